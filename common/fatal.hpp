@@ -1,0 +1,22 @@
+// A fatal stop of a program: the message has already been (or is to be) shown,
+// and the run ends with a non-zero exit status.
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace fort {
+
+struct FatalStop : std::runtime_error {
+    explicit FatalStop(const std::string& msg, int status = 1) : std::runtime_error(msg), status(status) {}
+    int status;
+};
+
+// Bad input found by a reader: file, line and what was expected.
+struct InputError : FatalStop {
+    InputError(const std::string& file, long line, const std::string& what)
+        : FatalStop(file + ", line " + std::to_string(line) + ": " + what), file(file), line(line) {}
+    std::string file;
+    long line;
+};
+
+}  // namespace fort

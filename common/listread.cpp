@@ -1,0 +1,252 @@
+#include "common/listread.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace fort {
+
+bool ListReader::load(const std::string& path, const std::string& display_name) {
+    name_ = display_name;
+    lines_.clear();
+    next_ = 0;
+    cur_line_ = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return true;  // a missing file reads as empty
+    std::stringstream ss;
+    ss << in.rdbuf();
+    load_text(ss.str(), display_name);
+    return true;
+}
+
+void ListReader::load_text(const std::string& text, const std::string& display_name) {
+    name_ = display_name;
+    lines_.clear();
+    next_ = 0;
+    cur_line_ = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::size_t len = end - start;
+        if (len > 0 && text[start + len - 1] == '\r') --len;
+        lines_.emplace_back(text.substr(start, len));
+        start = end + 1;
+    }
+}
+
+void ListReader::fail(const std::string& msg) const { throw InputError(name_, cur_line_, msg); }
+
+void ListReader::skip(std::string_view what) {
+    in_read_ = false;
+    if (next_ >= lines_.size()) {
+        cur_line_ = static_cast<long>(lines_.size()) + 1;
+        throw InputError(name_, cur_line_, "end of file, expected " + std::string(what));
+    }
+    ++next_;
+    cur_line_ = static_cast<long>(next_);
+}
+
+void ListReader::begin() {
+    in_read_ = true;
+    slashed_ = false;
+    after_value_ = false;
+    repeat_left_ = 0;
+    rest_ = {};
+    started_line_ = false;
+}
+
+bool ListReader::next_token(std::string_view what, std::string& tok) {
+    if (!in_read_) begin();
+    if (slashed_) return false;
+    if (repeat_left_ > 0) {
+        --repeat_left_;
+        tok = repeat_tok_;
+        return !repeat_null_;
+    }
+    auto is_blank = [](char c) { return c == ' ' || c == '\t'; };
+    for (;;) {
+        // Take a new line when this one is used up (the first value of a read always starts one).
+        if (!started_line_ || rest_.empty()) {
+            bool only_blanks = true;
+            for (char c : rest_) if (!is_blank(c)) only_blanks = false;
+            if (!started_line_ || only_blanks) {
+                if (next_ >= lines_.size()) {
+                    cur_line_ = static_cast<long>(lines_.size()) + 1;
+                    throw InputError(name_, cur_line_, "end of file, expected " + std::string(what));
+                }
+                rest_ = lines_[next_];
+                ++next_;
+                cur_line_ = static_cast<long>(next_);
+                started_line_ = true;
+                continue;
+            }
+        }
+        std::size_t p = 0;
+        while (p < rest_.size() && is_blank(rest_[p])) ++p;
+        rest_.remove_prefix(p);
+        if (rest_.empty()) continue;
+        char c = rest_[0];
+        if (c == ',') {
+            rest_.remove_prefix(1);
+            if (after_value_) {  // the comma that ends the previous value
+                after_value_ = false;
+                continue;
+            }
+            return false;  // empty value
+        }
+        if (c == '/') {
+            slashed_ = true;
+            return false;
+        }
+        // A value: quoted string or a run of non-separators.
+        std::string t;
+        if (c == '\'' || c == '"') {
+            char q = c;
+            std::size_t k = 1;
+            for (;;) {
+                if (k >= rest_.size()) break;
+                if (rest_[k] == q) {
+                    if (k + 1 < rest_.size() && rest_[k + 1] == q) {
+                        t += q;
+                        k += 2;
+                        continue;
+                    }
+                    ++k;
+                    break;
+                }
+                t += rest_[k++];
+            }
+            rest_.remove_prefix(k);
+        } else {
+            std::size_t k = 0;
+            while (k < rest_.size() && !is_blank(rest_[k]) && rest_[k] != ',' && rest_[k] != '/') ++k;
+            t = std::string(rest_.substr(0, k));
+            rest_.remove_prefix(k);
+            // r*c repeat form
+            std::size_t star = t.find('*');
+            if (star != std::string::npos && star > 0) {
+                bool digits = true;
+                for (std::size_t m = 0; m < star; ++m) if (t[m] < '0' || t[m] > '9') digits = false;
+                if (digits) {
+                    long r = std::strtol(t.substr(0, star).c_str(), nullptr, 10);
+                    if (r < 1) fail("bad repeat count in '" + t + "' while reading " + std::string(what));
+                    repeat_tok_ = t.substr(star + 1);
+                    repeat_null_ = repeat_tok_.empty();
+                    repeat_left_ = r - 1;
+                    after_value_ = true;
+                    tok = repeat_tok_;
+                    return !repeat_null_;
+                }
+            }
+        }
+        after_value_ = true;
+        tok = std::move(t);
+        return true;
+    }
+}
+
+namespace {
+bool parse_int(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    std::size_t p = 0;
+    if (s[0] == '+' || s[0] == '-') p = 1;
+    if (p >= s.size()) return false;
+    for (std::size_t k = p; k < s.size(); ++k) if (s[k] < '0' || s[k] > '9') return false;
+    errno = 0;
+    out = std::strtoll(s.c_str(), nullptr, 10);
+    return errno == 0;
+}
+
+bool parse_real(std::string s, double& out) {
+    if (s.empty()) return false;
+    std::string low;
+    for (char c : s) low += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string body = low;
+    if (!body.empty() && (body[0] == '+' || body[0] == '-')) body = body.substr(1);
+    if (body == "inf" || body == "infinity" || body == "nan") {
+        out = body == "nan" ? std::nan("") : HUGE_VAL;
+        if (low[0] == '-') out = -out;
+        return true;
+    }
+    // Fortran forms: digits with optional point, exponent letter E, D or Q, or a signed exponent
+    // without a letter (1.0+3).
+    std::string t;
+    bool seen_digit = false, seen_point = false, seen_exp = false;
+    std::size_t k = 0;
+    if (k < low.size() && (low[k] == '+' || low[k] == '-')) t += low[k++];
+    for (; k < low.size(); ++k) {
+        char c = low[k];
+        if (c >= '0' && c <= '9') { seen_digit = true; t += c; }
+        else if (c == '.' && !seen_point) { seen_point = true; t += c; }
+        else break;
+    }
+    if (!seen_digit) return false;
+    if (k < low.size()) {
+        char c = low[k];
+        if (c == 'e' || c == 'd' || c == 'q') { ++k; }
+        else if (c != '+' && c != '-') return false;
+        t += 'e';
+        seen_exp = true;
+        if (k < low.size() && (low[k] == '+' || low[k] == '-')) t += low[k++];
+        bool expd = false;
+        for (; k < low.size(); ++k) {
+            if (low[k] < '0' || low[k] > '9') return false;
+            t += low[k];
+            expd = true;
+        }
+        if (!expd) return false;
+    }
+    (void)seen_exp;
+    char* end = nullptr;
+    out = std::strtod(t.c_str(), &end);
+    return end && *end == '\0';
+}
+}  // namespace
+
+void ListReader::get(long long& v, std::string_view what) {
+    std::string tok;
+    if (!next_token(what, tok)) return;
+    long long x;
+    if (!parse_int(tok, x)) fail("expected an integer for " + std::string(what) + ", found '" + tok + "'");
+    v = x;
+}
+
+template <class I>
+static void get_narrow(ListReader& r, I& v, std::string_view what) {
+    long long x = v;
+    r.get(x, what);
+    if (x < static_cast<long long>(std::numeric_limits<I>::min()) ||
+        x > static_cast<long long>(std::numeric_limits<I>::max()))
+        r.fail("integer out of range for " + std::string(what));
+    v = static_cast<I>(x);
+}
+
+void ListReader::get(int& v, std::string_view what) { get_narrow(*this, v, what); }
+void ListReader::get(long& v, std::string_view what) { get_narrow(*this, v, what); }
+void ListReader::get(short& v, std::string_view what) { get_narrow(*this, v, what); }
+
+void ListReader::get(double& v, std::string_view what) {
+    std::string tok;
+    if (!next_token(what, tok)) return;
+    double x;
+    if (!parse_real(tok, x)) fail("expected a real number for " + std::string(what) + ", found '" + tok + "'");
+    v = x;
+}
+
+void ListReader::get(float& v, std::string_view what) {
+    double x = v;
+    get(x, what);
+    v = static_cast<float>(x);
+}
+
+void ListReader::get(std::string& v, std::string_view what) {
+    std::string tok;
+    if (!next_token(what, tok)) return;
+    v = tok;
+}
+
+}  // namespace fort

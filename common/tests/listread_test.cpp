@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "common/listread.hpp"
+
+using fort::InputError;
+using fort::ListReader;
+
+namespace {
+ListReader reader(const std::string& text) {
+    ListReader r;
+    r.load_text(text, "model.txt");
+    return r;
+}
+}  // namespace
+
+TEST(ListRead, ValuesSeparatedByBlanksCommasAndLineEnds) {
+    struct Case {
+        const char* text;
+        std::vector<double> expect;  // four reals read in one read, starting values 9
+    };
+    const Case cases[] = {
+        {"1 2 3 4\n", {1, 2, 3, 4}},
+        {"1,2,3,4 extra ignored\n", {1, 2, 3, 4}},
+        {"1 2\n3\n4\n", {1, 2, 3, 4}},            // short lines continue on the next
+        {"1, 2,\n 3 , 4\n", {1, 2, 3, 4}},         // comma at line end is only a separator
+        {"1,,3,4\n", {1, 9, 3, 4}},                // empty value leaves the variable unchanged
+        {",2,3,4\n", {9, 2, 3, 4}},                // leading comma: first value empty
+        {"3*7 8\n", {7, 7, 7, 8}},                 // repeat
+        {"2* 5 6\n", {9, 9, 5, 6}},                // repeated empty values
+        {"1 2 / 5 6\n", {1, 2, 9, 9}},             // slash ends the read
+        {"1.5d0 -2.E+1 .25 1e-3\n", {1.5, -20, 0.25, 0.001}},
+        {"\t1\t2 3 4\r\n", {1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        auto r = reader(c.text);
+        std::vector<double> v(4, 9.0);
+        r.begin();
+        for (int k = 0; k < 4; ++k) r.get(v[k], "x");
+        EXPECT_EQ(v, c.expect) << c.text;
+    }
+}
+
+TEST(ListRead, EveryReadStartsOnANewLineAndSkipsTheRest) {
+    auto r = reader("comment\n1 2 3\n4 5\n\ncomment 2\n6\n");
+    r.skip();
+    int a = 0, b = 0, c = 0, d = 0;
+    r.read(fort::item(a, "a"));
+    EXPECT_EQ(a, 1);
+    r.read(fort::item(b, "b"));
+    EXPECT_EQ(b, 4);  // 2 and 3 left on the first line are ignored
+    r.skip();         // an empty line is a comment line too
+    r.skip();
+    r.read(fort::item(c, "c"));
+    EXPECT_EQ(c, 6);
+    EXPECT_TRUE(r.at_end());
+    EXPECT_THROW(r.read(fort::item(d, "d")), InputError);
+}
+
+TEST(ListRead, BadValuesNameFileLineAndVariable) {
+    struct Case {
+        const char* text;
+        bool integer;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"c\n1.5\n", true, "model.txt, line 2: expected an integer for nnos, found '1.5'"},
+        {"c\nabc\n", false, "model.txt, line 2: expected a real number for nnos, found 'abc'"},
+        {"c\n", true, "model.txt, line 2: end of file, expected nnos"},
+        {"c\n1e\n", false, "model.txt, line 2: expected a real number for nnos, found '1e'"},
+    };
+    for (const auto& c : cases) {
+        auto r = reader(c.text);
+        r.skip();
+        try {
+            if (c.integer) {
+                int v;
+                r.read(fort::item(v, "nnos"));
+            } else {
+                double v;
+                r.read(fort::item(v, "nnos"));
+            }
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const InputError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    auto r = reader("");
+    try {
+        r.skip("the caption line");
+        ADD_FAILURE();
+    } catch (const InputError& e) {
+        EXPECT_EQ(std::string(e.what()), "model.txt, line 1: end of file, expected the caption line");
+    }
+}
+
+TEST(ListRead, QuotedAndPlainTexts) {
+    auto r = reader("'it''s here' plain, \"q\"\n");
+    std::string a, b, c;
+    r.read(fort::item(a, "a"), fort::item(b, "b"), fort::item(c, "c"));
+    EXPECT_EQ(a, "it's here");
+    EXPECT_EQ(b, "plain");
+    EXPECT_EQ(c, "q");
+}

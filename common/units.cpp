@@ -1,0 +1,95 @@
+#include "common/units.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/fatal.hpp"
+
+namespace fort {
+
+OutFile::~OutFile() {
+    if (f_) {
+        std::fflush(f_);
+        if (owned_) std::fclose(f_);
+    }
+}
+
+void OutFile::text(const std::string& s) {
+    if (!s.empty() && std::fwrite(s.data(), 1, s.size(), f_) != s.size())
+        throw FatalStop("cannot write to " + name_);
+}
+
+void OutFile::flush() { std::fflush(f_); }
+
+Io::Io() = default;
+Io::~Io() { flush_all(); }
+
+std::string Io::path(const std::string& name) const {
+    if (dir_.empty() || (!name.empty() && name[0] == '/')) return name;
+    return (std::filesystem::path(dir_) / name).string();
+}
+
+std::string Io::default_name(int unit) {
+    std::string var = "FORT" + std::to_string(unit);
+    if (const char* v = std::getenv(var.c_str()); v && *v) return v;
+    return "fort." + std::to_string(unit);
+}
+
+ListReader& Io::open_in(int unit, const std::string& name) {
+    std::string p = path(name);
+    if (!std::filesystem::exists(p)) {
+        // Opening with status "unknown" creates a missing file; its first read then meets the end.
+        std::FILE* f = std::fopen(p.c_str(), "a");
+        if (f) std::fclose(f);
+    }
+    auto r = std::make_unique<ListReader>();
+    if (!r->load(p, name)) throw FatalStop("cannot read " + name);
+    auto& ref = *r;
+    ins_[unit] = std::move(r);
+    return ref;
+}
+
+OutFile& Io::open_out(int unit, const std::string& name) {
+    std::string p = path(name);
+    std::FILE* f = std::fopen(p.c_str(), "w");
+    if (!f) throw FatalStop("cannot open " + name + " for writing");
+    std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+    auto o = std::make_unique<OutFile>(f, name, true);
+    auto& ref = *o;
+    outs_[unit] = std::move(o);
+    return ref;
+}
+
+ListReader& Io::in(int unit) {
+    auto it = ins_.find(unit);
+    if (it != ins_.end()) return *it->second;
+    return open_in(unit, default_name(unit));
+}
+
+OutFile& Io::out(int unit) {
+    auto it = outs_.find(unit);
+    if (it != outs_.end()) return *it->second;
+    if (unit == 6) {
+        auto o = std::make_unique<OutFile>(stdout, "console", false);
+        auto& ref = *o;
+        outs_[6] = std::move(o);
+        return ref;
+    }
+    return open_out(unit, default_name(unit));
+}
+
+void Io::capture_console(const std::string& p) { open_out(6, p); }
+
+void Io::flush_all() {
+    for (auto& [u, o] : outs_) o->flush();
+}
+
+void Io::remove_out(int unit) {
+    auto it = outs_.find(unit);
+    if (it == outs_.end()) return;
+    std::string p = path(it->second->name());
+    outs_.erase(it);
+    std::filesystem::remove(p);
+}
+
+}  // namespace fort

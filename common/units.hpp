@@ -1,0 +1,73 @@
+// Files by unit number, as the programs' readers and writers name them.
+// An input unit is read whole when opened; an output unit is written from its beginning.
+// A unit written before it was opened goes to the default file of that unit: the file named by
+// the environment variable FORT<unit> when set, else "fort.<unit>". Unit 6 is the console.
+#pragma once
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/fmtwrite.hpp"
+#include "common/listread.hpp"
+
+namespace fort {
+
+class OutFile {
+public:
+    OutFile(std::FILE* f, std::string name, bool owned) : f_(f), name_(std::move(name)), owned_(owned) {}
+    ~OutFile();
+    OutFile(const OutFile&) = delete;
+    OutFile& operator=(const OutFile&) = delete;
+
+    void text(const std::string& s);                       // raw text, as given
+    void line(const std::string& s) { text(s + "\n"); }   // one line
+    void list(const std::vector<Val>& vals) { line(list_line(vals)); }
+    void fmt(const Format& f, const std::vector<Val>& vals) { text(f.write(vals)); }
+    void flush();
+    const std::string& name() const { return name_; }
+
+private:
+    std::FILE* f_;
+    std::string name_;
+    bool owned_;
+};
+
+class Io {
+public:
+    Io();
+    ~Io();
+    Io(const Io&) = delete;
+    Io& operator=(const Io&) = delete;
+
+    // Folder where files are opened (the working folder by default).
+    void set_folder(const std::string& dir) { dir_ = dir; }
+    const std::string& folder() const { return dir_; }
+
+    // Opens an input unit: the file is created empty when missing and read whole.
+    ListReader& open_in(int unit, const std::string& name);
+    // Opens an output unit, written from its beginning.
+    OutFile& open_out(int unit, const std::string& name);
+    // The reader of an input unit (a unit never opened reads its default file).
+    ListReader& in(int unit);
+    // The writer of an output unit (a unit never opened writes its default file).
+    OutFile& out(int unit);
+    OutFile& con() { return out(6); }
+    bool is_open_out(int unit) const { return outs_.count(unit) != 0; }
+
+    // Sends console output to a file instead (tests).
+    void capture_console(const std::string& path);
+    void flush_all();
+    // Closes an output unit and removes its file.
+    void remove_out(int unit);
+    std::string path(const std::string& name) const;
+    static std::string default_name(int unit);
+
+private:
+    std::string dir_;
+    std::map<int, std::unique_ptr<ListReader>> ins_;
+    std::map<int, std::unique_ptr<OutFile>> outs_;
+};
+
+}  // namespace fort

@@ -1,0 +1,18 @@
+// Everything the analysis program keeps for one run, gathered in one place; every routine of the
+// program takes it by reference. A test builds a fresh one.
+#pragma once
+#include "common/units.hpp"
+#include "driver/driver_state.hpp"
+#include "materials/material_state.hpp"
+#include "model/model_state.hpp"
+#include "sections/frame/frame_section_state.hpp"
+#include "sections/shell/shell_section_state.hpp"
+
+struct Ctx {
+    fort::Io io;
+    model::ModelState mdl;
+    driver::DriverState drv;
+    shellsec::ShellSectionState scs;
+    framesec::FrameSectionState fcs;
+    materials::MaterialState mat;
+};

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "model/numerics.hpp"
+
+using namespace model;
+
+namespace {
+ModelState fresh() {
+    ModelState m;
+    m.sf.allocate(10);
+    m.dsf.allocate(10, 2);
+    return m;
+}
+// Natural coordinates of the ten nodes.
+const double nodes[10][2] = {{1, 0}, {2. / 3, 1. / 3}, {1. / 3, 2. / 3}, {0, 1}, {2. / 3, 0},
+                             {1. / 3, 1. / 3}, {0, 2. / 3}, {1. / 3, 0}, {0, 1. / 3}, {0, 0}};
+}  // namespace
+
+TEST(Ftri10, KroneckerAtNodesAndPartitionOfUnity) {
+    auto m = fresh();
+    for (int k = 0; k < 10; ++k) {
+        m.xi = nodes[k][0];
+        m.eta = nodes[k][1];
+        ftri10(m);
+        for (int j = 1; j <= 10; ++j) EXPECT_NEAR(m.sf(j), j == k + 1 ? 1.0 : 0.0, 1e-14) << k << " " << j;
+    }
+    const double pts[][2] = {{0.2, 0.3}, {0.05, 0.9}, {0.7, 0.1}, {0.8, 0.6} /* outside */};
+    for (auto& p : pts) {
+        m.xi = p[0];
+        m.eta = p[1];
+        ftri10(m);
+        double s = 0, s1 = 0, s2 = 0;
+        for (int j = 1; j <= 10; ++j) {
+            s += m.sf(j);
+            s1 += m.dsf(j, 1);
+            s2 += m.dsf(j, 2);
+        }
+        EXPECT_NEAR(s, 1.0, 1e-13);
+        EXPECT_NEAR(s1, 0.0, 1e-12);
+        EXPECT_NEAR(s2, 0.0, 1e-12);
+        EXPECT_DOUBLE_EQ(m.zeta, 1 - p[0] - p[1]);
+        EXPECT_EQ(m.dsf(10, 1), m.dsf(10, 2));
+        EXPECT_EQ(m.dsf(1, 2), 0.0);
+        EXPECT_EQ(m.dsf(4, 1), 0.0);
+    }
+}
+
+TEST(Ftri10, DerivativesMatchFiniteDifferences) {
+    auto m = fresh();
+    const double h = 1e-6;
+    for (auto p : {std::pair{0.21, 0.33}, std::pair{0.6, 0.15}, std::pair{0.1, 0.05}}) {
+        double plus[10], minus[10], d[10][2];
+        m.xi = p.first;
+        m.eta = p.second;
+        ftri10(m);
+        for (int j = 0; j < 10; ++j) d[j][0] = m.dsf(j + 1, 1), d[j][1] = m.dsf(j + 1, 2);
+        for (int dir = 0; dir < 2; ++dir) {
+            m.xi = p.first + (dir == 0 ? h : 0);
+            m.eta = p.second + (dir == 1 ? h : 0);
+            ftri10(m);
+            for (int j = 0; j < 10; ++j) plus[j] = m.sf(j + 1);
+            m.xi = p.first - (dir == 0 ? h : 0);
+            m.eta = p.second - (dir == 1 ? h : 0);
+            ftri10(m);
+            for (int j = 0; j < 10; ++j) minus[j] = m.sf(j + 1);
+            for (int j = 0; j < 10; ++j) EXPECT_NEAR((plus[j] - minus[j]) / (2 * h), d[j][dir], 1e-7) << j << dir;
+        }
+    }
+}
+
+// Exact integral over the reference triangle of xi^a eta^b: a! b! / (a + b + 2)!
+static double exact(int a, int b) {
+    return std::tgamma(a + 1) * std::tgamma(b + 1) / std::tgamma(a + b + 3);
+}
+
+TEST(Quadrature, RulesIntegratePolynomialsUpToTheirDegree) {
+    struct Rule {
+        void (*fill)(ModelState&);
+        int n, degree;
+    };
+    const Rule rules[] = {{qtri7a, 7, 5}, {qtri7b, 7, 5}, {qtri3a, 3, 2}, {qtri3b, 3, 2}, {qtri4a, 4, 3}, {qtri4b, 4, 3}};
+    for (const auto& r : rules) {
+        ModelState m;
+        m.ptA.fill(5.0);  // an earlier rule's leftovers must be cleared
+        m.ptB.fill(5.0);
+        m.wA.fill(5.0);
+        m.wB.fill(5.0);
+        r.fill(m);
+        bool isA = r.fill == qtri7a || r.fill == qtri3a || r.fill == qtri4a;
+        auto& pt = isA ? m.ptA : m.ptB;
+        auto& w = isA ? m.wA : m.wB;
+        for (int p = r.n + 1; p <= 12; ++p) {
+            EXPECT_EQ(w(p), 0.0);
+            for (int k = 1; k <= 3; ++k) EXPECT_EQ(pt(p, k), 0.0);
+        }
+        // the 3- and 4-point rules hold single-precision constants
+        const double tol = r.n == 7 ? 1e-13 : 1e-7;
+        for (int a = 0; a <= r.degree; ++a)
+            for (int b = 0; a + b <= r.degree; ++b) {
+                double s = 0;
+                for (int p = 1; p <= r.n; ++p) s += w(p) * std::pow(pt(p, 1), a) * std::pow(pt(p, 2), b);
+                EXPECT_NEAR(s, exact(a, b), tol) << r.n << " " << a << " " << b;
+            }
+        for (int p = 1; p <= r.n; ++p) EXPECT_NEAR(pt(p, 1) + pt(p, 2) + pt(p, 3), 1.0, 1e-7);
+    }
+    ModelState m;
+    qtri7a(m);
+    EXPECT_EQ(m.ptA(6, 1), 0.05971587178977);  // point 6 is (d, c, c)
+    EXPECT_EQ(m.ptA(7, 2), 0.05971587178977);  // point 7 is (c, d, c)
+    qtri3a(m);
+    EXPECT_EQ(m.wA(1), 0.1666666716337204);
+}
+
+TEST(Invgj, InverseAndPivotRepair) {
+    {  // symmetric positive definite, no repair
+        double a[4] = {2, 1, 1, 3}, ai[4];
+        invgj(2, a, ai);
+        EXPECT_NEAR(ai[0], 0.6, 1e-15);
+        EXPECT_NEAR(ai[1], -0.2, 1e-15);
+        EXPECT_NEAR(ai[2], -0.2, 1e-15);
+        EXPECT_NEAR(ai[3], 0.4, 1e-15);
+        EXPECT_EQ(a[0], 2.0);
+        EXPECT_EQ(a[3], 3.0);
+    }
+    {  // zero diagonal: ((0,1),(1,0)) repaired into ((1,1),(4,2)); the inverse is unchanged
+        double a[4] = {0, 1, 1, 0}, ai[4];
+        invgj(2, a, ai);
+        EXPECT_EQ(a[0], 1.0);  // (1,1)
+        EXPECT_EQ(a[2], 1.0);  // (1,2)
+        EXPECT_EQ(a[1], 4.0);  // (2,1)
+        EXPECT_EQ(a[3], 2.0);  // (2,2)
+        EXPECT_EQ(ai[0], 0.0);
+        EXPECT_EQ(ai[1], 1.0);
+        EXPECT_EQ(ai[2], 1.0);
+        EXPECT_EQ(ai[3], 0.0);
+        EXPECT_TRUE(std::signbit(ai[3]));
+    }
+    {  // thresholds are strict: a diagonal of exactly 1e-10 is not repaired
+        double a[4] = {1e-10, 1e-10, 0, 1}, ai[4];
+        invgj(2, a, ai);
+        EXPECT_EQ(a[0], 1e-10);
+        EXPECT_NEAR(ai[0], 1e10, 1e-3);
+    }
+    {  // n = 1 and a zero entry: infinite result, no message
+        double a[1] = {4}, ai[1];
+        invgj(1, a, ai);
+        EXPECT_EQ(ai[0], 0.25);
+        double z[1] = {0}, zi[1];
+        invgj(1, z, zi);
+        EXPECT_TRUE(std::isinf(zi[0]));
+    }
+    {  // a 5 x 5 general matrix: A * inv(A) = I
+        const int n = 5;
+        double a[n * n], keep[n * n], ai[n * n];
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r) a[c * n + r] = keep[c * n + r] = (r == c ? 4.0 : 0.0) + std::sin(1.0 + r + 2.0 * c);
+        invgj(n, a, ai);
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) {
+                double s = 0;
+                for (int k = 0; k < n; ++k) s += keep[k * n + r] * ai[c * n + k];
+                EXPECT_NEAR(s, r == c ? 1.0 : 0.0, 1e-13);
+            }
+    }
+}

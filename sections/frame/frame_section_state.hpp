@@ -1,0 +1,12 @@
+// Storage of the meshed frame cross-sections and their materials.
+#pragma once
+#include "common/farray.hpp"
+
+namespace framesec {
+
+struct FrameSectionState {
+    int nsecp = 0;
+    int nmodpl = 0, nmodemp = 0;
+};
+
+}  // namespace framesec
