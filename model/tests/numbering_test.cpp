@@ -295,16 +295,59 @@ TEST(FrameVectors, DegenerateOrBadCodeRefused) {
     }
 }
 
-TEST(FrameVectors, NormbacReversesElement) {
-    // element 2 ends at the node with the same key side: vn opposite, vm equal -> node order reversed
-    TopoRun r("normbac");
-    load(*r.c, two_frames(1, 0, true));
+TEST(FrameVectors, NormbacCorrections) {
+    struct Case {
+        int pb2;
+        bool reversed;
+        const char* msg;
+        int first;        // incp(2, 1) afterwards
+        double keyy;      // y of key node 2 afterwards
+    };
+    const Case cases[] = {
+        // element 2 ends at the node, same key side: vn opposite, vm equal -> node order reversed
+        {0, true, "acertou n do elemento", 4, 1.0},
+        // ends at the node with code 1: vn and vm both opposite -> key node mirrored through the node
+        {1, true, "acertou m e n do elemento", 7, -1.0},
+        // collinear continuation with equal vectors: nothing to correct
+        {0, false, "", 4, 1.0},
+    };
+    int n = 0;
+    for (const auto& cs : cases) {
+        TopoRun r("normbac" + std::to_string(n++));
+        load(*r.c, two_frames(1, cs.pb2, cs.reversed));
+        auto& m = r.m();
+        m.i = 4;
+        model::normbac(*r.c);
+        const auto con = r.console();
+        if (*cs.msg) {
+            auto t = tokens(con);
+            EXPECT_EQ(con.substr(1, std::string(cs.msg).size()), cs.msg);
+            EXPECT_EQ(t.back(), "2");
+        } else {
+            EXPECT_EQ(con, "");
+        }
+        EXPECT_EQ(m.incp(2, 1), cs.first);
+        EXPECT_EQ(m.xkey(5), cs.keyy);
+    }
+}
+
+TEST(FrameVectors, MedvnmAveragesPerNode) {
+    // element 2 with code 1 at node 4: vn = (0,-1,0), vm = (0,0,1) against (0,0,1), (0,1,0)
+    TopoRun r("medvnm");
+    load(*r.c, two_frames(2, 1, false));
+    model::number_equations(*r.c);
     auto& m = r.m();
-    m.i = 4;
-    model::normbac(*r.c);
-    EXPECT_NE(r.console().find("acertou n do elemento"), std::string::npos);
-    EXPECT_EQ(m.incp(2, 1), 4);
-    EXPECT_EQ(m.incp(2, 4), 7);
+    model::medvnm(m);
+    const double s = 1.0 / std::sqrt(2.0);
+    for (int e = 1; e <= 2; ++e) {
+        const int k = e == 1 ? 4 : 1;
+        EXPECT_NEAR(m.xp(e, 5, k), 0.0, 1e-14);
+        EXPECT_NEAR(m.xp(e, 6, k), -s, 1e-14);
+        EXPECT_NEAR(m.xp(e, 7, k), s, 1e-14);
+        EXPECT_NEAR(m.xp(e, 10, k), s, 1e-14);
+        EXPECT_NEAR(m.xp(e, 11, k), s, 1e-14);
+    }
+    EXPECT_NEAR(m.xp(1, 7, 1), 1.0, 1e-14);  // a node of one element keeps its vectors
 }
 
 TEST(FrameVectors, NoslagAndGeobar) {
