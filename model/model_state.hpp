@@ -107,7 +107,7 @@ struct ModelState {
     Arr1<int> iw1;                     // (2*ndof)
     Arr2<int> ikeep;                   // (ndof, 3)
     Arr1<double> rhs27;                // (ndof)
-    Arr2<double> krow;                 // (10*ndofp, ndof)
+    Arr2<double> krow;                 // (max(10*ndofp, largest ndofn), ndof)
 
     // ---- vectors by equation
     Arr1<double> qcur, xprev, dxstep, dx, vcur, acel, acelnew, rn, qn, fext, fint, fglob3;

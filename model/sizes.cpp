@@ -28,6 +28,7 @@ void allocate_state(Ctx& c) {
 
     // Layer and triangle capacities of the history arrays: 200, or more when a section has more.
     int ncapc = 200, ncapt = 200;
+    const int npts = std::max({10, m.npga, m.npgb});  // points per triangle
     if (c.scs.ncamadas.allocated())
         for (std::size_t k = 0; k < c.scs.ncamadas.size(); ++k) ncapc = std::max(ncapc, c.scs.ncamadas.data()[k]);
     if (c.fcs.nelsec.allocated())
@@ -44,7 +45,11 @@ void allocate_state(Ctx& c) {
     m.iw1.allocate(2 * ndof);
     m.ikeep.allocate(ndof, 3);
     m.rhs27.allocate(ndof);
-    m.krow.allocate(nb, ndof);
+    // row block of one node: its parameters may outnumber 10*ndofp at a frame node with many joints
+    long nrow = nb;
+    if (m.ndofn.allocated())
+        for (std::size_t k = 0; k < m.ndofn.size(); ++k) nrow = std::max<long>(nrow, m.ndofn.data()[k]);
+    m.krow.allocate(nrow, ndof);
 
     // vectors by equation
     for (auto* v : {&m.qcur, &m.xprev, &m.dxstep, &m.dx, &m.vcur, &m.acel, &m.acelnew, &m.rn, &m.qn, &m.fext,
@@ -55,13 +60,13 @@ void allocate_state(Ctx& c) {
     m.dof_contact.allocate(ndof);
 
     // material history
-    m.hisc1.allocate(nel, ncapc, 10, ng3);
-    m.hisc2.allocate(nel, ncapc, 10, ng3);
-    m.dano.allocate(nel, ncapc, 10, ng3);
-    m.eref_c.allocate(nel, ncapc, 10, ng3, 6);
-    m.hisp1.allocate(nelp, ncapt, ng1, 10);
-    m.hisp2.allocate(nelp, ncapt, ng1, 10);
-    m.eref_p.allocate(nelp, ncapt, ng1, 10, 6);
+    m.hisc1.allocate(nel, ncapc, npts, ng3);
+    m.hisc2.allocate(nel, ncapc, npts, ng3);
+    m.dano.allocate(nel, ncapc, npts, ng3);
+    m.eref_c.allocate(nel, ncapc, npts, ng3, 6);
+    m.hisp1.allocate(nelp, ncapt, ng1, npts);
+    m.hisp2.allocate(nelp, ncapt, ng1, npts);
+    m.eref_p.allocate(nelp, ncapt, ng1, npts, 6);
 
     // per-element data, integrals, frame results, load intensities
     m.isec.allocate(nel);

@@ -312,3 +312,46 @@ TEST(PartitionReports, FewNodes) {
     for (int w = 0; w < 7; ++w) EXPECT_EQ(tokens(L[w])[5], "0");
     EXPECT_EQ(tokens(L[7]), (std::vector<std::string>{"num.", "de", "nos", "adic", "1", "=", "0", "1", "0"}));
 }
+
+namespace {
+// k frame elements of 2 nodes radiating from node 1, code 0 at node 1, ndofp = 11.
+Model star(int k) {
+    Model d;
+    d.notp = 2;
+    d.nelp = k;
+    d.nnos = k + 1;
+    d.nkey = 1;
+    d.nmodpl = 1;
+    d.xkey = {{0, 0, 5}};
+    d.coor.push_back({0, 0, 0});
+    for (int e = 1; e <= k; ++e) {
+        const double a = 0.3 * e;
+        d.coor.push_back({std::cos(a), std::sin(a), 0});
+        d.incp.push_back({1, e + 1});
+        d.pa.push_back(1);
+        d.pb.push_back(0);
+        d.m1m2.push_back({0, 0, 1, 1});
+    }
+    return d;
+}
+}  // namespace
+
+TEST(StateArrays, NodeRowBlockHoldsManyJointParameters) {
+    TopoRun r("star18");
+    load(*r.c, star(18));
+    model::number_equations(*r.c);
+    auto& m = r.m();
+    EXPECT_EQ(m.ndofp, 11);
+    EXPECT_EQ(m.ndofn(1), 11 + 17 * 6);
+    EXPECT_EQ(m.nitem(1), 0);
+    model::allocate_state(*r.c);
+    EXPECT_EQ(m.krow.extent(1), 113);
+    EXPECT_EQ(m.krow.extent(2), m.ndof);
+}
+
+TEST(StateArrays, TooManyNodeParametersRefused) {
+    TopoRun r("star20");
+    load(*r.c, star(20));
+    EXPECT_THROW(model::number_equations(*r.c), FatalStop);
+    EXPECT_NE(r.console().find("node 1 needs more than 120 parameters"), std::string::npos);
+}
