@@ -11,6 +11,8 @@ namespace model {
 using fort::Arr1;
 using fort::Arr2;
 using fort::Arr3;
+using fort::Arr4;
+using fort::Arr5;
 using fort::FFixed;
 
 struct ModelState {
@@ -45,6 +47,120 @@ struct ModelState {
     FFixed<double, 3, 3> jac3, jac3inv, jac3c;
     double detj0 = 0, detj = 0;
     FFixed<double, 2> ysec;
+
+    // ---- shared with the model reader (counts, incidences, coordinates, node lists, side entries)
+    int nbc = 0;
+    Arr2<int> inc, incp;          // (nel, nne), (nelp, notp)
+    Arr1<int> pa, pb;             // (nelp)
+    Arr2<int> m1, m2;             // (nelp, 2)
+    Arr1<double> coor, xkey;      // (3*nnos), (3*nkey)
+    Arr2<int> cidx;               // (nnos, 3)
+    Arr1<int> ncs, ncp;           // (nnos)
+    Arr2<int> lcs, lcp;           // (nnos, 150)
+    Arr1<int> bcno, bcel, bctip;  // (nbc)
+    Arr3<double> bcrot;           // (nbc, 3, 3)
+    Arr1<int> isec, isecp;        // (nel), (nelp)
+    Arr1<double> damp, dampp;     // (nel), (nelp)
+    // ---- shared with the expanded mesh reader
+    Arr2<int> incpex;  // (nelp, notp)
+
+    // ---- parameter and equation numbering
+    Arr1<int> ndofn;  // (nnos)
+    Arr2<int> dof;    // (nnos, 120)
+    int ndofcnt = 0;
+    Arr1<double> q0;  // (ndof)
+
+    // ---- frame-element slots at the nodes and joint items
+    Arr3<int> nodtab;   // (nnos, 38, ndofp)
+    Arr2<int> nodpos;   // (nnos, nelp)
+    Arr1<int> nitem;    // (nnos)
+    Arr2<int> itemno;   // (nnos, 38)
+    Arr3<int> itemel;   // (nnos, 38, 2)
+    FFixed<int, 38> iend;
+    FFixed<double, 38, 2, 3> vnmel;  // one row per slot of the node being numbered
+    Arr1<int> incpaux, incpexaux;    // (notp)
+
+    // ---- state of the spring joints
+    Arr2<double> teta0, tetamarc, ligst1, ligst2, ligst3;  // (nnos, 38)
+    Arr3<double> ligvb0, ligva0, ligvb, ligva;             // (nnos, 38, 3)
+
+    // ---- frame reference nodal data and the frame Lagrange basis
+    Arr3<double> xp;                           // (nelp, ndofp, notp)
+    Arr1<double> sfp, dsfp, sfpw, dsfpw, xieq;  // (notp)
+
+    // ---- local bases of the current point (frame vectors, directors, side frames)
+    FFixed<double, 3, 2> tang;
+    FFixed<double, 3, 3> base3;
+
+    // ---- spring materials (mola.txt)
+    int nmatmola = 0, imola = 0;
+    Arr1<double> rigidez;                      // (nmatmola)
+    Arr1<int> ntrechos;                        // (nmatmola)
+    Arr2<double> momento, giro, kseg, kplast;  // (nmatmola, 100)
+
+    // ---- sparse solver sizes and arrays
+    long LA = 0, LIW = 0;
+    Arr1<int> irn, icn, nodnz, rownz;  // (LA)
+    Arr1<double> a27;                  // (LA)
+    Arr1<int> iw27;                    // (LIW)
+    Arr1<double> w27;                  // (LIW)
+    Arr1<int> iw1;                     // (2*ndof)
+    Arr2<int> ikeep;                   // (ndof, 3)
+    Arr1<double> rhs27;                // (ndof)
+    Arr2<double> krow;                 // (max(10*ndofp, largest ndofn), ndof)
+
+    // ---- vectors by equation
+    Arr1<double> qcur, xprev, dxstep, dx, vcur, acel, acelnew, rn, qn, fext, fint, fglob3;
+    Arr1<double> wsv1, wsv2, wsv3, urec, pnod, pdist, pdistp, pdistnc, pncons;
+    Arr1<int> dof_fixed, dof_contact;
+
+    // ---- material history per integration point
+    Arr4<double> hisc1, hisc2, dano;  // (nel, 200, 10, ng3)
+    Arr5<double> eref_c;              // (nel, 200, 10, ng3, 6)
+    Arr4<double> hisp1, hisp2;        // (nelp, 200, ng1, 10)
+    Arr5<double> eref_p;              // (nelp, 200, ng1, 10, 6)
+
+    // ---- per-element integrals, frame results and load intensities
+    Arr3<double> m10, mp, mlc, mlp, mcasca, mep;
+    Arr3<double> esfp;  // (nelp, max(notp, ng1), 6)
+    Arr2<double> qxc, qyc, qzc, qnc, qxp, qyp, qzp;
+
+    // ---- Gauss-Legendre tables, extrapolation matrices, side node lists
+    Arr1<double> zg1, wg1, zg3, wg3;
+    FFixed<double, 10, 10> extrA, extrB, extrW;
+    Arr1<int> sid1, sid2, sid3;
+
+    // ---- nodal parameters gathered per element
+    Arr3<double> xcas, xcasc, qcas, qncas, rncas, velel;  // (nel, 7, 10)
+    Arr3<double> xpc, qpor, qnpor, rnpor, velelp;         // (nelp, ndofp, notp)
+
+    // ---- element matrices and vectors
+    Arr3<double> kcas, kpor;  // (10*ndofp, 10*ndofp, nel or nelp)
+    Arr2<double> fcas, fpor;  // (10*ndofp, nel or nelp)
+    Arr2<double> kwrk1, kwrk2;
+    Arr1<double> vel1, fel;
+
+    // ---- integration-point kernel work arrays
+    Arr4<double> dadq2;  // (3, 3, 10, ndofp)
+    Arr4<double> dcdq;   // (3, 3, ndofp, 10)
+    Arr2<double> dedq1, dedq2, dedq3, dedq4, dedq5, dedq6;  // (ndofp, 10)
+    Arr4<double> wkm33;                                     // (3, 3, ndofp, ndofp)
+    Arr2<double> wkm1, wkm2, wkm3, wkm4, wkm5, wkm6, wkm0, base0, tmp33;  // (ndofp, ndofp)
+    Arr1<double> wkv1, wkv2;                                              // (ndofp)
+    Arr2<double> wkc1, wkc2;                                              // (7, 10)
+    Arr2<double> wkf1, wkf2;  // (ndofp + 1, notp), (ndofp, notp)
+
+    // ---- shell output arrays
+    Arr2<double> sig11, sig22, sig33, sig12, sig13, sig23;  // (nel, 12)
+    Arr2<double> forc1, forc2, forc3, forc4, momc1, momc2, momc3;
+    Arr2<double> valel;  // (nel, 10)
+    Arr1<double> acnod;  // (ndof)
+
+    // ---- node partition reports
+    int nwork = 0;
+    Arr2<int> worknum, worknump, flagadic, nosadic;
+    Arr1<int> nelwork, nelpwork, procnum;
 };
+
 
 }  // namespace model

@@ -7,6 +7,8 @@ namespace framesec {
 struct FrameSectionState {
     int nsecp = 0;
     int nmodpl = 0, nmodemp = 0;
+    // shared with the frame section reader: triangles of each section mesh
+    fort::Arr1<int> nelsec;  // (nsecp)
 };
 
 }  // namespace framesec

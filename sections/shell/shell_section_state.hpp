@@ -6,6 +6,8 @@ namespace shellsec {
 
 struct ShellSectionState {
     int ntsc = 0;
+    // shared with the shell section reader: layers of each section type
+    fort::Arr1<int> ncamadas;  // (ntsc)
 };
 
 }  // namespace shellsec

@@ -1,0 +1,49 @@
+// Starting state of the time integration: the reference configuration, or node positions and
+// velocities from the restart file posicaoatual.txt (unit 7).
+#include "model/topology.hpp"
+
+namespace model {
+
+namespace {
+
+void read_block(Ctx& c, fort::ListReader& rd, Arr1<double>& vec, const char* what) {
+    ModelState& m = c.mdl;
+    static const fort::Format fmt("(1X,I7,12(1X,F27.10))");
+    auto& log = c.io.out(50);
+    for (int l = 1; l <= m.nnos; ++l) {
+        int k = 0;
+        double v[3] = {0, 0, 0};
+        rd.begin();
+        rd.get(k, "node number");
+        if (k < 1 || k > m.nnos) rd.fail("a node number 1 to " + std::to_string(m.nnos));
+        for (int r = 0; r < 3; ++r) rd.get(v[r], what);
+        for (int r = 1; r <= 3; ++r) vec(m.dof(k, r)) = v[r - 1];
+        log.fmt(fmt, {k, vec(m.dof(k, 1)), vec(m.dof(k, 2)), vec(m.dof(k, 3))});
+    }
+}
+
+}  // namespace
+
+void start_state(Ctx& c) {
+    ModelState& m = c.mdl;
+    if (m.querler == 0) {
+        for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
+        return;
+    }
+    fort::ListReader& rd = c.io.in(7);
+    auto& log = c.io.out(50);
+    rd.skip();
+    rd.skip();
+    log.list({"coordenadas iniciais nao nulas"});
+    log.list({"no,x,y,z"});
+    read_block(c, rd, m.qcur, "coordinate");
+    diret1(c);
+    m.xcasc.fill(0.0);
+    rd.skip();
+    rd.skip();
+    log.list({"coordenadas iniciais nao nulas"});
+    log.list({"no,x,y,z"});
+    read_block(c, rd, m.vcur, "velocity");
+}
+
+}  // namespace model

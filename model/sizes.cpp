@@ -1,0 +1,151 @@
+// Solver sizes and the state, history, element, work and output arrays, allocated once per run.
+#include <algorithm>
+
+#include "model/topology.hpp"
+
+namespace model {
+
+void solver_sizes(ModelState& m) {
+    // Sizes in 64-bit integers: large models overflow 32 bits.
+    const long nb = 10L * m.ndofp;
+    const long blk = static_cast<long>(std::max(m.nel, 0) + std::max(m.nelp, 0)) * nb * nb;
+    m.LA = 2 * blk;
+    const long s = 3 * m.ndof + 4 * blk + 1;
+    // The integer workspace keeps its single-precision rule: s and the product are rounded to
+    // single precision before the truncation.
+    const float prod = static_cast<float>(s) * 1.2f;
+    m.LIW = static_cast<long>(prod);
+}
+
+void allocate_state(Ctx& c) {
+    ModelState& m = c.mdl;
+    if (m.nel > 0 && m.noel != 4)
+        stop_run(c, "pavimento.txt: noel = " + std::to_string(m.noel) + " nodes per shell side, expected 4");
+    solver_sizes(m);
+    const long nel = m.nel, nelp = m.nelp, notp = m.notp, ndof = m.ndof, nd = m.ndofp;
+    const long nb = 10 * nd;
+    const int ng1 = m.ng1, ng3 = m.ng3;
+
+    // Layer and triangle capacities of the history arrays: 200, or more when a section has more.
+    int ncapc = 200, ncapt = 200;
+    const int npts = std::max({10, m.npga, m.npgb});  // points per triangle
+    if (c.scs.ncamadas.allocated())
+        for (std::size_t k = 0; k < c.scs.ncamadas.size(); ++k) ncapc = std::max(ncapc, c.scs.ncamadas.data()[k]);
+    if (c.fcs.nelsec.allocated())
+        for (std::size_t k = 0; k < c.fcs.nelsec.size(); ++k) ncapt = std::max(ncapt, c.fcs.nelsec.data()[k]);
+
+    // sparse system
+    m.irn.allocate(m.LA);
+    m.icn.allocate(m.LA);
+    m.a27.allocate(m.LA);
+    m.nodnz.allocate(m.LA);
+    m.rownz.allocate(m.LA);
+    m.iw27.allocate(m.LIW);
+    m.w27.allocate(m.LIW);
+    m.iw1.allocate(2 * ndof);
+    m.ikeep.allocate(ndof, 3);
+    m.rhs27.allocate(ndof);
+    // row block of one node: its parameters may outnumber 10*ndofp at a frame node with many joints
+    long nrow = nb;
+    if (m.ndofn.allocated())
+        for (std::size_t k = 0; k < m.ndofn.size(); ++k) nrow = std::max<long>(nrow, m.ndofn.data()[k]);
+    m.krow.allocate(nrow, ndof);
+
+    // vectors by equation
+    for (auto* v : {&m.qcur, &m.xprev, &m.dxstep, &m.dx, &m.vcur, &m.acel, &m.acelnew, &m.rn, &m.qn, &m.fext,
+                    &m.fint, &m.fglob3, &m.wsv1, &m.wsv2, &m.wsv3, &m.urec, &m.pnod, &m.pdist, &m.pdistp,
+                    &m.pdistnc, &m.pncons})
+        v->allocate(ndof);
+    m.dof_fixed.allocate(ndof);
+    m.dof_contact.allocate(ndof);
+
+    // material history
+    m.hisc1.allocate(nel, ncapc, npts, ng3);
+    m.hisc2.allocate(nel, ncapc, npts, ng3);
+    m.dano.allocate(nel, ncapc, npts, ng3);
+    m.eref_c.allocate(nel, ncapc, npts, ng3, 6);
+    m.hisp1.allocate(nelp, ncapt, ng1, npts);
+    m.hisp2.allocate(nelp, ncapt, ng1, npts);
+    m.eref_p.allocate(nelp, ncapt, ng1, npts, 6);
+
+    // per-element data, integrals, frame results, load intensities
+    m.isec.allocate(nel);
+    m.isecp.allocate(nelp);
+    m.damp.allocate(nel);
+    m.dampp.allocate(nelp);
+    m.m10.allocate(10, 10, nel);
+    m.mp.allocate(notp, notp, nelp);
+    m.mlc.allocate(20, 20, nel);
+    m.mlp.allocate(3 * notp, 3 * notp, nelp);
+    m.mcasca.allocate(70, 70, nel);
+    m.mep.allocate(nd * notp, nd * notp, nelp);
+    // one station per axial Gauss point: ng1 may exceed notp
+    m.esfp.allocate(nelp, std::max<long>(notp, ng1), 6);
+    for (auto* a : {&m.qxc, &m.qyc, &m.qzc, &m.qnc}) a->allocate(nel, 10);
+    for (auto* a : {&m.qxp, &m.qyp, &m.qzp}) a->allocate(nelp, notp);
+
+    // Gauss-Legendre tables, extrapolation matrices, side lists
+    m.zg1.allocate(ng1);
+    m.wg1.allocate(ng1);
+    m.zg3.allocate(std::max(20, ng3));
+    m.wg3.allocate(std::max(20, ng3));
+    m.extrA.fill(0.0);
+    m.extrB.fill(0.0);
+    m.extrW.fill(0.0);
+    const int ns = std::max(m.noel, 4);
+    m.sid1.allocate(ns);
+    m.sid2.allocate(ns);
+    m.sid3.allocate(ns);
+    if (!m.sf.allocated() || m.sf.extent(1) != m.nne) {
+        m.sf.allocate(m.nne);
+        m.dsf.allocate(m.nne, 2);
+    } else {
+        m.sf.fill(0.0);
+        m.dsf.fill(0.0);
+    }
+
+    // nodal parameters gathered per element
+    for (auto* a : {&m.xcas, &m.xcasc, &m.qcas, &m.qncas, &m.rncas, &m.velel}) a->allocate(nel, 7, 10);
+    for (auto* a : {&m.xpc, &m.qpor, &m.qnpor, &m.rnpor, &m.velelp}) a->allocate(nelp, nd, notp);
+
+    // element matrices and vectors (fpor, dedq1 and dedq3 are zeroed as well)
+    m.kcas.allocate(nb, nb, nel);
+    m.kpor.allocate(nb, nb, nelp);
+    m.fcas.allocate(nb, nel);
+    m.fpor.allocate(nb, nelp);
+    m.kwrk1.allocate(nb, nb);
+    m.kwrk2.allocate(nb, nb);
+    m.vel1.allocate(nb);
+    m.fel.allocate(nb);
+
+    // integration-point kernel work arrays
+    m.dadq2.allocate(3, 3, 10, nd);
+    m.dcdq.allocate(3, 3, nd, 10);
+    for (auto* a : {&m.dedq1, &m.dedq2, &m.dedq3, &m.dedq4, &m.dedq5, &m.dedq6}) a->allocate(nd, 10);
+    m.wkm33.allocate(3, 3, nd, nd);
+    for (auto* a : {&m.wkm1, &m.wkm2, &m.wkm3, &m.wkm4, &m.wkm5, &m.wkm6, &m.wkm0, &m.base0, &m.tmp33})
+        a->allocate(nd, nd);
+    m.wkv1.allocate(nd);
+    m.wkv2.allocate(nd);
+    m.wkc1.allocate(7, 10);
+    m.wkc2.allocate(7, 10);
+    m.wkf1.allocate(nd + 1, notp);
+    m.wkf2.allocate(nd, notp);
+
+    // shell output arrays
+    for (auto* a : {&m.sig11, &m.sig22, &m.sig33, &m.sig12, &m.sig13, &m.sig23, &m.forc1, &m.forc2, &m.forc3,
+                    &m.forc4, &m.momc1, &m.momc2, &m.momc3})
+        a->allocate(nel, 12);
+    m.valel.allocate(nel, 10);
+    m.acnod.allocate(ndof);
+
+    // side node lists of the cubic triangle
+    const int s1[4] = {1, 2, 3, 4}, s2[4] = {10, 8, 5, 1}, s3[4] = {4, 7, 9, 10};
+    for (int k = 1; k <= 4; ++k) {
+        m.sid1(k) = s1[k - 1];
+        m.sid2(k) = s2[k - 1];
+        m.sid3(k) = s3[k - 1];
+    }
+}
+
+}  // namespace model

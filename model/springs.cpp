@@ -1,0 +1,87 @@
+// Spring materials of the joints between frame elements (mola.txt, unit 65): elastic stiffness
+// and moment-rotation diagram of each material, segment slopes and hinge stiffnesses.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "model/topology.hpp"
+
+namespace model {
+
+void lemola(Ctx& c) {
+    ModelState& m = c.mdl;
+    fort::ListReader& rd = c.io.in(65);
+    auto& log = c.io.out(50);
+    constexpr int npmax = 100;
+
+    rd.skip();
+    rd.read(fort::item(m.nmatmola, "number of spring materials"));
+    if (m.nmatmola < 0) rd.fail("a number of spring materials of 0 or more");
+    log.list({"numero de materiais de mola"});
+    m.rigidez.allocate(m.nmatmola);
+    m.ntrechos.allocate(m.nmatmola);
+    rd.skip();
+    rd.skip();
+    log.list({"rigidez para tipos de molas"});
+    log.list({"tipo,rigidez"});
+    for (int l = 1; l <= m.nmatmola; ++l) {
+        int t = 0;
+        double k = 0.0;
+        rd.begin();
+        rd.get(t, "spring type number");
+        if (t < 1 || t > m.nmatmola) rd.fail("a spring type number 1 to " + std::to_string(m.nmatmola));
+        rd.get(k, "stiffness");
+        m.rigidez(t) = k;
+        log.list({t, m.rigidez(t)});
+    }
+    m.momento.allocate(m.nmatmola, npmax);
+    m.giro.allocate(m.nmatmola, npmax);
+    m.kseg.allocate(m.nmatmola, npmax);
+    m.kplast.allocate(m.nmatmola, npmax);
+    for (int b = 1; b <= m.nmatmola; ++b) {
+        rd.skip();
+        log.list({"material, num.de trechos de diagram. incl. elast."});
+        int mat = 0, nt = 0;
+        rd.begin();
+        rd.get(mat, "spring material number");
+        if (mat < 1 || mat > m.nmatmola) rd.fail("a spring material number 1 to " + std::to_string(m.nmatmola));
+        rd.get(nt, "number of segments");
+        if (nt < 0 || nt > npmax - 1) rd.fail("a number of segments 0 to " + std::to_string(npmax - 1));
+        m.imola = mat;
+        m.ntrechos(mat) = nt;
+        rd.skip();
+        log.list({"ponto do grafico, momento, giro"});
+        for (int l = 1; l <= nt + 1; ++l) {
+            int p = 0;
+            double mo = 0.0, gi = 0.0;
+            rd.begin();
+            rd.get(p, "diagram point number");
+            if (p < 1 || p > npmax) rd.fail("a diagram point number 1 to " + std::to_string(npmax));
+            rd.get(mo, "moment");
+            rd.get(gi, "rotation");
+            m.momento(mat, p) = mo;
+            m.giro(mat, p) = gi;
+            log.list({p, m.momento(mat, p), m.giro(mat, p)});
+        }
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    for (int mat = 1; mat <= m.nmatmola; ++mat) {
+        const double k0 = m.rigidez(mat);
+        for (int k = 1; k <= m.ntrechos(mat); ++k) {
+            const double dg = m.giro(mat, k + 1) - m.giro(mat, k);
+            if (dg == 0.0)
+                stop_run(c, "mola.txt: spring material " + std::to_string(mat) + ", points " + std::to_string(k) +
+                                " and " + std::to_string(k + 1) + " have the same rotation; expected increasing rotations");
+            const double ks = (m.momento(mat, k + 1) - m.momento(mat, k)) / dg;
+            m.kseg(mat, k) = ks;
+            // A segment as steep as the elastic spring needs a rigid hinge: the exact formula would
+            // divide by a difference that is zero or rounding noise of either sign.
+            if (std::fabs(k0 - ks) <= kseg_rigid_tol * std::max(std::fabs(k0), std::fabs(ks)))
+                m.kplast(mat, k) = inf;
+            else
+                m.kplast(mat, k) = k0 * ks / (k0 - ks);
+        }
+    }
+}
+
+}  // namespace model

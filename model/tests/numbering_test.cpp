@@ -1,0 +1,380 @@
+// Parameter and equation numbering, frame-element slots, joint items and frame node vectors.
+#include <unistd.h>
+
+#include "model/tests/topo_fixture.hpp"
+
+using namespace topotest;
+using fort::FatalStop;
+
+namespace {
+
+// Two collinear frame elements along x, nodes 1-4 at x = 0..3 and 4-7 at x = 3..6 (element 2
+// listed from node 4, or reversed so that it ends at node 4), key nodes (0,1,0) and (3,1,0).
+Model two_frames(int code, int pb2, bool reversed) {
+    Model d;
+    d.nnos = 7;
+    d.nelp = 2;
+    d.notp = 4;
+    d.nkey = 2;
+    d.xkey = {{0, 1, 0}, {3, 1, 0}};
+    for (int k = 0; k < 7; ++k) d.coor.push_back({double(k), 0, 0});
+    d.incp = {{1, 2, 3, 4}, reversed ? std::vector<int>{7, 6, 5, 4} : std::vector<int>{4, 5, 6, 7}};
+    d.pa = {1, 2};
+    d.pb = {0, pb2};
+    // the code acts at element 2's end at node 4: first end, or last end when reversed
+    d.m1m2 = {{1, 1, 1, 1}, reversed ? std::array<int, 4>{1, code, 1, 1} : std::array<int, 4>{code, 1, 1, 1}};
+    return d;
+}
+
+}  // namespace
+
+TEST(TopologyNumbering, OneShellElement) {
+    TopoRun r("num1");
+    auto d = one_shell();
+    load(*r.c, d);
+    model::number_equations(*r.c);
+    auto& m = r.m();
+    EXPECT_EQ(m.ndof, 70);
+    EXPECT_EQ(m.ndofp, 10);
+    for (int n = 1; n <= 10; ++n) {
+        EXPECT_EQ(m.ndofn(n), 7);
+        for (int a = 1; a <= 7; ++a) EXPECT_EQ(m.dof(n, a), 7 * (n - 1) + a);
+        for (int j = 1; j <= 3; ++j) EXPECT_EQ(m.q0(7 * (n - 1) + j), d.coor[n - 1][j - 1]);
+        for (int a = 4; a <= 7; ++a) EXPECT_EQ(m.q0(7 * (n - 1) + a), 0.0);
+    }
+}
+
+TEST(TopologyNumbering, FrameJoinTable) {
+    // (code, pb of element 2, reversed, ndofn(4), nitem, nodtab(4,2,5..7)[0], nodtab(4,2,9..11)[0], items)
+    struct Case {
+        int code, pb2;
+        bool reversed;
+        int ndofn4, s1first, s2first;
+        std::vector<std::array<int, 2>> items;
+    };
+    const Case cases[] = {
+        // identical vectors, code 1: both tied, nodtab identity
+        {1, 0, false, 12, 5, 9, {}},
+        // code 0: two new triples, no joint
+        {0, 0, false, 18, 13, 16, {}},
+        // code 2: no ties, four joints (1,1), (2,1), (1,2), (2,2)
+        {2, 0, false, 18, 13, 16, {{1, 1}, {2, 1}, {1, 2}, {2, 2}}},
+        // pb = 1 on element 2: S1 = -R2, S2 = R1; code 1 ties S2 to R1, S1 gets a triple and item (2,1)
+        {1, 1, false, 15, 13, 5, {{2, 1}}},
+        // element 2 ends at the node: S1 = -R1, S2 = R2; code 1 ties S2 to R2, item (1,1)
+        {1, 0, true, 15, 13, 9, {{1, 1}}},
+    };
+    int n = 0;
+    for (const auto& cs : cases) {
+        TopoRun r("join" + std::to_string(n++));
+        load(*r.c, two_frames(cs.code, cs.pb2, cs.reversed));
+        model::number_equations(*r.c);
+        auto& m = r.m();
+        EXPECT_EQ(m.ndofp, 12);
+        EXPECT_EQ(m.ndofn(4), cs.ndofn4) << cs.code;
+        EXPECT_EQ(m.ndof, 6 * 12 + cs.ndofn4);
+        // node 4: first 12 after the three nodes before, consecutive
+        for (int a = 1; a <= m.ndofn(4); ++a) EXPECT_EQ(m.dof(4, a), 36 + a);
+        EXPECT_EQ(m.dof(5, 1), 36 + cs.ndofn4 + 1);
+        EXPECT_EQ(m.nodpos(4, 1), 1);
+        EXPECT_EQ(m.nodpos(4, 2), 2);
+        EXPECT_EQ(m.nodpos(3, 2), 0);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(m.nodtab(4, 2, 5 + k), cs.s1first + k);
+            EXPECT_EQ(m.nodtab(4, 2, 9 + k), cs.s2first + k);
+        }
+        // defaults: position, 4, 8 and 12 shared with slot 1
+        for (int a : {1, 2, 3, 4, 8, 12}) EXPECT_EQ(m.nodtab(4, 2, a), a);
+        for (int a = 1; a <= 12; ++a) EXPECT_EQ(m.nodtab(4, 1, a), a);
+        ASSERT_EQ(m.nitem(4), static_cast<int>(cs.items.size()));
+        for (std::size_t j = 0; j < cs.items.size(); ++j) {
+            EXPECT_EQ(m.itemno(4, j + 1), 2);
+            EXPECT_EQ(m.itemel(4, j + 1, 1), cs.items[j][0]);
+            EXPECT_EQ(m.itemel(4, j + 1, 2), cs.items[j][1]);
+        }
+        for (int i : {1, 2, 3, 5, 6, 7}) {
+            EXPECT_EQ(m.ndofn(i), 12);
+            EXPECT_EQ(m.nitem(i), 0);
+        }
+        // q0: positions only
+        for (int i = 1; i <= 7; ++i) {
+            EXPECT_EQ(m.q0(m.dof(i, 1)), double(i - 1));
+            EXPECT_EQ(m.q0(m.dof(i, 5)), 0.0);
+        }
+    }
+}
+
+TEST(TopologyNumbering, ShellAndFrameShareANode) {
+    TopoRun r("mixed");
+    auto d = one_shell();
+    d.nnos = 13;
+    d.nelp = 1;
+    d.nkey = 1;
+    d.xkey = {{3, 5, 7}};
+    // frame from shell corner 4 (3,0,0) upward along z
+    d.coor.push_back({3, 0, 1});
+    d.coor.push_back({3, 0, 2});
+    d.coor.push_back({3, 0, 3});
+    d.incp = {{4, 11, 12, 13}};
+    d.pa = {1};
+    d.pb = {0};
+    d.m1m2 = {{1, 1, 1, 1}};
+    load(*r.c, d);
+    model::number_equations(*r.c);
+    auto& m = r.m();
+    EXPECT_EQ(m.ndofn(4), 12);
+    for (int a = 1; a <= 12; ++a) EXPECT_EQ(m.dof(4, a), 21 + a);
+    EXPECT_EQ(m.dof(5, 1), 34);
+    EXPECT_EQ(m.dof(10, 7), 75);
+    EXPECT_EQ(m.dof(11, 1), 76);
+    EXPECT_EQ(m.ndof, 75 + 36);
+    EXPECT_EQ(m.q0(m.dof(4, 1)), 3.0);
+    EXPECT_EQ(m.q0(m.dof(13, 3)), 3.0);
+    // directors of the shell still come from the shell alone
+    model::allocate_state(*r.c);
+    model::diret0(*r.c);
+    for (int j = 1; j <= 10; ++j) EXPECT_NEAR(m.xcas(1, 7, j), 1.0, 1e-14);
+    EXPECT_EQ(m.xcas(1, 1, 4), 3.0);
+}
+
+TEST(TopologyNumbering, NodeInNoElementStops) {
+    TopoRun r("orphan");
+    auto d = one_shell();
+    d.nnos = 11;
+    d.coor.push_back({9, 9, 9});
+    load(*r.c, d);
+    EXPECT_THROW(model::number_equations(*r.c), FatalStop);
+    EXPECT_EQ(r.console(), " algo errado nas incidências\n");
+    EXPECT_EQ(r.m().dof(10, 7), 70);  // nodes before it are numbered
+}
+
+TEST(TopologyNumbering, SharedFrameNodeInsideAnElementStops) {
+    TopoRun r("inverse");
+    auto d = two_frames(1, 0, false);
+    d.incp[1] = {5, 6, 4, 7};  // node 4 is the third node of element 2
+    load(*r.c, d);
+    EXPECT_THROW(model::number_equations(*r.c), FatalStop);
+    auto t = tokens(r.console());
+    ASSERT_EQ(t.size(), 8u);
+    EXPECT_EQ(t[0] + " " + t[1] + " " + t[2] + " " + t[3] + " " + t[4], "algo errado na incidência inversa");
+    EXPECT_EQ(t[5], "4");  // node
+    EXPECT_EQ(t[6], "2");  // slot
+    EXPECT_EQ(t[7], "2");  // element
+}
+
+TEST(TopologyNumbering, FrameModelWithoutModesRefused) {
+    TopoRun r("ndofp10");
+    auto d = two_frames(1, 0, false);
+    d.nmodpl = 0;
+    EXPECT_THROW(load(*r.c, d), FatalStop);
+    EXPECT_NE(r.console().find("at least 11"), std::string::npos);
+}
+
+TEST(TopologyNumbering, TooManyJointItemsRefused) {
+    // 40 frame elements radiating from node 1 with code 2: more slots than a node holds
+    TopoRun r("slots");
+    Model d;
+    d.notp = 2;
+    d.nelp = 40;
+    d.nnos = 41;
+    d.nkey = 1;
+    d.xkey = {{0, 0, 5}};
+    d.coor.push_back({0, 0, 0});
+    for (int e = 1; e <= 40; ++e) {
+        const double a = 0.1 * e;
+        d.coor.push_back({std::cos(a), std::sin(a), 0});
+        d.incp.push_back({1, e + 1});
+        d.pa.push_back(1);
+        d.pb.push_back(0);
+        d.m1m2.push_back({2, 2, 1, 1});
+    }
+    load(*r.c, d);
+    EXPECT_THROW(model::number_equations(*r.c), FatalStop);
+    EXPECT_NE(r.console().find("node 1"), std::string::npos);
+}
+
+TEST(FrameVectors, StraightElementBothCodes) {
+    // element along x at x = 0..3, key node (0,1,0): t = (1.5, 0, 0) at every node
+    struct Case {
+        int pb;
+        std::array<double, 3> vn, vm;
+    };
+    const Case cases[] = {{0, {0, 0, 1}, {0, 1, 0}}, {1, {0, -1, 0}, {0, 0, 1}}};
+    int n = 0;
+    for (const auto& cs : cases) {
+        TopoRun r("vec" + std::to_string(n++));
+        Model d;
+        d.nnos = 4;
+        d.nelp = 1;
+        d.nkey = 1;
+        d.xkey = {{0, 1, 0}};
+        for (int k = 0; k < 4; ++k) d.coor.push_back({double(k), 0, 0});
+        d.incp = {{1, 2, 3, 4}};
+        d.pa = {1};
+        d.pb = {cs.pb};
+        d.m1m2 = {{1, 1, 1, 1}};
+        load(*r.c, d);
+        model::number_equations(*r.c);
+        auto& m = r.m();
+        for (int k = 1; k <= 4; ++k)
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_NEAR(m.xp(1, 5 + j, k), cs.vn[j], 1e-12) << k;
+                EXPECT_NEAR(m.xp(1, 9 + j, k), cs.vm[j], 1e-12) << k;
+            }
+        // last call: node 4, tangent (1.5, 0, 0)
+        EXPECT_NEAR(m.tang(1, 1), 1.5, 1e-6);
+        EXPECT_EQ(m.tang(2, 2), 0.0);
+        EXPECT_EQ(m.xieq(2), static_cast<double>(-1.0f / 3.0f));
+        // five records per call
+        auto L = lines_of(r.log());
+        ASSERT_EQ(L.size(), 20u);
+        EXPECT_EQ(L[0], " normais barra");
+        EXPECT_EQ(L[1], " 1,jel,je,vn");
+        EXPECT_EQ(L[3], " i,jel,je,vm");
+        char buf[200];
+        std::snprintf(buf, sizeof buf, " %5d%5d%5d %27.10f %27.10f %27.10f", 1, 1, 1, cs.vn[0] + 0.0,
+                      cs.vn[1] + 0.0, cs.vn[2] + 0.0);
+        auto strip_neg_zero = [](std::string s) {
+            for (auto p = s.find("-0.0000000000"); p != std::string::npos; p = s.find("-0.0000000000"))
+                s.replace(p, 13, " 0.0000000000");
+            return s;
+        };
+        EXPECT_EQ(strip_neg_zero(L[2]), strip_neg_zero(buf));
+        EXPECT_EQ(tokens(L[17])[0], "4");
+    }
+}
+
+TEST(FrameVectors, CurvedElementInteriorNode) {
+    // node 2 of a single element lies on a parabola: tangent from the Lagrange derivative there
+    TopoRun r("curved");
+    Model d;
+    d.nnos = 4;
+    d.nelp = 1;
+    d.nkey = 1;
+    d.xkey = {{0, 0, 5}};
+    for (int k = 0; k < 4; ++k) d.coor.push_back({double(k), 0.2 * k * k, 0});
+    d.incp = {{1, 2, 3, 4}};
+    d.pa = {1};
+    d.pb = {0};
+    d.m1m2 = {{1, 1, 1, 1}};
+    load(*r.c, d);
+    model::number_equations(*r.c);
+    auto& m = r.m();
+    // x(s) = 1.5 (s + 1), y = 0.2 x^2, so dx/ds = 1.5, dy/ds = 0.6 x * 1.5 at x = 1 (node 2)
+    const double t[3] = {1.5, 0.4 * 1.0 * 1.5, 0};
+    const double d2[3] = {-1, -0.2, 5};  // key - node 2
+    double vn[3] = {t[1] * d2[2] - t[2] * d2[1], t[2] * d2[0] - t[0] * d2[2], t[0] * d2[1] - t[1] * d2[0]};
+    double ln = std::sqrt(vn[0] * vn[0] + vn[1] * vn[1] + vn[2] * vn[2]);
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(m.xp(1, 5 + j, 2), vn[j] / ln, 1e-6);
+    // orthonormal and perpendicular to the tangent
+    double dvm = 0, tv = 0;
+    for (int j = 0; j < 3; ++j) {
+        dvm += m.xp(1, 5 + j, 2) * m.xp(1, 9 + j, 2);
+        tv += t[j] * m.xp(1, 9 + j, 2);
+    }
+    EXPECT_NEAR(dvm, 0, 1e-12);
+    EXPECT_NEAR(tv, 0, 1e-6);
+}
+
+TEST(FrameVectors, DegenerateOrBadCodeRefused) {
+    for (int which = 0; which < 2; ++which) {
+        TopoRun r("degen" + std::to_string(which));
+        Model d;
+        d.nnos = 4;
+        d.nelp = 1;
+        d.nkey = 1;
+        d.xkey = {which == 0 ? std::array<double, 3>{5, 0, 0} : std::array<double, 3>{0, 1, 0}};
+        for (int k = 0; k < 4; ++k) d.coor.push_back({double(k), 0, 0});
+        d.incp = {{1, 2, 3, 4}};
+        d.pa = {1};
+        d.pb = {which == 0 ? 0 : 3};
+        d.m1m2 = {{1, 1, 1, 1}};
+        load(*r.c, d);
+        EXPECT_THROW(model::number_equations(*r.c), FatalStop);
+        EXPECT_NE(r.console().find("frame element 1"), std::string::npos);
+    }
+}
+
+TEST(FrameVectors, NormbacCorrections) {
+    struct Case {
+        int pb2;
+        bool reversed;
+        const char* msg;
+        int first;        // incp(2, 1) afterwards
+        double keyy;      // y of key node 2 afterwards
+    };
+    const Case cases[] = {
+        // element 2 ends at the node, same key side: vn opposite, vm equal -> node order reversed
+        {0, true, "acertou n do elemento", 4, 1.0},
+        // ends at the node with code 1: vn and vm both opposite -> key node mirrored through the node
+        {1, true, "acertou m e n do elemento", 7, -1.0},
+        // collinear continuation with equal vectors: nothing to correct
+        {0, false, "", 4, 1.0},
+    };
+    int n = 0;
+    for (const auto& cs : cases) {
+        TopoRun r("normbac" + std::to_string(n++));
+        load(*r.c, two_frames(1, cs.pb2, cs.reversed));
+        auto& m = r.m();
+        m.i = 4;
+        model::normbac(*r.c);
+        const auto con = r.console();
+        if (*cs.msg) {
+            auto t = tokens(con);
+            EXPECT_EQ(con.substr(1, std::string(cs.msg).size()), cs.msg);
+            EXPECT_EQ(t.back(), "2");
+        } else {
+            EXPECT_EQ(con, "");
+        }
+        EXPECT_EQ(m.incp(2, 1), cs.first);
+        EXPECT_EQ(m.xkey(5), cs.keyy);
+    }
+}
+
+TEST(FrameVectors, MedvnmAveragesPerNode) {
+    // element 2 with code 1 at node 4: vn = (0,-1,0), vm = (0,0,1) against (0,0,1), (0,1,0)
+    TopoRun r("medvnm");
+    load(*r.c, two_frames(2, 1, false));
+    model::number_equations(*r.c);
+    auto& m = r.m();
+    model::medvnm(m);
+    const double s = 1.0 / std::sqrt(2.0);
+    for (int e = 1; e <= 2; ++e) {
+        const int k = e == 1 ? 4 : 1;
+        EXPECT_NEAR(m.xp(e, 5, k), 0.0, 1e-14);
+        EXPECT_NEAR(m.xp(e, 6, k), -s, 1e-14);
+        EXPECT_NEAR(m.xp(e, 7, k), s, 1e-14);
+        EXPECT_NEAR(m.xp(e, 10, k), s, 1e-14);
+        EXPECT_NEAR(m.xp(e, 11, k), s, 1e-14);
+    }
+    EXPECT_NEAR(m.xp(1, 7, 1), 1.0, 1e-14);  // a node of one element keeps its vectors
+}
+
+TEST(FrameVectors, NoslagAndGeobar) {
+    Model d;
+    d.nnos = 4;
+    d.nelp = 1;
+    d.nkey = 1;
+    d.xkey = {{0, 1, 0}};
+    for (int k = 0; k < 4; ++k) d.coor.push_back({double(k), 0, 0});
+    d.incp = {{1, 2, 3, 4}};
+    d.pa = {1};
+    d.pb = {0};
+    d.m1m2 = {{1, 1, 1, 1}};
+    TopoRun r("geobar");
+    load(*r.c, d);
+    model::number_equations(*r.c);
+    model::geobar(*r.c);
+    auto& m = r.m();
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_NEAR(m.xp(1, 7, k), -1.0, 1e-12);
+        EXPECT_NEAR(m.xp(1, 10, k), -1.0, 1e-12);
+    }
+    model::ModelState s;
+    for (int n : {3, 5}) {
+        s.notp = n;
+        s.xieq.allocate(n);
+        model::noslag(s);
+        for (int k = 1; k <= n; ++k) EXPECT_EQ(s.xieq(k), -1.0 + 2.0 * (k - 1) / (n - 1));
+    }
+}

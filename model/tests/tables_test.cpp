@@ -1,0 +1,357 @@
+// Solver sizes and state arrays, extrapolation matrices, spring materials and partition reports.
+#include <unistd.h>
+
+#include <limits>
+
+#include "model/tests/topo_fixture.hpp"
+
+using namespace topotest;
+using fort::FatalStop;
+
+TEST(SolverSizes, WorkedValues) {
+    struct Case {
+        int nel, nelp, ndofp;
+        long ndof, LA, LIW;
+    };
+    const Case cases[] = {
+        {1, 0, 10, 70, 20000, 48253},
+        // s = 80,189,001 rounds to 80,189,000 in single precision; times 1.2f gives 96,226,800
+        {2000, 0, 10, 63000, 40000000, 96226800},
+    };
+    for (const auto& cs : cases) {
+        model::ModelState m;
+        m.nel = cs.nel;
+        m.nelp = cs.nelp;
+        m.ndofp = cs.ndofp;
+        m.ndof = cs.ndof;
+        model::solver_sizes(m);
+        EXPECT_EQ(m.LA, cs.LA);
+        EXPECT_EQ(m.LIW, cs.LIW);
+    }
+}
+
+TEST(SolverSizes, LargeModelsDoNotOverflow) {
+    model::ModelState m;
+    m.nel = 50000;
+    m.nelp = 10000;
+    m.ndofp = 12;
+    m.ndof = 3000000;
+    model::solver_sizes(m);
+    const long long blk = 60000LL * 120 * 120;  // 864,000,000
+    EXPECT_EQ(m.LA, 2 * blk);
+    const long long s = 3LL * 3000000 + 4 * blk + 1;
+    EXPECT_GT(s, 2147483647LL);
+    EXPECT_EQ(m.LIW, static_cast<long long>(static_cast<float>(s) * 1.2f));
+    EXPECT_NEAR(static_cast<double>(m.LIW), 1.2 * s, 1e-6 * s);
+}
+
+TEST(StateArrays, ShapesAndInitialValues) {
+    TopoRun r("alloc");
+    auto d = one_shell();
+    load(*r.c, d);
+    model::number_equations(*r.c);
+    auto& m = r.m();
+    m.ng1 = 6;  // more axial points than frame nodes
+    m.ng3 = 3;
+    r.c->scs.ncamadas.allocate(2);
+    r.c->scs.ncamadas(2) = 250;  // a section with more layers than the usual capacity
+    model::allocate_state(*r.c);
+    EXPECT_EQ(m.LA, 20000);
+    EXPECT_EQ(m.LIW, 48253);
+    EXPECT_EQ(m.irn.extent(1), 20000);
+    EXPECT_EQ(m.w27.extent(1), 48253);
+    EXPECT_EQ(m.krow.extent(1), 100);
+    EXPECT_EQ(m.krow.extent(2), 70);
+    EXPECT_EQ(m.ikeep.extent(1), 70);
+    EXPECT_EQ(m.iw1.extent(1), 140);
+    EXPECT_EQ(m.hisc1.extent(1), 1);
+    EXPECT_EQ(m.hisc1.extent(2), 250);
+    EXPECT_EQ(m.hisc1.extent(3), 10);
+    EXPECT_EQ(m.hisc1.extent(4), 3);
+    EXPECT_EQ(m.eref_c.extent(5), 6);
+    EXPECT_EQ(m.eref_p.extent(1), 0);
+    EXPECT_EQ(m.eref_p.extent(2), 200);
+    EXPECT_TRUE(m.eref_p.allocated());
+    EXPECT_EQ(m.kcas.extent(1), 100);
+    EXPECT_EQ(m.kcas.extent(3), 1);
+    EXPECT_EQ(m.kpor.extent(3), 0);
+    EXPECT_EQ(m.xpc.extent(1), 0);
+    EXPECT_EQ(m.mcasca.extent(1), 70);
+    EXPECT_EQ(m.esfp.extent(2), 6);
+    EXPECT_EQ(m.zg3.extent(1), 20);
+    EXPECT_EQ(m.wkf1.extent(1), 11);
+    EXPECT_EQ(m.dadq2.extent(4), 10);
+    EXPECT_EQ(m.sig11.extent(2), 12);
+    for (std::size_t k = 0; k < m.qcur.size(); ++k) EXPECT_EQ(m.qcur.data()[k], 0.0);
+    for (std::size_t k = 0; k < m.krow.size(); ++k) ASSERT_EQ(m.krow.data()[k], 0.0);
+    const int s1[4] = {1, 2, 3, 4}, s2[4] = {10, 8, 5, 1}, s3[4] = {4, 7, 9, 10};
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(m.sid1(k), s1[k - 1]);
+        EXPECT_EQ(m.sid2(k), s2[k - 1]);
+        EXPECT_EQ(m.sid3(k), s3[k - 1]);
+    }
+}
+
+namespace {
+
+model::ModelState table7() {
+    model::ModelState m;
+    m.npga = m.npgb = 7;
+    model::qtri7a(m);
+    model::qtri7b(m);
+    return m;
+}
+
+// Nodal values v = E f for point values f(p) = g(xi_p, eta_p).
+template <class G>
+std::array<double, 10> extrapolate(const model::ModelState& m, const fort::FFixed<double, 10, 10>& E, int npg,
+                                   const fort::FFixed<double, 12, 3>& pt, G g) {
+    std::array<double, 10> v{};
+    for (int k = 1; k <= 10; ++k)
+        for (int p = 1; p <= npg; ++p) v[k - 1] += E(k, p) * g(pt(p, 1), pt(p, 2));
+    return v;
+}
+
+}  // namespace
+
+TEST(Extrapolation, SevenPointFields) {
+    auto m = table7();
+    model::mextra(m);
+    // constant, linear and the bubble 27 xi eta zeta come back at the nodes
+    auto c = extrapolate(m, m.extrA, 7, m.ptA, [](double, double) { return 2.5; });
+    auto l = extrapolate(m, m.extrA, 7, m.ptA, [](double x, double e) { return 1 + 2 * x - 3 * e; });
+    auto b = extrapolate(m, m.extrA, 7, m.ptA, [](double x, double e) { return 27 * x * e * (1 - x - e); });
+    for (int k = 1; k <= 10; ++k) {
+        auto [x, e] = node_xe(k);
+        EXPECT_NEAR(c[k - 1], 2.5, 1e-10);
+        EXPECT_NEAR(l[k - 1], 1 + 2 * x - 3 * e, 1e-10);
+        EXPECT_NEAR(b[k - 1], k == 6 ? 1.0 : 0.0, 1e-10);
+    }
+    // both tables hold the same rule
+    for (int i = 1; i <= 10; ++i)
+        for (int j = 1; j <= 10; ++j) EXPECT_EQ(m.extrA(i, j), m.extrB(i, j));
+    // the repair changed rows 1, 8 and 9 of the point-to-node matrix: N1 at the centroid is 0
+    EXPECT_NE(m.extrW(1, 1), 0.0);
+    EXPECT_NE(m.extrW(8, 8), 0.0);
+    EXPECT_EQ(m.extrW(10, 4), 1.0);  // row 10 untouched
+    EXPECT_EQ(m.extrW(10, 7), -3.0);
+    // last point of table B
+    EXPECT_EQ(m.xi, m.ptB(7, 1));
+}
+
+TEST(Extrapolation, ThreePointLinearField) {
+    model::ModelState m;
+    m.npga = 3;
+    model::qtri3a(m);
+    fort::FFixed<double, 10, 10> E;
+    model::mextra(m, m.ptA, 3, E);
+    auto c = extrapolate(m, E, 3, m.ptA, [](double, double) { return 1.0; });
+    auto l = extrapolate(m, E, 3, m.ptA, [](double x, double e) { return 4 * x + e; });
+    for (int k = 1; k <= 10; ++k) {
+        auto [x, e] = node_xe(k);
+        EXPECT_NEAR(c[k - 1], 1.0, 5e-8);
+        EXPECT_NEAR(l[k - 1], 4 * x + e, 5e-7);
+    }
+    EXPECT_EQ(m.extrW(4, 1), static_cast<double>(-1.0f / 3.0f));
+}
+
+TEST(Extrapolation, MextrfSetsFrameNodeCoordinates) {
+    model::ModelState m;
+    m.notp = 4;
+    model::mextrf(m);
+    EXPECT_EQ(m.xieq(1), -1.0);
+    EXPECT_EQ(m.xieq(2), -0.3333333432674408);
+    EXPECT_EQ(m.xieq(3), 0.3333333432674408);
+    EXPECT_EQ(m.xieq(4), 1.0);
+}
+
+namespace {
+const char* mola_two =
+    "molas\n"
+    "2\n"
+    "rigidez\n"
+    "tipo rigidez\n"
+    "2 500.\n"
+    "1 1000.\n"
+    "material 2\n"
+    "2 2\n"
+    "pontos\n"
+    "1 0. 0.\n"
+    "2 10. 0.02\n"
+    "3 10. 0.05\n"
+    "material 1\n"
+    "1 2\n"
+    "pontos\n"
+    "1 0. 0.\n"
+    "2 10. 0.01\n"
+    "3 14. 0.03\n";
+}
+
+TEST(SpringReader, TablesSlopesAndEcho) {
+    TopoRun r("mola");
+    r.write("mola.txt", mola_two);
+    r.c->io.open_in(65, "mola.txt");
+    model::lemola(*r.c);
+    auto& m = r.m();
+    EXPECT_EQ(m.nmatmola, 2);
+    EXPECT_EQ(m.imola, 1);  // the block read last
+    EXPECT_EQ(m.rigidez(1), 1000.0);
+    EXPECT_EQ(m.rigidez(2), 500.0);
+    EXPECT_EQ(m.ntrechos(1), 2);
+    EXPECT_EQ(m.giro(1, 3), 0.03);
+    EXPECT_EQ(m.momento(2, 2), 10.0);
+    // material 1: first segment slope 10/0.01 = 1000 = rigidez: rigid hinge
+    EXPECT_NEAR(m.kseg(1, 1), 1000.0, 1e-9);
+    EXPECT_EQ(m.kplast(1, 1), std::numeric_limits<double>::infinity());
+    // second segment slope 4/0.02 = 200: hinge 1000*200/800 = 250
+    EXPECT_NEAR(m.kseg(1, 2), 200.0, 1e-9);
+    EXPECT_NEAR(m.kplast(1, 2), 250.0, 1e-9);
+    // material 2: slope 500 equals its stiffness; then a plateau gives a zero hinge
+    EXPECT_EQ(m.kplast(2, 1), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(m.kseg(2, 2), 0.0);
+    EXPECT_EQ(m.kplast(2, 2), 0.0);
+    EXPECT_EQ(m.kseg(1, 3), 0.0);
+    auto L = lines_of(r.log());
+    ASSERT_EQ(L.size(), 3u + 2 + 2 * (2 + 3));
+    EXPECT_EQ(L[0], " numero de materiais de mola");
+    EXPECT_EQ(L[1], " rigidez para tipos de molas");
+    EXPECT_EQ(L[2], " tipo,rigidez");
+    EXPECT_EQ(tokens(L[3])[0], "2");
+    EXPECT_EQ(std::stod(tokens(L[3])[1]), 500.0);
+    EXPECT_EQ(L[5], " material, num.de trechos de diagram. incl. elast.");
+    EXPECT_EQ(L[6], " ponto do grafico, momento, giro");
+    auto t = tokens(L[8]);
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0], "2");
+    EXPECT_EQ(std::stod(t[1]), 10.0);
+    EXPECT_EQ(std::stod(t[2]), 0.02);
+}
+
+TEST(SpringReader, NoMaterials) {
+    TopoRun r("mola0");
+    r.write("mola.txt", "c\n0\nc\nc\n");
+    r.c->io.open_in(65, "mola.txt");
+    model::lemola(*r.c);
+    EXPECT_EQ(r.m().nmatmola, 0);
+    EXPECT_TRUE(r.m().kplast.allocated());
+    EXPECT_EQ(lines_of(r.log()).size(), 3u);
+}
+
+TEST(SpringReader, BadInputStops) {
+    struct Case {
+        const char* text;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"", "mola.txt, line 1"},
+        {"c\n1\nc\nc\n3 100.\n", "mola.txt, line 5"},                                   // type out of range
+        {"c\n1\nc\nc\n1 100.\nc\n1 100\n", "mola.txt, line 7"},                          // too many segments
+        {"c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n2 5. 0.\n", "same rotation"},          // vertical segment
+        {"c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n", "mola.txt, line 10"},               // early end
+    };
+    int n = 0;
+    for (const auto& cs : cases) {
+        TopoRun r("molabad" + std::to_string(n++));
+        r.write("mola.txt", cs.text);
+        r.c->io.open_in(65, "mola.txt");
+        try {
+            model::lemola(*r.c);
+            ADD_FAILURE() << cs.text;
+        } catch (const FatalStop& e) {
+            EXPECT_NE(std::string(e.what()).find(cs.what), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(PartitionReports, TenNodes) {
+    TopoRun r("part");
+    load(*r.c, one_shell());
+    model::partrab(*r.c);
+    model::parproc(*r.c);
+    auto& m = r.m();
+    EXPECT_EQ(m.nwork, 4);
+    for (int w = 1; w <= 7; ++w) {
+        EXPECT_EQ(m.worknum(1, w), 1);
+        EXPECT_EQ(m.nelwork(w), 1);
+    }
+    // processors own nodes 1-2, 3-4, 5-6, 7-8; the element reaches the eight others
+    for (int p = 1; p <= 4; ++p) {
+        EXPECT_EQ(m.procnum(p), 8);
+        std::vector<int> expect;
+        for (int k = 1; k <= 10; ++k)
+            if (k < 2 * p - 1 || k > 2 * p) expect.push_back(k);
+        for (int l = 1; l <= 8; ++l) EXPECT_EQ(m.nosadic(p, l), expect[l - 1]);
+    }
+    auto L = lines_of(r.log());
+    ASSERT_EQ(L.size(), 7u + 4 * (2 + 8));
+    EXPECT_EQ(tokens(L[0]), (std::vector<std::string>{"work=", "1", "elglo=", "1", "elloc=", "1"}));
+    EXPECT_EQ(tokens(L[7]), (std::vector<std::string>{"num.", "de", "nos", "adic", "1", "=", "8", "1", "2"}));
+    EXPECT_EQ(L[8], " processador,ordemnolocal,no global");
+    EXPECT_EQ(tokens(L[9]), (std::vector<std::string>{"1", "1", "3"}));
+}
+
+TEST(PartitionReports, FewNodes) {
+    // three frame nodes only: every work and every processor is empty
+    TopoRun r("partsmall");
+    Model d;
+    d.nnos = 3;
+    d.nelp = 1;
+    d.notp = 3;
+    d.nkey = 1;
+    d.xkey = {{0, 1, 0}};
+    d.coor = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    d.incp = {{1, 2, 3}};
+    d.pa = {1};
+    d.pb = {0};
+    d.m1m2 = {{1, 1, 1, 1}};
+    load(*r.c, d);
+    model::partrab(*r.c);
+    model::parproc(*r.c);
+    auto L = lines_of(r.log());
+    ASSERT_EQ(L.size(), 7u + 4 * 2);
+    for (int w = 0; w < 7; ++w) EXPECT_EQ(tokens(L[w])[5], "0");
+    EXPECT_EQ(tokens(L[7]), (std::vector<std::string>{"num.", "de", "nos", "adic", "1", "=", "0", "1", "0"}));
+}
+
+namespace {
+// k frame elements of 2 nodes radiating from node 1, code 0 at node 1, ndofp = 11.
+Model star(int k) {
+    Model d;
+    d.notp = 2;
+    d.nelp = k;
+    d.nnos = k + 1;
+    d.nkey = 1;
+    d.nmodpl = 1;
+    d.xkey = {{0, 0, 5}};
+    d.coor.push_back({0, 0, 0});
+    for (int e = 1; e <= k; ++e) {
+        const double a = 0.3 * e;
+        d.coor.push_back({std::cos(a), std::sin(a), 0});
+        d.incp.push_back({1, e + 1});
+        d.pa.push_back(1);
+        d.pb.push_back(0);
+        d.m1m2.push_back({0, 0, 1, 1});
+    }
+    return d;
+}
+}  // namespace
+
+TEST(StateArrays, NodeRowBlockHoldsManyJointParameters) {
+    TopoRun r("star18");
+    load(*r.c, star(18));
+    model::number_equations(*r.c);
+    auto& m = r.m();
+    EXPECT_EQ(m.ndofp, 11);
+    EXPECT_EQ(m.ndofn(1), 11 + 17 * 6);
+    EXPECT_EQ(m.nitem(1), 0);
+    model::allocate_state(*r.c);
+    EXPECT_EQ(m.krow.extent(1), 113);
+    EXPECT_EQ(m.krow.extent(2), m.ndof);
+}
+
+TEST(StateArrays, TooManyNodeParametersRefused) {
+    TopoRun r("star20");
+    load(*r.c, star(20));
+    EXPECT_THROW(model::number_equations(*r.c), FatalStop);
+    EXPECT_NE(r.console().find("node 1 needs more than 120 parameters"), std::string::npos);
+}

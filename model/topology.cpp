@@ -1,0 +1,477 @@
+// Node and element arrays, parameter and equation numbering, frame-element slots, joint items
+// and the frame node unit vectors.
+#include "model/topology.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/fatal.hpp"
+
+namespace model {
+
+namespace {
+
+constexpr int kSlots = 38;   // frame-element slots and joint items per node
+constexpr int kParams = 120; // parameters per node (at least)
+
+double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+void cross3(const double* a, const double* b, double* r) {
+    r[0] = a[1] * b[2] - a[2] * b[1];
+    r[1] = a[2] * b[0] - a[0] * b[2];
+    r[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+// Natural coordinate of local node k of an element of n equally spaced nodes, in single precision.
+double node_coord(int k, int n) {
+    const float num = static_cast<float>((k - 1 - n) + k);
+    const float den = static_cast<float>(n - 1);
+    return static_cast<double>(num / den);
+}
+
+// Lagrange values and derivatives at m.xi on the nodes xieq(1..notp), into sfpw/dsfpw, copied
+// to sfp/dsfp.
+void lagrange(ModelState& m) {
+    const int n = m.notp;
+    for (int k = 1; k <= n; ++k) {
+        double v = 1.0;
+        for (int j = 1; j <= n; ++j)
+            if (j != k) v = v * (m.xi - m.xieq(j)) / (m.xieq(k) - m.xieq(j));
+        m.sfpw(k) = v;
+    }
+    for (int k = 1; k <= n; ++k) m.dsfpw(k) = 0.0;
+    for (int k = 1; k <= n; ++k) {
+        double s = 0.0;
+        for (int j = 1; j <= n; ++j) {
+            if (j == k) continue;
+            double p = 1.0;
+            for (int l = 1; l <= n; ++l)
+                if (l != k && l != j) p *= (m.xi - m.xieq(l));
+            s += p;
+        }
+        for (int l = 1; l <= n; ++l)
+            if (l != k) s /= (m.xieq(k) - m.xieq(l));
+        m.dsfpw(k) = s;
+    }
+    for (int k = 1; k <= n; ++k) {
+        m.sfp(k) = m.sfpw(k);
+        m.dsfp(k) = m.dsfpw(k);
+    }
+}
+
+// Axis tangent of element je at its local node ino from the positions pos(k, 1..3) of its nodes;
+// sets xi, xieq, the basis and tang.
+template <class Pos>
+void axis_tangent(ModelState& m, int je, int ino, Pos pos, double* t) {
+    m.xi = node_coord(ino, m.notp);
+    noslag(m);
+    lagrange(m);
+    t[0] = t[1] = t[2] = 0.0;
+    for (int k = 1; k <= m.notp; ++k)
+        for (int r = 0; r < 3; ++r) t[r] += m.dsfp(k) * pos(k, r + 1);
+    for (int r = 1; r <= 3; ++r) {
+        m.tang(r, 1) = t[r - 1];
+        m.tang(r, 2) = 0.0;
+    }
+}
+
+// Divides v by its length; false when the length is zero or not finite.
+bool normalise(double* v) {
+    const double l = std::sqrt(dot3(v, v));
+    if (!(l > 0.0) || !std::isfinite(l)) return false;
+    for (int r = 0; r < 3; ++r) v[r] /= l;
+    return true;
+}
+
+// vn and vm of element je at its local node ino (normbar's geometry), positions from pos;
+// sign = +1 as the numbering builds them, -1 for geobar. Stops on a bad code or a degenerate
+// geometry.
+template <class Pos>
+void node_vectors(Ctx& c, int je, int ino, int node, Pos pos, double sign, double* vn, double* vm) {
+    ModelState& m = c.mdl;
+    double t[3], d[3];
+    axis_tangent(m, je, ino, pos, t);
+    const int p = m.pa(je);
+    if (p < 1 || p > m.nkey)
+        stop_run(c, "pavimento.txt: frame element " + std::to_string(je) + " names key node " + std::to_string(p) +
+                        ", expected a key node 1 to " + std::to_string(m.nkey));
+    if (m.pb(je) != 0 && m.pb(je) != 1)
+        stop_run(c, "pavimento.txt: frame element " + std::to_string(je) + " has orientation code " +
+                        std::to_string(m.pb(je)) + ", expected 0 or 1");
+    for (int r = 0; r < 3; ++r) d[r] = m.xkey(3 * p - 2 + r) - pos(ino, r + 1);
+    if (sign < 0) {
+        // geobar's order of the first cross product: d x t instead of t x d
+        if (m.pb(je) == 0) {
+            cross3(d, t, vn);
+            cross3(vn, t, vm);
+        } else {
+            cross3(d, t, vm);
+            cross3(t, vm, vn);
+        }
+    } else {
+        if (m.pb(je) == 0) {
+            cross3(t, d, vn);
+            cross3(vn, t, vm);
+        } else {
+            cross3(t, d, vm);
+            cross3(t, vm, vn);
+        }
+    }
+    if (!normalise(vn) || !normalise(vm))
+        stop_run(c, "frame element " + std::to_string(je) + " at node " + std::to_string(node) +
+                        ": no section vectors (coincident nodes or key node on the element axis)");
+}
+
+void store_vectors(ModelState& m, int je, int ino, const double* vn, const double* vm) {
+    for (int r = 1; r <= 3; ++r) {
+        m.base3(r, 1) = vn[r - 1];
+        m.base3(r, 3) = vm[r - 1];
+        m.xp(je, 4 + r, ino) = vn[r - 1];
+        m.xp(je, 8 + r, ino) = vm[r - 1];
+    }
+}
+
+// Position of node i in the incidence of frame element je; notp + 1 when absent.
+int position_in(const ModelState& m, int je, int i) {
+    for (int k = 1; k <= m.notp; ++k)
+        if (m.incp(je, k) == i) return k;
+    return m.notp + 1;
+}
+
+void check_slots(Ctx& c, int i) {
+    if (c.mdl.ncp(i) > kSlots)
+        stop_run(c, "node " + std::to_string(i) + " lies in " + std::to_string(c.mdl.ncp(i)) +
+                        " frame elements; at most " + std::to_string(kSlots) + " are supported");
+}
+
+// A new triple of node parameters for vector number v (1 or 2) of the element in slot jel.
+void new_triple(Ctx& c, int i, int jel, int v) {
+    ModelState& m = c.mdl;
+    if (m.ndofn(i) + 3 > m.dof.extent(2))
+        stop_run(c, "node " + std::to_string(i) + " needs more than " + std::to_string(m.dof.extent(2)) +
+                        " parameters");
+    for (int k = 1; k <= 3; ++k) {
+        m.dof(i, m.ndofn(i) + k) = m.ndofcnt + k;
+        m.nodtab(i, jel, 4 * v + k) = m.ndofn(i) + k;
+    }
+    m.ndofn(i) += 3;
+    m.ndofcnt += 3;
+}
+
+void append_item(Ctx& c, int i, int jel, int k1, int k2) {
+    ModelState& m = c.mdl;
+    if (m.nitem(i) + 1 > kSlots)
+        stop_run(c, "node " + std::to_string(i) + " needs more than " + std::to_string(kSlots) + " joint items");
+    m.nitem(i) += 1;
+    const int j = m.nitem(i);
+    m.itemno(i, j) = jel;
+    m.itemel(i, j, 1) = k1;
+    m.itemel(i, j, 2) = k2;
+}
+
+// Slot 1 gives the node its first ndofp parameters.
+void number_slot1(ModelState& m, int i) {
+    m.ndofn(i) = m.ndofp;
+    for (int a = 1; a <= m.ndofp; ++a) {
+        m.nodtab(i, 1, a) = a;
+        m.dof(i, a) = m.ndofcnt + a;
+    }
+    m.ndofcnt = m.dof(i, m.ndofp);
+}
+
+void inverse_incidence_stop(Ctx& c, int i, int jel, int je) {
+    c.io.con().list({"algo errado na incidência inversa", i, jel, je});
+    c.io.flush_all();
+    throw fort::FatalStop("algo errado na incidência inversa: node " + std::to_string(i) + ", slot " +
+                          std::to_string(jel) + ", element " + std::to_string(je));
+}
+
+}  // namespace
+
+void stop_run(Ctx& c, const std::string& msg) {
+    c.io.con().list({msg});
+    c.io.flush_all();
+    throw fort::FatalStop(msg);
+}
+
+void noslag(ModelState& m) {
+    for (int k = 1; k <= m.notp; ++k) m.xieq(k) = node_coord(k, m.notp);
+}
+
+void allocate_model_arrays(Ctx& c) {
+    ModelState& m = c.mdl;
+    m.ndofp = c.fcs.nmodpl + 2 * c.fcs.nmodemp + 10;
+    if (m.nelp > 0) {
+        if (m.notp < 2 || m.notp > 10)
+            stop_run(c, "pavimento.txt: notp = " + std::to_string(m.notp) +
+                            " nodes per frame element, expected 2 to 10");
+        if (m.ndofp < 11)
+            stop_run(c, "sec_portico.txt: the frame sections give " + std::to_string(m.ndofp) +
+                            " parameters per frame node (no plane or warping mode); at least 11 are needed "
+                            "for the two nodal vectors");
+    }
+    const int nnos = m.nnos, nel = m.nel, nelp = m.nelp, notp = m.notp, nne = m.nne;
+    m.ncs.allocate(nnos);
+    m.lcs.allocate(nnos, 150);
+    m.ncp.allocate(nnos);
+    m.lcp.allocate(nnos, 150);
+    m.inc.allocate(nel, nne);
+    m.incp.allocate(nelp, notp);
+    m.pa.allocate(nelp);
+    m.ndofn.allocate(nnos);
+    m.dof.allocate(nnos, std::max(kParams, m.ndofp));
+    m.pb.allocate(nelp);
+    m.incpaux.allocate(notp);
+    m.incpexaux.allocate(notp);
+    m.sfp.allocate(notp);
+    m.dsfp.allocate(notp);
+    m.m1.allocate(nelp, 2);
+    m.m2.allocate(nelp, 2);
+    m.dsfpw.allocate(notp);
+    m.nodtab.allocate(nnos, kSlots, m.ndofp);
+    m.coor.allocate(3 * nnos);
+    m.nitem.allocate(nnos);
+    m.itemel.allocate(nnos, kSlots, 2);
+    m.nodpos.allocate(nnos, nelp);
+    m.cidx.allocate(nnos, 3);
+    m.itemno.allocate(nnos, kSlots);
+    m.teta0.allocate(nnos, kSlots);
+    m.ligvb0.allocate(nnos, kSlots, 3);
+    m.ligva0.allocate(nnos, kSlots, 3);
+    m.ligvb.allocate(nnos, kSlots, 3);
+    m.ligva.allocate(nnos, kSlots, 3);
+    m.tetamarc.allocate(nnos, kSlots);
+    m.ligst3.allocate(nnos, kSlots);
+    m.ligst2.allocate(nnos, kSlots);
+    m.ligst1.allocate(nnos, kSlots);
+    m.xp.allocate(nelp, m.ndofp, notp);
+    m.xkey.allocate(3 * m.nkey);
+    m.sfpw.allocate(notp);
+    m.xieq.allocate(notp);
+    m.iend.fill(0);
+    m.vnmel.fill(0.0);
+}
+
+void normbar(Ctx& c) {
+    ModelState& m = c.mdl;
+    const int je = m.je, ino = m.ino, jel = m.jel, i = m.i;
+    auto X = [&](int k, int r) { return m.coor(m.cidx(m.incp(je, k), r)); };
+    double vn[3], vm[3];
+    node_vectors(c, je, ino, i, X, 1.0, vn, vm);
+    store_vectors(m, je, ino, vn, vm);
+    for (int r = 1; r <= 3; ++r) {
+        m.vnmel(jel, 1, r) = vn[r - 1];
+        m.vnmel(jel, 2, r) = vm[r - 1];
+    }
+    static const fort::Format fmt("(1X,3I5,3(1X,F27.10))");
+    auto& log = c.io.out(50);
+    log.list({"normais barra"});
+    log.list({"1,jel,je,vn"});
+    log.fmt(fmt, {i, jel, je, vn[0], vn[1], vn[2]});
+    log.list({"i,jel,je,vm"});
+    log.fmt(fmt, {i, jel, je, vm[0], vm[1], vm[2]});
+}
+
+void normbe(Ctx& c) {
+    ModelState& m = c.mdl;
+    const int i = m.i;
+    m.je = m.lcp(i, 1);
+    m.nodpos(i, m.je) = 1;
+    m.ino = position_in(m, m.je, i);
+    if (m.ino > m.notp) inverse_incidence_stop(c, i, 1, m.je);  // the list names an element without the node
+    m.jel = 1;
+    number_slot1(m, i);
+    normbar(c);
+}
+
+void normbi(Ctx& c) {
+    ModelState& m = c.mdl;
+    const int i = m.i;
+    check_slots(c, i);
+    m.nitem(i) = 0;
+    for (int j = 1; j <= kSlots; ++j) m.itemno(i, j) = 0;
+    m.iend.fill(0);
+    for (int jel = 1; jel <= m.ncp(i); ++jel) {
+        m.jel = jel;
+        m.je = m.lcp(i, jel);
+        m.nodpos(i, m.je) = jel;
+        m.ino = position_in(m, m.je, i);
+        if (m.ino != 1 && m.ino != m.notp) inverse_incidence_stop(c, i, jel, m.je);
+        normbar(c);
+        m.iend(jel) = m.ino == 1 ? 1 : 2;
+    }
+    number_slot1(m, i);
+
+    auto parallel = [&](int s1, int k1, int s2, int k2) {
+        double p = 0.0;
+        for (int r = 1; r <= 3; ++r) p += m.vnmel(s1, k1, r) * m.vnmel(s2, k2, r);
+        return std::fabs(p - 1.0) < 1e-5;
+    };
+    for (int jel = 2; jel <= m.ncp(i); ++jel) {
+        m.jel = jel;
+        m.je = m.lcp(i, jel);
+        const int code = m.m1(m.je, m.iend(jel));
+        bool r1 = false, r2 = false, s1 = false, s2 = false;
+        if (parallel(jel, 1, 1, 1) && code == 1) {
+            for (int k = 5; k <= 7; ++k) m.nodtab(i, jel, k) = k;
+            r1 = s1 = true;
+        }
+        if (!r2 && parallel(jel, 1, 1, 2) && code == 1) {
+            for (int k = 5; k <= 7; ++k) m.nodtab(i, jel, k) = k + 4;
+            r2 = s1 = true;
+        }
+        if (!r1 && parallel(jel, 2, 1, 1) && code == 1) {
+            for (int k = 9; k <= 11; ++k) m.nodtab(i, jel, k) = k - 4;
+            r1 = s2 = true;
+        }
+        if (!r2 && parallel(jel, 2, 1, 2) && code == 1) {
+            for (int k = 9; k <= 11; ++k) m.nodtab(i, jel, k) = k;
+            r2 = s2 = true;
+        }
+        if (!s1) {
+            new_triple(c, i, jel, 1);
+            if (!r1 && code != 0) append_item(c, i, jel, 1, 1);
+            if (!r2 && code != 0) append_item(c, i, jel, 2, 1);
+        }
+        if (!s2) {
+            new_triple(c, i, jel, 2);
+            if (!r1 && code != 0) append_item(c, i, jel, 1, 2);
+            if (!r2 && code != 0) append_item(c, i, jel, 2, 2);
+        }
+    }
+}
+
+void reference_vector(ModelState& m) {
+    m.q0.allocate(m.ndof);
+    for (int i = 1; i <= m.nnos; ++i)
+        if (m.ncp(i) != 0 || m.ncs(i) != 0)
+            for (int j = 1; j <= 3; ++j) m.q0(m.dof(i, j)) = m.coor(m.cidx(i, j));
+}
+
+void default_nodtab(ModelState& m) {
+    for (int i = 1; i <= m.nnos; ++i)
+        for (int s = 1; s <= std::min(m.ncp(i), kSlots); ++s)
+            for (int a = 1; a <= m.ndofp; ++a)
+                if (m.nodtab(i, s, a) == 0) m.nodtab(i, s, a) = a;
+}
+
+void number_equations(Ctx& c) {
+    ModelState& m = c.mdl;
+    m.ndofcnt = 0;
+    for (int i = 1; i <= m.nnos; ++i) {
+        m.i = i;
+        if (m.ncp(i) != 0) {
+            if (m.ncp(i) == 1)
+                normbe(c);
+            else
+                normbi(c);
+            m.ndofcnt = m.dof(i, m.ndofn(i));
+        } else if (m.ncs(i) != 0) {
+            m.ndofn(i) = 7;
+            for (int a = 1; a <= 7; ++a) m.dof(i, a) = m.ndofcnt + a;
+            m.ndofcnt = m.dof(i, 7);
+        } else {
+            c.io.con().list({"algo errado nas incidências"});
+            c.io.flush_all();
+            throw fort::FatalStop("algo errado nas incidências: node " + std::to_string(i) + " lies in no element");
+        }
+    }
+    m.ndof = m.ndofcnt;
+    reference_vector(m);
+    default_nodtab(m);
+}
+
+void normbac(Ctx& c) {
+    ModelState& m = c.mdl;
+    const int i = m.i;
+    check_slots(c, i);
+    for (int jel = 1; jel <= m.ncp(i); ++jel) {
+        m.jel = jel;
+        m.je = m.lcp(i, jel);
+        m.ino = position_in(m, m.je, i);
+        if (m.ino != 1 && m.ino != m.notp) inverse_incidence_stop(c, i, jel, m.je);
+        normbar(c);
+    }
+    if (m.ncp(i) < 2) return;
+    const double lim = static_cast<double>(-0.99f);
+    auto d = [&](int s1, int k1, int s2, int k2) {
+        double p = 0.0;
+        for (int r = 1; r <= 3; ++r) p += m.vnmel(s1, k1, r) * m.vnmel(s2, k2, r);
+        return p;
+    };
+    auto mirror_key = [&](int je) {
+        const int p = m.pa(je);
+        for (int r = 1; r <= 3; ++r) m.xkey(3 * p - 3 + r) = 2.0 * m.coor(m.cidx(i, r)) - m.xkey(3 * p - 3 + r);
+    };
+    auto reverse = [&](int je) {
+        const int n = m.notp;
+        const bool ex = m.incpex.allocated() && m.incpex.extent(1) >= je && m.incpex.extent(2) >= n;
+        for (int k = 1; k <= n; ++k) {
+            m.incpaux(k) = m.incp(je, k);
+            if (ex) m.incpexaux(k) = m.incpex(je, k);
+        }
+        for (int k = 1; k <= n; ++k) {
+            m.incp(je, k) = m.incpaux(n + 1 - k);
+            if (ex) m.incpex(je, k) = m.incpexaux(n + 1 - k);
+        }
+    };
+    for (int jel = 2; jel <= m.ncp(i); ++jel) {
+        const int je = m.lcp(i, jel);
+        const bool nopp = d(1, 1, jel, 1) < lim || d(1, 2, jel, 1) < lim;  // P or Q
+        const bool mopp = d(1, 1, jel, 2) < lim || d(1, 2, jel, 2) < lim;  // R or S
+        if (nopp && mopp) {
+            c.io.con().list({"acertou m e n do elemento", je});
+            mirror_key(je);
+        } else if (nopp) {
+            c.io.con().list({"acertou n do elemento", je});
+            reverse(je);
+        } else if (mopp) {
+            c.io.con().list({"acertou m do elemento", je});
+            mirror_key(je);
+            reverse(je);
+        }
+    }
+}
+
+void medvnm(ModelState& m) {
+    for (int n = 1; n <= m.nnos; ++n) {
+        if (m.ncp(n) == 0) continue;
+        double sn[3] = {0, 0, 0}, sm[3] = {0, 0, 0};
+        for (int l = 1; l <= m.ncp(n); ++l) {
+            const int je = m.lcp(n, l);
+            for (int k = 1; k <= m.notp; ++k)
+                if (m.incp(je, k) == n)
+                    for (int r = 0; r < 3; ++r) {
+                        sn[r] += m.xp(je, 5 + r, k);
+                        sm[r] += m.xp(je, 9 + r, k);
+                    }
+        }
+        const double ln = std::sqrt(dot3(sn, sn)), lm = std::sqrt(dot3(sm, sm));
+        for (int l = 1; l <= m.ncp(n); ++l) {
+            const int je = m.lcp(n, l);
+            for (int k = 1; k <= m.notp; ++k)
+                if (m.incp(je, k) == n)
+                    for (int r = 0; r < 3; ++r) {
+                        m.xp(je, 5 + r, k) = sn[r] / ln;
+                        m.xp(je, 9 + r, k) = sm[r] / lm;
+                    }
+        }
+    }
+}
+
+void geobar(Ctx& c) {
+    ModelState& m = c.mdl;
+    for (int je = 1; je <= m.nelp; ++je) {
+        for (int k = 1; k <= m.notp; ++k)
+            for (int r = 1; r <= 3; ++r) m.xp(je, r, k) = m.q0(m.dof(m.incp(je, k), r));
+        auto X = [&](int k, int r) { return m.xp(je, r, k); };
+        for (int k = 1; k <= m.notp; ++k) {
+            double vn[3], vm[3];
+            node_vectors(c, je, k, m.incp(je, k), X, -1.0, vn, vm);
+            store_vectors(m, je, k, vn, vm);
+        }
+    }
+    medvnm(m);
+}
+
+}  // namespace model

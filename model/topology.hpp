@@ -1,0 +1,92 @@
+// Model topology built once during model input: node and element arrays, parameter and equation
+// numbering with the frame-element slots and joint items, frame node unit vectors, shell nodal
+// directors, side boundary-condition frames, spring materials, solver sizes and state arrays,
+// node partition reports, extrapolation matrices and the restart state.
+//
+// Every routine works on the shared storage of the run (Ctx) and may be called on its own once
+// the storage it reads is filled; what each one relies on is said beside it.
+#pragma once
+#include <string>
+
+#include "model/context.hpp"
+
+namespace model {
+
+// ---- node and element arrays (run after the section readers, before the incidences)
+// Sets ndofp = nmodpl + 2*nmodemp + 10 and allocates, zeroed, the node and element arrays and
+// the joint tables. Stops the run for a frame model whose sections give ndofp < 11 (the second
+// nodal vector needs parameters 9-11) or whose notp is outside 2..10.
+void allocate_model_arrays(Ctx& c);
+
+// ---- parameter and equation numbering
+// Needs the incidences, node lists, m1, coordinates, key nodes and the arrays above. Numbers the
+// nodes in ascending order (frame nodes through normbe / normbi), sets ndof, builds q0 and the
+// default nodtab entries. Stops on a node in no element and on a shared frame node that is not
+// an end of one of its elements.
+void number_equations(Ctx& c);
+// Frame-node branch for node m.i: one frame element at the node (normbe), two or more (normbi).
+void normbe(Ctx& c);
+void normbi(Ctx& c);
+// The reference vector q0 (positions of every node, zero elsewhere).
+void reference_vector(ModelState& m);
+// Default entries of nodtab: every parameter not yet assigned uses the same node parameter.
+void default_nodtab(ModelState& m);
+
+// ---- frame node unit vectors
+// Vectors vn, vm of element m.je at its local node m.ino (node m.i, slot m.jel) into xp, vnmel,
+// base3, with their log lines to saida.
+void normbar(Ctx& c);
+// Vectors of every frame element at node m.i, then the orientation correction.
+void normbac(Ctx& c);
+// Per-node averaging of the vectors held in xp.
+void medvnm(ModelState& m);
+// Vectors of every frame element from q0 (opposite sign), then the averaging of medvnm.
+void geobar(Ctx& c);
+// Natural coordinates of the frame element nodes, xieq(k) = (2k-1-notp)/(notp-1), single precision.
+void noslag(ModelState& m);
+
+// ---- shell nodal directors
+void diret0(Ctx& c);
+void diret1(Ctx& c);
+void medir0(Ctx& c);
+void medir1(Ctx& c);
+
+// ---- side boundary-condition frames
+void bclados(Ctx& c);
+// Frame of entry m.ibc (element m.je, node position m.noloc) from side s = 1, 2, 3.
+void bclado(Ctx& c, int s);
+
+// ---- spring materials (mola.txt, unit 65), echoed to saida.
+// kplast(m, k) is +infinity for a segment whose slope equals the elastic stiffness rigidez(m)
+// (within a relative 1e-9): the hinge in series is rigid and takes no plastic rotation on that
+// segment. A joint's return mapping must then take a zero plastic increment (f/(k0 + kplast) = 0)
+// and leave its hardening state unchanged, without forming kplast * 0.
+void lemola(Ctx& c);
+inline constexpr double kseg_rigid_tol = 1e-9;
+
+// ---- solver sizes, state, work and output arrays
+// LA and LIW from nel, nelp, ndofp and ndof, in 64-bit integers (LIW keeps the single-precision
+// rounding of its rule).
+void solver_sizes(ModelState& m);
+// solver_sizes, then allocation and initial values of every state, history, element, work and
+// output array; sets the side node lists.
+void allocate_state(Ctx& c);
+
+// ---- node partition reports to saida
+void partrab(Ctx& c);
+void parproc(Ctx& c);
+
+// ---- extrapolation matrices
+// E := inverse of the point-to-node matrix of a quadrature table of npg points (pt rows).
+void mextra(ModelState& m, const FFixed<double, 12, 3>& pt, int npg, FFixed<double, 10, 10>& E);
+// Both tables: extrA from table A, extrB from table B.
+void mextra(ModelState& m);
+void mextrf(ModelState& m);
+
+// ---- starting state: qcur = q0, or positions and velocities from posicaoatual.txt (unit 7)
+void start_state(Ctx& c);
+
+// Console line (list-directed) followed by a stop of the run.
+[[noreturn]] void stop_run(Ctx& c, const std::string& msg);
+
+}  // namespace model
