@@ -45,6 +45,10 @@ struct ModelState {
     FFixed<double, 3, 3> jac3, jac3inv, jac3c;
     double detj0 = 0, detj = 0;
     FFixed<double, 2> ysec;
+
+    // shared with the model reader: Gauss-Legendre rule through the shell thickness
+    // (20 entries allocated by the model reader, 1 .. ng3 filled by the main routine)
+    Arr1<double> zg3, wg3;
 };
 
 }  // namespace model
