@@ -147,7 +147,6 @@ inline void gauss_rule(model::ModelState& m, int n) {
                 p0 = p1;
                 p1 = p2;
             }
-            if (n == 1) p0 = 1;
             dp = n * (x * p1 - p0) / (x * x - 1);
             const double dx = p1 / dp;
             x -= dx;
