@@ -1,0 +1,34 @@
+// Layered shell cross-sections: the shell section file, the shell material tables, the layer sums
+// of each section type and the through-thickness shear enrichment.
+#pragma once
+#include "model/context.hpp"
+
+namespace shellsec {
+
+// Reads sec_casca.txt (unit 30), echoes it to saida (unit 50), allocates every shell section and
+// shell material array and builds the material yield tables. Needs c.mdl.ng3. Bad data (an item
+// number outside its count, an item that a layer uses but the file never gives, a section type
+// without layers, non-positive moduli or yield stresses, a zero total thickness) stops the run
+// with a message naming the file and the line.
+void lecasca(Ctx& c);
+
+// Yield tables of every material at their initial values (von Mises form, fatc = 1).
+void dmatc_inicial(ShellSectionState& s);
+// Scales the yield tables of material m by the yield stresses in row 1 of its three curves.
+void escala_material(ShellSectionState& s, int m);
+
+// Layer offsets from the modulus-weighted reference surfaces and the shear constants refc1..refc8.
+void refcam(Ctx& c);
+// Transverse-modulus ratio secc8 of every layer: the thickness-weighted harmonic mean of ez over
+// the section's layers divided by the layer's ez.
+void homez(Ctx& c);
+// Two further forms of secc1..secc8 from second moments and the through-thickness modulus.
+// Need the offsets of refcam.
+void homcam(Ctx& c);
+void homcam2(Ctx& c);
+
+// Through-thickness transverse-shear profiles enri1..enri4 of every section type, with the report
+// of each profile to saida. Needs c.mdl.zg3, c.mdl.wg3 filled at 1 .. c.mdl.ng3.
+void enrcas(Ctx& c);
+
+}  // namespace shellsec

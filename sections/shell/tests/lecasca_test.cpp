@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "sections/shell/tests/shell_fixture.hpp"
+
+using shelltest::kFile;
+using shelltest::line_of;
+using shelltest::SectionRun;
+
+namespace {
+
+// Right-aligned texts of the fixed layouts and of free-format integers (one blank, 11 columns).
+std::string rj(const std::string& s, std::size_t w) { return std::string(w - s.size(), ' ') + s; }
+std::string I7(int v) { return rj(std::to_string(v), 7); }
+std::string F(const char* s) { return " " + rj(s, 27); }
+std::string ints(std::initializer_list<int> v) {
+    std::string l;
+    for (int x : v) l += " " + rj(std::to_string(x), 11);
+    return l;
+}
+
+}  // namespace
+
+TEST(ShellSectionReader, EchoesEveryGroupInItsLayout) {
+    SectionRun r(kFile);
+    r.read();
+    const std::string expected =
+        " numero de tipos de secao para casca\n" + ints({2}) + "\n" +
+        " numero de camadas associada ao tipo de secao \n"
+        " tipo de secao, numero de camadas maximo 10\n" +
+        ints({2, 3}) + "\n" + ints({1, 1}) + "\n" +
+        " excentricidade para tipo secao e camada\n"
+        "\n" +
+        ints({1, 1}) + "\n" + ints({2, 2, 3, 4}) + "\n" +
+        " numero de tipos de excentricidades\n" + ints({5}) + "\n" +
+        " tipodiferente espessura, exentricidade\n" +
+        " " + I7(1) + F("0.1000000000") + F("0.0000000000") + "\n" +
+        " " + I7(3) + F("0.0400000000") + F("0.0000000000") + "\n" +
+        " " + I7(2) + F("0.0300000000") + F("-0.0350000000") + "\n" +
+        " " + I7(4) + F("0.0300000000") + F("0.0350000000") + "\n" +
+        " " + I7(5) + F("0.2000000000") + F("0.0000000000") + "\n" +
+        " material para tipo secao e camada\n"
+        "\n" +
+        ints({1, 1}) + "\n" + ints({2, 2, 3, 2}) + "\n" +
+        " numero de tipos de materiais diferentes\n" + ints({3}) + "\n" +
+        " mate,ex,ey,ez,mix,miy,miz,ro,dilatacao termica\n" +
+        " " + I7(1) + F("210000.0000000000") + F("210000.0000000000") + F("210000.0000000000") +
+        F("0.3000000000") + F("0.3000000000") + F("0.3000000000") + F("7850.0000000000") + "\n" +
+        F("0.0000120000") + "\n" +
+        " " + I7(2) + F("40000.0000000000") + F("10000.0000000000") + F("10000.0000000000") +
+        F("0.2500000000") + F("0.3000000000") + F("0.2500000000") + F("1800.0000000000") + "\n" +
+        F("0.0000070000") + "\n" +
+        " " + I7(3) + F("10000.0000000000") + F("40000.0000000000") + F("8000.0000000000") +
+        F("0.2500000000") + F("0.3000000000") + F("0.2500000000") + F("1800.0000000000") + "\n" +
+        F("0.0000070000") + "\n" +
+        " mate,rgixy,rgixz,rgiyz\n" +
+        " " + I7(1) + F("80769.2307692000") + F("80769.2307692000") + F("80769.2307692000") + "\n" +
+        " " + I7(2) + F("4000.0000000000") + F("4000.0000000000") + F("3500.0000000000") + "\n" +
+        " " + I7(3) + F("4000.0000000000") + F("3500.0000000000") + F("4000.0000000000") + "\n" +
+        " mate,n1,n2,n3\n" +
+        " " + I7(1) + F("1.0000000000") + F("0.0000000000") + F("0.0000000000") + "\n" +
+        " " + I7(2) + F("1.0000000000") + F("0.0000000000") + F("0.0000000000") + "\n" +
+        " " + I7(3) + F("0.0000000000") + F("1.0000000000") + F("0.0000000000") + "\n";
+    EXPECT_EQ(r.saida(), expected);
+    // The layout lines are exactly 64 columns (layout A) and 1 + 7 + 7 * 28 columns (layout B).
+    const auto ls = shelltest::lines(expected);
+    EXPECT_EQ(ls[13].size(), 64u);
+    EXPECT_EQ(ls[25].size(), 204u);
+}
+
+TEST(ShellSectionReader, StoresTheRecordsUnderTheirItemNumbers) {
+    SectionRun r(kFile);
+    r.read();
+    const auto& s = r.c->scs;
+    EXPECT_EQ(s.ntsc, 2);
+    EXPECT_EQ(s.maxcam, 3);
+    EXPECT_EQ(s.nexc, 5);
+    EXPECT_EQ(s.nmat, 3);
+    EXPECT_EQ(s.npmax, 1);
+    EXPECT_EQ(s.ncamadas(1), 1);
+    EXPECT_EQ(s.ncamadas(2), 3);
+    // Layers beyond a section type's count keep 0.
+    const int tec[2][3] = {{1, 0, 0}, {2, 3, 4}}, mat[2][3] = {{1, 0, 0}, {2, 3, 2}};
+    for (int k = 1; k <= 2; ++k)
+        for (int l = 1; l <= 3; ++l) {
+            EXPECT_EQ(s.itecc(k, l), tec[k - 1][l - 1]);
+            EXPECT_EQ(s.imatcam(k, l), mat[k - 1][l - 1]);
+        }
+    const double esp[5] = {0.1, 0.03, 0.04, 0.03, 0.2}, exc[5] = {0, -0.035, 0, 0.035, 0};
+    for (int t = 1; t <= 5; ++t) {
+        EXPECT_EQ(s.espessura(t), esp[t - 1]);
+        EXPECT_EQ(s.excentricidade(t), exc[t - 1]);
+    }
+    EXPECT_EQ(s.ex(2), 40000);
+    EXPECT_EQ(s.ey(3), 40000);
+    EXPECT_EQ(s.ez(3), 8000);
+    EXPECT_EQ(s.miy(2), 0.3);
+    EXPECT_EQ(s.ro(1), 7850);
+    EXPECT_EQ(s.dilatacao(1), 1.2e-5);
+    EXPECT_EQ(s.rgiyz(2), 3500);
+    EXPECT_EQ(s.rgixz(3), 3500);
+    EXPECT_EQ(s.nexp(3, 2), 1);
+    EXPECT_EQ(s.nexp(3, 1), 0);
+
+    // Point counts were given out of order; each block reads the count of its own material.
+    EXPECT_EQ(s.npts(1), 1);
+    EXPECT_EQ(s.npts(2), 0);
+    EXPECT_EQ(s.npts(3), 0);
+    ASSERT_EQ(s.curve1a.extent(2), 3);  // npmax + 2 rows
+    EXPECT_EQ(s.curve1a(1, 1), 250);
+    EXPECT_EQ(s.curve1b(1, 1, 1), 0.00119);
+    EXPECT_EQ(s.curve1c(1, 2), 300);
+    EXPECT_EQ(s.curve1b(1, 2, 2), 0.05);
+    EXPECT_EQ(s.curve2a(3, 1), 500);
+    EXPECT_EQ(s.curve2c(3, 1), 250);
+    EXPECT_EQ(s.curve2b(3, 1, 1), 0.0125);
+    EXPECT_EQ(s.curve2b(3, 2, 1), 0.00625);
+    EXPECT_EQ(s.curve3b(3, 1, 1), 0.0075);
+    EXPECT_EQ(s.curve1a(2, 1), 500);
+    // Rows after a material's count, and the last row of every table, stay zero.
+    for (int m = 1; m <= 3; ++m)
+        for (int j = s.npts(m) + 2; j <= 3; ++j)
+            for (auto* a : {&s.curve1a, &s.curve2a, &s.curve3a, &s.curve1c, &s.curve2c, &s.curve3c})
+                EXPECT_EQ((*a)(m, j), 0.0);
+
+    // Every other table exists with its extents and holds zeros.
+    EXPECT_EQ(s.enri1.extent(1), 2);
+    EXPECT_EQ(s.enri1.extent(2), 3);
+    EXPECT_EQ(s.enri1.extent(3), 3);
+    EXPECT_EQ(s.refc8.extent(2), 5);
+    EXPECT_EQ(s.secc8.extent(1), 2);
+    EXPECT_EQ(s.layw3.extent(1), 3);
+    EXPECT_EQ(s.curc7.extent(1), 2);
+    EXPECT_EQ(s.curc7.extent(2), 3);
+    EXPECT_EQ(s.curv6.extent(1), 3);
+    EXPECT_EQ(s.tcinf.extent(2), 3);
+    EXPECT_EQ(s.tcsup.extent(1), 2);
+    EXPECT_EQ(s.dmatc.extent(1), 3);
+    EXPECT_EQ(s.fatc.extent(2), 6);
+}
+
+TEST(ShellSectionReader, LeavesTheFileAfterTheLastCurveTable) {
+    // Whatever follows the last curve block is never read.
+    SectionRun r(std::string(kFile) + "anything at all\n1 2 3\n");
+    r.read();
+    EXPECT_EQ(r.c->io.in(30).line_number(), line_of(kFile, "60 0.006 120 0.012", 3));
+}
+
+// Records out of order, given twice or never given, and numbers outside their counts.
+TEST(ShellSectionReader, RecordOrderDuplicatesAndMissingItems) {
+    using State = shellsec::ShellSectionState;
+    struct Case {
+        const char* name;
+        const char* from;   // the first occurrence of this text in the fixture ...
+        const char* to;     // ... is replaced by this one (a final line end of from is kept)
+        std::function<void(const State&)> check;  // the file reads
+        const char* line_at = nullptr;            // or it stops, naming this line (its first text) ...
+        int line_nth = 1;
+        const char* message = nullptr;            // ... and this text
+    };
+    const std::vector<Case> cases = {
+        {"section types and layer types out of order", "1 0.1 0.0", "1 0.1 0.0",
+         [](const State& s) {
+             EXPECT_EQ(s.ncamadas(2), 3);
+             EXPECT_EQ(s.espessura(3), 0.04);
+         }},
+        {"an unused layer type missing, another given twice: the later record wins", "5 0.2 0.0", "3 0.05 0.01",
+         [](const State& s) {
+             EXPECT_EQ(s.espessura(3), 0.05);
+             EXPECT_EQ(s.excentricidade(3), 0.01);
+             EXPECT_EQ(s.espessura(5), 0.0);
+         }},
+        {"material given twice in the orientation group, the one it leaves out is used", "1 1 0 0", "2 0 0 1",
+         nullptr, "3 0 1 0", 1, "material 1, used by layer 1 of section type 1"},
+        {"layer type used by a layer but never given", "4 0.03 0.035", "1 0.2 0.0", nullptr, "5 0.2 0.0", 1,
+         "layer type 4, used by layer 3 of section type 2"},
+        {"section type never given a layer count", "1 1\n", "2 3", nullptr, "2 3", 2,
+         "section type 1 has no layer count record"},
+        {"section type without layers", "1 1\n", "1 0", nullptr, "1 0", 1,
+         "section type 1: expected a layer count from 1 to 200, found 0"},
+        {"layer count above the history capacity", "1 1\n", "1 201", nullptr, "1 201", 1,
+         "expected a layer count from 1 to 200, found 201"},
+        {"section type number outside its count", "2 3", "3 3", nullptr, "3 3", 1,
+         "expected a section type number from 1 to 2, found 3"},
+        {"layer type outside its count", "2 2 3 4", "2 2 6 4", nullptr, "2 2 6 4", 1,
+         "layer 2 of section type 2: expected a layer type from 1 to 5, found 6"},
+        {"layer type number of a thickness record outside its count", "4 0.03 0.035", "0 0.03 0.035", nullptr,
+         "0 0.03 0.035", 1, "expected a layer type number from 1 to 5, found 0"},
+        {"material outside its count", "2 2 3 2", "2 2 4 2", nullptr, "2 2 4 2", 1,
+         "layer 2 of section type 2: expected a material from 1 to 3, found 4"},
+        {"material of a curve block outside its count", "material\n3\ncurva x", "material\n9\ncurva x", nullptr,
+         "9", 1, "expected a material number from 1 to 3, found 9"},
+        {"curve block of a used material missing", "material\n2\ncurva x", "material\n3\ncurva x", nullptr,
+         "60 0.006 120 0.012", 3, "material 2, used by layer 1 of section type 2"},
+        {"negative point count", "numero de pontos\n0\nmaterial\n3", "numero de pontos\n-1\nmaterial\n3", nullptr,
+         "-1", 1, "expected a curve point count of 0 or more, found -1"},
+        {"zero thickness sum", "1 0.1 0.0", "1 0.0 0.0", nullptr, "1 1", 2,
+         "section type 1: the thicknesses of its layers add up to 0"},
+        {"negative thickness", "3 0.04 0.0", "3 -0.04 0.0", nullptr, "3 -0.04 0.0", 1,
+         "layer type 3: expected a thickness of 0 or more"},
+        {"zero modulus ez", "3 10000 40000 8000", "3 10000 40000 0", nullptr, "3 10000 40000 0", 1,
+         "material 3 (used by section type 2): expected a positive ez, found 0"},
+        {"zero shear modulus", "2 4000 4000 3500", "2 4000 0 3500", nullptr, "2 4000 0 3500", 1,
+         "expected a positive rgixz"},
+        {"zero orientation direction", "3 0 1 0", "3 0 0 0", nullptr, "3 0 0 0", 1,
+         "material 3 (used by section type 2): expected an orientation direction of non-zero length"},
+        {"zero compressive yield stress", "500 0.0125 250 0.00625\ncurva y\n60", "500 0.0125 0 0.00625\ncurva y\n60",
+         nullptr, "500 0.0125 0 0.00625", 1,
+         "material 2, curve of direction x: expected positive tensile and compressive yield stresses"},
+        {"text where a number belongs", "2 40000 10000", "2 40000 abc", nullptr, "2 40000 abc", 1,
+         "expected a real number for ey, found 'abc'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = kFile;
+        const auto at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        std::string from = c.from;
+        if (from.back() == '\n') from.pop_back();
+        text.replace(at, from.size(), c.to);
+        SectionRun r(text);
+        if (c.check) {
+            ASSERT_NO_THROW(r.read());
+            c.check(r.c->scs);
+        } else {
+            try {
+                r.read();
+                ADD_FAILURE() << "the file was accepted";
+            } catch (const fort::InputError& e) {
+                EXPECT_EQ(e.file, "sec_casca.txt");
+                EXPECT_EQ(e.line, line_of(text, c.line_at, c.line_nth)) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            }
+        }
+    }
+}
+
+TEST(ShellSectionReader, EndOfFileNamesTheFile) {
+    SectionRun r("");
+    try {
+        r.read();
+        FAIL() << "an empty file was accepted";
+    } catch (const fort::InputError& e) {
+        EXPECT_EQ(e.file, "sec_casca.txt");
+        EXPECT_NE(std::string(e.what()).find("end of file"), std::string::npos);
+    }
+}
