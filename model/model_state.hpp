@@ -45,6 +45,28 @@ struct ModelState {
     FFixed<double, 3, 3> jac3, jac3inv, jac3c;
     double detj0 = 0, detj = 0;
     FFixed<double, 2> ysec;
+
+    // shared with numbering and state arrays
+    // (numbering, node-to-element lists, frame connection tables, restraint codes, equation
+    // vectors, element results and the sparse-system arrays, as the assembly and solvers use them)
+    Arr1<int> ndofn;             // (nnos)
+    Arr2<int> dof;               // (nnos, 120)
+    Arr1<int> ncs, ncp;          // (nnos)
+    Arr2<int> lcs, lcp;          // (nnos, 150)
+    Arr2<int> inc;               // (nel, nne)
+    Arr2<int> incp;              // (nelp, notp)
+    Arr3<int> nodtab;            // (nnos, 38, ndofp)
+    Arr2<int> nodpos;            // (nnos, nelp)
+    Arr1<int> nitem;             // (nnos)
+    Arr1<int> dof_fixed;         // (ndof)
+    Arr1<double> dx, fint, fglob3, wsv1, wsv2, wsv3;  // (ndof)
+    Arr3<double> kcas, kpor;     // (10*ndofp, 10*ndofp, nel / nelp)
+    Arr2<double> fcas, fpor;     // (10*ndofp, nel / nelp)
+    int LA = 0, LIW = 0;
+    Arr1<int> irn, icn, nodnz, rownz;  // (LA)
+    Arr1<double> a27;                  // (LA)
+    Arr1<double> rhs27;                // (ndof)
+    Arr2<double> krow;                 // (10*ndofp, ndof)
 };
 
 }  // namespace model
