@@ -21,6 +21,14 @@ void ressis(Ctx& c) {
     d.cntl(5) = 0.0;
     d.sps.set_pivot_threshold(d.cntl(1));
 
+    if (static_cast<long>(m.dx.size()) < n || static_cast<long>(m.rhs27.size()) < n ||
+        static_cast<long>(m.irn.size()) < d.NZ || static_cast<long>(m.icn.size()) < d.NZ ||
+        static_cast<long>(m.a27.size()) < d.NZ) {
+        const std::string msg = "solver esparso: arrays do sistema menores que a ordem " + std::to_string(n) +
+                                " ou o número de entradas " + std::to_string(d.NZ);
+        c.io.con().list({msg});
+        throw fort::FatalStop(msg);
+    }
     std::copy(m.dx.data(), m.dx.data() + n, m.rhs27.data());
     try {
         // The analysis depends on the positions only: it is redone when they change (the

@@ -100,6 +100,10 @@ namespace {
 struct RessisFixture : ::testing::Test {
     Ctx c;
     std::string dir = scratch_dir("ressis");
+    void TearDown() override {
+        c.io.flush_all();
+        std::filesystem::remove_all(dir);
+    }
     void load(const Dense& a, const std::vector<double>& b) {
         const Triplets t = upper_triplets(a);
         auto& m = c.mdl;
