@@ -94,7 +94,7 @@ void SparseSolver::run(int job) {
         const bool workspace = info1 == -8 || info1 == -9;
         if (workspace && job == kJobFactorise && attempt < kMaxRetries) {
             // Relax the workspace estimate of the analysis and factorise again.
-            id.icntl[13] = std::max(20, id.icntl[13]) * 2;
+            id.icntl[13] = std::max(10, id.icntl[13]) * 2;
             continue;
         }
         if (job == kJobFactorise) factorised_ = false;
@@ -104,12 +104,16 @@ void SparseSolver::run(int job) {
 }
 
 void SparseSolver::analyse(int n, long nz, const int* irn, const int* icn) {
-    start();
     analysed_ = false;
     factorised_ = false;
     n_ = n;
     irn_.assign(irn, irn + nz);
     icn_.assign(icn, icn + nz);
+    if (n <= 0) {  // an empty system: nothing to analyse, factorise or solve
+        analysed_ = true;
+        return;
+    }
+    start();
     DMUMPS_STRUC_C& id = p_->id;
     id.n = n;
     id.nz = 0;
@@ -130,17 +134,24 @@ bool SparseSolver::same_pattern(int n, long nz, const int* irn, const int* icn) 
 
 void SparseSolver::factorise(const double* a) {
     if (!analysed_) throw fort::FatalStop("solver esparso: fatoração sem análise");
+    if (n_ <= 0) {
+        factorised_ = true;
+        return;
+    }
     DMUMPS_STRUC_C& id = p_->id;
     id.a = const_cast<double*>(a);
     id.cntl[0] = threshold_;
+    if (relax_ >= 0) id.icntl[13] = relax_;
     factorised_ = false;
     run(kJobFactorise);
+    relax_ = id.icntl[13];
     id.a = nullptr;
     factorised_ = true;
 }
 
 void SparseSolver::solve(double* rhs) {
     if (!factorised_) throw fort::FatalStop("solver esparso: solução sem fatoração");
+    if (n_ <= 0) return;
     DMUMPS_STRUC_C& id = p_->id;
     id.rhs = rhs;
     id.nrhs = 1;
@@ -155,6 +166,6 @@ long SparseSolver::factor_entries() const { return big_count(p_->id.infog[28]); 
 long SparseSolver::factor_megabytes() const { return p_->id.infog[21]; }
 int SparseSolver::negative_pivots() const { return p_->id.infog[11]; }
 int SparseSolver::ordering_used() const { return p_->id.infog[6]; }
-int SparseSolver::workspace_increase() const { return p_->id.icntl[13]; }
+int SparseSolver::workspace_increase() const { return relax_ >= 0 ? relax_ : p_->id.icntl[13]; }
 
 }  // namespace driver

@@ -18,6 +18,9 @@ public:
     // Relative pivot threshold of the symmetric indefinite factorisation (0.1 unless changed).
     void set_pivot_threshold(double t) { threshold_ = t; }
     double pivot_threshold() const { return threshold_; }
+    // Relaxation of the workspace estimated by the analysis, percent (the solver's default until
+    // set). Raised, and kept raised, whenever a factorisation ran out of workspace.
+    void set_workspace_increase(int percent) { relax_ = percent; }
 
     // Analyses the pattern: order n, nz entries at 1-based (irn[k], icn[k]), one triangle with the
     // diagonal. The pattern is copied, so the caller's arrays may change afterwards.
@@ -48,6 +51,7 @@ private:
     void run(int job);
     std::unique_ptr<Impl> p_;
     double threshold_ = 0.1;
+    int relax_ = -1;
     bool analysed_ = false, factorised_ = false;
     int n_ = 0;
     std::vector<int> irn_, icn_;

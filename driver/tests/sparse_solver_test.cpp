@@ -167,3 +167,30 @@ TEST_F(RessisFixture, SingularSystemStopsNamingStepAndIteration) {
     c.io.flush_all();
     EXPECT_NE(read_text(dir + "console.txt").find("passo 7"), std::string::npos);
 }
+
+TEST(SparseSolverLayer, WorkspaceTooSmallIsEnlargedAndRetried) {
+    // [[0, B], [Bt, 0]]: no usable diagonal pivot, so the factorisation delays pivots well beyond
+    // what an analysis of the pattern alone foresees; with no workspace relaxation it runs out.
+    const int nb = 100, n = 2 * nb;
+    Dense a(n, std::vector<double>(n, 0.0));
+    for (int i = 0; i < nb; ++i) {
+        const int js[3] = {i, (i + 1) % nb, (i + 7) % nb};
+        const double v[3] = {2.0, 1.0, 0.5};
+        for (int k = 0; k < 3; ++k) a[i][nb + js[k]] = a[nb + js[k]][i] = v[k];
+    }
+    std::vector<double> b(n);
+    for (int i = 0; i < n; ++i) b[i] = 1.0 + 0.01 * i;
+    SparseSolver s;
+    s.set_workspace_increase(0);
+    const auto x = solve_with(s, upper_triplets(a), b);
+    EXPECT_GT(s.workspace_increase(), 0);
+    expect_near_vec(x, dense_solve(a, b), 1e-10);
+}
+
+TEST(SparseSolverLayer, EmptySystem) {
+    SparseSolver s;
+    s.analyse(0, 0, nullptr, nullptr);
+    s.factorise(nullptr);
+    s.solve(nullptr);
+    EXPECT_TRUE(s.analysed());
+}
