@@ -155,6 +155,7 @@ bool restraints_changed(const Ctx& c) {
 
 void krow_touch(Ctx& c, int col) {
     auto& d = c.drv;
+    if (static_cast<std::size_t>(col) >= d.krowmark.size()) d.krowmark.resize(static_cast<std::size_t>(col) + 1, 0);
     if (!d.krowmark[col]) {
         d.krowmark[col] = 1;
         d.krowcols.push_back(col);

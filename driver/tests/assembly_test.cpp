@@ -14,11 +14,13 @@ namespace {
 // Test-only element kinds: each fills its element arrays with a symmetric integer matrix (exact in
 // any summation order) and an integer force vector, and counts its calls.
 int g_scale = 1;
+bool g_late = false;  // one coupling of element 1 is 0 until set
 int g_shell_calls = 0, g_frame_calls = 0, g_joint_calls = 0;
 
 double shell_k(int e, int i, int j) {
     const int pi = (i - 1) % 7 + 1, pj = (j - 1) % 7 + 1;
     if (pi == 4 || pj == 4) return 0.0;  // the fourth parameter takes no stiffness
+    if (e == 1 && ((i == 2 && j == 10) || (i == 10 && j == 2))) return g_late ? 5.0 : 0.0;
     if (i == j) return g_scale * (400.0 + e);
     return g_scale * static_cast<double>(((i + j) * (e + 1) + i * j) % 5 - 2);
 }
@@ -225,6 +227,7 @@ struct AssemblyTest : ::testing::Test {
     Ctx c;
     void SetUp() override {
         g_scale = 1;
+        g_late = false;
         g_shell_calls = g_frame_calls = g_joint_calls = 0;
     }
     void pass(int passo, int ia) {
@@ -327,4 +330,22 @@ TEST_F(AssemblyTest, AssembledSystemSolvesLikeDenseSystem) {
     const auto x = dense_solve(d, b);
     for (long i = 1; i <= m.ndof; ++i) EXPECT_NEAR(m.dx(i), x[i - 1], 1e-13) << i;
     EXPECT_EQ(m.dx(m.dof(1, 1)), 0.0);  // restrained: zero right-hand side, zero increment
+}
+
+TEST_F(AssemblyTest, PositionNegligibleWhenBuiltStaysOut) {
+    shell_model(c);
+    auto& m = c.mdl;
+    pass(1, 0);
+    pass(1, 1);
+    // Local parameter 2 of node 1 against parameter 3 of node 2: only element 1 couples them.
+    const int i = m.dof(1, 2), j = m.dof(2, 3);
+    g_late = true;
+    pass(1, 2);
+    std::vector<double> f;
+    Dense d = dense_reference(c, f);
+    EXPECT_EQ(d[i - 1][j - 1], 5.0);
+    const Dense s = dense_from_triplets(c);
+    EXPECT_EQ(s[i - 1][j - 1], 0.0);  // never stored
+    d[i - 1][j - 1] = d[j - 1][i - 1] = 0.0;
+    expect_same(s, d);
 }
