@@ -1,0 +1,260 @@
+#include "driver/assembly.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "common/fatal.hpp"
+
+namespace driver {
+
+namespace {
+
+constexpr double kEntryThreshold = 1e-15;
+constexpr int kMaxNodeParams = 120;
+
+// Clears the columns of krow written for the previous node; only they can be non-zero.
+void clear_row_block(Ctx& c) {
+    auto& d = c.drv;
+    const long nr = c.mdl.krow.extent(1);
+    double* k = c.mdl.krow.data();
+    for (int col : d.krowcols) {
+        std::fill(k + static_cast<long>(col - 1) * nr, k + static_cast<long>(col) * nr, 0.0);
+        d.krowmark[col] = 0;
+    }
+    d.krowcols.clear();
+}
+
+[[noreturn]] void stop(Ctx& c, const std::string& msg) {
+    c.io.con().list({msg});
+    throw fort::FatalStop(msg);
+}
+
+// Rows of node n: the contributions of its shell elements, frame elements and joint items.
+void node_block(Ctx& c, int n) {
+    auto& m = c.mdl;
+    auto& d = c.drv;
+    clear_row_block(c);
+    // The node's own equations: joints add into them.
+    for (int r = 1; r <= m.ndofn(n); ++r) krow_touch(c, m.dof(n, r));
+
+    for (int k = 1; k <= m.ncs(n); ++k) {
+        const int e = m.lcs(n, k);
+        m.iel = e;
+        if (m.kcas(1, 1, e) == 0.0 && d.elem.elcas) {
+            d.elem.elcas(c);
+            m.iel = e;
+        }
+        locno(c, n);
+    }
+    for (int k = 1; k <= m.ncp(n); ++k) {
+        const int e = m.lcp(n, k);
+        m.iel = e;
+        if (m.kpor(1, 1, e) == 0.0 && d.elem.elport) {
+            d.elem.elport(c);
+            m.iel = e;
+        }
+        monpor(c, n);
+    }
+    for (int j = 1; j <= m.nitem(n); ++j) {
+        if (d.elem.ligang) d.elem.ligang(c, n, j);
+        if (d.elem.monlig) d.elem.monlig(c, n, j);
+    }
+}
+
+struct PatternBuilder {
+    Ctx& c;
+    long count = 0;
+    long cap = 0;
+    std::vector<char> has_entry;  // equation already has a stored entry (as row or column)
+
+    explicit PatternBuilder(Ctx& cx) : c(cx) {
+        auto& m = c.mdl;
+        cap = std::min({static_cast<long>(m.irn.size()), static_cast<long>(m.icn.size()),
+                        static_cast<long>(m.a27.size()), static_cast<long>(m.nodnz.size()),
+                        static_cast<long>(m.rownz.size())});
+        has_entry.assign(static_cast<std::size_t>(m.ndof) + 1, 0);
+    }
+
+    void store(int node, int row, int e, int col, double v) {
+        auto& m = c.mdl;
+        if (count >= cap)
+            stop(c, "capacidade do sistema esparso excedida: mais de " + std::to_string(cap) +
+                        " entradas (LA = " + std::to_string(m.LA) + ")");
+        ++count;
+        m.nodnz(count) = node;
+        m.rownz(count) = row;
+        m.irn(count) = e;
+        m.icn(count) = col;
+        m.a27(count) = v;
+        has_entry[e] = 1;
+        has_entry[col] = 1;
+    }
+
+    void build() {
+        auto& m = c.mdl;
+        auto& d = c.drv;
+        for (int n = 1; n <= m.nnos; ++n) {
+            node_block(c, n);
+            std::sort(d.krowcols.begin(), d.krowcols.end());
+            for (int r = 1; r <= m.ndofn(n); ++r) {
+                const int e = m.dof(n, r);
+                bool stored = false;
+                for (auto it = std::lower_bound(d.krowcols.begin(), d.krowcols.end(), e); it != d.krowcols.end();
+                     ++it) {
+                    const double v = m.krow(r, *it);
+                    if (std::fabs(v) > kEntryThreshold) {
+                        store(n, r, e, *it, v);
+                        stored = true;
+                    }
+                }
+                // An equation without any entry (restrained, or all of its values negligible)
+                // gets a unit diagonal, kept at 1 in every refill (row 0 marks it).
+                if (!stored && !has_entry[e]) store(n, 0, e, e, 1.0);
+            }
+        }
+        // Equations that no node owns, if any, the same way.
+        for (long e = 1; e <= m.ndof; ++e)
+            if (!has_entry[e]) store(0, 0, static_cast<int>(e), static_cast<int>(e), 1.0);
+        d.NZ = count;
+        d.patfree.resize(static_cast<std::size_t>(m.ndof));
+        for (long e = 1; e <= m.ndof; ++e) d.patfree[e - 1] = m.dof_fixed(e) == 0;
+    }
+};
+
+void refill(Ctx& c) {
+    auto& m = c.mdl;
+    int cur = 0;
+    for (long k = 1; k <= c.drv.NZ; ++k) {
+        const int r = m.rownz(k);
+        if (r == 0) {
+            m.a27(k) = 1.0;
+            continue;
+        }
+        const int n = m.nodnz(k);
+        if (n != cur) {
+            node_block(c, n);
+            cur = n;
+        }
+        m.a27(k) = m.krow(r, m.icn(k));
+    }
+}
+
+// True when the equations taking part in the matrix are no longer those of the pattern.
+bool restraints_changed(const Ctx& c) {
+    const auto& m = c.mdl;
+    const auto& pf = c.drv.patfree;
+    if (pf.size() != static_cast<std::size_t>(m.ndof)) return true;
+    for (long e = 1; e <= m.ndof; ++e)
+        if (pf[e - 1] != (m.dof_fixed(e) == 0)) return true;
+    return false;
+}
+
+}  // namespace
+
+void krow_touch(Ctx& c, int col) {
+    auto& d = c.drv;
+    if (static_cast<std::size_t>(col) >= d.krowmark.size()) d.krowmark.resize(static_cast<std::size_t>(col) + 1, 0);
+    if (!d.krowmark[col]) {
+        d.krowmark[col] = 1;
+        d.krowcols.push_back(col);
+    }
+}
+
+void locno(Ctx& c, int n) {
+    auto& m = c.mdl;
+    const int e = m.iel;
+    int i = 1;
+    while (i <= m.nne && m.inc(e, i) != n) ++i;
+    if (i > m.nne) stop(c, "nó " + std::to_string(n) + " fora da incidência do elemento " + std::to_string(e));
+    const int i0 = 7 * (i - 1);
+    std::array<int, 8> row_eq{};
+    std::array<bool, 8> row_free{};
+    bool any_free = false;
+    for (int p = 1; p <= 7; ++p) {
+        row_eq[p] = m.dof(n, p);
+        m.fint(row_eq[p]) += m.fcas(i0 + p, e);
+        row_free[p] = m.dof_fixed(row_eq[p]) == 0;
+        any_free = any_free || row_free[p];
+    }
+    if (!any_free) return;
+    for (int mm = 1; mm <= m.nne; ++mm) {
+        const int nm = m.inc(e, mm);
+        for (int q = 1; q <= 7; ++q) {
+            const int col = m.dof(nm, q);
+            if (m.dof_fixed(col) != 0) continue;
+            krow_touch(c, col);
+            const int cq = 7 * (mm - 1) + q;
+            for (int p = 1; p <= 7; ++p)
+                if (row_free[p]) m.krow(p, col) += m.kcas(i0 + p, cq, e);
+        }
+    }
+}
+
+void monpor(Ctx& c, int n) {
+    auto& m = c.mdl;
+    const int e = m.iel;
+    const int np = m.ndofp;
+    if (np > kMaxNodeParams) stop(c, "mais de 120 parâmetros por nó de pórtico");
+    int i = 1;
+    while (i <= m.notp && m.incp(e, i) != n) ++i;
+    if (i > m.notp)
+        stop(c, "nó " + std::to_string(n) + " fora da incidência do elemento de pórtico " + std::to_string(e));
+    const int s = m.nodpos(n, e);
+    const int i0 = np * (i - 1);
+    std::array<int, kMaxNodeParams + 1> r{};
+    std::array<bool, kMaxNodeParams + 1> row_free{};
+    bool any_free = false;
+    for (int a = 1; a <= np; ++a) {
+        r[a] = m.nodtab(n, s, a);
+        const int eq = m.dof(n, r[a]);
+        m.fint(eq) += m.fpor(i0 + a, e);
+        row_free[a] = m.dof_fixed(eq) == 0;
+        any_free = any_free || row_free[a];
+    }
+    if (!any_free) return;
+    for (int mm = 1; mm <= m.notp; ++mm) {
+        const int nm = m.incp(e, mm);
+        const int sm = m.nodpos(nm, e);
+        for (int b = 1; b <= np; ++b) {
+            const int col = m.dof(nm, m.nodtab(nm, sm, b));
+            if (m.dof_fixed(col) != 0) continue;
+            krow_touch(c, col);
+            const int cb = np * (mm - 1) + b;
+            for (int a = 1; a <= np; ++a)
+                if (row_free[a]) m.krow(r[a], col) += m.kpor(i0 + a, cb, e);
+        }
+    }
+}
+
+void montag(Ctx& c) {
+    auto& m = c.mdl;
+    auto& d = c.drv;
+    // Element results and forces of the pass start from zero.
+    m.kcas.fill(0.0);
+    m.fcas.fill(0.0);
+    m.kpor.fill(0.0);
+    m.fpor.fill(0.0);
+    m.fint.fill(0.0);
+    m.fglob3.fill(0.0);
+    // The written-column bookkeeping of krow follows the order of the system.
+    if (d.krowmark.size() != static_cast<std::size_t>(m.ndof) + 1) {
+        d.krowmark.assign(static_cast<std::size_t>(m.ndof) + 1, 0);
+        d.krowcols.clear();
+        m.krow.fill(0.0);
+    }
+    // The pattern is built in the first two iterations of the run's first step, and again
+    // whenever the set of equations taking part in the matrix has changed (a stage that frees or
+    // restrains equations); otherwise the stored positions are refilled in place.
+    const bool build = (d.passo == 1 && d.ia <= 1) || restraints_changed(c);
+    if (build) {
+        PatternBuilder pb(c);
+        pb.build();
+    } else {
+        refill(c);
+    }
+    d.N = static_cast<int>(m.ndof);
+}
+
+}  // namespace driver

@@ -1,0 +1,49 @@
+#include "driver/ressis.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "common/fatal.hpp"
+
+namespace driver {
+
+void ressis(Ctx& c) {
+    auto& m = c.mdl;
+    auto& d = c.drv;
+    const int n = d.N;
+    if (n <= 0) return;
+    // Controls: relative pivot threshold 0.1 of the threshold partial pivoting; the other places
+    // are kept for their meaning in the solver's control set and not used here.
+    d.cntl(1) = 0.1;
+    d.cntl(2) = 1.0;
+    d.cntl(3) = 0.0;
+    d.cntl(4) = 0.0;
+    d.cntl(5) = 0.0;
+    d.sps.set_pivot_threshold(d.cntl(1));
+
+    if (static_cast<long>(m.dx.size()) < n || static_cast<long>(m.rhs27.size()) < n ||
+        static_cast<long>(m.irn.size()) < d.NZ || static_cast<long>(m.icn.size()) < d.NZ ||
+        static_cast<long>(m.a27.size()) < d.NZ) {
+        const std::string msg = "solver esparso: arrays do sistema menores que a ordem " + std::to_string(n) +
+                                " ou o número de entradas " + std::to_string(d.NZ);
+        c.io.con().list({msg});
+        throw fort::FatalStop(msg);
+    }
+    std::copy(m.dx.data(), m.dx.data() + n, m.rhs27.data());
+    try {
+        // The analysis depends on the positions only: it is redone when they change (the
+        // pattern is rebuilt in the first iterations and when the restraints change).
+        if (!d.sps.same_pattern(n, d.NZ, m.irn.data(), m.icn.data()))
+            d.sps.analyse(n, d.NZ, m.irn.data(), m.icn.data());
+        d.sps.factorise(m.a27.data());
+        d.sps.solve(m.rhs27.data());
+    } catch (const fort::FatalStop& e) {
+        const std::string msg = std::string(e.what()) + "; passo " + std::to_string(d.passo) + ", iteração " +
+                                std::to_string(d.ia);
+        c.io.con().list({msg});
+        throw fort::FatalStop(msg);
+    }
+    std::copy(m.rhs27.data(), m.rhs27.data() + n, m.dx.data());
+}
+
+}  // namespace driver

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "driver/assembly.hpp"
+#include "driver/ressis.hpp"
+#include "driver/tests/sparse_test_support.hpp"
+
+using namespace sparsetest;
+
+namespace {
+
+// Test-only element kinds: each fills its element arrays with a symmetric integer matrix (exact in
+// any summation order) and an integer force vector, and counts its calls.
+int g_scale = 1;
+bool g_late = false;  // one coupling of element 1 is 0 until set
+int g_shell_calls = 0, g_frame_calls = 0, g_joint_calls = 0;
+
+double shell_k(int e, int i, int j) {
+    const int pi = (i - 1) % 7 + 1, pj = (j - 1) % 7 + 1;
+    if (pi == 4 || pj == 4) return 0.0;  // the fourth parameter takes no stiffness
+    if (e == 1 && ((i == 2 && j == 10) || (i == 10 && j == 2))) return g_late ? 5.0 : 0.0;
+    if (i == j) return g_scale * (400.0 + e);
+    return g_scale * static_cast<double>(((i + j) * (e + 1) + i * j) % 5 - 2);
+}
+
+void test_shell(Ctx& c) {
+    ++g_shell_calls;
+    const int e = c.mdl.iel;
+    for (int j = 1; j <= 70; ++j) {
+        c.mdl.fcas(j, e) += j + 100.0 * e;
+        for (int i = 1; i <= 70; ++i) c.mdl.kcas(i, j, e) += shell_k(e, i, j);
+    }
+}
+
+constexpr int kNdofp = 12;
+double frame_k(int e, int i, int j) {
+    if (i == j) return 300.0 + e;
+    return static_cast<double>(((i + j) * (e + 2) + i * j) % 5 - 2);
+}
+
+void test_frame(Ctx& c) {
+    ++g_frame_calls;
+    const int e = c.mdl.iel;
+    for (int j = 1; j <= 2 * kNdofp; ++j) {
+        c.mdl.fpor(j, e) += j + 50.0 * e;
+        for (int i = 1; i <= 2 * kNdofp; ++i) c.mdl.kpor(i, j, e) += frame_k(e, i, j);
+    }
+}
+
+// A spring of stiffness 10 between node parameters 5..7 and 13..15 of the node.
+void test_ligang(Ctx&, int, int) { ++g_joint_calls; }
+void test_monlig(Ctx& c, int n, int) {
+    auto& m = c.mdl;
+    for (int k = 0; k < 3; ++k) {
+        const int pa = 5 + k, pb = 13 + k;
+        const int ea = m.dof(n, pa), eb = m.dof(n, pb);
+        m.fint(ea) += 1.0;
+        m.fint(eb) -= 1.0;
+        const int rows[2] = {pa, pb}, cols[2] = {ea, eb};
+        const double s[2][2] = {{10, -10}, {-10, 10}};
+        for (int r = 0; r < 2; ++r)
+            for (int q = 0; q < 2; ++q)
+                if (m.dof_fixed(m.dof(n, rows[r])) == 0 && m.dof_fixed(cols[q]) == 0)
+                    m.krow(rows[r], cols[q]) += s[r][q];
+    }
+}
+
+void allocate_system(Ctx& c, int nel, int nelp) {
+    auto& m = c.mdl;
+    const long nn = m.nnos, nd = m.ndof;
+    m.ncs.allocate(nn);
+    m.ncp.allocate(nn);
+    m.lcs.allocate(nn, 150);
+    m.lcp.allocate(nn, 150);
+    m.nitem.allocate(nn);
+    m.ndofn.allocate(nn);
+    m.dof.allocate(nn, 120);
+    m.dof_fixed.allocate(nd);
+    m.fint.allocate(nd);
+    m.fglob3.allocate(nd);
+    m.dx.allocate(nd);
+    m.rhs27.allocate(nd);
+    const int nb = 10 * m.ndofp;
+    m.kcas.allocate(nb, nb, nel);
+    m.fcas.allocate(nb, nel);
+    m.kpor.allocate(nb, nb, nelp);
+    m.fpor.allocate(nb, nelp);
+    m.krow.allocate(nb, nd);
+    m.LA = 2 * (nel + nelp) * nb * nb;
+    m.irn.allocate(m.LA);
+    m.icn.allocate(m.LA);
+    m.a27.allocate(m.LA);
+    m.nodnz.allocate(m.LA);
+    m.rownz.allocate(m.LA);
+}
+
+// Two cubic shell elements sharing the side 4-7-9-10 of the first; 16 nodes of 7 parameters.
+void shell_model(Ctx& c) {
+    auto& m = c.mdl;
+    m.nnos = 16;
+    m.nel = 2;
+    m.nne = 10;
+    m.ndofp = 10;
+    m.ndof = 7 * 16;
+    allocate_system(c, 2, 0);
+    m.inc.allocate(2, 10);
+    const int inc[2][10] = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {4, 11, 12, 13, 7, 14, 15, 9, 16, 10}};
+    for (int e = 1; e <= 2; ++e)
+        for (int i = 1; i <= 10; ++i) {
+            const int n = inc[e - 1][i - 1];
+            m.inc(e, i) = n;
+            m.ncs(n) += 1;
+            m.lcs(n, m.ncs(n)) = e;
+        }
+    for (int n = 1; n <= 16; ++n) {
+        m.ndofn(n) = 7;
+        for (int a = 1; a <= 7; ++a) m.dof(n, a) = 7 * (n - 1) + a;
+    }
+    c.drv.elem.elcas = test_shell;
+}
+
+// Two frame elements of two nodes meeting at node 2; the second element's vectors have their own
+// triples there (node parameters 13..15 and 16..18), with one joint item between them.
+void frame_model(Ctx& c) {
+    auto& m = c.mdl;
+    m.nnos = 3;
+    m.nelp = 2;
+    m.notp = 2;
+    m.ndofp = kNdofp;
+    m.ndof = 12 + 18 + 12;
+    allocate_system(c, 0, 2);
+    m.incp.allocate(2, 2);
+    m.nodpos.allocate(3, 2);
+    m.nodtab.allocate(3, 38, kNdofp);
+    m.incp(1, 1) = 1, m.incp(1, 2) = 2, m.incp(2, 1) = 2, m.incp(2, 2) = 3;
+    m.ncp(1) = 1, m.lcp(1, 1) = 1, m.nodpos(1, 1) = 1;
+    m.ncp(2) = 2, m.lcp(2, 1) = 1, m.lcp(2, 2) = 2, m.nodpos(2, 1) = 1, m.nodpos(2, 2) = 2;
+    m.ncp(3) = 1, m.lcp(3, 1) = 2, m.nodpos(3, 2) = 1;
+    for (int n = 1; n <= 3; ++n)
+        for (int s = 1; s <= m.ncp(n); ++s)
+            for (int a = 1; a <= kNdofp; ++a) m.nodtab(n, s, a) = a;
+    for (int k = 0; k < 3; ++k) {
+        m.nodtab(2, 2, 5 + k) = 13 + k;
+        m.nodtab(2, 2, 9 + k) = 16 + k;
+    }
+    m.ndofn(1) = 12, m.ndofn(2) = 18, m.ndofn(3) = 12;
+    int eq = 0;
+    for (int n = 1; n <= 3; ++n)
+        for (int a = 1; a <= m.ndofn(n); ++a) m.dof(n, a) = ++eq;
+    m.nitem(2) = 1;
+    c.drv.elem.elport = test_frame;
+    c.drv.elem.ligang = test_ligang;
+    c.drv.elem.monlig = test_monlig;
+}
+
+bool is_free(const Ctx& c, int e) { return c.mdl.dof_fixed(e) == 0; }
+
+// Independent dense assembly of the test elements: every element matrix added at its equations,
+// restrained rows and columns left out, then a unit diagonal on every row left empty.
+Dense dense_reference(const Ctx& c, std::vector<double>& f) {
+    const auto& m = c.mdl;
+    Dense d(m.ndof, std::vector<double>(m.ndof, 0.0));
+    f.assign(m.ndof, 0.0);
+    auto add = [&](int gi, int gj, double v) {
+        if (is_free(c, gi) && is_free(c, gj)) d[gi - 1][gj - 1] += v;
+    };
+    for (int e = 1; e <= m.nel; ++e)
+        for (int i = 1; i <= 70; ++i) {
+            const int gi = m.dof(m.inc(e, (i - 1) / 7 + 1), (i - 1) % 7 + 1);
+            f[gi - 1] += i + 100.0 * e;
+            for (int j = 1; j <= 70; ++j) add(gi, m.dof(m.inc(e, (j - 1) / 7 + 1), (j - 1) % 7 + 1), shell_k(e, i, j));
+        }
+    auto frame_eq = [&](int e, int i) {
+        const int n = m.incp(e, (i - 1) / kNdofp + 1);
+        return m.dof(n, m.nodtab(n, m.nodpos(n, e), (i - 1) % kNdofp + 1));
+    };
+    for (int e = 1; e <= m.nelp; ++e)
+        for (int i = 1; i <= 2 * kNdofp; ++i) {
+            f[frame_eq(e, i) - 1] += i + 50.0 * e;
+            for (int j = 1; j <= 2 * kNdofp; ++j) add(frame_eq(e, i), frame_eq(e, j), frame_k(e, i, j));
+        }
+    if (m.nelp > 0)
+        for (int k = 0; k < 3; ++k) {
+            const int ea = m.dof(2, 5 + k), eb = m.dof(2, 13 + k);
+            f[ea - 1] += 1.0;
+            f[eb - 1] -= 1.0;
+            add(ea, ea, 10), add(ea, eb, -10), add(eb, ea, -10), add(eb, eb, 10);
+        }
+    for (long i = 0; i < m.ndof; ++i) {
+        bool empty = true;
+        for (long j = 0; j < m.ndof; ++j) empty = empty && d[i][j] == 0.0;
+        if (empty) d[i][i] = 1.0;
+    }
+    return d;
+}
+
+// The stored triplets as a dense symmetric matrix, checking the storage rules on the way.
+Dense dense_from_triplets(const Ctx& c) {
+    const auto& m = c.mdl;
+    Dense s(m.ndof, std::vector<double>(m.ndof, 0.0));
+    std::set<std::pair<int, int>> seen;
+    int last_node = 0;
+    for (long k = 1; k <= c.drv.NZ; ++k) {
+        const int i = m.irn(k), j = m.icn(k);
+        EXPECT_LE(i, j) << "entry " << k << " below the diagonal";
+        EXPECT_TRUE(seen.insert({i, j}).second) << "position stored twice: " << i << "," << j;
+        EXPECT_GE(m.nodnz(k), last_node) << "entries out of node order";
+        last_node = m.nodnz(k);
+        s[i - 1][j - 1] = m.a27(k);
+        s[j - 1][i - 1] = m.a27(k);
+    }
+    return s;
+}
+
+void expect_same(const Dense& s, const Dense& d) {
+    for (std::size_t i = 0; i < d.size(); ++i)
+        for (std::size_t j = 0; j < d.size(); ++j) EXPECT_EQ(s[i][j], d[i][j]) << "(" << i + 1 << "," << j + 1 << ")";
+}
+
+void expect_forces(const Ctx& c, const std::vector<double>& f) {
+    for (long i = 1; i <= c.mdl.ndof; ++i) EXPECT_EQ(c.mdl.fint(i), f[i - 1]) << "fint(" << i << ")";
+}
+
+struct AssemblyTest : ::testing::Test {
+    Ctx c;
+    void SetUp() override {
+        g_scale = 1;
+        g_late = false;
+        g_shell_calls = g_frame_calls = g_joint_calls = 0;
+    }
+    void pass(int passo, int ia) {
+        c.drv.passo = passo;
+        c.drv.ia = ia;
+        driver::montag(c);
+    }
+};
+
+}  // namespace
+
+TEST_F(AssemblyTest, ShellElementsMatchDenseAssembly) {
+    shell_model(c);
+    auto& m = c.mdl;
+    m.dof_fixed(m.dof(1, 1)) = 1;   // restrained
+    m.dof_fixed(m.dof(11, 2)) = 1;  // restrained, node of the second element only
+    m.dof_fixed(m.dof(16, 3)) = 2;  // neither loaded nor moved: no matrix entry, treated free
+    pass(1, 0);
+    EXPECT_EQ(g_shell_calls, 2);  // each element computed once per pass
+    EXPECT_EQ(c.drv.N, 112);
+    std::vector<double> f;
+    const Dense d = dense_reference(c, f);
+    expect_same(dense_from_triplets(c), d);
+    expect_forces(c, f);
+    // The unit diagonals: the restrained equations and the fourth parameter of every node.
+    EXPECT_EQ(d[m.dof(1, 1) - 1][m.dof(1, 1) - 1], 1.0);
+    EXPECT_EQ(d[m.dof(16, 3) - 1][m.dof(16, 3) - 1], 1.0);
+    EXPECT_EQ(d[m.dof(5, 4) - 1][m.dof(5, 4) - 1], 1.0);
+}
+
+TEST_F(AssemblyTest, RefillKeepsPatternAndTakesNewValues) {
+    shell_model(c);
+    auto& m = c.mdl;
+    m.dof_fixed(m.dof(2, 5)) = 1;
+    pass(1, 0);
+    pass(1, 1);
+    const long nz = c.drv.NZ;
+    std::vector<std::pair<int, int>> pattern;
+    for (long k = 1; k <= nz; ++k) pattern.push_back({m.irn(k), m.icn(k)});
+    g_scale = 2;
+    g_shell_calls = 0;
+    pass(1, 2);
+    EXPECT_EQ(g_shell_calls, 2);
+    ASSERT_EQ(c.drv.NZ, nz);
+    for (long k = 1; k <= nz; ++k) EXPECT_EQ(std::make_pair(m.irn(k), m.icn(k)), pattern[k - 1]);
+    std::vector<double> f;
+    expect_same(dense_from_triplets(c), dense_reference(c, f));
+    expect_forces(c, f);
+}
+
+TEST_F(AssemblyTest, PatternRebuiltWhenRestraintsChange) {
+    shell_model(c);
+    auto& m = c.mdl;
+    m.dof_fixed(m.dof(1, 1)) = 1;
+    pass(1, 0);
+    pass(1, 1);
+    // A later stage frees equation dof(1,1) and restrains dof(5,5).
+    m.dof_fixed(m.dof(1, 1)) = 0;
+    m.dof_fixed(m.dof(5, 5)) = 1;
+    pass(2, 0);
+    std::vector<double> f;
+    const Dense d = dense_reference(c, f);
+    expect_same(dense_from_triplets(c), d);
+    EXPECT_EQ(d[m.dof(1, 1) - 1][m.dof(1, 1) - 1], 401.0);
+    EXPECT_EQ(d[m.dof(5, 5) - 1][m.dof(5, 5) - 1], 1.0);
+    // Unchanged restraints afterwards: refilled, same count.
+    const long nz = c.drv.NZ;
+    pass(2, 1);
+    EXPECT_EQ(c.drv.NZ, nz);
+    expect_same(dense_from_triplets(c), d);
+}
+
+TEST_F(AssemblyTest, FrameElementsAndJointMatchDenseAssembly) {
+    frame_model(c);
+    auto& m = c.mdl;
+    for (int a = 1; a <= 3; ++a) m.dof_fixed(m.dof(1, a)) = 1;
+    m.dof_fixed(m.dof(2, 14)) = 1;  // one component of the second element's own vector
+    pass(1, 0);
+    EXPECT_EQ(g_frame_calls, 2);
+    EXPECT_EQ(g_joint_calls, 1);
+    std::vector<double> f;
+    expect_same(dense_from_triplets(c), dense_reference(c, f));
+    expect_forces(c, f);
+}
+
+TEST_F(AssemblyTest, AssembledSystemSolvesLikeDenseSystem) {
+    shell_model(c);
+    auto& m = c.mdl;
+    m.dof_fixed(m.dof(1, 1)) = 1;
+    m.dof_fixed(m.dof(12, 6)) = 1;
+    pass(1, 0);
+    std::vector<double> f;
+    const Dense d = dense_reference(c, f);
+    std::vector<double> b(m.ndof);
+    for (long i = 1; i <= m.ndof; ++i) {
+        b[i - 1] = m.dof_fixed(i) == 1 ? 0.0 : std::sin(0.37 * i);
+        m.dx(i) = b[i - 1];
+    }
+    driver::ressis(c);
+    const auto x = dense_solve(d, b);
+    for (long i = 1; i <= m.ndof; ++i) EXPECT_NEAR(m.dx(i), x[i - 1], 1e-13) << i;
+    EXPECT_EQ(m.dx(m.dof(1, 1)), 0.0);  // restrained: zero right-hand side, zero increment
+}
+
+TEST_F(AssemblyTest, PositionNegligibleWhenBuiltStaysOut) {
+    shell_model(c);
+    auto& m = c.mdl;
+    pass(1, 0);
+    pass(1, 1);
+    // Local parameter 2 of node 1 against parameter 3 of node 2: only element 1 couples them.
+    const int i = m.dof(1, 2), j = m.dof(2, 3);
+    g_late = true;
+    pass(1, 2);
+    std::vector<double> f;
+    Dense d = dense_reference(c, f);
+    EXPECT_EQ(d[i - 1][j - 1], 5.0);
+    const Dense s = dense_from_triplets(c);
+    EXPECT_EQ(s[i - 1][j - 1], 0.0);  // never stored
+    d[i - 1][j - 1] = d[j - 1][i - 1] = 0.0;
+    expect_same(s, d);
+}

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "driver/cg.hpp"
+#include "driver/ressis.hpp"
+#include "driver/tests/sparse_test_support.hpp"
+
+using namespace sparsetest;
+
+namespace {
+
+struct CgTest : ::testing::Test {
+    Ctx c;
+    std::string dir = scratch_dir("cg");
+    Dense a;
+    std::vector<double> b;
+
+    void SetUp() override {
+        c.io.set_folder(dir);
+        c.io.capture_console("console.txt");
+    }
+    void TearDown() override {
+        c.io.flush_all();
+        std::filesystem::remove_all(dir);
+    }
+    // Loads the upper triplets of a and the right-hand side b into the system arrays.
+    void load() {
+        auto& m = c.mdl;
+        const Triplets t = upper_triplets(a);
+        const long n = static_cast<long>(b.size());
+        m.ndof = n;
+        m.LA = static_cast<int>(t.irn.size());
+        m.irn.allocate(m.LA);
+        m.icn.allocate(m.LA);
+        m.a27.allocate(m.LA);
+        for (auto* v : {&m.dx, &m.rhs27, &m.wsv1, &m.wsv2, &m.wsv3, &m.fglob3}) v->allocate(n);
+        for (std::size_t k = 0; k < t.irn.size(); ++k) {
+            m.irn(k + 1) = t.irn[k];
+            m.icn(k + 1) = t.icn[k];
+            m.a27(k + 1) = t.a[k];
+        }
+        for (long i = 1; i <= n; ++i) m.dx(i) = b[i - 1];
+        c.drv.N = static_cast<int>(n);
+        c.drv.NZ = static_cast<long>(t.irn.size());
+    }
+    // A symmetric positive definite band matrix with an uneven diagonal.
+    void spd(int n) {
+        a.assign(n, std::vector<double>(n, 0.0));
+        b.assign(n, 0.0);
+        for (int i = 0; i < n; ++i) {
+            a[i][i] = 4.0 + i % 7;
+            if (i + 1 < n) a[i][i + 1] = a[i + 1][i] = -1.0;
+            if (i + 3 < n) a[i][i + 3] = a[i + 3][i] = 0.5;
+            b[i] = std::cos(0.3 * i) + 1.0;
+        }
+    }
+    // The number on the first console line (the iteration count).
+    long first_line_value() {
+        const std::string t = console();
+        return std::stol(t.substr(0, t.find('\n')));
+    }
+    std::string console() {
+        c.io.flush_all();
+        return read_text(dir + "console.txt");
+    }
+};
+
+}  // namespace
+
+TEST_F(CgTest, AgreesWithDirectSolveToItsTolerance) {
+    spd(40);
+    c.mdl.tol = 1e-10;
+    load();
+    const auto r = driver::gradcj(c);
+    EXPECT_TRUE(r.converged);
+    EXPECT_GT(r.iterations, 0);
+    EXPECT_LE(r.err, 1e-10);
+    std::vector<double> xcg(40);
+    for (int i = 1; i <= 40; ++i) xcg[i - 1] = c.mdl.dx(i);
+    // The direct solver on the same arrays.
+    for (int i = 1; i <= 40; ++i) c.mdl.dx(i) = b[i - 1];
+    driver::ressis(c);
+    // The stopping test bounds the last step relative to the iterate, so compare in norm.
+    double dmax = 0, xmax = 0;
+    for (int i = 1; i <= 40; ++i) {
+        dmax = std::max(dmax, std::fabs(xcg[i - 1] - c.mdl.dx(i)));
+        xmax = std::max(xmax, std::fabs(c.mdl.dx(i)));
+    }
+    EXPECT_LE(dmax, 1e-8 * xmax);
+    EXPECT_EQ(first_line_value(), r.iterations);
+}
+
+TEST_F(CgTest, StopsAtIterationLimitAndSaysSo) {
+    spd(12);
+    c.mdl.tol = -1.0;  // never met: the iterations run to the limit, ndof
+    load();
+    const auto r = driver::gradcj(c);
+    EXPECT_FALSE(r.converged);
+    EXPECT_EQ(r.iterations, 12);
+    EXPECT_NE(console().find("sem convergência"), std::string::npos);
+}
+
+TEST_F(CgTest, ExplicitLimitBelowConvergence) {
+    spd(60);
+    c.mdl.tol = 1e-14;
+    load();
+    const auto r = driver::gradcj(c, 3);
+    EXPECT_FALSE(r.converged);
+    EXPECT_EQ(r.iterations, 3);
+    for (int i = 1; i <= 60; ++i) EXPECT_TRUE(std::isfinite(c.mdl.dx(i)));
+}
+
+TEST_F(CgTest, DiagonalSystemIsExactFromTheFirstGuess) {
+    a = {{2, 0, 0}, {0, 4, 0}, {0, 0, 8}};
+    b = {1, 1, 1};
+    c.mdl.tol = 1e-8;
+    load();
+    const auto r = driver::gradcj(c);
+    EXPECT_TRUE(r.converged);
+    EXPECT_EQ(r.iterations, 0);
+    EXPECT_EQ(c.mdl.dx(1), 0.5);
+    EXPECT_EQ(c.mdl.dx(2), 0.25);
+    EXPECT_EQ(c.mdl.dx(3), 0.125);
+}
+
+TEST_F(CgTest, HugeToleranceReturnsScaledRightHandSide) {
+    spd(5);
+    c.mdl.tol = 1.0e6;
+    load();
+    const auto r = driver::gradcj(c);
+    EXPECT_EQ(r.iterations, 0);
+    for (int i = 1; i <= 5; ++i) EXPECT_DOUBLE_EQ(c.mdl.dx(i), b[i - 1] / a[i - 1][i - 1]);
+    EXPECT_EQ(first_line_value(), 0);
+}

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "common/fatal.hpp"
+#include "driver/ressis.hpp"
+#include "driver/sparse_solver.hpp"
+#include "driver/tests/sparse_test_support.hpp"
+
+using namespace sparsetest;
+using driver::SparseSolver;
+
+namespace {
+
+// Symmetric indefinite: the leading 2 x 2 block [[0, 2], [2, 0]] has no usable diagonal pivot.
+const Dense kIndef = {{0, 2, 0, 0, 1}, {2, 0, 1, 0, 0}, {0, 1, 3, 1, 0}, {0, 0, 1, -1, 2}, {1, 0, 0, 2, 5}};
+
+std::vector<double> solve_with(SparseSolver& s, const Triplets& t, std::vector<double> b) {
+    if (!s.same_pattern(static_cast<int>(b.size()), static_cast<long>(t.irn.size()), t.irn.data(), t.icn.data()))
+        s.analyse(static_cast<int>(b.size()), static_cast<long>(t.irn.size()), t.irn.data(), t.icn.data());
+    s.factorise(t.a.data());
+    s.solve(b.data());
+    return b;
+}
+
+void expect_near_vec(const std::vector<double>& x, const std::vector<double>& y, double tol) {
+    ASSERT_EQ(x.size(), y.size());
+    for (std::size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(x[i], y[i], tol) << "component " << i + 1;
+}
+
+}  // namespace
+
+TEST(SparseSolverLayer, SymmetricIndefiniteSolve) {
+    const std::vector<double> xt = {1, -2, 3, 0.5, -1};
+    const auto b = dense_mult(kIndef, xt);
+    SparseSolver s;
+    auto x = solve_with(s, upper_triplets(kIndef), b);
+    expect_near_vec(x, xt, 1e-12);
+    // The leading block [[0, 2], [2, 0]] has eigenvalues -2 and 2, so by interlacing the matrix
+    // has at least one negative eigenvalue, which the factorisation must show as a negative pivot.
+    EXPECT_GE(s.negative_pivots(), 1);
+}
+
+TEST(SparseSolverLayer, InertiaOfTridiagonal) {
+    // LDLt without pivoting: d1 = 2, d2 = -3 - 1/2 = -3.5, d3 = 4 + 1/3.5 > 0: one negative.
+    const Dense a = {{2, 1, 0}, {1, -3, 1}, {0, 1, 4}};
+    SparseSolver s;
+    const std::vector<double> xt = {1, 2, 3};
+    expect_near_vec(solve_with(s, upper_triplets(a), dense_mult(a, xt)), xt, 1e-13);
+    EXPECT_EQ(s.negative_pivots(), 1);
+    EXPECT_EQ(s.ordering_used(), 2);  // approximate minimum fill, as asked
+}
+
+TEST(SparseSolverLayer, RefactoriseNewValuesOnSamePattern) {
+    SparseSolver s;
+    const Triplets t1 = upper_triplets(kIndef);
+    const std::vector<double> b = {1, 2, 3, 4, 5};
+    expect_near_vec(solve_with(s, t1, b), dense_solve(kIndef, b), 1e-12);
+    // New values on the same positions, one of them made zero: still the same pattern.
+    Dense a2 = kIndef;
+    for (auto& row : a2)
+        for (auto& v : row) v *= -1.5;
+    a2[2][2] = 7.0;
+    Triplets t2 = t1;
+    for (std::size_t k = 0; k < t2.a.size(); ++k) t2.a[k] = a2[t2.irn[k] - 1][t2.icn[k] - 1];
+    ASSERT_TRUE(s.same_pattern(5, static_cast<long>(t2.irn.size()), t2.irn.data(), t2.icn.data()));
+    expect_near_vec(solve_with(s, t2, b), dense_solve(a2, b), 1e-12);
+}
+
+TEST(SparseSolverLayer, RebuiltPatternIsAnalysedAgain) {
+    SparseSolver s;
+    const Dense a = {{4, 1, 0}, {1, 5, 2}, {0, 2, 6}};
+    const std::vector<double> b3 = {1, 0, -1};
+    expect_near_vec(solve_with(s, upper_triplets(a), b3), dense_solve(a, b3), 1e-13);
+    // Another order and other positions.
+    const Dense c = {{3, 0, 0, 1}, {0, -2, 1, 0}, {0, 1, 4, 1}, {1, 0, 1, 5}};
+    const Triplets tc = upper_triplets(c);
+    EXPECT_FALSE(s.same_pattern(4, static_cast<long>(tc.irn.size()), tc.irn.data(), tc.icn.data()));
+    const std::vector<double> b4 = {1, 2, 3, 4};
+    expect_near_vec(solve_with(s, tc, b4), dense_solve(c, b4), 1e-13);
+    // Same order, same count, one position moved: a new pattern.
+    Triplets td = tc;
+    td.icn[1] = 3;  // (1,4) becomes (1,3)
+    EXPECT_FALSE(s.same_pattern(4, static_cast<long>(td.irn.size()), td.irn.data(), td.icn.data()));
+}
+
+TEST(SparseSolverLayer, SingularMatrixStopsWithMessage) {
+    const Dense a = {{1, 1, 0}, {1, 1, 0}, {0, 0, 2}};
+    SparseSolver s;
+    const Triplets t = upper_triplets(a);
+    s.analyse(3, static_cast<long>(t.irn.size()), t.irn.data(), t.icn.data());
+    try {
+        s.factorise(t.a.data());
+        FAIL() << "a singular matrix was factorised";
+    } catch (const fort::FatalStop& e) {
+        EXPECT_NE(std::string(e.what()).find("singular"), std::string::npos) << e.what();
+    }
+}
+
+namespace {
+
+struct RessisFixture : ::testing::Test {
+    Ctx c;
+    std::string dir = scratch_dir("ressis");
+    void TearDown() override {
+        c.io.flush_all();
+        std::filesystem::remove_all(dir);
+    }
+    void load(const Dense& a, const std::vector<double>& b) {
+        const Triplets t = upper_triplets(a);
+        auto& m = c.mdl;
+        const long n = static_cast<long>(b.size());
+        m.ndof = n;
+        m.LA = static_cast<int>(t.irn.size()) + 3;
+        m.irn.allocate(m.LA);
+        m.icn.allocate(m.LA);
+        m.a27.allocate(m.LA);
+        m.dx.allocate(n);
+        m.rhs27.allocate(n);
+        for (std::size_t k = 0; k < t.irn.size(); ++k) {
+            m.irn(k + 1) = t.irn[k];
+            m.icn(k + 1) = t.icn[k];
+            m.a27(k + 1) = t.a[k];
+        }
+        for (long i = 1; i <= n; ++i) m.dx(i) = b[i - 1];
+        c.drv.N = static_cast<int>(n);
+        c.drv.NZ = static_cast<long>(t.irn.size());
+    }
+    std::vector<double> dx() const {
+        std::vector<double> v;
+        for (long i = 1; i <= c.mdl.ndof; ++i) v.push_back(c.mdl.dx(i));
+        return v;
+    }
+};
+
+}  // namespace
+
+TEST_F(RessisFixture, SolvesInPlaceWithThresholdPointOne) {
+    const std::vector<double> b = {5, 4, 3, 2, 1};
+    load(kIndef, b);
+    driver::ressis(c);
+    expect_near_vec(dx(), dense_solve(kIndef, b), 1e-12);
+    EXPECT_DOUBLE_EQ(c.drv.cntl(1), 0.1);
+    EXPECT_DOUBLE_EQ(c.drv.sps.pivot_threshold(), 0.1);
+    // Next iteration: new values on the same pattern, the analysis kept.
+    Dense a2 = kIndef;
+    a2[4][4] = 9.0;
+    load(a2, b);
+    ASSERT_TRUE(c.drv.sps.same_pattern(5, c.drv.NZ, c.mdl.irn.data(), c.mdl.icn.data()));
+    driver::ressis(c);
+    expect_near_vec(dx(), dense_solve(a2, b), 1e-12);
+}
+
+TEST_F(RessisFixture, SingularSystemStopsNamingStepAndIteration) {
+    c.io.set_folder(dir);
+    c.io.capture_console("console.txt");
+    load({{2, 2}, {2, 2}}, {1, 1});
+    c.drv.passo = 7;
+    c.drv.ia = 3;
+    try {
+        driver::ressis(c);
+        FAIL() << "no stop";
+    } catch (const fort::FatalStop& e) {
+        const std::string w = e.what();
+        EXPECT_NE(w.find("singular"), std::string::npos) << w;
+        EXPECT_NE(w.find("passo 7"), std::string::npos) << w;
+        EXPECT_NE(w.find("iteração 3"), std::string::npos) << w;
+    }
+    c.io.flush_all();
+    EXPECT_NE(read_text(dir + "console.txt").find("passo 7"), std::string::npos);
+}
+
+TEST(SparseSolverLayer, WorkspaceTooSmallIsEnlargedAndRetried) {
+    // [[0, B], [Bt, 0]]: no usable diagonal pivot, so the factorisation delays pivots well beyond
+    // what an analysis of the pattern alone foresees; with no workspace relaxation it runs out.
+    const int nb = 100, n = 2 * nb;
+    Dense a(n, std::vector<double>(n, 0.0));
+    for (int i = 0; i < nb; ++i) {
+        const int js[3] = {i, (i + 1) % nb, (i + 7) % nb};
+        const double v[3] = {2.0, 1.0, 0.5};
+        for (int k = 0; k < 3; ++k) a[i][nb + js[k]] = a[nb + js[k]][i] = v[k];
+    }
+    std::vector<double> b(n);
+    for (int i = 0; i < n; ++i) b[i] = 1.0 + 0.01 * i;
+    SparseSolver s;
+    s.set_workspace_increase(0);
+    const auto x = solve_with(s, upper_triplets(a), b);
+    EXPECT_GT(s.workspace_increase(), 0);
+    expect_near_vec(x, dense_solve(a, b), 1e-10);
+}
+
+TEST(SparseSolverLayer, EmptySystem) {
+    SparseSolver s;
+    s.analyse(0, 0, nullptr, nullptr);
+    s.factorise(nullptr);
+    s.solve(nullptr);
+    EXPECT_TRUE(s.analysed());
+}
