@@ -550,3 +550,42 @@ TEST(Incidences, StopsOfTheNumberingWriteTheirConsoleLine) {
     EXPECT_EQ(s[0], " algo errado nas incidências");
     EXPECT_EQ(s[1], fl({"algo errado na incidência inversa", 7, 2, 15}));
 }
+
+TEST(ExpandedMesh, LongFrameLineContinuesOnTheNextLogLine) {
+    TempDir d;
+    write_lines(d.p / "multex.txt", {"c", "9", "c", "c", "c", "c", "1 9 8 7 6 5 4 3 2", "c", "c", "9 0 0 0", "8 0 0 0",
+                                     "7 0 0 0", "6 0 0 0", "5 0 0 0", "4 0 0 0", "3 0 0 0", "2 0 0 0", "1 1.25 -2 3"});
+    Ctx c;
+    c.io.set_folder(d.p.string());
+    c.io.open_in(32, "multex.txt");
+    c.io.open_out(50, "saida");
+    c.mdl.nel = 0;
+    c.mdl.nne = 10;
+    c.mdl.nelp = 1;
+    c.mdl.notp = 8;
+    model::lemultex(c);
+    c.io.flush_all();
+    const Lines s = read_lines(d.p / "saida");
+    ASSERT_EQ(s.size(), 2u + 2u + 2u + 2u + 2u + 9u);
+    EXPECT_EQ(s[6], "        1       9       8       7       6       5       4");
+    EXPECT_EQ(s[7], "       3       2");
+    EXPECT_EQ(s[10], xyz(9, 0, 0, 0));
+    EXPECT_EQ(s[18], xyz(1, 1.25, -2, 3));
+    EXPECT_EQ(c.mdl.incpex(1, 8), 2);
+    EXPECT_EQ(c.mdl.lcpex(9, 1), 1.0);
+    EXPECT_EQ(c.mdl.coordex(2), -2.0);
+}
+
+TEST(ModelReader, ArraysAllocatedBeforeTheReadsKeepTheirStorage) {
+    // The allocation block of the node and element arrays may run before the incidences are read.
+    auto r = open(shell_model());
+    auto& m = r->c->mdl;
+    m.lcs.allocate(16, 150);
+    m.inc.allocate(2, 10);
+    const int* lcs = m.lcs.data();
+    const int* inc = m.inc.data();
+    model::lepav(*r->c);
+    EXPECT_EQ(m.lcs.data(), lcs);
+    EXPECT_EQ(m.inc.data(), inc);
+    EXPECT_EQ(m.inc(2, 10), 16);
+}
