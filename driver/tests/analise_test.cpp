@@ -173,7 +173,7 @@ int run_solver(const fs::path& dir) {
 
 fs::path example(const TempDir& d) {
     const fs::path src = fs::path(SOURCE_DIR) / "examples" / "shell-plate";
-    for (const char* f : {"pavimento.txt", "multex.txt"}) fs::copy_file(src / f, d.p / f);
+    for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), d.p / e.path().filename());
     return d.p;
 }
 
@@ -199,6 +199,21 @@ TEST(SolverRun, SmallModelRunsToTheEndLines) {
                           "sec_portico.txt", "posicaoatual.txt", "desnov.txt", "esforcos1.txt", "esforcos2.txt",
                           "esfport1.txt", "esfport2.txt"})
         EXPECT_TRUE(fs::exists(d.p / f)) << f;
+}
+
+TEST(SolverRun, ModelWithoutElementsAndStagesRunsToTheEndLines) {
+    TempDir d;
+    write_lines(d.p / "pavimento.txt", {"c", "0 1", "c", "0 5 0 0 0 0", "c", "4 7 2 1", "c", "4 2 0 0", "c",
+                                        "0 0 0 1e-5 0 0 0", "c", "0", "c", "c", "c", "c", "0", "c", "c", "c", "c",
+                                        "c", "c", "c", "c", "c", "c", "c", "c", "c", "c", "0", "c", "c", "c", "c",
+                                        "0 0 0 1"});
+    write_lines(d.p / "multex.txt", {"c", "0", "c", "c", "c", "c", "c", "c"});
+    ASSERT_EQ(run_solver(d.p), 0);
+    const Lines out = read_lines(d.p / "console.out");
+    ASSERT_EQ(out.size(), 5u);
+    EXPECT_EQ(out[0], out[1]);
+    EXPECT_EQ(out[3], " TEMPO DE EXECUCAO");
+    EXPECT_EQ(read_lines(d.p / "saida").back(), fort::list_line({0.0, 0.0, 0.0, 1.0}));
 }
 
 TEST(SolverRun, BadInputStopsNamingFileAndLine) {
