@@ -45,10 +45,11 @@ void leincc(Ctx& c) {
         rd.get(k, "a shell element number");
         items.take(k);
         echo.assign(1, Val(k));
+        const std::string el = "the nodes of " + of("shell element", k);
         for (int i = 1; i <= m.nne; ++i) {
-            const std::string what = "node " + std::to_string(i) + " of " + of("shell element", k);
-            rd.get(m.inc(k, i), what);
-            chkrange(rd, m.inc(k, i), m.nnos, what + ": node number");
+            rd.get(m.inc(k, i), el);
+            chkrange(rd, m.inc(k, i), m.nnos,
+                     [&] { return "node " + std::to_string(i) + " of " + of("shell element", k) + ": node number"; });
             echo.emplace_back(m.inc(k, i));
         }
         out.list(echo);
@@ -79,10 +80,11 @@ void leincp(Ctx& c) {
         rd.get(k, "a frame element number");
         items.take(k);
         echo.assign(1, Val(k));
+        const std::string el = "the nodes of " + of("frame element", k);
         for (int i = 1; i <= m.notp; ++i) {
-            const std::string what = "node " + std::to_string(i) + " of " + of("frame element", k);
-            rd.get(m.incp(k, i), what);
-            chkrange(rd, m.incp(k, i), m.nnos, what + ": node number");
+            rd.get(m.incp(k, i), el);
+            chkrange(rd, m.incp(k, i), m.nnos,
+                     [&] { return "node " + std::to_string(i) + " of " + of("frame element", k) + ": node number"; });
             echo.emplace_back(m.incp(k, i));
         }
         rd.get(m.pa(k), "the key node of " + of("frame element", k));
@@ -135,8 +137,8 @@ void lecoor(Ctx& c) {
             rd.begin();
             rd.get(k, "a node number");
             items.take(k);
-            static const char* comp[] = {"x", "y", "z"};
-            for (int j = 1; j <= 3; ++j) rd.get(m.coor(m.cidx(k, j)), std::string(comp[j - 1]) + " of " + of("node", k));
+            const std::string what = "the coordinates x, y, z of " + of("node", k);
+            for (int j = 1; j <= 3; ++j) rd.get(m.coor(m.cidx(k, j)), what);
             out.fmt(fxyz, {k, m.coor(m.cidx(k, 1)), m.coor(m.cidx(k, 2)), m.coor(m.cidx(k, 3))});
         }
     }

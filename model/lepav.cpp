@@ -16,6 +16,7 @@ using fort::Val;
 
 constexpr int maxng3 = 20;   // thickness points per shell layer (zg3, wg3)
 constexpr int maxng1 = 12;   // axial points of a frame element (frame stress tables)
+constexpr int maxnotp = 10;  // nodes of a frame element (element matrices of 10 node blocks)
 }  // namespace
 
 void lecontrole(Ctx& c) {
@@ -66,9 +67,16 @@ void leportico(Ctx& c) {
     rd.skip("the comment line before notp, ng1, nelp, nkey");
     rd.read(item(m.notp, "notp (nodes per frame element)"), item(m.ng1, "ng1 (axial points of a frame element)"),
             item(m.nelp, "nelp (frame elements)"), item(m.nkey, "nkey (key nodes)"));
-    if (m.nelp > 0 && m.ng1 > maxng1)
-        rd.fail("ng1 (axial points of a frame element) must not exceed " + std::to_string(maxng1) + ", found " +
-                std::to_string(m.ng1));
+    if (m.nelp > 0) {
+        // The element tables hold at most 10 nodes of a frame element, the frame result tables one
+        // station per node and at most 12 axial points.
+        if (m.notp < 2 || m.notp > maxnotp)
+            rd.fail("notp (nodes per frame element) must lie in 2.." + std::to_string(maxnotp) + ", found " +
+                    std::to_string(m.notp));
+        if (m.ng1 > maxng1 || m.ng1 > m.notp)
+            rd.fail("ng1 (axial points of a frame element) must not exceed notp nor " + std::to_string(maxng1) +
+                    ", found " + std::to_string(m.ng1));
+    }
     out.list({"notp,ng1,nelp,nkey"});
     out.list({m.notp, m.ng1, m.nelp, m.nkey});
 }

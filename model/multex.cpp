@@ -59,10 +59,13 @@ void lemultex(Ctx& c) {
             rd.get(k, "a shell element number");
             items.take(k);
             echo.assign(1, Val(k));
+            const std::string el = "the nodes of shell element " + std::to_string(k);
             for (int j = 1; j <= m.nne; ++j) {
-                const std::string what = "node " + std::to_string(j) + " of shell element " + std::to_string(k);
-                rd.get(m.incex(k, j), what);
-                chkrange(rd, m.incex(k, j), m.nnoex, what + ": expanded-mesh node number");
+                rd.get(m.incex(k, j), el);
+                chkrange(rd, m.incex(k, j), m.nnoex, [&] {
+                    return "node " + std::to_string(j) + " of shell element " + std::to_string(k) +
+                           ": expanded-mesh node number";
+                });
                 echo.emplace_back(m.incex(k, j));
             }
             out.fmt(fshell, echo);
@@ -82,10 +85,13 @@ void lemultex(Ctx& c) {
             rd.get(k, "a frame element number");
             items.take(k);
             echo.assign(1, Val(k));
+            const std::string el = "the nodes of frame element " + std::to_string(k);
             for (int j = 1; j <= m.notp; ++j) {
-                const std::string what = "node " + std::to_string(j) + " of frame element " + std::to_string(k);
-                rd.get(m.incpex(k, j), what);
-                chkrange(rd, m.incpex(k, j), m.nnoex, what + ": expanded-mesh node number");
+                rd.get(m.incpex(k, j), el);
+                chkrange(rd, m.incpex(k, j), m.nnoex, [&] {
+                    return "node " + std::to_string(j) + " of frame element " + std::to_string(k) +
+                           ": expanded-mesh node number";
+                });
                 echo.emplace_back(m.incpex(k, j));
             }
             out.fmt(fframe, echo);
@@ -104,10 +110,10 @@ void lemultex(Ctx& c) {
             rd.begin();
             rd.get(k, "a node number of the expanded mesh");
             items.take(k);
-            const std::string node = " of node " + std::to_string(k);
-            rd.get(m.coordex(3 * k - 2), "x" + node);
-            rd.get(m.coordex(3 * k - 1), "y" + node);
-            rd.get(m.coordex(3 * k), "z" + node);
+            const std::string what = "the coordinates x, y, z of node " + std::to_string(k);
+            rd.get(m.coordex(3 * k - 2), what);
+            rd.get(m.coordex(3 * k - 1), what);
+            rd.get(m.coordex(3 * k), what);
             out.fmt(fxyz, {k, m.coordex(3 * k - 2), m.coordex(3 * k - 1), m.coordex(3 * k)});
         }
     }

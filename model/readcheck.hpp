@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "common/farray.hpp"
@@ -33,6 +34,12 @@ void need(fort::FArray<T, R>& a, N... n) {
 inline void chkrange(fort::ListReader& rd, long v, long n, std::string_view what) {
     if (v < 1 || v > n)
         rd.fail(std::string(what) + " " + std::to_string(v) + " is outside 1.." + std::to_string(n));
+}
+// The same with the name of the value built only when it is needed (what() gives it).
+template <class F>
+    requires std::is_invocable_r_v<std::string, F>
+inline void chkrange(fort::ListReader& rd, long v, long n, F&& what) {
+    if (v < 1 || v > n) chkrange(rd, v, n, std::string_view(what()));
 }
 
 // The item numbers of a block of per-item lines: each of 1..n exactly once.

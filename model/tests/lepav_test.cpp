@@ -496,7 +496,7 @@ const BadCase bad_cases[] = {
     {"ShellNodeZero", 's', 'p', 17, "2 13 0 7 4 14 11 8 15 12 16", 17, "node 2 of shell element 2: node number 0"},
     {"ProfileEntryOutOfRange", 's', 'p', 23, "3", 23, "entry 2 of the profile list"},
     {"CoordinateNodeGivenTwice", 's', 'p', 31, "1 1.0 0 0", 31, "node 1 given twice (first on line 30)"},
-    {"CoordinateNotANumber", 's', 'p', 32, "3 2.0 abc 0", 32, "y of node 3"},
+    {"CoordinateNotANumber", 's', 'p', 32, "3 2.0 abc 0", 32, "the coordinates x, y, z of node 3"},
     {"SectionElementOutOfRange", 's', 'p', 51, "5 2 0.0", 51, "shell element 5 is outside 1..2"},
     {"ExpandedShellElementOutOfRange", 's', 'm', 5, gen_shell_line(3, triA), 5, "shell element 3"},
     {"ExpandedNodeOutOfRange", 's', 'm', 6, "2 13 10 7 4 14 11 8 15 12 17", 6, "expanded-mesh node number 17"},
@@ -504,6 +504,9 @@ const BadCase bad_cases[] = {
     {"FrameNodeOutOfRange", 'f', 'p', 21, "1 1 2 3 8 1 0", 21, "node 4 of frame element 1: node number 8"},
     {"EndConditionGivenTwice", 'f', 'p', 26, "2 0 1 3 -1", 26, "frame element 2 given twice"},
     {"TooManyAxialPoints", 'f', 'p', 8, "4 13 2 1", 8, "ng1"},
+    {"MoreAxialPointsThanNodes", 'f', 'p', 8, "3 4 2 1", 8, "ng1"},
+    {"FrameElementOfOneNode", 'f', 'p', 8, "1 1 2 1", 8, "notp"},
+    {"FrameElementOfElevenNodes", 'f', 'p', 8, "11 3 2 1", 8, "notp"},
     {"FrameSectionElementGivenTwice", 'f', 'p', 44, "2 2 0.2", 44, "frame element 2 given twice"},
 };
 
