@@ -1,6 +1,7 @@
 // Storage of the analysis driver: counters of the run, stage data, equation vectors of the time
 // integration and the sparse system.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "common/farray.hpp"
@@ -43,6 +44,12 @@ struct DriverState {
 
     // Random-number source: high and low 16-bit halves of the state.
     double seed1 = 21845.0, seed2 = 21845.0;
+
+    // Names of six input files, 30 characters padded with blanks.
+    std::string arq_pavimento, arq_sec_casca, arq_sec_portico, arq_tp, arq_tc, arq_mola;
+
+    // shared with stage reader
+    int npt = 0;
 };
 
 }  // namespace driver

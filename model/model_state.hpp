@@ -43,26 +43,48 @@ struct ModelState {
     int iel = 0, icam = 0, imat = 0, itec = 0, itsec = 0, igauss = 0, igesp = 0, igaxial = 0;
     int i = 0, jel = 0, je = 0, ino = 0, ibc = 0, noloc = 0;
 
+    // ---- supports tied to shell element sides: node, element, side code and local axes
+    int nbc = 0;
+    Arr1<int> bcno, bcel, bctip;
+    Arr3<double> bcrot;  // (nbc, 3, 3)
+
+    // ---- shell elements whose thickness profile is written
+    int nperfil = 0;
+    Arr1<int> elperfil;
+
+    // ---- incidences, end conditions and sections of the elements
+    Arr2<int> inc;       // (nel, nne)
+    Arr2<int> incp;      // (nelp, notp)
+    Arr1<int> pa, pb;    // (nelp): key node and orientation code of a frame element
+    Arr2<int> m1, m2;    // (nelp, 2): connection code and spring type at the first and last node
+    Arr1<int> isec, isecp;
+    Arr1<double> damp, dampp;
+
+    // ---- node and key-node coordinates
+    Arr1<double> coor;   // (3 nnos)
+    Arr2<int> cidx;      // (nnos, 3): place of component j of node n in coor
+    Arr1<double> xkey;   // (3 nkey)
+
+    // ---- shell and frame elements at each node (at most 150 of a kind)
+    Arr1<int> ncs, ncp;  // (nnos)
+    Arr2<int> lcs, lcp;  // (nnos, 150)
+
+    // ---- initial velocities and the impact cube
+    int nvel = 0;
+    double xc = 0, yc = 0, zc = 0, dc = 0;
+
+    // ---- expanded mesh of the internal-force result files
+    int nnoex = 0;
+    Arr1<double> coordex;        // (3 nnoex)
+    Arr2<int> incex, incpex;     // (nel, nne), (nelp, notp)
+    Arr1<int> ncsex, ncpex;      // (nnoex)
+    Arr2<double> lcsex, lcpex;   // (nnoex, 150): element numbers held as reals
+    Arr1<double> vnoex;          // (nnoex): nodal accumulator of the writers
+
     // ---- current point kernels' results shared across subsystems
     FFixed<double, 3, 3> jac3, jac3inv, jac3c;
     double detj0 = 0, detj = 0;
     FFixed<double, 2> ysec;
-
-    // ---- shared with the model reader (counts, incidences, coordinates, node lists, side entries)
-    int nbc = 0;
-    Arr2<int> inc, incp;          // (nel, nne), (nelp, notp)
-    Arr1<int> pa, pb;             // (nelp)
-    Arr2<int> m1, m2;             // (nelp, 2)
-    Arr1<double> coor, xkey;      // (3*nnos), (3*nkey)
-    Arr2<int> cidx;               // (nnos, 3)
-    Arr1<int> ncs, ncp;           // (nnos)
-    Arr2<int> lcs, lcp;           // (nnos, 150)
-    Arr1<int> bcno, bcel, bctip;  // (nbc)
-    Arr3<double> bcrot;           // (nbc, 3, 3)
-    Arr1<int> isec, isecp;        // (nel), (nelp)
-    Arr1<double> damp, dampp;     // (nel), (nelp)
-    // ---- shared with the expanded mesh reader
-    Arr2<int> incpex;  // (nelp, notp)
 
     // ---- parameter and equation numbering
     Arr1<int> ndofn;  // (nnos)

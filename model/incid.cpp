@@ -1,0 +1,185 @@
+#include "model/incid.hpp"
+
+#include <string>
+#include <vector>
+
+#include "model/readcheck.hpp"
+
+namespace model {
+
+namespace {
+
+using fort::Val;
+
+std::string of(const char* what, long k) { return std::string(what) + " " + std::to_string(k); }
+
+// Adds element k to the list of node n (count nc, list lc); more than maxelno stops the read.
+void addlist(fort::ListReader& rd, Arr1<int>& nc, Arr2<int>& lc, int n, int k, const char* kind) {
+    if (nc(n) >= maxelno)
+        rd.fail("node " + std::to_string(n) + " lies in more than " + std::to_string(maxelno) + " " + kind +
+                " elements");
+    nc(n) = nc(n) + 1;
+    lc(n, nc(n)) = k;
+}
+
+}  // namespace
+
+void leincc(Ctx& c) {
+    auto& m = c.mdl;
+    auto& rd = c.io.in(3);
+    auto& out = c.io.out(50);
+    rd.skip("the comment lines before the shell incidences");
+    rd.skip("the comment lines before the shell incidences");
+    out.list({"incidenca dos elementos"});
+    out.list({"elemento, no1, no2,...no6"});
+    need(m.ncs, m.nnos);
+    need(m.lcs, m.nnos, maxelno);
+    need(m.inc, m.nel, m.nne);
+    m.ncs.fill(0);
+    m.lcs.fill(0);
+    ItemBlock items(rd, m.nel, "shell element");
+    std::vector<Val> echo;
+    for (int line = 1; line <= m.nel; ++line) {
+        int k = 0;
+        rd.begin();
+        rd.get(k, "a shell element number");
+        items.take(k);
+        echo.assign(1, Val(k));
+        const std::string el = "the nodes of " + of("shell element", k);
+        for (int i = 1; i <= m.nne; ++i) {
+            rd.get(m.inc(k, i), el);
+            chkrange(rd, m.inc(k, i), m.nnos,
+                     [&] { return "node " + std::to_string(i) + " of " + of("shell element", k) + ": node number"; });
+            echo.emplace_back(m.inc(k, i));
+        }
+        out.list(echo);
+        for (int i = 1; i <= m.nne; ++i) addlist(rd, m.ncs, m.lcs, m.inc(k, i), k, "shell");
+    }
+}
+
+void leincp(Ctx& c) {
+    auto& m = c.mdl;
+    auto& rd = c.io.in(3);
+    auto& out = c.io.out(50);
+    rd.skip("the comment lines before the frame incidences");
+    rd.skip("the comment lines before the frame incidences");
+    out.list({"incidenca dos elementos"});
+    out.list({"elemento, no1, no2,...no6"});
+    need(m.ncp, m.nnos);
+    need(m.lcp, m.nnos, maxelno);
+    need(m.incp, m.nelp, m.notp);
+    need(m.pa, m.nelp);
+    need(m.pb, m.nelp);
+    m.ncp.fill(0);
+    m.lcp.fill(0);
+    ItemBlock items(rd, m.nelp, "frame element");
+    std::vector<Val> echo;
+    for (int line = 1; line <= m.nelp; ++line) {
+        int k = 0;
+        rd.begin();
+        rd.get(k, "a frame element number");
+        items.take(k);
+        echo.assign(1, Val(k));
+        const std::string el = "the nodes of " + of("frame element", k);
+        for (int i = 1; i <= m.notp; ++i) {
+            rd.get(m.incp(k, i), el);
+            chkrange(rd, m.incp(k, i), m.nnos,
+                     [&] { return "node " + std::to_string(i) + " of " + of("frame element", k) + ": node number"; });
+            echo.emplace_back(m.incp(k, i));
+        }
+        rd.get(m.pa(k), "the key node of " + of("frame element", k));
+        chkrange(rd, m.pa(k), m.nkey, "the key node of " + of("frame element", k) + ": key node number");
+        rd.get(m.pb(k), "the orientation code of " + of("frame element", k));
+        echo.emplace_back(m.pa(k));
+        echo.emplace_back(m.pb(k));
+        out.list(echo);
+        for (int i = 1; i <= m.notp; ++i) addlist(rd, m.ncp, m.lcp, m.incp(k, i), k, "frame");
+    }
+}
+
+void lecondp(Ctx& c) {
+    auto& m = c.mdl;
+    auto& rd = c.io.in(3);
+    rd.skip("the comment lines before the frame end conditions");
+    rd.skip("the comment lines before the frame end conditions");
+    need(m.m1, m.nelp, 2);
+    need(m.m2, m.nelp, 2);
+    ItemBlock items(rd, m.nelp, "frame element");
+    for (int line = 1; line <= m.nelp; ++line) {
+        int k = 0;
+        rd.begin();
+        rd.get(k, "a frame element number");
+        items.take(k);
+        const std::string el = of("frame element", k);
+        rd.get(m.m1(k, 1), "the connection code at the first node of " + el);
+        rd.get(m.m1(k, 2), "the connection code at the last node of " + el);
+        rd.get(m.m2(k, 1), "the spring type at the first node of " + el);
+        rd.get(m.m2(k, 2), "the spring type at the last node of " + el);
+    }
+}
+
+void lecoor(Ctx& c) {
+    static const fort::Format fxyz("(1X,I7,3(1X,F27.10))");
+    auto& m = c.mdl;
+    auto& rd = c.io.in(3);
+    auto& out = c.io.out(50);
+
+    rd.skip("the comment lines before the node coordinates");
+    rd.skip("the comment lines before the node coordinates");
+    out.list({"coordenadas dos nos nao leio alfa e beta"});
+    out.list({"no,x,y,z"});
+    need(m.coor, 3 * m.nnos);
+    m.coor.fill(0.0);
+    {
+        ItemBlock items(rd, m.nnos, "node");
+        for (int line = 1; line <= m.nnos; ++line) {
+            int k = 0;
+            rd.begin();
+            rd.get(k, "a node number");
+            items.take(k);
+            const std::string what = "the coordinates x, y, z of " + of("node", k);
+            for (int j = 1; j <= 3; ++j) rd.get(m.coor(m.cidx(k, j)), what);
+            out.fmt(fxyz, {k, m.coor(m.cidx(k, 1)), m.coor(m.cidx(k, 2)), m.coor(m.cidx(k, 3))});
+        }
+    }
+
+    rd.skip("the comment lines before the key-node coordinates");
+    rd.skip("the comment lines before the key-node coordinates");
+    out.list({"coordenadas dos nós chave"});
+    out.list({"no,x,y,z"});
+    need(m.xkey, 3 * m.nkey);
+    {
+        ItemBlock items(rd, m.nkey, "key node");
+        for (int line = 1; line <= m.nkey; ++line) {
+            int k = 0;
+            rd.begin();
+            rd.get(k, "a key node number");
+            items.take(k);
+            rd.get(m.xkey(3 * k - 2), "x of " + of("key node", k));
+            rd.get(m.xkey(3 * k - 1), "y of " + of("key node", k));
+            rd.get(m.xkey(3 * k), "z of " + of("key node", k));
+            out.fmt(fxyz, {k, m.xkey(3 * k - 2), m.xkey(3 * k - 1), m.xkey(3 * k)});
+        }
+    }
+
+    // Reference positions of the frame element nodes.
+    need(m.xp, m.nelp, m.ndofp, m.notp);
+    for (int je = 1; je <= m.nelp; ++je)
+        for (int k = 1; k <= m.notp; ++k)
+            for (int j = 1; j <= 3; ++j) m.xp(je, j, k) = m.coor(m.cidx(m.incp(je, k), j));
+}
+
+void errinc(Ctx& c) {
+    const std::string msg = "algo errado nas incidências";
+    c.io.con().list({msg});
+    throw fort::FatalStop(msg);
+}
+
+void errinv(Ctx& c, int node, int slot, int el) {
+    const std::string msg = "algo errado na incidência inversa";
+    c.io.con().list({msg, node, slot, el});
+    throw fort::FatalStop(msg + ": node " + std::to_string(node) + ", slot " + std::to_string(slot) +
+                          ", element " + std::to_string(el));
+}
+
+}  // namespace model

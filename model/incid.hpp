@@ -1,0 +1,26 @@
+// Element incidences, frame end conditions, node and key-node coordinates, and the lists of the
+// shell and frame elements that meet at each node, read from the model file (unit 3).
+#pragma once
+#include "model/context.hpp"
+
+namespace model {
+
+// Shell incidences (two comment lines, then nel lines "k, nne nodes"), echoed to saida, and the
+// shell elements at each node (ncs, lcs) in the order of the lines.
+void leincc(Ctx& c);
+// Frame incidences (two comment lines, then nelp lines "k, notp nodes, pa, pb"), echoed, and the
+// frame elements at each node (ncp, lcp).
+void leincp(Ctx& c);
+// Frame end conditions (two comment lines, then nelp lines "k, m1(k,1..2), m2(k,1..2)"), no echo.
+void lecondp(Ctx& c);
+// Node coordinates into coor and key-node coordinates into xkey (each group after two comment
+// lines, echoed), then the reference positions of the frame element nodes in xp(je, 1..3, k).
+void lecoor(Ctx& c);
+
+// Stops of the numbering on an inconsistent mesh, each a console line then the end of the run:
+// a node in no element, and a node shared by frame elements that is not an end of the element in
+// slot `slot` of its list.
+[[noreturn]] void errinc(Ctx& c);
+[[noreturn]] void errinv(Ctx& c, int node, int slot, int el);
+
+}  // namespace model

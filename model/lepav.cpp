@@ -1,0 +1,292 @@
+#include "model/lepav.hpp"
+
+#include <string>
+#include <vector>
+
+#include "model/incid.hpp"
+#include "model/multex.hpp"
+#include "model/numerics.hpp"
+#include "model/readcheck.hpp"
+
+namespace model {
+
+namespace {
+using fort::item;
+using fort::Val;
+
+constexpr int maxng3 = 20;   // thickness points per shell layer (zg3, wg3)
+constexpr int maxng1 = 12;   // axial points of a frame element (frame stress tables)
+constexpr int maxnotp = 10;  // nodes of a frame element (element matrices of 10 node blocks)
+}  // namespace
+
+void lecontrole(Ctx& c) {
+    auto& m = c.mdl;
+    auto& rd = c.io.in(3);
+    auto& out = c.io.out(50);
+    rd.skip("the comment line at the head of the model file");
+    rd.read(item(m.rdat1, "rdat1"), item(m.rdat2, "rdat2"));
+    rd.skip("the comment line before the run switches");
+    rd.read(item(m.querler, "querler (restart switch)"), item(m.itmax, "itmax (iteration limit)"),
+            item(m.itcasca, "itcasca (shell temperature switch)"), item(m.itport, "itport (frame temperature switch)"),
+            item(m.temperaturamax, "temperaturamax"), item(m.tempmin, "tempmin"));
+    m.itmax = m.itmax - 1;
+    out.list({"quer ler,iteracao max, usar temp casca, usar temp. po ,temperaturamax, tempmin"});
+    out.list({m.querler, m.itmax, m.itcasca, m.itport, m.temperaturamax, m.tempmin});
+}
+
+void legauss(Ctx& c) {
+    auto& m = c.mdl;
+    auto& rd = c.io.in(3);
+    auto& out = c.io.out(50);
+    rd.skip("the comment line before noel, ng, ng3, nprint");
+    rd.read(item(m.noel, "noel (nodes on a side of the shell triangle)"), item(m.ng, "ng"),
+            item(m.ng3, "ng3 (thickness points per shell layer)"), item(m.nprint, "nprint (output interval)"));
+    // The shell element and the section meshes are cubic triangles: four nodes on a side.
+    if (m.noel != 4) rd.fail("noel (nodes on a side of the shell triangle) must be 4, found " + std::to_string(m.noel));
+    if (m.ng3 > maxng3)
+        rd.fail("ng3 (thickness points per shell layer) must not exceed " + std::to_string(maxng3) + ", found " +
+                std::to_string(m.ng3));
+    out.list({"noel,ng,ng3,nprint"});
+    out.list({m.noel, m.ng, m.ng3, 0});
+}
+
+void quadtri(Ctx& c) {
+    auto& m = c.mdl;
+    m.npga = 7;
+    m.npgb = 7;
+    qtri7a(m);
+    if (m.npgb == 7) qtri7b(m);
+    if (m.npga == 3) qtri3a(m);
+    if (m.npgb == 3) qtri3b(m);
+}
+
+void leportico(Ctx& c) {
+    auto& m = c.mdl;
+    auto& rd = c.io.in(3);
+    auto& out = c.io.out(50);
+    rd.skip("the comment line before notp, ng1, nelp, nkey");
+    rd.read(item(m.notp, "notp (nodes per frame element)"), item(m.ng1, "ng1 (axial points of a frame element)"),
+            item(m.nelp, "nelp (frame elements)"), item(m.nkey, "nkey (key nodes)"));
+    if (m.nelp > 0) {
+        // The element tables hold at most 10 nodes of a frame element, the frame result tables one
+        // station per node and at most 12 axial points.
+        if (m.notp < 2 || m.notp > maxnotp)
+            rd.fail("notp (nodes per frame element) must lie in 2.." + std::to_string(maxnotp) + ", found " +
+                    std::to_string(m.notp));
+        if (m.ng1 > maxng1 || m.ng1 > m.notp)
+            rd.fail("ng1 (axial points of a frame element) must not exceed notp nor " + std::to_string(maxng1) +
+                    ", found " + std::to_string(m.ng1));
+    }
+    out.list({"notp,ng1,nelp,nkey"});
+    out.list({m.notp, m.ng1, m.nelp, m.nkey});
+}
+
+void calcnne(Ctx& c) {
+    auto& m = c.mdl;
+    m.nne = 0;
+    for (int a = 1; a <= m.noel; ++a)
+        for (int b = a; b <= m.noel; ++b) m.nne = m.nne + 1;
+}
+
+void lenos(Ctx& c) {
+    auto& m = c.mdl;
+    auto& rd = c.io.in(3);
+    auto& out = c.io.out(50);
+    rd.skip("the comment line before nnos, nel, nfc, tol");
+    out.list({"nnos,nel,nfc,tol,ngf,ngf1,ngf2"});
+    rd.read(item(m.nnos, "nnos (nodes)"), item(m.nel, "nel (shell elements)"), item(m.nfc, "nfc (load stages)"),
+            item(m.tol, "tol (convergence tolerance)"), item(m.ngf, "ngf"), item(m.ngf1, "ngf1"), item(m.ngf2, "ngf2"));
+    out.list({m.nnos, m.nel, m.nfc, m.tol, m.ngf, m.ngf1, m.ngf2});
+}
+
+void alocsf(Ctx& c) {
+    c.mdl.sf.allocate(c.mdl.nne);
+    c.mdl.dsf.allocate(c.mdl.nne, 2);
+}
+
+void lecontorno(Ctx& c) {
+    auto& m = c.mdl;
+    auto& rd = c.io.in(3);
+    auto& out = c.io.out(50);
+    rd.skip("the comment line before nbc");
+    rd.read(item(m.nbc, "nbc (supports tied to shell element sides)"));
+    out.list({"Número de nós com condicao de contorno rel ao el"});
+    out.list({m.nbc});
+    m.bcrot.allocate(m.nbc, 3, 3);
+    m.bcno.allocate(m.nbc);
+    m.bcel.allocate(m.nbc);
+    m.bctip.allocate(m.nbc);
+    rd.skip("the comment line before the supports tied to shell element sides");
+    for (int i = 1; i <= m.nbc; ++i) {
+        const std::string e = " of support entry " + std::to_string(i);
+        rd.read(item(m.bcno(i), "the node" + e), item(m.bcel(i), "the shell element" + e),
+                item(m.bctip(i), "the side code" + e));
+        chkrange(rd, m.bcno(i), m.nnos, "the node" + e + ": node number");
+        chkrange(rd, m.bcel(i), m.nel, "the shell element" + e + ": element number");
+    }
+}
+
+void fillcidx(Ctx& c) {
+    auto& m = c.mdl;
+    need(m.cidx, m.nnos, 3);
+    for (int n = 1; n <= m.nnos; ++n)
+        for (int j = 1; j <= 3; ++j) m.cidx(n, j) = 3 * (n - 1) + j;
+}
+
+void leperfil(Ctx& c) {
+    auto& m = c.mdl;
+    auto& rd = c.io.in(3);
+    rd.skip("the comment line before nperfil");
+    rd.read(item(m.nperfil, "nperfil (length of the profile list)"));
+    m.elperfil.allocate(m.nperfil);
+    rd.skip("the comment line before the profile list");
+    for (int i = 1; i <= m.nperfil; ++i) {
+        const std::string what = "entry " + std::to_string(i) + " of the profile list";
+        rd.read(item(m.elperfil(i), what));
+        chkrange(rd, m.elperfil(i), m.nel, what + ": shell element number");
+    }
+}
+
+void lesecc(Ctx& c) {
+    auto& m = c.mdl;
+    auto& rd = c.io.in(3);
+    auto& out = c.io.out(50);
+    rd.skip("the comment lines before the shell section types");
+    rd.skip("the comment lines before the shell section types");
+    out.list({"elemento, tipo de seção, amortecimento"});
+    need(m.isec, m.nel);
+    need(m.damp, m.nel);
+    ItemBlock items(rd, m.nel, "shell element");
+    for (int line = 1; line <= m.nel; ++line) {
+        int k = 0;
+        rd.begin();
+        rd.get(k, "a shell element number");
+        items.take(k);
+        const std::string el = " of shell element " + std::to_string(k);
+        rd.get(m.isec(k), "the section type" + el);
+        rd.get(m.damp(k), "the damping coefficient" + el);
+        // Section types index the tables of the shell section reader, once it has read them.
+        if (c.scs.ntsc > 0) chkrange(rd, m.isec(k), c.scs.ntsc, "the section type" + el + ": shell section type");
+        out.list({k, m.isec(k), m.damp(k)});
+    }
+}
+
+void lesecp(Ctx& c) {
+    auto& m = c.mdl;
+    auto& rd = c.io.in(3);
+    auto& out = c.io.out(50);
+    rd.skip("the comment lines before the frame section types");
+    rd.skip("the comment lines before the frame section types");
+    out.list({"elemento, tipo de seção de pórtico, amortecimento"});
+    need(m.isecp, m.nelp);
+    need(m.dampp, m.nelp);
+    ItemBlock items(rd, m.nelp, "frame element");
+    for (int line = 1; line <= m.nelp; ++line) {
+        int k = 0;
+        rd.begin();
+        rd.get(k, "a frame element number");
+        items.take(k);
+        const std::string el = " of frame element " + std::to_string(k);
+        rd.get(m.isecp(k), "the section type" + el);
+        rd.get(m.dampp(k), "the damping coefficient" + el);
+        if (c.fcs.nsecp > 0) chkrange(rd, m.isecp(k), c.fcs.nsecp, "the section type" + el + ": frame section type");
+        out.list({k, m.isecp(k), m.dampp(k)});
+    }
+}
+
+void levelini(Ctx& c) {
+    static const fort::Format fvel("(1X,I7,7(1X,F27.10))");
+    auto& m = c.mdl;
+    auto& rd = c.io.in(3);
+    auto& out = c.io.out(50);
+    rd.skip("the comment line before nvel");
+    out.list({"Número de nós com velocidade inicial"});
+    rd.read(item(m.nvel, "nvel (nodes with an initial velocity)"));
+    out.list({m.nvel});
+    rd.skip("the comment line before the initial velocities");
+    out.list({"vx,vy,vx,0,va,vb,vg"});
+    if (m.nvel > 0 && !(m.ndofn.allocated() && m.dof.allocated() && m.vcur.allocated()))
+        throw fort::FatalStop("initial velocities read before the parameters of the nodes were numbered");
+    std::vector<Val> echo;
+    for (int line = 1; line <= m.nvel; ++line) {
+        int k = 0;
+        rd.begin();
+        rd.get(k, "a node number");
+        chkrange(rd, k, m.nnos, "node number");
+        echo.assign(1, Val(k));
+        for (int j = 1; j <= m.ndofn(k); ++j) {
+            double& v = m.vcur(m.dof(k, j));
+            rd.get(v, "the velocity of parameter " + std::to_string(j) + " of node " + std::to_string(k));
+            echo.emplace_back(v);
+        }
+        out.fmt(fvel, echo);
+    }
+}
+
+void leimpacto(Ctx& c) {
+    auto& m = c.mdl;
+    auto& rd = c.io.in(3);
+    auto& out = c.io.out(50);
+    for (int i = 0; i < 3; ++i) rd.skip("the comment lines before the impact cube");
+    out.list({"coordenadas para impacto"});
+    rd.read(item(m.xc, "xc (centre of the impact cube)"), item(m.yc, "yc (centre of the impact cube)"),
+            item(m.zc, "zc (centre of the impact cube)"), item(m.dc, "dc (half edge of the impact cube)"));
+    out.list({"xc,yc,zc,dc"});
+    out.list({m.xc, m.yc, m.zc, m.dc});
+}
+
+void lepav(Ctx& c) {
+    auto& m = c.mdl;
+
+    lecontrole(c);    // run switches; itmax keeps the limit read minus 1
+    legauss(c);       // noel, ng, ng3, nprint
+    quadtri(c);       // triangle tables A and B, both with the 7-point rule
+    leportico(c);     // notp, ng1, nelp, nkey
+    calcnne(c);
+    lenos(c);         // nnos, nel, nfc, tol
+    alocsf(c);
+
+    lemultex(c);      // expanded mesh of the result files
+
+    if (m.nel != 0) {
+        // shell section reader (lecasca)
+        // layer offsets from the reference surface (refcam)
+        // transverse-modulus ratio of each shell section type (secc8)
+    }
+    if (m.nelp != 0) {
+        // frame section reader (leport): uses table A, sf and dsf
+    }
+
+    m.ndofp = c.fcs.nmodpl + 2 * c.fcs.nmodemp + 10;
+    // allocation of the node and element arrays and of the joint-item tables
+
+    lecontorno(c);    // supports tied to shell element sides
+    fillcidx(c);
+    leincc(c);        // shell incidences and the shell elements at each node
+    leperfil(c);      // profile list
+    leincp(c);        // frame incidences and the frame elements at each node
+    lecondp(c);       // frame end conditions
+    if (m.nelp != 0) {
+        // spring reader (lemola)
+    }
+    lecoor(c);        // node and key-node coordinates, reference positions of frame nodes
+
+    // parameter and equation numbering with the frame node vectors (normbar), ndof, q0 and the
+    // default entries of the frame connection table
+    // partition reports (partrab, parproc)
+    // solver sizes and the state, history and work arrays
+
+    lesecc(c);        // shell section types and damping
+    lesecp(c);        // frame section types and damping
+    if (m.nelp != 0) {
+        // section torsion and shear solver (torsec)
+    }
+    levelini(c);      // initial velocities
+    leimpacto(c);     // impact cube
+
+    // shell nodal directors (diret0)
+    // starting state: restart file with diret1 when querler is not 0, otherwise qcur = q0
+    // local axes of the supports tied to shell element sides (bclados)
+}
+
+}  // namespace model

@@ -1,0 +1,28 @@
+// The model reader of the analysis program: reads the model part of the model file
+// pavimento.txt (unit 3) with the expanded mesh and the section and spring files, echoes the
+// model to saida (unit 50) and builds the model storage. It leaves unit 3 at the first line of
+// the first stage block.
+#pragma once
+#include "model/context.hpp"
+
+namespace model {
+
+void lepav(Ctx& c);
+
+// The groups of the model file, in file order; each starts with its comment lines.
+void lecontrole(Ctx& c);   // restart switch, iteration limit, temperature switches and range
+void legauss(Ctx& c);      // noel, ng, ng3, nprint
+void quadtri(Ctx& c);      // triangle quadrature tables A and B
+void leportico(Ctx& c);    // notp, ng1, nelp, nkey
+void calcnne(Ctx& c);      // nodes of a shell element from noel
+void lenos(Ctx& c);        // nnos, nel, nfc, tol, ngf, ngf1, ngf2
+void alocsf(Ctx& c);       // shape-function arrays sf, dsf of the cubic triangle
+void lecontorno(Ctx& c);   // supports tied to shell element sides
+void fillcidx(Ctx& c);     // place of each node coordinate in coor
+void leperfil(Ctx& c);     // list of shell elements with thickness profiles
+void lesecc(Ctx& c);       // section type and damping of the shell elements
+void lesecp(Ctx& c);       // section type and damping of the frame elements
+void levelini(Ctx& c);     // initial velocities, through the parameter numbering
+void leimpacto(Ctx& c);    // the impact cube
+
+}  // namespace model

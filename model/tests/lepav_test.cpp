@@ -1,0 +1,594 @@
+// The model reader on small hand-made model files: what lands where, the echo in saida, and the
+// messages that stop a run on bad input.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/incid.hpp"
+#include "model/lepav.hpp"
+#include "model/multex.hpp"
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct TempDir {
+    fs::path p;
+    TempDir() {
+        static int n = 0;
+        p = fs::temp_directory_path() / ("lepav_test_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+        fs::remove_all(p);
+        fs::create_directories(p);
+    }
+    ~TempDir() { fs::remove_all(p); }
+};
+
+void write_lines(const fs::path& f, const Lines& l) {
+    std::ofstream o(f);
+    for (auto& s : l) o << s << '\n';
+}
+
+Lines read_lines(const fs::path& f) {
+    std::ifstream i(f);
+    Lines l;
+    std::string s;
+    while (std::getline(i, s)) l.push_back(s);
+    return l;
+}
+
+// Independent writers of the expected echo lines.
+std::string xyz(int k, double x, double y, double z) {
+    char b[200];
+    std::snprintf(b, sizeof b, " %7d %27.10f %27.10f %27.10f", k, x, y, z);
+    return b;
+}
+std::string fl(const std::vector<fort::Val>& v) { return fort::list_line(v); }
+
+struct Files {
+    Lines pav, mex;
+};
+
+// Node coordinates of the square plate: node j*4+i+1 at (i, j, 0).
+double px(int n) { return (n - 1) % 4; }
+double py(int n) { return (n - 1) / 4; }
+
+const int triA[10] = {4, 7, 10, 13, 3, 6, 9, 2, 5, 1};
+const int triB[10] = {13, 10, 7, 4, 14, 11, 8, 15, 12, 16};
+
+std::string row(int k, const int* n, int cnt) {
+    std::string s = std::to_string(k);
+    for (int i = 0; i < cnt; ++i) s.append(" ").append(std::to_string(n[i]));
+    return s;
+}
+std::string gen_shell_line(int k, const int* n) {
+    char b[16];
+    std::string s;
+    std::snprintf(b, sizeof b, "%6d", k);
+    s += b;
+    for (int i = 0; i < 10; ++i) {
+        std::snprintf(b, sizeof b, "%6d", n[i]);
+        s += b;
+    }
+    return s;
+}
+
+// Shell-only model: two cubic triangles on a 3 x 3 plate, element lines in the order 2, 1.
+// Line numbers of the model file are noted where the tests refer to them.
+Files shell_model() {
+    Files f;
+    f.pav = {"c", "0.0 2.5", "c", "0 20 0 0 30.0 10.0", "c", "4 7 3 10", "c", "4 3 0 0", "c",
+             "16 2 1 1.0e-6 5 6 7",                       // line 10
+             "c", "1", "c", "16 2 3",                      // line 14: support entry
+             "c", "c", row(2, triB, 10), row(1, triA, 10),  // lines 17, 18
+             "c", "2", "c", "2", "1",                      // lines 20-23: profile list
+             "c", "c", "c", "c", "c", "c"};                // frame incidences, end conditions, coordinates
+    for (int n = 1; n <= 16; ++n)                          // lines 30-45
+        f.pav.push_back(std::to_string(n) + " " + std::to_string(px(n)) + " " + std::to_string(py(n)) + " 0");
+    for (const char* s : {"c", "c", "c", "c", "1 1 0.02", "2 2 0.0", "c", "c", "c", "0", "c", "c", "c", "c",
+                          "1.5 1.5 0.0 10.0", "stage block", "4 1 2 0"})
+        f.pav.push_back(s);
+    // Expanded mesh in the layout of the generator.
+    f.mex = {" nnoex", "      16", " incidenca dos elementos de casca", " elemento, no1, no2,...no10",
+             gen_shell_line(1, triA), gen_shell_line(2, triB), " incidenca dos elementos de portico",
+             " elemento, no1, no2,no3,no4", " coordenadas dos nos", " no,x,y,z"};
+    for (int n = 1; n <= 16; ++n) f.mex.push_back(xyz(n, px(n), py(n), 0.0));
+    return f;
+}
+
+// Frame-only model: two 4-node frame elements in a line along x, meeting at node 4.
+Files frame_model() {
+    Files f;
+    f.pav = {"c", "0 1", "c", "0 5 0 0 0 0", "c", "4 7 2 1", "c", "4 3 2 1", "c", "7 0 1 1e-5 0 0 0",
+             "c", "0", "c",                          // no supports
+             "c", "c",                                // no shell incidences
+             "c", "0", "c",                           // empty profile list
+             "c", "c", "1 1 2 3 4 1 0", "2 4 5 6 7 1 1",  // lines 21, 22
+             "c", "c", "2 1 1 -1 2", "1 0 1 3 -1",     // lines 25, 26: end conditions
+             "c", "c"};
+    for (int n = 1; n <= 7; ++n) f.pav.push_back(std::to_string(n) + " " + std::to_string(n - 1) + ".5 0 2");
+    for (const char* s : {"c", "c", "1 3.0 4.0 5.0", "c", "c", "c", "c", "2 1 0.1", "1 2 0.2", "c", "0", "c", "c",
+                          "c", "c", "0 0 0 1"})
+        f.pav.push_back(s);
+    f.mex = {" nnoex", "       7", " incidenca dos elementos de casca", " elemento, no1, no2,...no10",
+             " incidenca dos elementos de portico", " elemento, no1, no2,no3,no4", "        1       1       2       3       4",
+             "        2       4       5       6       7", " coordenadas dos nos", " no,x,y,z"};
+    for (int n = 1; n <= 7; ++n) f.mex.push_back(xyz(n, n, 0, 0));
+    return f;
+}
+
+// Shell and frame: one triangle (nodes 1-10, corner 10 at the origin) and a frame element
+// from node 10 down to node 13.
+Files mixed_model() {
+    Files f;
+    const int tri[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const int fr[4] = {10, 11, 12, 13};
+    f.pav = {"c", "0 1", "c", "0 5 0 0 0 0", "c", "4 7 2 1", "c", "4 3 1 1", "c", "13 1 1 1e-5 0 0 0",
+             "c", "0", "c", "c", "c", row(1, tri, 10), "c", "0", "c", "c", "c", row(1, fr, 4) + " 1 0", "c", "c",
+             "1 1 1 0 0", "c", "c"};
+    // Triangle nodes at natural coordinates scaled by 3; frame nodes below node 10.
+    const double nat[10][2] = {{3, 0}, {2, 1}, {1, 2}, {0, 3}, {2, 0}, {1, 1}, {0, 2}, {1, 0}, {0, 1}, {0, 0}};
+    for (int n = 13; n >= 1; --n) {  // coordinate lines in reverse order
+        double x = n <= 10 ? nat[n - 1][0] : 0, y = n <= 10 ? nat[n - 1][1] : 0, z = n <= 10 ? 0 : -(n - 10);
+        f.pav.push_back(std::to_string(n) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                        std::to_string(z));
+    }
+    for (const char* s : {"c", "c", "1 1 1 1", "c", "c", "1 3 0.5", "c", "c", "1 4 0.25", "c", "0", "c", "c", "c",
+                          "c", "0 0 0 50"})
+        f.pav.push_back(s);
+    f.mex = {"c", "14", "c", "c", row(1, tri, 10), "c", "c", "1 10 12 13 14", "c", "c"};
+    for (int n = 14; n >= 1; --n) f.mex.push_back(std::to_string(n) + " " + std::to_string(n) + " 0 0");
+    return f;
+}
+
+struct Loaded {
+    TempDir dir;
+    std::unique_ptr<Ctx> c = std::make_unique<Ctx>();
+    Lines saida() {
+        c->io.flush_all();
+        return read_lines(dir.p / "saida");
+    }
+};
+
+// Writes the files, opens the units the reader uses and returns the context ready to read.
+std::unique_ptr<Loaded> open(const Files& f, bool write_pav = true) {
+    auto r = std::make_unique<Loaded>();
+    if (write_pav) write_lines(r->dir.p / "pavimento.txt", f.pav);
+    write_lines(r->dir.p / "multex.txt", f.mex);
+    auto& io = r->c->io;
+    io.set_folder(r->dir.p.string());
+    io.open_in(3, "pavimento.txt");
+    io.open_in(32, "multex.txt");
+    io.open_out(50, "saida");
+    io.capture_console((r->dir.p / "console").string());
+    return r;
+}
+
+std::unique_ptr<Loaded> load(const Files& f) {
+    auto r = open(f);
+    model::lepav(*r->c);
+    return r;
+}
+
+}  // namespace
+
+TEST(ModelReader, ShellOnlyModelLandsInItsArrays) {
+    auto r = load(shell_model());
+    auto& m = r->c->mdl;
+    EXPECT_EQ(m.rdat2, 2.5);
+    EXPECT_EQ(m.itmax, 19);
+    EXPECT_EQ(m.temperaturamax, 30.0);
+    EXPECT_EQ(m.tempmin, 10.0);
+    EXPECT_EQ(m.nprint, 10);
+    EXPECT_EQ(m.nne, 10);
+    EXPECT_EQ(m.ndofp, 10);
+    EXPECT_EQ(m.npga, 7);
+    EXPECT_EQ(m.npgb, 7);
+    double wa = 0, wb = 0;
+    for (int p = 1; p <= 7; ++p) wa += m.wA(p), wb += m.wB(p);
+    EXPECT_NEAR(wa, 0.5, 1e-12);  // area of the unit triangle
+    EXPECT_NEAR(wb, 0.5, 1e-12);
+    EXPECT_EQ(m.sf.size(), 10u);
+    EXPECT_EQ(m.dsf.extent(2), 2);
+    EXPECT_EQ(m.nnos, 16);
+    EXPECT_EQ(m.nel, 2);
+    EXPECT_EQ(m.nfc, 1);
+    EXPECT_EQ(m.tol, 1.0e-6);
+    EXPECT_EQ(m.ngf2, 7);
+    ASSERT_EQ(m.nbc, 1);
+    EXPECT_EQ(m.bcno(1), 16);
+    EXPECT_EQ(m.bcel(1), 2);
+    EXPECT_EQ(m.bctip(1), 3);
+    EXPECT_EQ(m.bcrot.extent(1), 1);
+    for (int i = 1; i <= 10; ++i) {
+        EXPECT_EQ(m.inc(1, i), triA[i - 1]);
+        EXPECT_EQ(m.inc(2, i), triB[i - 1]);
+    }
+    // Nodes of the shared diagonal list element 2 first: its line came first.
+    for (int n : {4, 7, 10, 13}) {
+        EXPECT_EQ(m.ncs(n), 2);
+        EXPECT_EQ(m.lcs(n, 1), 2);
+        EXPECT_EQ(m.lcs(n, 2), 1);
+    }
+    EXPECT_EQ(m.ncs(1), 1);
+    EXPECT_EQ(m.lcs(1, 1), 1);
+    EXPECT_EQ(m.ncs(16), 1);
+    EXPECT_EQ(m.lcs(16, 1), 2);
+    for (int n = 1; n <= 16; ++n) EXPECT_EQ(m.ncp(n), 0);
+    ASSERT_EQ(m.nperfil, 2);
+    EXPECT_EQ(m.elperfil(1), 2);
+    EXPECT_EQ(m.elperfil(2), 1);
+    for (int n = 1; n <= 16; ++n) {
+        for (int j = 1; j <= 3; ++j) EXPECT_EQ(m.cidx(n, j), 3 * (n - 1) + j);
+        EXPECT_EQ(m.coor(3 * n - 2), px(n));
+        EXPECT_EQ(m.coor(3 * n - 1), py(n));
+        EXPECT_EQ(m.coor(3 * n), 0.0);
+    }
+    EXPECT_EQ(m.isec(1), 1);
+    EXPECT_EQ(m.isec(2), 2);
+    EXPECT_EQ(m.damp(1), 0.02);
+    EXPECT_EQ(m.nvel, 0);
+    EXPECT_EQ(m.xc, 1.5);
+    EXPECT_EQ(m.yc, 1.5);
+    EXPECT_EQ(m.zc, 0.0);
+    EXPECT_EQ(m.dc, 10.0);
+    // Expanded mesh.
+    EXPECT_EQ(m.nnoex, 16);
+    EXPECT_EQ(m.incex(2, 10), 16);
+    EXPECT_EQ(m.ncsex(4), 2);
+    EXPECT_EQ(m.lcsex(4, 1), 1.0);
+    EXPECT_EQ(m.lcsex(4, 2), 2.0);
+    EXPECT_EQ(m.coordex(3 * 6 - 2), 1.0);
+    EXPECT_EQ(m.vnoex.size(), 16u);
+    // The model file stands at the first line of the stage block.
+    auto& rd = r->c->io.in(3);
+    rd.skip();
+    int nnr = 0;
+    rd.read(fort::item(nnr, "nnr"));
+    EXPECT_EQ(nnr, 4);
+    EXPECT_EQ(rd.line_number(), static_cast<long>(shell_model().pav.size()));
+}
+
+TEST(ModelReader, ShellOnlyEchoLineForLine) {
+    const Files f = shell_model();
+    auto r = load(f);
+    Lines e = {fl({"quer ler,iteracao max, usar temp casca, usar temp. po ,temperaturamax, tempmin"}),
+               fl({0, 19, 0, 0, 30.0, 10.0}),
+               fl({"noel,ng,ng3,nprint"}),
+               fl({4, 7, 3, 0}),
+               fl({"notp,ng1,nelp,nkey"}),
+               fl({4, 3, 0, 0}),
+               fl({"nnos,nel,nfc,tol,ngf,ngf1,ngf2"}),
+               fl({16, 2, 1, 1.0e-6, 5, 6, 7})};
+    // The expanded mesh echo repeats a file written in the generator's layout.
+    e.insert(e.end(), f.mex.begin(), f.mex.end());
+    e.push_back(fl({"Número de nós com condicao de contorno rel ao el"}));
+    e.push_back(fl({1}));
+    e.push_back(fl({"incidenca dos elementos"}));
+    e.push_back(fl({"elemento, no1, no2,...no6"}));
+    e.push_back(fl({2, 13, 10, 7, 4, 14, 11, 8, 15, 12, 16}));
+    e.push_back(fl({1, 4, 7, 10, 13, 3, 6, 9, 2, 5, 1}));
+    e.push_back(fl({"incidenca dos elementos"}));
+    e.push_back(fl({"elemento, no1, no2,...no6"}));
+    e.push_back(fl({"coordenadas dos nos nao leio alfa e beta"}));
+    e.push_back(fl({"no,x,y,z"}));
+    for (int n = 1; n <= 16; ++n) e.push_back(xyz(n, px(n), py(n), 0));
+    e.push_back(fl({"coordenadas dos nós chave"}));
+    e.push_back(fl({"no,x,y,z"}));
+    e.push_back(fl({"elemento, tipo de seção, amortecimento"}));
+    e.push_back(fl({1, 1, 0.02}));
+    e.push_back(fl({2, 2, 0.0}));
+    e.push_back(fl({"elemento, tipo de seção de pórtico, amortecimento"}));
+    e.push_back(fl({"Número de nós com velocidade inicial"}));
+    e.push_back(fl({0}));
+    e.push_back(fl({"vx,vy,vx,0,va,vb,vg"}));
+    e.push_back(fl({"coordenadas para impacto"}));
+    e.push_back(fl({"xc,yc,zc,dc"}));
+    e.push_back(fl({1.5, 1.5, 0.0, 10.0}));
+    const Lines got = r->saida();
+    ASSERT_EQ(got.size(), e.size());
+    for (std::size_t i = 0; i < e.size(); ++i) EXPECT_EQ(got[i], e[i]) << "saida line " << i + 1;
+    // Two lines checked character by character: a caption is one blank and its text, and a
+    // coordinate line has its fixed columns.
+    EXPECT_EQ(got[2], " noel,ng,ng3,nprint");
+    EXPECT_EQ(got[9], "      16");
+    EXPECT_EQ(xyz(2, 1, 0, 0), "       2                1.0000000000                0.0000000000                0.0000000000");
+}
+
+TEST(ModelReader, ShortLineContinuesOnTheNext) {
+    Files f = shell_model();
+    // Element 1 split over two lines (line 18 becomes 18 and 19).
+    f.pav[17] = "1 4 7 10 13 3";
+    f.pav.insert(f.pav.begin() + 18, "6 9 2 5 1 99 99");
+    auto r = load(f);
+    auto& m = r->c->mdl;
+    for (int i = 1; i <= 10; ++i) EXPECT_EQ(m.inc(1, i), triA[i - 1]);
+    EXPECT_EQ(m.nperfil, 2);
+    EXPECT_EQ(m.xc, 1.5);
+}
+
+TEST(ModelReader, FrameOnlyModel) {
+    auto r = load(frame_model());
+    auto& m = r->c->mdl;
+    EXPECT_EQ(m.nel, 0);
+    EXPECT_EQ(m.nelp, 2);
+    EXPECT_EQ(m.ndofp, 10);
+    EXPECT_EQ(m.inc.size(), 0u);
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(m.incp(1, k), k);
+        EXPECT_EQ(m.incp(2, k), k + 3);
+    }
+    EXPECT_EQ(m.pa(1), 1);
+    EXPECT_EQ(m.pb(1), 0);
+    EXPECT_EQ(m.pb(2), 1);
+    EXPECT_EQ(m.ncp(4), 2);
+    EXPECT_EQ(m.lcp(4, 1), 1);
+    EXPECT_EQ(m.lcp(4, 2), 2);
+    EXPECT_EQ(m.ncp(1), 1);
+    for (int n = 1; n <= 7; ++n) EXPECT_EQ(m.ncs(n), 0);
+    // End conditions: lines in the order 2, 1.
+    EXPECT_EQ(m.m1(2, 1), 1);
+    EXPECT_EQ(m.m1(2, 2), 1);
+    EXPECT_EQ(m.m2(2, 1), -1);
+    EXPECT_EQ(m.m2(2, 2), 2);
+    EXPECT_EQ(m.m1(1, 1), 0);
+    EXPECT_EQ(m.m2(1, 2), -1);
+    EXPECT_EQ(m.xkey(1), 3.0);
+    EXPECT_EQ(m.xkey(3), 5.0);
+    // Reference positions of the frame nodes: node n at (n - 0.5, 0, 2).
+    for (int je = 1; je <= 2; ++je)
+        for (int k = 1; k <= 4; ++k) {
+            const int n = m.incp(je, k);
+            EXPECT_EQ(m.xp(je, 1, k), n - 0.5);
+            EXPECT_EQ(m.xp(je, 2, k), 0.0);
+            EXPECT_EQ(m.xp(je, 3, k), 2.0);
+            EXPECT_EQ(m.xp(je, 5, k), 0.0);
+        }
+    EXPECT_EQ(m.isecp(2), 1);
+    EXPECT_EQ(m.dampp(1), 0.2);
+    EXPECT_EQ(m.dc, 1.0);
+    EXPECT_EQ(m.ncpex(4), 2);
+    EXPECT_EQ(m.lcpex(4, 2), 2.0);
+    const Lines s = r->saida();
+    // Frame incidence echo: number, nodes, key node, orientation; the key node in fixed columns.
+    EXPECT_NE(std::find(s.begin(), s.end(), fl({2, 4, 5, 6, 7, 1, 1})), s.end());
+    EXPECT_NE(std::find(s.begin(), s.end(), xyz(1, 3, 4, 5)), s.end());
+    EXPECT_NE(std::find(s.begin(), s.end(), fl({2, 1, 0.1})), s.end());
+    // Expanded mesh frame lines echo as written.
+    EXPECT_NE(std::find(s.begin(), s.end(), "        2       4       5       6       7"), s.end());
+}
+
+TEST(ModelReader, ShellAndFrameModel) {
+    auto r = load(mixed_model());
+    auto& m = r->c->mdl;
+    EXPECT_EQ(m.ncs(10), 1);
+    EXPECT_EQ(m.ncp(10), 1);
+    EXPECT_EQ(m.ncp(1), 0);
+    EXPECT_EQ(m.ncs(11), 0);
+    EXPECT_EQ(m.ncp(13), 1);
+    EXPECT_EQ(m.coor(3 * 1 - 2), 3.0);   // node 1 is corner at natural (1, 0)
+    EXPECT_EQ(m.coor(3 * 13), -3.0);
+    EXPECT_EQ(m.xp(1, 3, 4), -3.0);
+    EXPECT_EQ(m.xp(1, 1, 1), 0.0);
+    EXPECT_EQ(m.isec(1), 3);
+    EXPECT_EQ(m.isecp(1), 4);
+    EXPECT_EQ(m.dampp(1), 0.25);
+    // Expanded mesh: coordinates given in reverse order, node 11 in no element.
+    for (int n = 1; n <= 14; ++n) EXPECT_EQ(m.coordex(3 * n - 2), n);
+    EXPECT_EQ(m.ncsex(11), 0);
+    EXPECT_EQ(m.ncpex(11), 0);
+    EXPECT_EQ(m.ncpex(10), 1);
+    EXPECT_EQ(m.ncsex(10), 1);
+    EXPECT_EQ(m.incpex(1, 4), 14);
+}
+
+TEST(ModelReader, NodeTwiceInOneIncidenceCountsTwice) {
+    Files f = mixed_model();
+    f.pav[15] = "1 1 2 3 4 5 6 7 8 9 9";  // node 9 twice, node 10 in no shell element
+    auto r = load(f);
+    auto& m = r->c->mdl;
+    EXPECT_EQ(m.ncs(9), 2);
+    EXPECT_EQ(m.lcs(9, 1), 1);
+    EXPECT_EQ(m.lcs(9, 2), 1);
+    EXPECT_EQ(m.ncs(10), 0);
+}
+
+// Initial velocities through the numbering: node 2 of shell elements only (7 parameters,
+// equations 8-14) and node 3 of frame elements (12 parameters, equations 15-26).
+TEST(ModelReader, InitialVelocitiesThroughTheNumbering) {
+    TempDir d;
+    write_lines(d.p / "pavimento.txt",
+                {"c", "2", "c", "3 1 2 3 4 5 6 7 8 9 10 11 12", "2 0.1 0.2 0.3 0 0.5 0.6", "0.7 9 9"});
+    Ctx c;
+    c.io.set_folder(d.p.string());
+    c.io.open_in(3, "pavimento.txt");
+    c.io.open_out(50, "saida");
+    auto& m = c.mdl;
+    m.nnos = 3;
+    m.ndof = 26;
+    m.ndofn.allocate(3);
+    m.dof.allocate(3, 120);
+    m.vcur.allocate(26);
+    m.ndofn(1) = 7;
+    m.ndofn(2) = 7;
+    m.ndofn(3) = 12;
+    int e = 0;
+    for (int n = 1; n <= 3; ++n)
+        for (int a = 1; a <= m.ndofn(n); ++a) m.dof(n, a) = ++e;
+    model::levelini(c);
+    c.io.flush_all();
+    const double v2[7] = {0.1, 0.2, 0.3, 0, 0.5, 0.6, 0.7};
+    for (int a = 1; a <= 7; ++a) EXPECT_EQ(m.vcur(7 + a), v2[a - 1]);
+    for (int a = 1; a <= 12; ++a) EXPECT_EQ(m.vcur(14 + a), a);
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(m.vcur(i), 0.0);
+    auto f27 = [](double v) {
+        char b[40];
+        std::snprintf(b, sizeof b, " %27.10f", v);
+        return std::string(b);
+    };
+    std::string l1 = " " + std::string(6, ' ') + "3", l2, l3 = "       2";
+    for (int a = 1; a <= 7; ++a) l1 += f27(a);
+    for (int a = 8; a <= 12; ++a) l2 += f27(a);
+    for (int a = 1; a <= 7; ++a) l3 += f27(v2[a - 1]);
+    const Lines s = read_lines(d.p / "saida");
+    const Lines want = {fl({"Número de nós com velocidade inicial"}), fl({2}), fl({"vx,vy,vx,0,va,vb,vg"}), l1, l2,
+                        l3};
+    EXPECT_EQ(s, want);
+}
+
+TEST(ModelReader, MoreThan150ShellElementsAtANodeStops) {
+    // 151 elements on the same ten nodes; the expanded mesh gives each its own nodes.
+    Files f;
+    f.pav = {"c", "0 1", "c", "0 5 0 0 0 0", "c", "4 7 2 1", "c", "4 3 0 0", "c", "10 151 1 1e-5 0 0 0",
+             "c", "0", "c", "c", "c"};
+    for (int k = 1; k <= 151; ++k) f.pav.push_back(std::to_string(k) + " 1 2 3 4 5 6 7 8 9 10");
+    f.mex = {"c", "1510", "c", "c"};
+    for (int k = 1; k <= 151; ++k) {
+        std::string s = std::to_string(k);
+        for (int j = 1; j <= 10; ++j) s.append(" ").append(std::to_string(10 * (k - 1) + j));
+        f.mex.push_back(s);
+    }
+    f.mex.insert(f.mex.end(), {"c", "c", "c", "c"});
+    for (int n = 1; n <= 1510; ++n) f.mex.push_back(std::to_string(n) + " 0 0 0");
+    auto r = open(f);
+    try {
+        model::lepav(*r->c);
+        FAIL() << "no stop";
+    } catch (const fort::InputError& e) {
+        EXPECT_EQ(e.file, "pavimento.txt");
+        EXPECT_EQ(e.line, 15 + 151);
+        EXPECT_NE(std::string(e.what()).find("node 1 lies in more than 150 shell elements"), std::string::npos)
+            << e.what();
+    }
+}
+
+struct BadCase {
+    const char* name;
+    char model;      // 's' shell, 'f' frame
+    char file;       // 'p' model file, 'm' expanded mesh, '-' model file missing
+    int line;        // line replaced (1-based), 0: none
+    std::string repl;  // "<eof>": the file ends before the line
+    long want_line;
+    const char* want;
+};
+
+const BadCase bad_cases[] = {
+    {"MissingModelFile", 's', '-', 0, "", 1, "end of file"},
+    {"EndOfFileInsideTheModel", 's', 'p', 50, "<eof>", 50, "end of file"},
+    {"LettersForAnInteger", 's', 'p', 6, "4 7 x 10", 6, "ng3"},
+    {"DecimalPointInAnInteger", 's', 'p', 10, "16.0 2 1 1e-6 0 0 0", 10, "nnos"},
+    {"NoelNotFour", 's', 'p', 6, "3 7 3 10", 6, "noel"},
+    {"TooManyThicknessPoints", 's', 'p', 6, "4 7 21 10", 6, "ng3"},
+    {"SupportNodeOutOfRange", 's', 'p', 14, "17 2 3", 14, "the node of support entry 1: node number 17 is outside 1..16"},
+    {"SupportElementOutOfRange", 's', 'p', 14, "16 3 3", 14, "shell element of support entry 1"},
+    {"ShellElementNumberOutOfRange", 's', 'p', 17, row(3, triB, 10), 17, "shell element 3 is outside 1..2"},
+    {"ShellElementGivenTwice", 's', 'p', 18, row(2, triA, 10), 18, "shell element 2 given twice (first on line 17)"},
+    {"ShellNodeOutOfRange", 's', 'p', 18, "1 4 7 10 13 3 6 9 2 5 17", 18, "node 10 of shell element 1: node number 17"},
+    {"ShellNodeZero", 's', 'p', 17, "2 13 0 7 4 14 11 8 15 12 16", 17, "node 2 of shell element 2: node number 0"},
+    {"ProfileEntryOutOfRange", 's', 'p', 23, "3", 23, "entry 2 of the profile list"},
+    {"CoordinateNodeGivenTwice", 's', 'p', 31, "1 1.0 0 0", 31, "node 1 given twice (first on line 30)"},
+    {"CoordinateNotANumber", 's', 'p', 32, "3 2.0 abc 0", 32, "the coordinates x, y, z of node 3"},
+    {"SectionElementOutOfRange", 's', 'p', 51, "5 2 0.0", 51, "shell element 5 is outside 1..2"},
+    {"ExpandedShellElementOutOfRange", 's', 'm', 5, gen_shell_line(3, triA), 5, "shell element 3"},
+    {"ExpandedNodeOutOfRange", 's', 'm', 6, "2 13 10 7 4 14 11 8 15 12 17", 6, "expanded-mesh node number 17"},
+    {"KeyNodeOutOfRange", 'f', 'p', 22, "2 4 5 6 7 2 1", 22, "key node of frame element 2: key node number 2"},
+    {"FrameNodeOutOfRange", 'f', 'p', 21, "1 1 2 3 8 1 0", 21, "node 4 of frame element 1: node number 8"},
+    {"EndConditionGivenTwice", 'f', 'p', 26, "2 0 1 3 -1", 26, "frame element 2 given twice"},
+    {"TooManyAxialPoints", 'f', 'p', 8, "4 13 2 1", 8, "ng1"},
+    {"MoreAxialPointsThanNodes", 'f', 'p', 8, "3 4 2 1", 8, "ng1"},
+    {"FrameElementOfOneNode", 'f', 'p', 8, "1 1 2 1", 8, "notp"},
+    {"FrameElementOfElevenNodes", 'f', 'p', 8, "11 3 2 1", 8, "notp"},
+    {"FrameSectionElementGivenTwice", 'f', 'p', 44, "2 2 0.2", 44, "frame element 2 given twice"},
+};
+
+class ModelReaderBadInput : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(ModelReaderBadInput, StopsNamingFileLineAndItem) {
+    const BadCase& b = GetParam();
+    Files f = b.model == 's' ? shell_model() : frame_model();
+    Lines& l = b.file == 'm' ? f.mex : f.pav;
+    if (b.line > 0) {
+        if (b.repl != "<eof>")
+            l[b.line - 1] = b.repl;
+        else
+            l.resize(b.line - 1);
+    }
+    auto r = open(f, b.file != '-');
+    try {
+        model::lepav(*r->c);
+        FAIL() << "no stop";
+    } catch (const fort::InputError& e) {
+        EXPECT_EQ(e.file, b.file == 'm' ? "multex.txt" : "pavimento.txt");
+        EXPECT_EQ(e.line, b.want_line);
+        EXPECT_NE(std::string(e.what()).find(b.want), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ModelReaderBadInput, ::testing::ValuesIn(bad_cases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(Incidences, StopsOfTheNumberingWriteTheirConsoleLine) {
+    TempDir d;
+    Ctx c;
+    c.io.capture_console((d.p / "console").string());
+    EXPECT_THROW(model::errinc(c), fort::FatalStop);
+    try {
+        model::errinv(c, 7, 2, 15);
+        FAIL();
+    } catch (const fort::FatalStop& e) {
+        EXPECT_NE(std::string(e.what()).find("node 7, slot 2, element 15"), std::string::npos);
+    }
+    c.io.flush_all();
+    const Lines s = read_lines(d.p / "console");
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0], " algo errado nas incidências");
+    EXPECT_EQ(s[1], fl({"algo errado na incidência inversa", 7, 2, 15}));
+}
+
+TEST(ExpandedMesh, LongFrameLineContinuesOnTheNextLogLine) {
+    TempDir d;
+    write_lines(d.p / "multex.txt", {"c", "9", "c", "c", "c", "c", "1 9 8 7 6 5 4 3 2", "c", "c", "9 0 0 0", "8 0 0 0",
+                                     "7 0 0 0", "6 0 0 0", "5 0 0 0", "4 0 0 0", "3 0 0 0", "2 0 0 0", "1 1.25 -2 3"});
+    Ctx c;
+    c.io.set_folder(d.p.string());
+    c.io.open_in(32, "multex.txt");
+    c.io.open_out(50, "saida");
+    c.mdl.nel = 0;
+    c.mdl.nne = 10;
+    c.mdl.nelp = 1;
+    c.mdl.notp = 8;
+    model::lemultex(c);
+    c.io.flush_all();
+    const Lines s = read_lines(d.p / "saida");
+    ASSERT_EQ(s.size(), 2u + 2u + 2u + 2u + 2u + 9u);
+    EXPECT_EQ(s[6], "        1       9       8       7       6       5       4");
+    EXPECT_EQ(s[7], "       3       2");
+    EXPECT_EQ(s[10], xyz(9, 0, 0, 0));
+    EXPECT_EQ(s[18], xyz(1, 1.25, -2, 3));
+    EXPECT_EQ(c.mdl.incpex(1, 8), 2);
+    EXPECT_EQ(c.mdl.lcpex(9, 1), 1.0);
+    EXPECT_EQ(c.mdl.coordex(2), -2.0);
+}
+
+TEST(ModelReader, ArraysAllocatedBeforeTheReadsKeepTheirStorage) {
+    // The allocation block of the node and element arrays may run before the incidences are read.
+    auto r = open(shell_model());
+    auto& m = r->c->mdl;
+    m.lcs.allocate(16, 150);
+    m.inc.allocate(2, 10);
+    const int* lcs = m.lcs.data();
+    const int* inc = m.inc.data();
+    model::lepav(*r->c);
+    EXPECT_EQ(m.lcs.data(), lcs);
+    EXPECT_EQ(m.inc.data(), inc);
+    EXPECT_EQ(m.inc(2, 10), 16);
+}
