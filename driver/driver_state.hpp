@@ -3,7 +3,26 @@
 #pragma once
 #include "common/farray.hpp"
 
+struct Ctx;
+
 namespace driver {
+
+// The element-level work of one Newton iteration and of the start-up integrals, reached through
+// plain function pointers so that the time integration does not depend on which element routines
+// exist: the program installs the real ones, tests install their own.
+struct Hooks {
+    // Internal (plus inertia) forces into fint and the tangent into the sparse arrays.
+    void (*assemble)(Ctx&) = nullptr;
+    // Solves the assembled system: right-hand side in dx, increment out in dx.
+    void (*solve)(Ctx&) = nullptr;
+    // End-of-step update of joint item j at node n.
+    void (*ligatu)(Ctx&, int n, int j) = nullptr;
+    // Element kernels used by the start-up integrals.
+    void (*massc)(Ctx&) = nullptr;
+    void (*jac0c)(Ctx&) = nullptr;
+    void (*massp)(Ctx&) = nullptr;
+    void (*jac0p)(Ctx&) = nullptr;
+};
 
 struct DriverState {
     // Counters of the run: global step, step within the stage, iteration within the step.
@@ -12,6 +31,23 @@ struct DriverState {
     // Wall clock at start and end: hours, minutes, seconds, hundredths.
     short hora0 = 0, min0 = 0, seg0 = 0, cent0 = 0;
     short hora1 = 0, min1 = 0, seg1 = 0, cent1 = 0;
+
+    // Stage data: record counts, steps, Newmark parameters and time step of the current stage.
+    int nnr = 0, nnc = 0, npt = 0, nncons = 0;
+    double beta = 0, gama = 0, dt = 0;
+    // Time laws of the stage (11 coefficients each): base movement, nodal loads, follower nodal
+    // loads, shell distributed loads, follower shell loads, frame distributed loads.
+    fort::FFixed<double, 11> cbase, ccarga, cncons, cdist, cdistnc, cdistp;
+
+    // Newton iterations: increment norm of the last iteration.
+    double erro = 0;
+
+    // Nodes with a skew support: number of usable boundary-condition entries at each node,
+    // refreshed at the start of every step.
+    fort::Arr1<int> nbcnode;
+
+    // Element work reached through function pointers.
+    Hooks hooks;
 };
 
 }  // namespace driver

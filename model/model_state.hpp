@@ -45,6 +45,43 @@ struct ModelState {
     FFixed<double, 3, 3> jac3, jac3inv, jac3c;
     double detj0 = 0, detj = 0;
     FFixed<double, 2> ysec;
+
+    // ---- shared with the model reader and numbering: incidences, node lists, parameters
+    Arr2<int> inc;      // (nel, nne)
+    Arr2<int> incp;     // (nelp, notp)
+    Arr1<int> ncp;      // (nnos) frame elements at a node
+    Arr1<int> ndofn;    // (nnos)
+    Arr2<int> dof;      // (nnos, 120)
+    Arr1<int> isec;     // (nel)
+    Arr1<int> nitem;    // (nnos)
+
+    // ---- shared with the model reader: side boundary conditions and impact cube
+    int nbc = 0;
+    Arr1<int> bcno;     // (nbc)
+    Arr3<double> bcrot; // (nbc, 3, 3)
+    double xc = 0, yc = 0, zc = 0, dc = 0;
+
+    // ---- shared with the state arrays: vectors of length ndof
+    Arr1<double> q0, qcur, vcur, acel, acelnew, qn, rn, dx, xprev, dxstep, fext, fint;
+    Arr1<double> pnod, pdist, pdistp, pdistnc, pncons, urec;
+    Arr1<int> dof_fixed, dof_contact;
+
+    // ---- shared with the state arrays: element data, integrals and load intensities
+    Arr3<double> m10;                 // (10, 10, nel)
+    Arr3<double> mp;                  // (notp, notp, nelp)
+    Arr2<double> qxc, qyc, qzc, qnc;  // (nel, 10)
+    Arr2<double> qxp, qyp, qzp;       // (nelp, notp)
+    Arr3<double> xcas, xcasc;         // (nel, 7, 10)
+    Arr3<double> xp, xpc;             // (nelp, ndofp, notp)
+
+    // ---- shared with the state arrays: Gauss-Legendre tables and the frame axial basis
+    Arr1<double> zg1, wg1;            // (ng1)
+    FFixed<double, 20> zg3, wg3;
+    Arr1<double> xieq, sfpw, dsfpw, sfp, dsfp;  // (notp)
+
+    // ---- shared with the frame element: axial Jacobian left by jac0p
+    double jaxis = 0;
 };
+
 
 }  // namespace model

@@ -7,6 +7,11 @@ namespace framesec {
 struct FrameSectionState {
     int nsecp = 0;
     int nmodpl = 0, nmodemp = 0;
+
+    // ---- shared with the frame section reader: section meshes and per-step node temperatures
+    int maxnnos = 0;
+    fort::Arr1<int> nnosec;            // (nsecp)
+    fort::Arr2<double> tport;          // (nsecp, maxnnos)
 };
 
 }  // namespace framesec
