@@ -1,7 +1,5 @@
 #include "driver/impact.hpp"
 
-#include <algorithm>
-
 namespace driver {
 
 void impacto(Ctx& c) {
@@ -19,7 +17,9 @@ void impacto(Ctx& c) {
                 m.dof_contact(e) = 1;
                 any = true;
             }
-            q = std::max(lo[a], std::min(hi[a], q));
+            // upper face first, then the lower one; a value that is no number passes unchanged
+            if (q > hi[a]) q = hi[a];
+            if (q < lo[a]) q = lo[a];
         }
         // At a skew-support node the equations hold local components, each mixing the global
         // axes: a clamp on any axis leaves the whole position out of the next norm.
