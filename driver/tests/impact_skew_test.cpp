@@ -5,6 +5,7 @@
 
 #include "driver/impact.hpp"
 #include "driver/newmark.hpp"
+#include "driver/newton.hpp"
 #include "driver/skew.hpp"
 #include "timeloop_fixture.hpp"
 
@@ -171,4 +172,78 @@ TEST(TlSkew, StepLoadsAndPrescribedPositionsAtASkewNode) {
         EXPECT_NEAR(loc2, -std::sin(a) * 1.05 + std::cos(a) * 2.1, 1e-14);
         EXPECT_NEAR(m.qcur(3), 3.15, 1e-15);
     }
+}
+
+namespace {
+
+// One node on an isotropic spring to ground with a small mass; at a skew node the element turns
+// its forces into the local axes (an isotropic matrix is the same in any axes).
+const double kSpring = 10.0, kMass = 1e-6;
+void skew_assemble(Ctx& c) {
+    auto& m = c.mdl;
+    const double cm = kMass / (c.drv.beta * c.drv.dt * c.drv.dt);
+    double f[3];
+    for (int a = 0; a < 3; ++a) f[a] = kSpring * (m.qcur(a + 1) - m.q0(a + 1)) + cm * m.qcur(a + 1) - kMass * m.qn(a + 1);
+    driver::skew_node_to_local(c, 1, f);
+    for (int a = 0; a < 3; ++a) m.fint(a + 1) = f[a];
+}
+void skew_solve(Ctx& c) {
+    auto& m = c.mdl;
+    const double kt = kSpring + kMass / (c.drv.beta * c.drv.dt * c.drv.dt);
+    for (int a = 1; a <= 3; ++a)
+        if (m.dof_fixed(a) != 1) m.dx(a) = m.dx(a) / kt;
+}
+
+}  // namespace
+
+// A node held along local axis 1 of a skew support and pushed along global x moves along local
+// axis 2 only, by the projection of the load.
+TEST(TlSkew, NewtonStepWithALocalRestraint) {
+    auto c = tl::make_model({3});
+    auto& m = c->mdl;
+    set_entries(*c, 1);
+    m.bcno(1) = 1;
+    const double a = 0.5, ca = std::cos(a), sa = std::sin(a);
+    set_rotation(*c, 1, 2, a);
+    m.q0(1) = 1.0;
+    m.q0(2) = 2.0;
+    m.q0(3) = 3.0;
+    for (int i = 1; i <= 3; ++i) m.qcur(i) = m.q0(i);
+    m.dof_fixed(1) = 1;
+    m.pnod(1) = 5.0;
+    c->drv.ccarga(1) = 1.0;
+    c->drv.beta = 0.25;
+    c->drv.gama = 0.5;
+    c->drv.dt = 1.0;
+    c->drv.ipasso = 1;
+    c->drv.hooks.assemble = skew_assemble;
+    c->drv.hooks.solve = skew_solve;
+    c->io.capture_console(tl::tmpdir("skewnewton") + "/console.txt");
+    driver::preditor(*c);
+    driver::iteracoes(*c);
+    const double u2 = -5.0 * sa / kSpring;  // along local axis 2 = (-sa, ca, 0)
+    EXPECT_NEAR(m.qcur(1), 1.0 - sa * u2, 1e-6);
+    EXPECT_NEAR(m.qcur(2), 2.0 + ca * u2, 1e-6);
+    EXPECT_NEAR(m.qcur(3), 3.0, 1e-12);
+    // the prescribed local component is exactly that of the reference position
+    EXPECT_NEAR(ca * m.qcur(1) + sa * m.qcur(2), ca * 1.0 + sa * 2.0, 1e-14);
+}
+
+// The clamp works on global positions; at a skew node a clamp on any axis flags the whole
+// position triple.
+TEST(TlSkew, ClampAtASkewNodeFlagsTheTriple) {
+    auto c = tl::make_model({3, 3});
+    auto& m = c->mdl;
+    set_entries(*c, 1);
+    m.bcno(1) = 1;
+    set_rotation(*c, 1, 2, 0.3);
+    driver::skew_mark_nodes(*c);
+    m.dc = 1.0;
+    m.qcur(1) = 2.0;  // node 1 beyond x = 1
+    m.qcur(4) = 2.0;  // node 2 beyond x = 1, no skew support
+    driver::impacto(*c);
+    EXPECT_EQ(m.qcur(1), 1.0);
+    for (int a = 1; a <= 3; ++a) EXPECT_EQ(m.dof_contact(a), 1);
+    EXPECT_EQ(m.dof_contact(4), 1);
+    EXPECT_EQ(m.dof_contact(5), 0);
 }
