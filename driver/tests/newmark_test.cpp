@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/fatal.hpp"
+#include "common/fmtwrite.hpp"
 #include "driver/impact.hpp"
 #include "driver/newmark.hpp"
 #include "driver/newton.hpp"
@@ -274,6 +275,12 @@ TEST(TlNewton, IterationCountsFollowTheLimitRule) {
         c->drv.dt = 0.1;
         run_steps(*c, 1);
         EXPECT_EQ(c->drv.ia, cs.expected) << cs.written << " " << cs.inc;
+        // one console line per iteration, counting from 0
+        c->io.flush_all();
+        const auto lines = tl::read_lines(c->io.out(6).name());
+        ASSERT_EQ(lines.size(), static_cast<size_t>(cs.expected));
+        for (int k = 0; k < cs.expected; ++k)
+            EXPECT_EQ(lines[k].rfind(fort::list_line({"ia=", k, "erro="}), 0), 0u) << lines[k];
     }
 }
 
