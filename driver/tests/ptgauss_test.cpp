@@ -44,7 +44,9 @@ TEST(TlGauss, ExactForPolynomialsUpToDegree2nMinus1) {
         // degree 2n is no longer exact
         double s = 0.0;
         for (int i = 0; i < n; ++i) s += w[i] * std::pow(x[i], 2 * n);
-        if (n <= 18) EXPECT_GT(std::fabs(s - 2.0 / (2 * n + 1)), 1e-12) << n;
+        if (n <= 18) {
+            EXPECT_GT(std::fabs(s - 2.0 / (2 * n + 1)), 1e-12) << n;
+        }
     }
 }
 
@@ -57,7 +59,9 @@ TEST(TlGauss, AscendingSymmetricAndWeightsSumToTwo) {
             sum += w[i];
             EXPECT_GT(w[i], 0.0);
             EXPECT_NEAR(x[i], -x[n - 1 - i], 1e-15);
-            if (i > 0) EXPECT_LT(x[i - 1], x[i]) << n;
+            if (i > 0) {
+                EXPECT_LT(x[i - 1], x[i]) << n;
+            }
         }
         EXPECT_NEAR(sum, 2.0, 1e-12) << n;
     }
