@@ -42,9 +42,9 @@ struct DriverState {
     // Newton iterations: increment norm of the last iteration.
     double erro = 0;
 
-    // Nodes with a skew support: number of usable boundary-condition entries at each node,
-    // refreshed at the start of every step.
-    fort::Arr1<int> nbcnode;
+    // Nodes with a skew support: number of usable boundary-condition entries at each node, and
+    // the entries of node n in order as bclist(bcptr(n)..bcptr(n+1)-1); refreshed every step.
+    fort::Arr1<int> nbcnode, bcptr, bclist;
 
     // Element work reached through function pointers.
     Hooks hooks;

@@ -105,20 +105,37 @@ void skew_qcur_to_global(Ctx& c) {
 }
 
 void skew_mark_nodes(Ctx& c) {
-    if (c.drv.nbcnode.extent(1) != c.mdl.nnos) c.drv.nbcnode.allocate(c.mdl.nnos);
-    else c.drv.nbcnode.fill(0);
-    for (int ibc = 1; ibc <= c.mdl.nbc; ++ibc)
-        if (skew_entry_usable(c, ibc)) c.drv.nbcnode(c.mdl.bcno(ibc)) += 1;
+    auto& d = c.drv;
+    const int nnos = c.mdl.nnos, nbc = c.mdl.nbc;
+    if (d.nbcnode.extent(1) != nnos) {
+        d.nbcnode.allocate(nnos);
+        d.bcptr.allocate(nnos + 1);
+    } else {
+        d.nbcnode.fill(0);
+    }
+    if (d.bclist.extent(1) != nbc) d.bclist.allocate(nbc);
+    for (int ibc = 1; ibc <= nbc; ++ibc)
+        if (skew_entry_usable(c, ibc)) d.nbcnode(c.mdl.bcno(ibc)) += 1;
+    d.bcptr(1) = 1;
+    for (int n = 1; n <= nnos; ++n) d.bcptr(n + 1) = d.bcptr(n) + d.nbcnode(n);
+    // fill in entry order, using nbcnode as a running count and restoring it after
+    for (int n = 1; n <= nnos; ++n) d.nbcnode(n) = 0;
+    for (int ibc = 1; ibc <= nbc; ++ibc) {
+        if (!skew_entry_usable(c, ibc)) continue;
+        const int n = c.mdl.bcno(ibc);
+        d.bclist(d.bcptr(n) + d.nbcnode(n)) = ibc;
+        d.nbcnode(n) += 1;
+    }
 }
 
 void skew_node_to_local(const Ctx& c, int n, double w[3]) {
-    for (int ibc = 1; ibc <= c.mdl.nbc; ++ibc)
-        if (c.mdl.bcno(ibc) == n && skew_entry_usable(c, ibc)) bt_apply(c, ibc, w);
+    const auto& d = c.drv;
+    for (int p = d.bcptr(n); p < d.bcptr(n + 1); ++p) bt_apply(c, d.bclist(p), w);
 }
 
 void skew_node_to_global(const Ctx& c, int n, double w[3]) {
-    for (int ibc = c.mdl.nbc; ibc >= 1; --ibc)
-        if (c.mdl.bcno(ibc) == n && skew_entry_usable(c, ibc)) bt_inverse_apply(c, ibc, w);
+    const auto& d = c.drv;
+    for (int p = d.bcptr(n + 1) - 1; p >= d.bcptr(n); --p) bt_inverse_apply(c, d.bclist(p), w);
 }
 
 }  // namespace driver

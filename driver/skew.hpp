@@ -21,10 +21,10 @@ void skew_qcur_to_global(Ctx& c);
 // (zero rotation) is left out of every rotation.
 bool skew_entry_usable(const Ctx& c, int ibc);
 
-// Per-node count of usable entries (c.drv.nbcnode); refreshed from bcno and bcrot.
+// Per-node count and list of usable entries (c.drv.nbcnode, bcptr, bclist), from bcno and bcrot.
 void skew_mark_nodes(Ctx& c);
 
-// Rotations of one node's 3-vector through all its usable entries.
+// Rotations of one node's 3-vector through all its usable entries (after skew_mark_nodes).
 void skew_node_to_local(const Ctx& c, int n, double w[3]);
 void skew_node_to_global(const Ctx& c, int n, double w[3]);
 
