@@ -36,7 +36,7 @@ void letempc(Ctx& c) {
         out.list({"temp inf, temp sup"});
         for (int q = 1; q <= s.ncamadas(t); ++q) {
             rd.begin();
-            const int l = read_index(rd, "layer number", s.maxcam);
+            const int l = read_index(rd, "layer number", static_cast<int>(s.tcinf.extent(2)));
             rd.get(s.tcinf(t, l), "lower-face temperature");
             rd.get(s.tcsup(t, l), "upper-face temperature");
             out.list({l, s.tcinf(t, l), s.tcsup(t, l)});
@@ -60,7 +60,7 @@ void letempp(Ctx& c) {
         out.list({"itipk no temperatura"});
         for (int q = 1; q <= f.nnosec(t); ++q) {
             rd.begin();
-            const int mm = read_index(rd, "section mesh node", f.maxnnos);
+            const int mm = read_index(rd, "section mesh node", static_cast<int>(f.tport.extent(2)));
             rd.get(f.tport(t, mm), "temperature");
             out.list({t, mm, f.tport(t, mm)});
         }
