@@ -106,7 +106,7 @@ void estagios(Ctx& c) {
     d.passo = 0;
     for (int ifase = 1; ifase <= m.nfc; ++ifase) {
         // stage block reader (lefase): npt, beta, gama, dt, restraints, loads and time laws
-        d.dxstep.fill(0.0);
+        m.dxstep.fill(0.0);
         const int npt = d.npt;
         for (d.ipasso = 1; d.ipasso <= npt; ++d.ipasso) {
             if (m.itcasca == 1) {
@@ -121,7 +121,7 @@ void estagios(Ctx& c) {
             // step end: corrector, then the joint update (ligatu) of every joint item of every node
             c.io.con().list({"numero de iteracoes", d.ia, d.passo});
             if (passo_saida(d.passo, m.nprint)) saidapasso(c);
-            for (long i = 1; i <= m.ndof; ++i) d.dxstep(i) = d.qcur(i) - d.xprev(i);
+            for (long i = 1; i <= m.ndof; ++i) m.dxstep(i) = m.qcur(i) - m.xprev(i);
         }
     }
 }
@@ -146,7 +146,7 @@ int run_program(Ctx& c) {
             // extrapolation along the frame axis (mextrf)
         }
         d.pi = 3.141592653589793;
-        d.fext.fill(0.0);
+        m.fext.fill(0.0);
         if (m.nel != 0) {
             // shell element mass matrices and surface integrals m10 (matcas)
         }

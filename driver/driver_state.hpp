@@ -9,6 +9,8 @@
 
 struct Ctx;
 
+struct Ctx;
+
 namespace driver {
 
 // Element and joint routines called by the assembly. The element subsystems provide them; while
@@ -18,6 +20,21 @@ struct ElementRoutines {
     void (*elport)(Ctx&) = nullptr;               // frame element iel into kpor, fpor
     void (*ligang)(Ctx&, int n, int j) = nullptr;  // joint item j of node n
     void (*monlig)(Ctx&, int n, int j) = nullptr;  // its forces into fint, tangent into krow
+// The element-level work of one Newton iteration and of the start-up integrals, reached through
+// plain function pointers so that the time integration does not depend on which element routines
+// exist: the program installs the real ones, tests install their own.
+struct Hooks {
+    // Internal (plus inertia) forces into fint and the tangent into the sparse arrays.
+    void (*assemble)(Ctx&) = nullptr;
+    // Solves the assembled system: right-hand side in dx, increment out in dx.
+    void (*solve)(Ctx&) = nullptr;
+    // End-of-step update of joint item j at node n.
+    void (*ligatu)(Ctx&, int n, int j) = nullptr;
+    // Element kernels used by the start-up integrals.
+    void (*massc)(Ctx&) = nullptr;
+    void (*jac0c)(Ctx&) = nullptr;
+    void (*massp)(Ctx&) = nullptr;
+    void (*jac0p)(Ctx&) = nullptr;
 };
 
 struct DriverState {
@@ -50,6 +67,22 @@ struct DriverState {
 
     // shared with stage reader
     int npt = 0;
+    // Stage data: record counts, steps, Newmark parameters and time step of the current stage.
+    int nnr = 0, nnc = 0, npt = 0, nncons = 0;
+    double beta = 0, gama = 0, dt = 0;
+    // Time laws of the stage (11 coefficients each): base movement, nodal loads, follower nodal
+    // loads, shell distributed loads, follower shell loads, frame distributed loads.
+    fort::FFixed<double, 11> cbase, ccarga, cncons, cdist, cdistnc, cdistp;
+
+    // Newton iterations: increment norm of the last iteration.
+    double erro = 0;
+
+    // Nodes with a skew support: number of usable boundary-condition entries at each node, and
+    // the entries of node n in order as bclist(bcptr(n)..bcptr(n+1)-1); refreshed every step.
+    fort::Arr1<int> nbcnode, bcptr, bclist;
+
+    // Element work reached through function pointers.
+    Hooks hooks;
 };
 
 }  // namespace driver

@@ -182,6 +182,8 @@ struct ModelState {
     int nwork = 0;
     Arr2<int> worknum, worknump, flagadic, nosadic;
     Arr1<int> nelwork, nelpwork, procnum;
+    // ---- axial Jacobian of the current frame point, left by the reference kernel
+    double jaxis = 0;
 };
 
 

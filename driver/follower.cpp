@@ -1,0 +1,65 @@
+#include "driver/follower.hpp"
+
+#include <cmath>
+
+#include "driver/newmark.hpp"
+
+namespace driver {
+
+namespace {
+
+// Reference vectors as they are at the very start of a stage's first step, else the current
+// vectors made unit.
+inline void direction(bool reference, const fort::Arr3<double>& ref, const fort::Arr3<double>& cur, int e, int first,
+                      int node, double d[3]) {
+    if (reference) {
+        for (int k = 0; k < 3; ++k) d[k] = ref(e, first + k, node);
+        return;
+    }
+    for (int k = 0; k < 3; ++k) d[k] = cur(e, first + k, node);
+    const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (int k = 0; k < 3; ++k) d[k] = d[k] / len;
+}
+
+}  // namespace
+
+void cargdnc(Ctx& c) {
+    auto& m = c.mdl;
+    const double f = flei(c.drv.cdistnc, c.drv.ipasso * c.drv.dt);
+    const bool reference = c.drv.ipasso == 1 && c.drv.ia == 0;
+    m.pdistnc.fill(0.0);
+    for (int e = 1; e <= m.nel; ++e) {
+        double dir[10][3];
+        for (int j = 1; j <= 10; ++j) direction(reference, m.xcas, m.xcasc, e, 5, j, dir[j - 1]);
+        for (int i = 1; i <= 10; ++i) {
+            const int n = m.inc(e, i);
+            for (int j = 1; j <= 10; ++j) {
+                const double s = m.qnc(e, j) * m.m10(i, j, e) * f;
+                for (int cc = 1; cc <= 3; ++cc) m.pdistnc(m.dof(n, cc)) += dir[j - 1][cc - 1] * s;
+            }
+        }
+    }
+}
+
+void cargnnc(Ctx& c) {
+    auto& m = c.mdl;
+    const double f = flei(c.drv.cncons, c.drv.ipasso * c.drv.dt);
+    const bool reference = c.drv.ipasso == 1 && c.drv.ia == 0;
+    m.pdistnc.fill(0.0);
+    for (int e = 1; e <= m.nelp; ++e) {
+        for (int k = 1; k <= m.notp; ++k) {
+            const int n = m.incp(e, k);
+            const int p = m.ncp(n);
+            if (m.ndofn(n) < 11 || p == 0) continue;  // no second nodal vector: nothing to follow
+            double a[3], b[3];
+            direction(reference, m.xp, m.xpc, e, 5, k, a);
+            direction(reference, m.xp, m.xpc, e, 9, k, b);
+            for (int cc = 1; cc <= 3; ++cc)
+                m.pdistnc(m.dof(n, cc)) += m.pncons(m.dof(n, 4 + cc)) * f * a[cc - 1] / p;
+            for (int cc = 1; cc <= 3; ++cc)
+                m.pdistnc(m.dof(n, cc)) += m.pncons(m.dof(n, 8 + cc)) * f * b[cc - 1] / p;
+        }
+    }
+}
+
+}  // namespace driver

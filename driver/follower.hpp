@@ -1,0 +1,12 @@
+// Follower (non-conservative) loads of the stage as a nodal vector pdistnc for the current step.
+#pragma once
+#include "model/context.hpp"
+
+namespace driver {
+
+// Pressure qnc along the current shell directors.
+void cargdnc(Ctx& c);
+// Nodal values pncons along the current frame nodal vectors.
+void cargnnc(Ctx& c);
+
+}  // namespace driver

@@ -1,0 +1,266 @@
+#include "driver/lefase.hpp"
+
+#include <string>
+#include <vector>
+
+#include "driver/loads.hpp"
+
+namespace driver {
+
+namespace {
+
+const fort::Format fmt_codes("(1X,I7,7(1X,I7))");
+const fort::Format fmt_vals7("(1X,I7,7(1X,F27.10))");
+const fort::Format fmt_vals3("(1X,I7,3(1X,F27.10))");
+
+int read_node(Ctx& c, fort::ListReader& rd, const char* what) {
+    int n = 0;
+    rd.get(n, what);
+    if (n < 1 || n > c.mdl.nnos)
+        rd.fail(std::string(what) + ": a node number from 1 to " + std::to_string(c.mdl.nnos) + " (read " +
+                std::to_string(n) + ")");
+    return n;
+}
+
+int read_element(fort::ListReader& rd, const char* what, int count) {
+    int e = 0;
+    rd.get(e, what);
+    if (e < 1 || e > count)
+        rd.fail(std::string(what) + ": an element number from 1 to " + std::to_string(count) + " (read " +
+                std::to_string(e) + ")");
+    return e;
+}
+
+// Equation of slot k of node n, or 0 when the node has no such parameter: such values are read
+// and echoed but reach no equation.
+int slot_eq(const Ctx& c, int n, int k) {
+    if (k > c.mdl.ndofn(n)) return 0;
+    return c.mdl.dof(n, k);
+}
+
+void read_coefs(fort::ListReader& rd, fort::FFixed<double, 11>& cf, const char* what) {
+    rd.begin();
+    for (int k = 1; k <= 11; ++k) rd.get(cf(k), what);
+}
+
+std::vector<fort::Val> coef_vals(const fort::FFixed<double, 11>& cf) {
+    std::vector<fort::Val> v;
+    for (int k = 1; k <= 11; ++k) v.emplace_back(cf(k));
+    return v;
+}
+
+// One record of restraint codes for slots 1..nslots.
+void read_codes(Ctx& c, fort::ListReader& rd, fort::OutFile& out, int nslots) {
+    rd.begin();
+    const int n = read_node(c, rd, "node of a restraint record");
+    std::vector<fort::Val> echo{n};
+    for (int k = 1; k <= nslots; ++k) {
+        int code = 0;
+        const int e = slot_eq(c, n, k);
+        if (e > 0) code = c.mdl.dof_fixed(e);
+        rd.get(code, "restraint code");
+        if (e > 0) c.mdl.dof_fixed(e) = code;
+        echo.emplace_back(code);
+    }
+    out.fmt(fmt_codes, echo);
+}
+
+// One record of per-slot reals for slots 1..nslots into v.
+void read_slot_reals(Ctx& c, fort::ListReader& rd, fort::OutFile& out, fort::Arr1<double>& v, int nslots,
+                     const char* what) {
+    rd.begin();
+    const int n = read_node(c, rd, what);
+    std::vector<fort::Val> echo{n};
+    for (int k = 1; k <= nslots; ++k) {
+        double x = 0.0;
+        const int e = slot_eq(c, n, k);
+        if (e > 0) x = v(e);
+        rd.get(x, what);
+        if (e > 0) v(e) = x;
+        echo.emplace_back(x);
+    }
+    out.fmt(fmt_vals7, echo);
+}
+
+}  // namespace
+
+void lefase(Ctx& c) {
+    auto& m = c.mdl;
+    auto& d = c.drv;
+    auto& rd = c.io.in(3);
+    auto& out = c.io.out(50);
+    const int ndofp = m.ndofp;
+
+    // group 1
+    int nnrp = 0;
+    rd.skip();
+    rd.read(fort::item(d.nnr, "nnr"), fort::item(d.nnc, "nnc"), fort::item(d.npt, "npt"), fort::item(nnrp, "nnrp"));
+    out.list({"nnr,nnc,npt,nnrp"});
+    out.list({d.nnr, d.nnc, d.npt, nnrp});
+
+    // group 2
+    rd.skip();
+    rd.skip();
+    rd.read(fort::item(d.beta, "beta"), fort::item(d.gama, "gama"), fort::item(d.dt, "dt"));
+
+    // groups 3 and 4: restraint codes
+    rd.skip();
+    rd.skip();
+    out.list({"restrição de graus de liberdade casca"});
+    out.list({"no,ko1,ko2,ko3,k04,ko5,ko6,ko7"});
+    for (int r = 1; r <= d.nnr; ++r) read_codes(c, rd, out, 7);
+    rd.skip();
+    rd.skip();
+    out.list({"restricao de graus de liberdade portico"});
+    out.list({"no,ko1,ko2,ko3,k04,ko5..."});
+    for (int r = 1; r <= nnrp; ++r) read_codes(c, rd, out, ndofp);
+
+    // groups 5 and 6: settlements
+    rd.skip();
+    rd.skip();
+    out.list({"leitura dos valores dos recalques"});
+    out.list({"no,px,py,pz"});
+    for (int r = 1; r <= d.nnr; ++r) read_slot_reals(c, rd, out, m.urec, 7, "settlement amplitude");
+    rd.skip();
+    rd.skip();
+    out.list({"leitura dos valores dos recalques"});
+    out.list({"no,px,py,pz"});
+    for (int r = 1; r <= nnrp; ++r) read_slot_reals(c, rd, out, m.urec, ndofp, "settlement amplitude");
+
+    // group 7: base movement law
+    rd.skip();
+    out.list({"comportamento temporal do movimento de base"});
+    read_coefs(rd, d.cbase, "coefficient of the base movement law");
+    out.list(coef_vals(d.cbase));
+
+    // group 8: nodal loads, ndofp slots for every node
+    rd.skip();
+    rd.skip();
+    out.list({"nos com carregamento prescrito"});
+    out.list({"no,f1,f2,f3,0,m1,m2,m3"});
+    for (int r = 1; r <= d.nnc; ++r) read_slot_reals(c, rd, out, m.pnod, ndofp, "nodal load amplitude");
+
+    // group 9
+    rd.skip();
+    out.list({"comportamento temporal da carga"});
+    read_coefs(rd, d.ccarga, "coefficient of the load law");
+    out.list(coef_vals(d.ccarga));
+
+    // group 10: follower nodal loads
+    rd.skip();
+    out.list({"numero de nós com carga nao conservativa"});
+    rd.read(fort::item(d.nncons, "nncons"));
+    rd.skip();
+    rd.skip();
+    out.list({"nos com carregamento nao conservativo prescrito"});
+    out.list({"no,fn1,fn2"});
+    for (int r = 1; r <= d.nncons; ++r) {
+        rd.begin();
+        const int n = read_node(c, rd, "node of a follower load record");
+        std::vector<fort::Val> echo{n};
+        for (int k : {5, 6, 7, 9, 10, 11}) {
+            double x = 0.0;
+            const int e = slot_eq(c, n, k);
+            if (e > 0) x = m.pncons(e);
+            rd.get(x, "follower load value");
+            if (e > 0) m.pncons(e) = x;
+            echo.emplace_back(x);
+        }
+        out.fmt(fmt_vals7, echo);
+    }
+    rd.skip();
+    out.list({"comportamento temporal da carga"});
+    read_coefs(rd, d.cncons, "coefficient of the follower load law");
+    out.list(coef_vals(d.cncons));
+
+    // group 11: shell distributed loads
+    int ndist = 0;
+    rd.skip();
+    rd.read(fort::item(ndist, "ndist"));
+    out.list({"numero de elementos com carregamento distribuido"});
+    out.list({ndist});
+    rd.skip();
+    out.list({"elemento carregamento no no1, no4, no10"});
+    for (int r = 1; r <= ndist; ++r) {
+        rd.begin();
+        const int e = read_element(rd, "shell element of a distributed load", m.nel);
+        const char* w = "distributed load value";
+        rd.get(m.qxc(e, 1), w);
+        rd.get(m.qxc(e, 4), w);
+        rd.get(m.qxc(e, 10), w);
+        rd.get(m.qyc(e, 1), w);
+        rd.get(m.qyc(e, 4), w);
+        rd.get(m.qyc(e, 10), w);
+        rd.get(m.qzc(e, 1), w);
+        rd.get(m.qzc(e, 4), w);
+        rd.get(m.qzc(e, 10), w);
+        out.list({e, m.qxc(e, 1), m.qxc(e, 4), m.qxc(e, 10), m.qyc(e, 1), m.qyc(e, 4), m.qyc(e, 10), m.qzc(e, 1),
+                  m.qzc(e, 4), m.qzc(e, 10)});
+        intcanto(m.qxc, e);
+        intcanto(m.qyc, e);
+        intcanto(m.qzc, e);
+    }
+    rd.skip();
+    out.list({"comportamento temporal da carga distribuida"});
+    read_coefs(rd, d.cdist, "coefficient of the distributed load law");
+    out.list(coef_vals(d.cdist));
+    // The nodal vector is rebuilt from the current intensities of every element in each stage.
+    m.pdist.fill(0.0);
+    cargdc(c);
+
+    // group 12: follower shell loads
+    int ndistnc = 0;
+    rd.skip();
+    rd.read(fort::item(ndistnc, "ndistnc"));
+    out.list({"numero de elementos com carregamento distribuido nao conservativo"});
+    out.list({ndistnc});
+    rd.skip();
+    out.list({"elemento carregamento no no1, no4, no10"});
+    for (int r = 1; r <= ndistnc; ++r) {
+        rd.begin();
+        const int e = read_element(rd, "shell element of a follower load", m.nel);
+        const char* w = "follower load intensity";
+        rd.get(m.qnc(e, 1), w);
+        rd.get(m.qnc(e, 4), w);
+        rd.get(m.qnc(e, 10), w);
+        out.fmt(fmt_vals3, {e, m.qnc(e, 1), m.qnc(e, 4), m.qnc(e, 10)});
+        intcanto(m.qnc, e);
+    }
+    rd.skip();
+    read_coefs(rd, d.cdistnc, "coefficient of the follower distributed load law");
+    out.list({"compotamento carga distribuida: ca,cb,cc,cd,ce,cf,cg,crh,cri,cj,ck"});
+    out.list(coef_vals(d.cdistnc));
+
+    // group 13: frame distributed loads
+    int ndistp = 0;
+    rd.skip();
+    rd.read(fort::item(ndistp, "ndistp"));
+    out.list({"numero de elementos com carregamento distribuido"});
+    out.list({ndistp});
+    rd.skip();
+    out.list({"elemento qx1 qxf qy1 qyf qz1 qzf"});
+    const int notp = m.notp;
+    for (int r = 1; r <= ndistp; ++r) {
+        rd.begin();
+        const int e = read_element(rd, "frame element of a distributed load", m.nelp);
+        const char* w = "distributed load value";
+        rd.get(m.qxp(e, 1), w);
+        rd.get(m.qxp(e, notp), w);
+        rd.get(m.qyp(e, 1), w);
+        rd.get(m.qyp(e, notp), w);
+        rd.get(m.qzp(e, 1), w);
+        rd.get(m.qzp(e, notp), w);
+        out.fmt(fmt_vals7, {e, m.qxp(e, 1), m.qxp(e, notp), m.qyp(e, 1), m.qyp(e, notp), m.qzp(e, 1), m.qzp(e, notp)});
+        intponta(m.qxp, e, notp);
+        intponta(m.qyp, e, notp);
+        intponta(m.qzp, e, notp);
+    }
+    rd.skip();
+    out.list({"comportamento temporal da carga distribuida"});
+    read_coefs(rd, d.cdistp, "coefficient of the frame distributed load law");
+    out.list(coef_vals(d.cdistp));
+    m.pdistp.fill(0.0);
+    cargdp(c);
+}
+
+}  // namespace driver

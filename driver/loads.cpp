@@ -1,0 +1,138 @@
+#include "driver/loads.hpp"
+
+#include "common/fatal.hpp"
+#include "model/numerics.hpp"
+
+namespace driver {
+
+void intcanto(fort::Arr2<double>& q, int e) {
+    const double a = q(e, 1), b = q(e, 4), c = q(e, 10);
+    q(e, 2) = 2.0 * a / 3.0 + b / 3.0;
+    q(e, 3) = a / 3.0 + 2.0 * b / 3.0;
+    q(e, 5) = 2.0 * a / 3.0 + c / 3.0;
+    q(e, 6) = a / 3.0 + b / 3.0 + c / 3.0;
+    q(e, 7) = 2.0 * b / 3.0 + c / 3.0;
+    q(e, 8) = a / 3.0 + 2.0 * c / 3.0;
+    q(e, 9) = b / 3.0 + 2.0 * c / 3.0;
+}
+
+void intponta(fort::Arr2<double>& q, int e, int notp) {
+    for (int j = 2; j <= notp - 1; ++j) q(e, j) = q(e, j - 1) + (q(e, notp) - q(e, 1)) / (notp - 1);
+}
+
+void cargdc(Ctx& c) {
+    auto& m = c.mdl;
+    for (int e = 1; e <= m.nel; ++e) {
+        for (int i = 1; i <= 10; ++i) {
+            const int n = m.inc(e, i);
+            const int e1 = m.dof(n, 1), e2 = m.dof(n, 2), e3 = m.dof(n, 3);
+            for (int j = 1; j <= 10; ++j) {
+                const double mij = m.m10(i, j, e);
+                m.pdist(e1) += mij * m.qxc(e, j);
+                m.pdist(e2) += mij * m.qyc(e, j);
+                m.pdist(e3) += mij * m.qzc(e, j);
+            }
+        }
+    }
+}
+
+void cargdp(Ctx& c) {
+    auto& m = c.mdl;
+    for (int e = 1; e <= m.nelp; ++e) {
+        for (int i = 1; i <= m.notp; ++i) {
+            const int n = m.incp(e, i);
+            const int e1 = m.dof(n, 1), e2 = m.dof(n, 2), e3 = m.dof(n, 3);
+            for (int j = 1; j <= m.notp; ++j) {
+                const double mij = m.mp(i, j, e);
+                m.pdistp(e1) += mij * m.qxp(e, j);
+                m.pdistp(e2) += mij * m.qyp(e, j);
+                m.pdistp(e3) += mij * m.qzp(e, j);
+            }
+        }
+    }
+}
+
+void mpelem(Ctx& c) {
+    auto& m = c.mdl;
+    const int notp = m.notp, iel = m.iel;
+    if (!c.drv.hooks.jac0p) throw fort::FatalStop("frame load integrals: the frame reference Jacobian jac0p is not available");
+    for (int i = 1; i <= notp; ++i)
+        for (int j = 1; j <= notp; ++j) m.mp(i, j, iel) = 0.0;
+    m.icam = 1;
+    m.itec = 1;
+    m.imat = 1;
+    for (int ig = 1; ig <= m.ng1; ++ig) {
+        m.igaxial = ig;
+        const double x = m.zg1(ig);
+        for (int k = 1; k <= notp; ++k)
+            m.xieq(k) = static_cast<double>(static_cast<float>(2 * k - 1 - notp) / static_cast<float>(notp - 1));
+        for (int k = 1; k <= notp; ++k) {
+            double l = 1.0, den = 1.0, dsum = 0.0;
+            for (int mm = 1; mm <= notp; ++mm) {
+                if (mm == k) continue;
+                l *= (x - m.xieq(mm)) / (m.xieq(k) - m.xieq(mm));
+                den *= m.xieq(k) - m.xieq(mm);
+                double prod = 1.0;
+                for (int ll = 1; ll <= notp; ++ll)
+                    if (ll != k && ll != mm) prod *= x - m.xieq(ll);
+                dsum += prod;
+            }
+            m.sfpw(k) = l;
+            m.dsfpw(k) = dsum / den;
+        }
+        for (int k = 1; k <= notp; ++k) {
+            m.sfp(k) = m.sfpw(k);
+            m.dsfp(k) = m.dsfpw(k);
+        }
+        m.xi = static_cast<double>(1.0f / 3.0f);
+        m.eta = static_cast<double>(1.0f / 3.0f);
+        model::ftri10(m);
+        c.drv.hooks.jac0p(c);
+        const double w = m.wg1(ig) * m.jaxis;
+        for (int i = 1; i <= notp; ++i)
+            for (int j = 1; j <= notp; ++j) m.mp(i, j, iel) += m.sfp(j) * w * m.sfp(i);
+    }
+}
+
+void matpor(Ctx& c) {
+    auto& m = c.mdl;
+    if (m.nelp == 0) return;
+    if (!c.drv.hooks.massp) throw fort::FatalStop("frame element mass matrix routine massp is not available");
+    for (int e = 1; e <= m.nelp; ++e) {
+        m.iel = e;
+        c.drv.hooks.massp(c);
+        m.iel = e;
+        mpelem(c);
+    }
+}
+
+void matcas(Ctx& c) {
+    auto& m = c.mdl;
+    if (m.nel == 0) return;
+    if (!c.drv.hooks.massc) throw fort::FatalStop("shell element mass matrix routine massc is not available");
+    if (!c.drv.hooks.jac0c) throw fort::FatalStop("shell reference Jacobian jac0c is not available");
+    for (int e = 1; e <= m.nel; ++e) {
+        m.iel = e;
+        c.drv.hooks.massc(c);
+        m.iel = e;
+        for (int i = 1; i <= 10; ++i)
+            for (int j = 1; j <= 10; ++j) m.m10(i, j, e) = 0.0;
+        m.icam = 1;
+        m.igauss = 1;
+        m.imat = c.scs.imatcam(m.isec(e), 1);
+        m.itec = c.scs.itecc(m.isec(e), 1);
+        for (int ig = 1; ig <= m.npgb; ++ig) {
+            m.igauss = ig;
+            m.xi = m.ptB(ig, 1);
+            m.eta = m.ptB(ig, 2);
+            model::ftri10(m);
+            m.igesp = 1;
+            m.zt = 1.0;
+            c.drv.hooks.jac0c(c);
+            for (int i = 1; i <= 10; ++i)
+                for (int j = 1; j <= 10; ++j) m.m10(i, j, e) += m.sf(i) * m.wB(ig) * m.detj * m.sf(j);
+        }
+    }
+}
+
+}  // namespace driver

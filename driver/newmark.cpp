@@ -1,0 +1,133 @@
+#include "driver/newmark.hpp"
+
+#include <cmath>
+
+#include "common/fatal.hpp"
+#include "driver/skew.hpp"
+
+namespace driver {
+
+double flei(const fort::FFixed<double, 11>& cf, double t) {
+    double f = cf(1);
+    f = f + cf(2) * t;
+    f = f + cf(3) * t * t;
+    f = f + cf(4) * std::sin(cf(5) * t);
+    f = f + cf(6) * std::cos(cf(7) * t);
+    f = f + cf(8) * std::exp(cf(9) * t);
+    f = f + cf(10) * std::exp(cf(11) * t);
+    return f;
+}
+
+namespace {
+
+// Skew-support nodes: the loads and the prescribed positions are formed as global vectors and
+// then turned into the node's local axes, where the restraint codes act.
+void skew_loads_and_positions(Ctx& c, double fc, double fb, double fd, double fp) {
+    auto& m = c.mdl;
+    for (int n = 1; n <= m.nnos; ++n) {
+        if (c.drv.nbcnode(n) == 0) continue;
+        int first[3];
+        const int nt = skew_triples(c, n, first);
+        for (int t = 0; t < nt; ++t) {
+            int e[3];
+            for (int k = 0; k < 3; ++k) e[k] = m.dof(n, first[t] + k);
+            // loads: the whole global vector, then rotated; only free local equations keep it
+            double g[3];
+            for (int k = 0; k < 3; ++k) g[k] = m.pnod(e[k]) * fc + m.pdist(e[k]) * fd + m.pdistp(e[k]) * fp;
+            skew_node_to_local(c, n, g);
+            for (int k = 0; k < 3; ++k) m.fext(e[k]) = m.dof_fixed(e[k]) == 0 ? g[k] : 0.0;
+            // prescribed positions: the global target q0 + urec*fb seen in the local axes gives
+            // the value of each prescribed local component; the others keep their current value
+            bool anyfix = false;
+            for (int k = 0; k < 3; ++k) anyfix = anyfix || m.dof_fixed(e[k]) == 1;
+            if (!anyfix) continue;
+            double q[3], p[3];
+            for (int k = 0; k < 3; ++k) {
+                q[k] = m.qcur(e[k]);
+                p[k] = m.urec(e[k]) * fb + m.q0(e[k]);
+            }
+            skew_node_to_local(c, n, q);
+            skew_node_to_local(c, n, p);
+            for (int k = 0; k < 3; ++k)
+                if (m.dof_fixed(e[k]) == 1) q[k] = p[k];
+            skew_node_to_global(c, n, q);
+            for (int k = 0; k < 3; ++k) m.qcur(e[k]) = q[k];
+        }
+    }
+}
+
+bool on_skew_triple(const Ctx& c, int n, int k) {
+    if (c.drv.nbcnode(n) == 0) return false;
+    int first[3];
+    const int nt = skew_triples(c, n, first);
+    for (int t = 0; t < nt; ++t)
+        if (k >= first[t] && k < first[t] + 3) return true;
+    return false;
+}
+
+}  // namespace
+
+void preditor(Ctx& c) {
+    auto& m = c.mdl;
+    auto& d = c.drv;
+    const long ndof = m.ndof;
+    const double beta = d.beta, gama = d.gama, dt = d.dt;
+
+    for (long i = 1; i <= ndof; ++i) {
+        m.qn(i) = m.qcur(i) / beta / (dt * dt) + m.vcur(i) / beta / dt + m.acel(i) * (0.5 / beta - 1.0);
+        m.rn(i) = m.vcur(i) + m.acel(i) * (1.0 - gama) * dt;
+    }
+
+    const double t = d.ipasso * dt;
+    const double fc = flei(d.ccarga, t);
+    const double fb = flei(d.cbase, t);
+    const double fd = flei(d.cdist, t);
+    const double fp = flei(d.cdistp, t);
+
+    if (m.nbc > 0) skew_mark_nodes(c);
+    const bool skew = m.nbc > 0;
+
+    if (!skew) {
+        for (long i = 1; i <= ndof; ++i)
+            if (m.dof_fixed(i) == 0) m.fext(i) = m.pnod(i) * fc;
+        for (long i = 1; i <= ndof; ++i)
+            if (m.dof_fixed(i) == 1) m.qcur(i) = m.urec(i) * fb + m.q0(i);
+        for (long i = 1; i <= ndof; ++i)
+            if (m.dof_fixed(i) == 0) m.fext(i) = m.fext(i) + m.pdist(i) * fd;
+        for (long i = 1; i <= ndof; ++i)
+            if (m.dof_fixed(i) == 0) m.fext(i) = m.fext(i) + m.pdistp(i) * fp;
+        return;
+    }
+
+    // With skew supports: the same passes node by node away from the rotated triples, then the
+    // rotated triples in one go.
+    for (int n = 1; n <= m.nnos; ++n) {
+        for (int k = 1; k <= m.ndofn(n); ++k) {
+            if (on_skew_triple(c, n, k)) continue;
+            const int i = m.dof(n, k);
+            if (m.dof_fixed(i) == 0) m.fext(i) = m.pnod(i) * fc + m.pdist(i) * fd + m.pdistp(i) * fp;
+            else if (m.dof_fixed(i) == 1) m.qcur(i) = m.urec(i) * fb + m.q0(i);
+        }
+    }
+    skew_loads_and_positions(c, fc, fb, fd, fp);
+}
+
+void corretor(Ctx& c) {
+    auto& m = c.mdl;
+    auto& d = c.drv;
+    const double beta = d.beta, gama = d.gama, dt = d.dt;
+    for (long i = 1; i <= m.ndof; ++i) {
+        m.acelnew(i) = m.qcur(i) / beta / (dt * dt) - m.qn(i);
+        m.vcur(i) = m.vcur(i) + m.acel(i) * (1.0 - gama) * dt + m.acelnew(i) * gama * dt;
+        m.acel(i) = m.acelnew(i);
+    }
+    if (!m.nitem.allocated()) return;
+    for (int n = 1; n <= m.nnos; ++n) {
+        for (int j = 1; j <= m.nitem(n); ++j) {
+            if (!d.hooks.ligatu) throw fort::FatalStop("joint update routine ligatu is not available");
+            d.hooks.ligatu(c, n, j);
+        }
+    }
+}
+
+}  // namespace driver

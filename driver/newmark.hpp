@@ -1,0 +1,19 @@
+// Newmark time stepping: predictor, time laws, loads and prescribed positions of a step, and the
+// corrector at its end.
+#pragma once
+#include "model/context.hpp"
+
+namespace driver {
+
+// Time law c1 + c2 t + c3 t^2 + c4 sin(c5 t) + c6 cos(c7 t) + c8 exp(c9 t) + c10 exp(c11 t),
+// summed in this order.
+double flei(const fort::FFixed<double, 11>& cf, double t);
+
+// Step start: predictor terms qn, rn; external forces and prescribed positions at
+// t = ipasso*dt; loads at skew supports turned into the local axes.
+void preditor(Ctx& c);
+
+// Step end: new accelerations and velocities, then the end-of-step joint update.
+void corretor(Ctx& c);
+
+}  // namespace driver

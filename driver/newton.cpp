@@ -1,0 +1,81 @@
+#include "driver/newton.hpp"
+
+#include <cmath>
+
+#include "common/fatal.hpp"
+#include "driver/impact.hpp"
+#include "driver/skew.hpp"
+
+namespace driver {
+
+void residuo(Ctx& c) {
+    auto& m = c.mdl;
+    m.dx.fill(0.0);
+    for (long i = 1; i <= m.ndof; ++i)
+        if (m.dof_fixed(i) != 1) m.dx(i) = m.fext(i) - m.fint(i);
+}
+
+void erroit(Ctx& c) {
+    auto& m = c.mdl;
+    double num = 0.0, den = 0.0;
+    for (int n = 1; n <= m.nnos; ++n) {
+        for (int k = 1; k <= m.ndofn(n); ++k) {
+            const int e = m.dof(n, k);
+            if (m.dof_fixed(e) == 1) continue;
+            if (m.dof_contact(e) == 1 || k == 4) {
+                den = den + m.q0(e) * m.q0(e);
+            } else {
+                num = num + m.dx(e) * m.dx(e);
+                den = den + m.q0(e) * m.q0(e);
+            }
+        }
+    }
+    c.drv.erro = std::sqrt(std::fabs(num / den));
+    c.io.con().list({"ia=", c.drv.ia, "erro=", c.drv.erro});
+    if (!std::isfinite(c.drv.erro)) {
+        // A norm that is no number (or infinite) cannot be tested against the tolerance: the
+        // iterate is meaningless, so the run stops instead of accepting it.
+        c.io.con().list({"norma do incremento nao finita: passo", c.drv.passo, "ia=", c.drv.ia});
+        throw fort::FatalStop("increment norm not finite at step " + std::to_string(c.drv.passo) + ", iteration " +
+                              std::to_string(c.drv.ia));
+    }
+    m.dof_contact.fill(0);
+}
+
+void atuimp(Ctx& c) {
+    auto& m = c.mdl;
+    for (long i = 1; i <= m.ndof; ++i)
+        if (m.dof_fixed(i) != 1) m.qcur(i) = m.qcur(i) + m.dx(i);
+    m.dx.fill(0.0);
+}
+
+void meiopas(Ctx& c) {
+    auto& m = c.mdl;
+    for (long i = 1; i <= m.ndof; ++i)
+        if (m.dof_fixed(i) != 1) m.qcur(i) = m.qcur(i) + 0.5 * m.dxstep(i);
+}
+
+void iteracoes(Ctx& c) {
+    auto& m = c.mdl;
+    auto& d = c.drv;
+    if (!d.hooks.assemble || !d.hooks.solve)
+        throw fort::FatalStop("Newton iterations: no assembly or no solver routine installed");
+    if (m.nbc > 0) skew_mark_nodes(c);
+    d.ia = 0;
+    d.erro = 1e9;
+    for (long i = 1; i <= m.ndof; ++i) m.xprev(i) = m.qcur(i);
+    do {
+        d.hooks.assemble(c);
+        skew_qcur_to_local(c);
+        residuo(c);
+        d.hooks.solve(c);
+        erroit(c);
+        atuimp(c);
+        // back to global axes first: the cube is a global box
+        skew_qcur_to_global(c);
+        impacto(c);
+        d.ia = d.ia + 1;
+    } while ((d.erro > m.tol && d.ia <= m.itmax) || d.ia <= 3);
+}
+
+}  // namespace driver

@@ -1,0 +1,21 @@
+// Newton-Raphson iterations of one time step and their convergence norm.
+#pragma once
+#include "model/context.hpp"
+
+namespace driver {
+
+// Runs the iterations of the current step (at least 4, at most max(4, itmax + 1)), through the
+// assembly and solve hooks of c.drv.hooks.
+void iteracoes(Ctx& c);
+
+// dx = 0, then dx = fext - fint on every equation whose code is not 1.
+void residuo(Ctx& c);
+// Increment norm relative to the reference positions into erro; prints "ia=", ia, "erro=", erro;
+// clears dof_contact. A norm that is not finite stops the run.
+void erroit(Ctx& c);
+// qcur += dx on every equation whose code is not 1, then dx = 0.
+void atuimp(Ctx& c);
+// Half-step extrapolation from the increment of the last step (not used by the iterations).
+void meiopas(Ctx& c);
+
+}  // namespace driver

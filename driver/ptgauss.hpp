@@ -1,0 +1,22 @@
+// Gauss-Legendre points and weights on [-1, 1].
+#pragma once
+#include "common/farray.hpp"
+
+namespace driver {
+
+// n-point rule: abscissae x[0..n-1] ascending, weights w[0..n-1]; nothing is written for n <= 0.
+void ptgauss(int n, double* x, double* w);
+
+// The same into 1-based tables; a rule longer than the table stops the run with a message.
+void ptgauss(int n, fort::Arr1<double>& x, fort::Arr1<double>& w);
+template <long N>
+void ptgauss(int n, fort::FFixed<double, N>& x, fort::FFixed<double, N>& w);
+void ptgauss_capacity_fail(int n, long capacity);
+
+template <long N>
+void ptgauss(int n, fort::FFixed<double, N>& x, fort::FFixed<double, N>& w) {
+    if (n > N) ptgauss_capacity_fail(n, N);
+    ptgauss(n, x.data(), w.data());
+}
+
+}  // namespace driver

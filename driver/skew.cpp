@@ -1,0 +1,141 @@
+#include "driver/skew.hpp"
+
+#include <cmath>
+
+namespace driver {
+
+namespace {
+
+// B(j, k) of entry ibc.
+inline double bmat(const Ctx& c, int ibc, int j, int k) { return c.mdl.bcrot(ibc, j, k); }
+
+void bt_apply(const Ctx& c, int ibc, double w[3]) {
+    double r[3];
+    for (int k = 1; k <= 3; ++k)
+        r[k - 1] = bmat(c, ibc, 1, k) * w[0] + bmat(c, ibc, 2, k) * w[1] + bmat(c, ibc, 3, k) * w[2];
+    w[0] = r[0];
+    w[1] = r[1];
+    w[2] = r[2];
+}
+
+// Determinant of B (equal to that of its transpose).
+double bdet(const Ctx& c, int ibc) {
+    auto b = [&](int j, int k) { return bmat(c, ibc, j, k); };
+    return b(1, 1) * (b(2, 2) * b(3, 3) - b(2, 3) * b(3, 2)) - b(1, 2) * (b(2, 1) * b(3, 3) - b(2, 3) * b(3, 1)) +
+           b(1, 3) * (b(2, 1) * b(3, 2) - b(2, 2) * b(3, 1));
+}
+
+// w := (B^T)^-1 w, solved with the cofactors of B^T; for an orthonormal frame this is B w.
+void bt_inverse_apply(const Ctx& c, int ibc, double w[3]) {
+    // a = B^T: a(i, j) = B(j, i)
+    auto a = [&](int i, int j) { return bmat(c, ibc, j, i); };
+    const double det = bdet(c, ibc);
+    double inv[3][3];
+    inv[0][0] = (a(2, 2) * a(3, 3) - a(2, 3) * a(3, 2)) / det;
+    inv[0][1] = (a(1, 3) * a(3, 2) - a(1, 2) * a(3, 3)) / det;
+    inv[0][2] = (a(1, 2) * a(2, 3) - a(1, 3) * a(2, 2)) / det;
+    inv[1][0] = (a(2, 3) * a(3, 1) - a(2, 1) * a(3, 3)) / det;
+    inv[1][1] = (a(1, 1) * a(3, 3) - a(1, 3) * a(3, 1)) / det;
+    inv[1][2] = (a(1, 3) * a(2, 1) - a(1, 1) * a(2, 3)) / det;
+    inv[2][0] = (a(2, 1) * a(3, 2) - a(2, 2) * a(3, 1)) / det;
+    inv[2][1] = (a(1, 2) * a(3, 1) - a(1, 1) * a(3, 2)) / det;
+    inv[2][2] = (a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1)) / det;
+    double r[3];
+    for (int i = 0; i < 3; ++i) r[i] = inv[i][0] * w[0] + inv[i][1] * w[1] + inv[i][2] * w[2];
+    w[0] = r[0];
+    w[1] = r[1];
+    w[2] = r[2];
+}
+
+enum class Dir { ToLocal, ToGlobal };
+
+void rotate_entry(Ctx& c, fort::Arr1<double>& v, Dir dir) {
+    const int ibc = c.mdl.ibc;
+    if (!skew_entry_usable(c, ibc)) return;
+    const int n = c.mdl.bcno(ibc);
+    int first[3];
+    const int nt = skew_triples(c, n, first);
+    for (int t = 0; t < nt; ++t) {
+        const int e1 = c.mdl.dof(n, first[t]), e2 = c.mdl.dof(n, first[t] + 1), e3 = c.mdl.dof(n, first[t] + 2);
+        double w[3] = {v(e1), v(e2), v(e3)};
+        if (dir == Dir::ToLocal)
+            bt_apply(c, ibc, w);
+        else
+            bt_inverse_apply(c, ibc, w);
+        v(e1) = w[0];
+        v(e2) = w[1];
+        v(e3) = w[2];
+    }
+}
+
+}  // namespace
+
+bool skew_entry_usable(const Ctx& c, int ibc) {
+    const int n = c.mdl.bcno(ibc);
+    if (n < 1 || n > c.mdl.nnos) return false;
+    const double det = bdet(c, ibc);
+    return std::isfinite(det) && std::fabs(det) > 1e-12;
+}
+
+int skew_triples(const Ctx& c, int n, int first[3]) {
+    int nt = 0;
+    const int nd = c.mdl.ndofn(n);
+    if (nd >= 3) first[nt++] = 1;
+    if (nd >= 7) first[nt++] = 5;
+    if (nd >= 11) first[nt++] = 9;  // a frame node: its second nodal vector
+    return nt;
+}
+
+void rbcfext(Ctx& c) { rotate_entry(c, c.mdl.fext, Dir::ToLocal); }
+void rbcloc(Ctx& c) { rotate_entry(c, c.mdl.qcur, Dir::ToLocal); }
+void rbcglo(Ctx& c) { rotate_entry(c, c.mdl.qcur, Dir::ToGlobal); }
+
+void skew_qcur_to_local(Ctx& c) {
+    for (int ibc = 1; ibc <= c.mdl.nbc; ++ibc) {
+        c.mdl.ibc = ibc;
+        rbcloc(c);
+    }
+}
+
+void skew_qcur_to_global(Ctx& c) {
+    for (int ibc = c.mdl.nbc; ibc >= 1; --ibc) {
+        c.mdl.ibc = ibc;
+        rbcglo(c);
+    }
+}
+
+void skew_mark_nodes(Ctx& c) {
+    auto& d = c.drv;
+    const int nnos = c.mdl.nnos, nbc = c.mdl.nbc;
+    if (d.nbcnode.extent(1) != nnos) {
+        d.nbcnode.allocate(nnos);
+        d.bcptr.allocate(nnos + 1);
+    } else {
+        d.nbcnode.fill(0);
+    }
+    if (d.bclist.extent(1) != nbc) d.bclist.allocate(nbc);
+    for (int ibc = 1; ibc <= nbc; ++ibc)
+        if (skew_entry_usable(c, ibc)) d.nbcnode(c.mdl.bcno(ibc)) += 1;
+    d.bcptr(1) = 1;
+    for (int n = 1; n <= nnos; ++n) d.bcptr(n + 1) = d.bcptr(n) + d.nbcnode(n);
+    // fill in entry order, using nbcnode as a running count and restoring it after
+    for (int n = 1; n <= nnos; ++n) d.nbcnode(n) = 0;
+    for (int ibc = 1; ibc <= nbc; ++ibc) {
+        if (!skew_entry_usable(c, ibc)) continue;
+        const int n = c.mdl.bcno(ibc);
+        d.bclist(d.bcptr(n) + d.nbcnode(n)) = ibc;
+        d.nbcnode(n) += 1;
+    }
+}
+
+void skew_node_to_local(const Ctx& c, int n, double w[3]) {
+    const auto& d = c.drv;
+    for (int p = d.bcptr(n); p < d.bcptr(n + 1); ++p) bt_apply(c, d.bclist(p), w);
+}
+
+void skew_node_to_global(const Ctx& c, int n, double w[3]) {
+    const auto& d = c.drv;
+    for (int p = d.bcptr(n + 1) - 1; p >= d.bcptr(n); --p) bt_inverse_apply(c, d.bclist(p), w);
+}
+
+}  // namespace driver

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "driver/impact.hpp"
+#include "driver/newmark.hpp"
+#include "driver/newton.hpp"
+#include "driver/skew.hpp"
+#include "timeloop_fixture.hpp"
+
+namespace {
+
+// Rotation about axis (0 = x, 1 = y, 2 = z) by angle a, as bcrot(ibc, r, c) = component r of axis c.
+void set_rotation(Ctx& c, int ibc, int axis, double a) {
+    double r[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+    r[i][i] = std::cos(a);
+    r[i][j] = -std::sin(a);
+    r[j][i] = std::sin(a);
+    r[j][j] = std::cos(a);
+    for (int p = 0; p < 3; ++p)
+        for (int q = 0; q < 3; ++q) c.mdl.bcrot(ibc, p + 1, q + 1) = r[p][q];
+}
+
+void set_entries(Ctx& c, int nbc) {
+    c.mdl.nbc = nbc;
+    c.mdl.bcno.allocate(nbc);
+    c.mdl.bcrot.allocate(nbc, 3, 3);
+}
+
+}  // namespace
+
+TEST(TlImpact, ClampCases) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double xc, dc;
+        double q[3];
+        double out[3];
+        int flag[3];
+    };
+    const Case cases[] = {
+        {0.0, 1.0, {0.5, -0.5, 0.0}, {0.5, -0.5, 0.0}, {0, 0, 0}},     // inside
+        {0.0, 1.0, {1.0, 0.2, -1.0}, {1.0, 0.2, -1.0}, {1, 0, 1}},     // exactly on faces
+        {0.0, 1.0, {3.0, -4.0, 0.3}, {1.0, -1.0, 0.3}, {1, 1, 0}},     // beyond a corner
+        {2.0, 0.0, {1.0, 2.0, 5.0}, {2.0, 2.0, 2.0}, {1, 1, 1}},       // no room: all at the centre
+        {2.0, -1.0, {0.0, 2.0, 9.0}, {3.0, 3.0, 3.0}, {1, 1, 1}},      // crossed faces: centre - dc
+        {0.0, 1.0, {nan, 0.0, 0.0}, {nan, 0.0, 0.0}, {0, 0, 0}},       // no number: passes
+    };
+    for (const auto& cs : cases) {
+        auto c = tl::make_model({3, 7});
+        auto& m = c->mdl;
+        m.xc = m.yc = m.zc = cs.xc;
+        m.dc = cs.dc;
+        for (int a = 0; a < 3; ++a) m.qcur(a + 1) = cs.q[a];
+        m.qcur(4) = 50.0;  // a second node well inside... unless the cube is degenerate
+        m.qcur(5) = m.qcur(6) = cs.xc;
+        m.qcur(7) = 123.0;  // parameter 4 of node 2: never touched
+        driver::impacto(*c);
+        for (int a = 0; a < 3; ++a) {
+            if (std::isnan(cs.out[a]))
+                EXPECT_TRUE(std::isnan(m.qcur(a + 1)));
+            else
+                EXPECT_EQ(m.qcur(a + 1), cs.out[a]) << a;
+            EXPECT_EQ(m.dof_contact(a + 1), cs.flag[a]) << a;
+        }
+        EXPECT_EQ(m.qcur(7), 123.0);
+    }
+}
+
+TEST(TlSkew, RoundTripForShellAndFrameNodesAndTwoEntries) {
+    auto c = tl::make_model({7, 12, 7});
+    auto& m = c->mdl;
+    set_entries(*c, 3);
+    m.bcno(1) = 1;
+    set_rotation(*c, 1, 2, 0.7);
+    m.bcno(2) = 2;
+    set_rotation(*c, 2, 0, -1.1);
+    m.bcno(3) = 1;  // node 1 lies in two entries
+    set_rotation(*c, 3, 1, 0.4);
+    for (long i = 1; i <= m.ndof; ++i) m.qcur(i) = std::sin(1.0 + i);
+    std::vector<double> before(m.qcur.raw());
+
+    driver::skew_qcur_to_local(*c);
+    // node 1, triple 1-3: B3^T B1^T q
+    double w[3] = {before[0], before[1], before[2]};
+    for (int e : {1, 3}) {
+        double r[3];
+        for (int k = 1; k <= 3; ++k)
+            r[k - 1] = m.bcrot(e, 1, k) * w[0] + m.bcrot(e, 2, k) * w[1] + m.bcrot(e, 3, k) * w[2];
+        std::copy(r, r + 3, w);
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(m.qcur(k + 1), w[k], 1e-15);
+    EXPECT_EQ(m.qcur(4), before[3]);  // parameter 4 never moves
+    // frame node (12 parameters): triples 1-3, 5-7, 9-11 move; 4, 8 and 12 do not
+    const int base = 7;
+    for (int k : {4, 8, 12}) EXPECT_EQ(m.qcur(base + k), before[base + k - 1]);
+    EXPECT_NE(m.qcur(base + 10), before[base + 9]);
+    // node 3 has no entry
+    for (int k = 1; k <= 7; ++k) EXPECT_EQ(m.qcur(19 + k), before[18 + k]);
+
+    driver::skew_qcur_to_global(*c);
+    for (long i = 1; i <= m.ndof; ++i) EXPECT_NEAR(m.qcur(i), before[i - 1], 1e-15) << i;
+}
+
+// A frame that is not exactly orthonormal still comes back exactly; an entry without a frame
+// (zeros) leaves its node alone.
+TEST(TlSkew, InverseIsExactAndZeroFrameIsSkipped) {
+    auto c = tl::make_model({7, 7});
+    auto& m = c->mdl;
+    set_entries(*c, 2);
+    m.bcno(1) = 1;
+    set_rotation(*c, 1, 2, 0.3);
+    m.bcrot(1, 1, 2) += 1e-3;  // slightly off
+    m.bcno(2) = 2;             // bcrot left zero
+    for (long i = 1; i <= m.ndof; ++i) m.qcur(i) = 1.0 + i;
+    std::vector<double> before(m.qcur.raw());
+    driver::skew_qcur_to_local(*c);
+    for (long i = 8; i <= 14; ++i) EXPECT_EQ(m.qcur(i), before[i - 1]);
+    driver::skew_qcur_to_global(*c);
+    for (long i = 1; i <= m.ndof; ++i) EXPECT_NEAR(m.qcur(i), before[i - 1], 1e-14);
+}
+
+TEST(TlSkew, ExternalForcesGlobalToLocal) {
+    auto c = tl::make_model({7});
+    auto& m = c->mdl;
+    set_entries(*c, 1);
+    m.bcno(1) = 1;
+    set_rotation(*c, 1, 2, std::acos(-1.0) / 2);  // local axis 1 = global y, local 2 = -global x
+    m.fext(1) = 3.0;
+    m.fext(2) = 5.0;
+    m.fext(3) = 7.0;
+    m.ibc = 1;
+    driver::rbcfext(*c);
+    EXPECT_NEAR(m.fext(1), 5.0, 1e-15);
+    EXPECT_NEAR(m.fext(2), -3.0, 1e-15);
+    EXPECT_NEAR(m.fext(3), 7.0, 1e-15);
+}
+
+// At a skew node the step's loads and prescribed positions are formed as global vectors and then
+// turned into the local axes; repeating the step does not rotate old values again.
+TEST(TlSkew, StepLoadsAndPrescribedPositionsAtASkewNode) {
+    auto c = tl::make_model({7});
+    auto& m = c->mdl;
+    set_entries(*c, 1);
+    m.bcno(1) = 1;
+    const double a = 0.5;
+    set_rotation(*c, 1, 2, a);  // local 1 = (cos a, sin a, 0), local 2 = (-sin a, cos a, 0)
+    c->drv.beta = 0.25;
+    c->drv.gama = 0.5;
+    c->drv.dt = 0.1;
+    c->drv.ccarga(1) = 1.0;
+    c->drv.cbase(1) = 1.0;
+    m.pnod(1) = 10.0;  // global x load
+    m.q0(1) = 1.0;
+    m.q0(2) = 2.0;
+    m.q0(3) = 3.0;
+    m.urec(1) = 0.1;  // global settlement along x
+    m.dof_fixed(1) = 1;  // local axis 1 prescribed
+    for (long i = 1; i <= 3; ++i) m.qcur(i) = m.q0(i) + 0.05 * i;
+    for (int rep = 0; rep < 2; ++rep) {
+        c->drv.ipasso = rep + 1;
+        driver::preditor(*c);
+        EXPECT_EQ(m.fext(1), 0.0);  // prescribed local equation: no load
+        EXPECT_NEAR(m.fext(2), -std::sin(a) * 10.0, 1e-14);
+        EXPECT_NEAR(m.fext(3), 0.0, 1e-15);
+        // qcur stays global; its local axis-1 component is that of q0 + urec
+        const double loc1 = std::cos(a) * m.qcur(1) + std::sin(a) * m.qcur(2);
+        EXPECT_NEAR(loc1, std::cos(a) * 1.1 + std::sin(a) * 2.0, 1e-14);
+        // the local axis-2 component is kept from before the step
+        const double loc2 = -std::sin(a) * m.qcur(1) + std::cos(a) * m.qcur(2);
+        EXPECT_NEAR(loc2, -std::sin(a) * 1.05 + std::cos(a) * 2.1, 1e-14);
+        EXPECT_NEAR(m.qcur(3), 3.15, 1e-15);
+    }
+}
+
+namespace {
+
+// One node on an isotropic spring to ground with a small mass; at a skew node the element turns
+// its forces into the local axes (an isotropic matrix is the same in any axes).
+const double kSpring = 10.0, kMass = 1e-6;
+void skew_assemble(Ctx& c) {
+    auto& m = c.mdl;
+    const double cm = kMass / (c.drv.beta * c.drv.dt * c.drv.dt);
+    double f[3];
+    for (int a = 0; a < 3; ++a) f[a] = kSpring * (m.qcur(a + 1) - m.q0(a + 1)) + cm * m.qcur(a + 1) - kMass * m.qn(a + 1);
+    driver::skew_node_to_local(c, 1, f);
+    for (int a = 0; a < 3; ++a) m.fint(a + 1) = f[a];
+}
+void skew_solve(Ctx& c) {
+    auto& m = c.mdl;
+    const double kt = kSpring + kMass / (c.drv.beta * c.drv.dt * c.drv.dt);
+    for (int a = 1; a <= 3; ++a)
+        if (m.dof_fixed(a) != 1) m.dx(a) = m.dx(a) / kt;
+}
+
+}  // namespace
+
+// A node held along local axis 1 of a skew support and pushed along global x moves along local
+// axis 2 only, by the projection of the load.
+TEST(TlSkew, NewtonStepWithALocalRestraint) {
+    auto c = tl::make_model({3});
+    auto& m = c->mdl;
+    set_entries(*c, 1);
+    m.bcno(1) = 1;
+    const double a = 0.5, ca = std::cos(a), sa = std::sin(a);
+    set_rotation(*c, 1, 2, a);
+    m.q0(1) = 1.0;
+    m.q0(2) = 2.0;
+    m.q0(3) = 3.0;
+    for (int i = 1; i <= 3; ++i) m.qcur(i) = m.q0(i);
+    m.dof_fixed(1) = 1;
+    m.pnod(1) = 5.0;
+    c->drv.ccarga(1) = 1.0;
+    c->drv.beta = 0.25;
+    c->drv.gama = 0.5;
+    c->drv.dt = 1.0;
+    c->drv.ipasso = 1;
+    c->drv.hooks.assemble = skew_assemble;
+    c->drv.hooks.solve = skew_solve;
+    c->io.capture_console(tl::tmpdir("skewnewton") + "/console.txt");
+    driver::preditor(*c);
+    driver::iteracoes(*c);
+    const double u2 = -5.0 * sa / kSpring;  // along local axis 2 = (-sa, ca, 0)
+    EXPECT_NEAR(m.qcur(1), 1.0 - sa * u2, 1e-6);
+    EXPECT_NEAR(m.qcur(2), 2.0 + ca * u2, 1e-6);
+    EXPECT_NEAR(m.qcur(3), 3.0, 1e-12);
+    // the prescribed local component is exactly that of the reference position
+    EXPECT_NEAR(ca * m.qcur(1) + sa * m.qcur(2), ca * 1.0 + sa * 2.0, 1e-14);
+}
+
+// The clamp works on global positions; at a skew node a clamp on any axis flags the whole
+// position triple.
+TEST(TlSkew, ClampAtASkewNodeFlagsTheTriple) {
+    auto c = tl::make_model({3, 3});
+    auto& m = c->mdl;
+    set_entries(*c, 1);
+    m.bcno(1) = 1;
+    set_rotation(*c, 1, 2, 0.3);
+    driver::skew_mark_nodes(*c);
+    m.dc = 1.0;
+    m.qcur(1) = 2.0;  // node 1 beyond x = 1
+    m.qcur(4) = 2.0;  // node 2 beyond x = 1, no skew support
+    driver::impacto(*c);
+    EXPECT_EQ(m.qcur(1), 1.0);
+    for (int a = 1; a <= 3; ++a) EXPECT_EQ(m.dof_contact(a), 1);
+    EXPECT_EQ(m.dof_contact(4), 1);
+    EXPECT_EQ(m.dof_contact(5), 0);
+}

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/fatal.hpp"
+#include "common/fmtwrite.hpp"
+#include "driver/lefase.hpp"
+#include "timeloop_fixture.hpp"
+
+namespace {
+
+// 10 shell nodes (7 parameters) on one shell element, 3 frame nodes (12 parameters) on one
+// frame element of 3 nodes; m10 = 0.1 I and mp = 2 I so that the nodal vectors are easy to
+// predict.
+std::unique_ptr<Ctx> stage_model(const std::string& dir) {
+    std::vector<int> nd(10, 7);
+    nd.insert(nd.end(), {12, 12, 12});
+    auto c = tl::make_model(nd, 12);
+    tl::add_elements(*c, 1, 1, 3);
+    auto& m = c->mdl;
+    for (int i = 1; i <= 10; ++i) {
+        m.inc(1, i) = i;
+        m.m10(i, i, 1) = 0.1;
+    }
+    for (int i = 1; i <= 3; ++i) {
+        m.incp(1, i) = 10 + i;
+        m.mp(i, i, 1) = 2.0;
+    }
+    c->io.set_folder(dir);
+    c->io.open_out(50, "saida");
+    return c;
+}
+
+const char* kStage1 =
+    "c grupo 1\n"
+    "1 1 3 1\n"
+    "c grupo 2\nc\n"
+    "0.25 0.5 0.01\n"
+    "c restricoes casca\nc\n"
+    "3 1 1 1 0 0 0 0 9 9 9 9 9 9 9 9\n"
+    "c restricoes portico\nc\n"
+    "12 1 0 1 0 0 0 0 0 0 0 0 1\n"
+    "c recalques casca\nc\n"
+    "3 0.1 0.2 0.3 0 0 0 0\n"
+    "c recalques portico\nc\n"
+    "12 1 2 3 4 5 6\n7 8 9 10 11 12\n"
+    "c base\n"
+    "0 1 0 0 0 0 0 0 0 0 0\n"
+    "c cargas\nc\n"
+    "5 1 2 3 4 5 6 7 8 9 10 11 12\n"
+    "c lei da carga\n"
+    "1 0 0 0 0 0 0 0 0 0 0\n"
+    "c nncons\n"
+    "1\n"
+    "c\nc\n"
+    "12 1 2 3 4 5 6\n"
+    "c lei\n"
+    "0 0 0 0.5 0 0 0 0 0 0 0\n"
+    "c ndist\n"
+    "1\n"
+    "c\n"
+    "1 1 1 1 0 0 0 3 0 0\n"
+    "c lei\n"
+    "1 0 0 0 0 0 0 0 0 0 0\n"
+    "c ndistnc\n"
+    "1\n"
+    "c\n"
+    "1 2 2 2\n"
+    "c\n"
+    "0 0 1 0 0 0 0 0 0 0 0\n"
+    "c ndistp\n"
+    "1\n"
+    "c\n"
+    "1 1 3 0 0 0 0\n"
+    "c\n"
+    "1 0 0 0 0 0 0 0 0 0 2\n";
+
+// Every count zero: only the comment lines and the single records remain.
+const char* kStage2 =
+    "c\n0 0 2 0\n"
+    "c\nc\n0.3 0.6 0.02\n"
+    "c\nc\n"
+    "c\nc\n"
+    "c\nc\n"
+    "c\nc\n"
+    "c\n0 0 0 0 0 0 0 0 0 0 0\n"
+    "c\nc\n"
+    "c\n2 0 0 0 0 0 0 0 0 0 0\n"
+    "c\n0\nc\nc\nc\n0 0 0 0 0 0 0 0 0 0 0\n"
+    "c\n0\nc\nc\n1 0 0 0 0 0 0 0 0 0 0\n"
+    "c\n0\nc\nc\n0 0 0 0 0 0 0 0 0 0 0\n"
+    "c\n0\nc\nc\n0 0 0 0 0 0 0 0 0 0 0\n";
+
+std::string ints(std::vector<int> v) {
+    std::string s;
+    char b[32];
+    for (int x : v) {
+        std::snprintf(b, sizeof b, " %7d", x);
+        s += b;
+    }
+    return s;
+}
+
+std::string reals(std::vector<double> v) {
+    std::string s;
+    char b[64];
+    for (double x : v) {
+        std::snprintf(b, sizeof b, " %27.10f", x);
+        s += b;
+    }
+    return s;
+}
+
+std::string law(std::vector<double> v) {
+    std::vector<fort::Val> vals;
+    for (double x : v) vals.emplace_back(x);
+    return fort::list_line(vals);
+}
+
+}  // namespace
+
+TEST(TlStage, TwoStagesStoredAndEchoed) {
+    const auto dir = tl::tmpdir("stage");
+    tl::write_file(dir + "/pavimento.txt", std::string(kStage1) + kStage2);
+    auto c = stage_model(dir);
+    auto& m = c->mdl;
+    auto& d = c->drv;
+    c->io.open_in(3, "pavimento.txt");
+    driver::lefase(*c);
+
+    EXPECT_EQ(d.npt, 3);
+    EXPECT_EQ(d.beta, 0.25);
+    EXPECT_EQ(d.gama, 0.5);
+    EXPECT_EQ(d.dt, 0.01);
+    // restraints: 15 codes given, slots 1..7 taken
+    for (int k = 1; k <= 7; ++k) EXPECT_EQ(m.dof_fixed(m.dof(3, k)), k <= 3 ? 1 : 0);
+    EXPECT_EQ(m.dof_fixed(m.dof(4, 1)), 0);
+    for (int k = 1; k <= 12; ++k) EXPECT_EQ(m.dof_fixed(m.dof(12, k)), (k == 1 || k == 3 || k == 12) ? 1 : 0);
+    // settlements, a record continued on the next line
+    EXPECT_EQ(m.urec(m.dof(3, 2)), 0.2);
+    for (int k = 1; k <= 12; ++k) EXPECT_EQ(m.urec(m.dof(12, k)), k);
+    EXPECT_EQ(d.cbase(2), 1.0);
+    // nodal loads of a shell node: slots 8..12 reach no equation
+    for (int k = 1; k <= 7; ++k) EXPECT_EQ(m.pnod(m.dof(5, k)), k);
+    for (int k = 1; k <= 7; ++k) EXPECT_EQ(m.pnod(m.dof(6, k)), 0.0);
+    // follower nodal loads at slots 5-7 and 9-11
+    EXPECT_EQ(m.pncons(m.dof(12, 5)), 1.0);
+    EXPECT_EQ(m.pncons(m.dof(12, 7)), 3.0);
+    EXPECT_EQ(m.pncons(m.dof(12, 8)), 0.0);
+    EXPECT_EQ(m.pncons(m.dof(12, 9)), 4.0);
+    EXPECT_EQ(m.pncons(m.dof(12, 11)), 6.0);
+    EXPECT_EQ(d.cncons(4), 0.5);
+    // shell intensities: uniform in x; in z a corner value falling linearly to the other corners
+    const double qz[11] = {0, 3, 2, 1, 0, 2, 1, 0, 1, 0, 0};
+    for (int j = 1; j <= 10; ++j) {
+        EXPECT_NEAR(m.qxc(1, j), 1.0, 1e-15);
+        EXPECT_NEAR(m.qzc(1, j), qz[j], 1e-15) << j;
+        EXPECT_NEAR(m.qnc(1, j), 2.0, 1e-15);
+        EXPECT_NEAR(m.pdist(m.dof(j, 1)), 0.1, 1e-15);
+        EXPECT_NEAR(m.pdist(m.dof(j, 3)), 0.1 * qz[j], 1e-15);
+    }
+    EXPECT_EQ(d.cdistnc(3), 1.0);
+    // frame: ends 1 and 3, middle 2
+    EXPECT_NEAR(m.qxp(1, 2), 2.0, 1e-15);
+    for (int k = 1; k <= 3; ++k) EXPECT_NEAR(m.pdistp(m.dof(10 + k, 1)), 2.0 * k, 1e-15);
+    EXPECT_EQ(d.cdistp(11), 2.0);
+
+    c->io.flush_all();
+    const auto lines = tl::read_lines(dir + "/saida");
+    const std::vector<std::string> expect = {
+        " nnr,nnc,npt,nnrp",
+        fort::list_line({1, 1, 3, 1}),
+        " restrição de graus de liberdade casca",
+        " no,ko1,ko2,ko3,k04,ko5,ko6,ko7",
+        ints({3, 1, 1, 1, 0, 0, 0, 0}),
+        " restricao de graus de liberdade portico",
+        " no,ko1,ko2,ko3,k04,ko5...",
+        ints({12, 1, 0, 1, 0, 0, 0, 0}),
+        ints({0, 0, 0, 0, 1}),
+        " leitura dos valores dos recalques",
+        " no,px,py,pz",
+        ints({3}) + reals({0.1, 0.2, 0.3, 0, 0, 0, 0}),
+        " leitura dos valores dos recalques",
+        " no,px,py,pz",
+        ints({12}) + reals({1, 2, 3, 4, 5, 6, 7}),
+        reals({8, 9, 10, 11, 12}),
+        " comportamento temporal do movimento de base",
+        law({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+        " nos com carregamento prescrito",
+        " no,f1,f2,f3,0,m1,m2,m3",
+        ints({5}) + reals({1, 2, 3, 4, 5, 6, 7}),
+        reals({8, 9, 10, 11, 12}),
+        " comportamento temporal da carga",
+        law({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+        " numero de nós com carga nao conservativa",
+        " nos com carregamento nao conservativo prescrito",
+        " no,fn1,fn2",
+        ints({12}) + reals({1, 2, 3, 4, 5, 6}),
+        " comportamento temporal da carga",
+        law({0, 0, 0, 0.5, 0, 0, 0, 0, 0, 0, 0}),
+        " numero de elementos com carregamento distribuido",
+        fort::list_line({1}),
+        " elemento carregamento no no1, no4, no10",
+        fort::list_line({1, 1.0, 1.0, 1.0, 0.0, 0.0, 0.0, 3.0, 0.0, 0.0}),
+        " comportamento temporal da carga distribuida",
+        law({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+        " numero de elementos com carregamento distribuido nao conservativo",
+        fort::list_line({1}),
+        " elemento carregamento no no1, no4, no10",
+        ints({1}) + reals({2, 2, 2}),
+        " compotamento carga distribuida: ca,cb,cc,cd,ce,cf,cg,crh,cri,cj,ck",
+        law({0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}),
+        " numero de elementos com carregamento distribuido",
+        fort::list_line({1}),
+        " elemento qx1 qxf qy1 qyf qz1 qzf",
+        ints({1}) + reals({1, 3, 0, 0, 0, 0}),
+        " comportamento temporal da carga distribuida",
+        law({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}),
+    };
+    ASSERT_GE(lines.size(), expect.size());
+    for (size_t i = 0; i < expect.size(); ++i) EXPECT_EQ(lines[i], expect[i]) << "line " << i + 1;
+
+    // second stage: every count zero
+    driver::lefase(*c);
+    EXPECT_EQ(d.npt, 2);
+    EXPECT_EQ(d.beta, 0.3);
+    EXPECT_EQ(d.dt, 0.02);
+    EXPECT_EQ(d.ccarga(1), 2.0);
+    EXPECT_EQ(d.cdistp(11), 0.0);
+    // what earlier stages gave stays in force
+    EXPECT_EQ(m.dof_fixed(m.dof(3, 1)), 1);
+    EXPECT_EQ(m.pnod(m.dof(5, 3)), 3.0);
+    EXPECT_EQ(m.urec(m.dof(12, 4)), 4.0);
+    // distributed load vectors rebuilt from the kept intensities, not added a second time
+    for (int j = 1; j <= 10; ++j) EXPECT_NEAR(m.pdist(m.dof(j, 3)), 0.1 * qz[j], 1e-15);
+    for (int k = 1; k <= 3; ++k) EXPECT_NEAR(m.pdistp(m.dof(10 + k, 1)), 2.0 * k, 1e-15);
+    EXPECT_TRUE(c->io.in(3).at_end());
+
+    c->io.flush_all();
+    const auto all = tl::read_lines(dir + "/saida");
+    const std::vector<std::string> expect2 = {
+        " nnr,nnc,npt,nnrp",
+        fort::list_line({0, 0, 2, 0}),
+        " restrição de graus de liberdade casca",
+        " no,ko1,ko2,ko3,k04,ko5,ko6,ko7",
+        " restricao de graus de liberdade portico",
+        " no,ko1,ko2,ko3,k04,ko5...",
+        " leitura dos valores dos recalques",
+        " no,px,py,pz",
+        " leitura dos valores dos recalques",
+        " no,px,py,pz",
+        " comportamento temporal do movimento de base",
+        law({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+        " nos com carregamento prescrito",
+        " no,f1,f2,f3,0,m1,m2,m3",
+        " comportamento temporal da carga",
+        law({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+        " numero de nós com carga nao conservativa",
+        " nos com carregamento nao conservativo prescrito",
+        " no,fn1,fn2",
+        " comportamento temporal da carga",
+        law({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+        " numero de elementos com carregamento distribuido",
+        fort::list_line({0}),
+        " elemento carregamento no no1, no4, no10",
+        " comportamento temporal da carga distribuida",
+        law({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+        " numero de elementos com carregamento distribuido nao conservativo",
+        fort::list_line({0}),
+        " elemento carregamento no no1, no4, no10",
+        " compotamento carga distribuida: ca,cb,cc,cd,ce,cf,cg,crh,cri,cj,ck",
+        law({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+        " numero de elementos com carregamento distribuido",
+        fort::list_line({0}),
+        " elemento qx1 qxf qy1 qyf qz1 qzf",
+        " comportamento temporal da carga distribuida",
+        law({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+    };
+    ASSERT_EQ(all.size(), expect.size() + expect2.size());
+    for (size_t i = 0; i < expect2.size(); ++i) EXPECT_EQ(all[expect.size() + i], expect2[i]) << "line " << i + 1;
+}
+
+TEST(TlStage, NumbersOutOfRangeAndEarlyEndStopWithFileAndLine) {
+    struct Case {
+        std::string text;
+        long line;
+    };
+    std::string s1(kStage1);
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string t = s1;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    const Case cases[] = {
+        {replace("3 1 1 1 0 0 0 0 9", "14 1 1 1 0 0 0 0 9"), 8},   // node beyond nnos
+        {replace("5 1 2 3 4 5 6 7 8", "0 1 2 3 4 5 6 7 8"), 23},   // node 0
+        {replace("1 1 1 1 0 0 0 3 0 0", "2 1 1 1 0 0 0 3 0 0"), 36},  // shell element beyond nel
+        {replace("1 1 3 0 0 0 0", "3 1 3 0 0 0 0"), 48},          // frame element beyond nelp
+        {s1.substr(0, s1.find("c ndistp")), 45},                  // file ends inside the block
+    };
+    for (const auto& cs : cases) {
+        const auto dir = tl::tmpdir("stagebad");
+        tl::write_file(dir + "/pavimento.txt", cs.text);
+        auto c = stage_model(dir);
+        c->io.open_in(3, "pavimento.txt");
+        try {
+            driver::lefase(*c);
+            ADD_FAILURE() << "no error for case at line " << cs.line;
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.file, "pavimento.txt");
+            EXPECT_EQ(e.line, cs.line) << e.what();
+        }
+    }
+}

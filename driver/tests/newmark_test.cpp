@@ -1,0 +1,397 @@
+// Time stepping through predictor, Newton iterations and corrector with a test-only element:
+// lumped masses on springs to ground (linear or with a cubic term) and between equations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "common/fatal.hpp"
+#include "common/fmtwrite.hpp"
+#include "driver/impact.hpp"
+#include "driver/newmark.hpp"
+#include "driver/newton.hpp"
+#include "timeloop_fixture.hpp"
+
+namespace {
+
+struct Spring {
+    int a, b;  // equations; b = 0: spring to ground on a
+    double k, alpha;
+};
+
+struct TestSystem {
+    std::vector<double> mass;  // per equation (index 1..ndof)
+    std::vector<Spring> springs;
+    std::vector<double> kt;    // dense tangent, ndof x ndof
+    std::vector<double> norms; // erro seen at the start of each iteration after the first
+    double fixed_increment = 0;  // non-zero: the solver returns this increment on every free equation
+};
+
+TestSystem* sys = nullptr;
+
+// Internal plus inertia forces and the tangent, as the element routines form them.
+void test_assemble(Ctx& c) {
+    auto& m = c.mdl;
+    auto& d = c.drv;
+    const long n = m.ndof;
+    if (d.ia > 0) sys->norms.push_back(d.erro);
+    sys->kt.assign(n * n, 0.0);
+    auto K = [&](long i, long j) -> double& { return sys->kt[(i - 1) * n + (j - 1)]; };
+    const double cm = 1.0 / (d.beta * d.dt * d.dt);
+    for (long i = 1; i <= n; ++i) {
+        m.fint(i) = sys->mass[i] * (m.qcur(i) * cm - m.qn(i));
+        K(i, i) += sys->mass[i] * cm;
+    }
+    for (const auto& s : sys->springs) {
+        double u = m.qcur(s.a) - m.q0(s.a);
+        if (s.b) u -= m.qcur(s.b) - m.q0(s.b);
+        const double f = s.k * (u + s.alpha * u * u * u);
+        const double kk = s.k * (1.0 + 3.0 * s.alpha * u * u);
+        m.fint(s.a) += f;
+        K(s.a, s.a) += kk;
+        if (s.b) {
+            m.fint(s.b) -= f;
+            K(s.b, s.b) += kk;
+            K(s.a, s.b) -= kk;
+            K(s.b, s.a) -= kk;
+        }
+    }
+}
+
+// Dense solve on the equations whose code is not 1 (prescribed ones have no matrix entry).
+void test_solve(Ctx& c) {
+    auto& m = c.mdl;
+    const long n = m.ndof;
+    std::vector<long> fr;
+    for (long i = 1; i <= n; ++i)
+        if (m.dof_fixed(i) != 1) fr.push_back(i);
+    if (sys->fixed_increment != 0) {
+        for (long i : fr) m.dx(i) = sys->fixed_increment;
+        return;
+    }
+    const size_t f = fr.size();
+    std::vector<double> a(f * f), b(f);
+    for (size_t r = 0; r < f; ++r) {
+        b[r] = m.dx(fr[r]);
+        for (size_t s = 0; s < f; ++s) a[r * f + s] = sys->kt[(fr[r] - 1) * n + (fr[s] - 1)];
+    }
+    for (size_t p = 0; p < f; ++p)
+        for (size_t r = p + 1; r < f; ++r) {
+            const double l = a[r * f + p] / a[p * f + p];
+            for (size_t s = p; s < f; ++s) a[r * f + s] -= l * a[p * f + s];
+            b[r] -= l * b[p];
+        }
+    for (size_t p = f; p-- > 0;) {
+        double s = b[p];
+        for (size_t q = p + 1; q < f; ++q) s -= a[p * f + q] * b[q];
+        b[p] = s / a[p * f + p];
+    }
+    for (size_t r = 0; r < f; ++r) m.dx(fr[r]) = b[r];
+}
+
+std::unique_ptr<Ctx> test_model(const std::vector<int>& ndofn, TestSystem& ts, const std::string& name) {
+    auto c = tl::make_model(ndofn);
+    ts.mass.assign(c->mdl.ndof + 1, 0.0);
+    sys = &ts;
+    c->drv.hooks.assemble = test_assemble;
+    c->drv.hooks.solve = test_solve;
+    c->io.capture_console(tl::tmpdir(name) + "/console.txt");
+    c->drv.beta = 0.25;
+    c->drv.gama = 0.5;
+    return c;
+}
+
+// The step sequence of the main program.
+void run_steps(Ctx& c, int npt, const std::function<void(Ctx&)>& after = {}) {
+    auto& m = c.mdl;
+    for (int ip = 1; ip <= npt; ++ip) {
+        c.drv.ipasso = ip;
+        c.drv.passo += 1;
+        driver::preditor(c);
+        driver::iteracoes(c);
+        driver::corretor(c);
+        for (long i = 1; i <= m.ndof; ++i) m.dxstep(i) = m.qcur(i) - m.xprev(i);
+        if (after) after(c);
+    }
+}
+
+}  // namespace
+
+TEST(TlTimeLaw, TableOfCoefficientsAndTimes) {
+    struct Case {
+        std::vector<double> cf;  // c1..c11
+        double t, f;             // values worked out by hand
+    };
+    const double pi = 3.141592653589793;
+    const Case cases[] = {
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2.5, 0.0},
+        {{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 7.0, 1.0},
+        {{0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 3.0, 6.0},
+        {{0, 0, 0.5, 0, 0, 0, 0, 0, 0, 0, 0}, 4.0, 8.0},
+        {{0, 0, 0, 3, pi / 2, 0, 0, 0, 0, 0, 0}, 1.0, 3.0},   // 3 sin(pi/2)
+        {{0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0}, 9.0, 2.0},        // 2 cos(0)
+        {{0, 0, 0, 0, 0, -1, pi, 0, 0, 0, 0}, 1.0, 1.0},      // -cos(pi)
+        {{0, 0, 0, 0, 0, 0, 0, 1, std::log(2.0), 0, 0}, 3.0, 8.0},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0, -1, 0}, 5.0, -1.0},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0, 4, -std::log(2.0)}, 2.0, 1.0},
+        // 1 + 2*0.5 + 4*0.25 + 2*sin(pi/6... at t=0.5 with c5=pi/3 -> sin(pi/6)=0.5) + cos(0) + 0 + 0
+        {{1, 2, 4, 2, pi / 3, 1, 0, 0, 0, 0, 0}, 0.5, 1 + 1 + 1 + 1 + 1},
+    };
+    for (const auto& cs : cases) {
+        fort::FFixed<double, 11> cf;
+        for (int k = 1; k <= 11; ++k) cf(k) = cs.cf[k - 1];
+        EXPECT_NEAR(driver::flei(cf, cs.t), cs.f, 1e-14) << cs.t;
+    }
+}
+
+TEST(TlNewmark, PredictorLoadsAndPrescribedPositions) {
+    TestSystem ts;
+    auto c = test_model({3, 3}, ts, "pred");
+    auto& m = c->mdl;
+    auto& d = c->drv;
+    d.beta = 0.3;
+    d.gama = 0.6;
+    d.dt = 0.5;
+    d.ipasso = 2;  // t = 1
+    for (long i = 1; i <= 6; ++i) {
+        m.qcur(i) = i;
+        m.vcur(i) = 0.1 * i;
+        m.acel(i) = -0.2 * i;
+        m.q0(i) = 10.0 * i;
+        m.pnod(i) = 1.0;
+        m.pdist(i) = 2.0;
+        m.pdistp(i) = 4.0;
+        m.urec(i) = 0.5;
+        m.fext(i) = -7.0;
+    }
+    m.dof_fixed(2) = 1;
+    m.dof_fixed(3) = 2;
+    d.ccarga(1) = 3.0;  // f_c = 3
+    d.cbase(2) = 2.0;   // f_b = 2t = 2
+    d.cdist(3) = 1.0;   // f_d = t^2 = 1
+    d.cdistp(6) = 0.5;  // f_p = 0.5 cos(0) = 0.5
+    driver::preditor(*c);
+    for (long i = 1; i <= 6; ++i) {
+        const double q = i, v = 0.1 * i, a = -0.2 * i;
+        EXPECT_NEAR(m.qn(i), q / 0.3 / 0.25 + v / 0.3 / 0.5 + a * (0.5 / 0.3 - 1.0), 1e-13);
+        EXPECT_NEAR(m.rn(i), v + a * 0.4 * 0.5, 1e-14);
+    }
+    EXPECT_DOUBLE_EQ(m.fext(1), 3.0 + 2.0 + 2.0);  // 1*3 + 2*1 + 4*0.5
+    EXPECT_DOUBLE_EQ(m.fext(2), -7.0);             // prescribed: not loaded
+    EXPECT_DOUBLE_EQ(m.qcur(2), 0.5 * 2.0 + 20.0);
+    EXPECT_DOUBLE_EQ(m.fext(3), -7.0);             // other code: neither loaded nor moved
+    EXPECT_DOUBLE_EQ(m.qcur(3), 3.0);
+    // the predictor used the position before the prescribed value was set
+    EXPECT_NEAR(m.qn(2), 2.0 / 0.3 / 0.25 + 0.2 / 0.3 / 0.5 - 0.4 * (0.5 / 0.3 - 1.0), 1e-13);
+}
+
+// Free vibration of a mass on a linear spring with the average-acceleration rule: starting from
+// rest position with velocity v0 (so the zero start acceleration is in equilibrium), the step
+// recurrence is the trapezoidal rule, whose exact solution is u_n = (v0/w) sin(n th),
+// v_n = v0 cos(n th), th = 2 atan(w h / 2): no amplitude decay, period stretched by w h / th.
+TEST(TlNewmark, AverageAccelerationMatchesClosedFormOverManySteps) {
+    TestSystem ts;
+    auto c = test_model({3}, ts, "linear");
+    auto& m = c->mdl;
+    const double mass = 2.0, k = 50.0, w = 5.0, h = 0.06, v0 = 1.3;
+    ts.mass[1] = mass;
+    ts.springs.push_back({1, 0, k, 0.0});
+    m.q0(1) = 1.0;
+    m.q0(2) = 2.0;
+    m.q0(3) = 3.0;
+    for (long i = 1; i <= 3; ++i) m.qcur(i) = m.q0(i);
+    m.dof_fixed(2) = m.dof_fixed(3) = 1;
+    m.vcur(1) = v0;
+    c->drv.dt = h;
+    const double th = 2.0 * std::atan(w * h / 2.0);
+    double maxu = 0, maxdev = 0;
+    run_steps(*c, 400, [&](Ctx& cc) {
+        const int n = cc.drv.passo;
+        const double u = cc.mdl.qcur(1) - 1.0;
+        EXPECT_NEAR(u, v0 / w * std::sin(n * th), 1e-11) << n;
+        EXPECT_NEAR(cc.mdl.vcur(1), v0 * std::cos(n * th), 1e-10) << n;
+        EXPECT_NEAR(cc.mdl.acel(1), -w * w * u, 1e-9) << n;
+        EXPECT_EQ(cc.drv.ia, 4);  // converged at once, still four iterations
+        maxu = std::max(maxu, std::fabs(u));
+        maxdev = std::max(maxdev, std::fabs(u - v0 / w * std::sin(w * n * h)));
+    });
+    EXPECT_NEAR(maxu, v0 / w, 1e-4 * v0 / w);  // amplitude kept over ~19 periods
+    EXPECT_GT(maxdev, 0.05 * v0 / w);           // the phase lag of the stretched period shows
+    EXPECT_NEAR(w * h / th, 1.0 + (w * h) * (w * h) / 12.0, 1e-4);
+}
+
+// A hardening spring under a suddenly applied load: Newton's norms fall quadratically and the
+// converged step satisfies the equation of motion.
+TEST(TlNewton, NonlinearSpringConvergesQuadratically) {
+    TestSystem ts;
+    auto c = test_model({3}, ts, "nonlin");
+    auto& m = c->mdl;
+    const double mass = 1.0, k = 100.0, alpha = 50.0, P = 80.0;
+    ts.mass[1] = mass;
+    ts.springs.push_back({1, 0, k, alpha});
+    for (long i = 1; i <= 3; ++i) m.q0(i) = m.qcur(i) = 1.0;
+    m.dof_fixed(2) = m.dof_fixed(3) = 1;
+    m.pnod(1) = P;
+    c->drv.ccarga(1) = 1.0;
+    c->drv.dt = 0.1;
+    m.tol = 1e-300;  // never met: run to the limit
+    m.itmax = 7;
+    run_steps(*c, 1);
+    ts.norms.push_back(c->drv.erro);
+    // the norm reaches exactly zero before the limit of 8, which ends the step
+    EXPECT_LE(c->drv.ia, 8);
+    EXPECT_EQ(ts.norms.back(), 0.0);
+    int checked = 0;
+    for (size_t i = 0; i + 1 < ts.norms.size(); ++i) {
+        const double e0 = ts.norms[i], e1 = ts.norms[i + 1];
+        if (e0 < 1e-2 && e1 > 1e-13) {
+            EXPECT_GT(std::log(e1) / std::log(e0), 1.8) << e0 << " -> " << e1;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 2);
+    const double u = m.qcur(1) - 1.0;
+    EXPECT_NEAR(mass * m.acel(1) + k * (u + alpha * u * u * u), P, 1e-9);
+}
+
+TEST(TlNewton, IterationCountsFollowTheLimitRule) {
+    struct Case {
+        int written;     // iteration limit as written in the model file
+        double inc;      // 0: the linear system converges at once; else a fixed non-zero increment
+        int expected;
+    };
+    const Case cases[] = {{0, 0, 4}, {-3, 0, 4}, {4, 0, 4}, {10, 0, 4}, {0, 1e-3, 4}, {4, 1e-3, 4}, {10, 1e-3, 10}};
+    for (const auto& cs : cases) {
+        TestSystem ts;
+        auto c = test_model({3}, ts, "count");
+        auto& m = c->mdl;
+        ts.mass[1] = ts.mass[2] = ts.mass[3] = 1.0;
+        ts.springs.push_back({1, 0, 10.0, 0.0});
+        ts.fixed_increment = cs.inc;
+        for (long i = 1; i <= 3; ++i) m.q0(i) = m.qcur(i) = 1.0;
+        m.itmax = cs.written - 1;
+        m.tol = 1e-8;
+        c->drv.dt = 0.1;
+        run_steps(*c, 1);
+        EXPECT_EQ(c->drv.ia, cs.expected) << cs.written << " " << cs.inc;
+        // one console line per iteration, counting from 0
+        c->io.flush_all();
+        const auto lines = tl::read_lines(c->io.out(6).name());
+        ASSERT_EQ(lines.size(), static_cast<size_t>(cs.expected));
+        for (int k = 0; k < cs.expected; ++k)
+            EXPECT_EQ(lines[k].rfind(fort::list_line({"ia=", k, "erro="}), 0), 0u) << lines[k];
+    }
+}
+
+TEST(TlNewton, ConsoleLinesAndNormLeavesOutParameterFourAndContacts) {
+    TestSystem ts;
+    auto c = test_model({7}, ts, "norm");
+    auto& m = c->mdl;
+    for (long i = 1; i <= 7; ++i) m.q0(i) = 1.0;
+    m.dof_fixed(7) = 1;
+    m.dx(1) = 0.3;
+    m.dx(4) = 100.0;  // parameter 4: denominator only
+    m.dx(2) = 50.0;
+    m.dof_contact(2) = 1;  // clamped in the last iteration: denominator only
+    m.dx(7) = 100.0;        // prescribed: left out
+    m.dx(3) = 0.4;
+    c->drv.ia = 2;
+    driver::erroit(*c);
+    EXPECT_NEAR(c->drv.erro, std::sqrt((0.09 + 0.16) / 6.0), 1e-15);
+    EXPECT_EQ(m.dof_contact(2), 0);
+    c->io.flush_all();
+    auto lines = tl::read_lines(c->io.out(6).name());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind(" ia=           2 erro=", 0), 0u) << lines[0];
+}
+
+TEST(TlNewton, NormThatIsNotFiniteStopsTheRun) {
+    TestSystem ts;
+    auto c = test_model({3}, ts, "nan");
+    ts.mass[1] = 1.0;
+    ts.springs.push_back({1, 0, 10.0, 0.0});
+    c->mdl.pnod(1) = 1.0;
+    c->drv.ccarga(1) = 1.0;
+    c->drv.dt = 0.1;
+    // every reference position zero: the norm divides by zero
+    EXPECT_THROW(run_steps(*c, 1), fort::FatalStop);
+    c->io.flush_all();
+    auto lines = tl::read_lines(c->io.out(6).name());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines.back().find("nao finita"), std::string::npos);
+}
+
+// A prescribed equation follows q0 + urec*f_b(t) exactly and pulls a free mass through a spring;
+// an equation with another code gets no load yet moves as a free equation.
+TEST(TlNewmark, SettlementsAndPrescribedEquations) {
+    TestSystem ts;
+    auto c = test_model({3, 3}, ts, "settle");
+    auto& m = c->mdl;
+    for (long i = 1; i <= 6; ++i) m.q0(i) = m.qcur(i) = 1.0 + i;
+    ts.mass.assign(7, 1.0);
+    ts.springs.push_back({4, 1, 30.0, 0.0});  // node 2 x tied to node 1 x
+    ts.springs.push_back({5, 0, 20.0, 0.0});  // node 2 y on a ground spring
+    m.dof_fixed(1) = 1;
+    m.urec(1) = 0.02;
+    m.pnod(1) = 100.0;  // load on a prescribed equation: never applied
+    c->drv.cbase(2) = 1.0;  // f_b = t
+    c->drv.ccarga(1) = 1.0;
+    m.dof_fixed(5) = 2;
+    m.pnod(5) = 9.0;   // not applied to code 2
+    m.vcur(5) = 0.3;   // yet the equation moves
+    const double h = 0.05;
+    c->drv.dt = h;
+    double qprev1 = m.qcur(1);
+    run_steps(*c, 10, [&](Ctx& cc) {
+        const double t = cc.drv.ipasso * h;
+        EXPECT_DOUBLE_EQ(cc.mdl.qcur(1), 0.02 * t + 2.0);
+        EXPECT_EQ(cc.mdl.fext(1), 0.0);
+        EXPECT_EQ(cc.mdl.fext(5), 0.0);
+        // equilibrium of the free node in x: m a + k (u4 - u1) = 0
+        const double u1 = cc.mdl.qcur(1) - 2.0, u4 = cc.mdl.qcur(4) - 5.0;
+        EXPECT_NEAR(cc.mdl.acel(4) + 30.0 * (u4 - u1), 0.0, 1e-9);
+        qprev1 = cc.mdl.qcur(1);
+    });
+    EXPECT_GT(m.qcur(4), 5.0);                  // pulled along
+    EXPECT_GT(std::fabs(m.qcur(5) - 6.0), 1e-3);  // moved under its initial velocity
+    // first step velocity of the prescribed equation from the corrector, by hand:
+    // a1 = (q1 - q0)/(beta h^2) with zero start velocity and acceleration, v1 = gama h a1
+    TestSystem ts2;
+    auto c2 = test_model({3}, ts2, "settle2");
+    for (long i = 1; i <= 3; ++i) c2->mdl.q0(i) = c2->mdl.qcur(i) = 1.0;
+    c2->mdl.dof_fixed(1) = 1;
+    c2->mdl.urec(1) = 0.02;
+    c2->drv.cbase(2) = 1.0;
+    c2->drv.dt = h;
+    ts2.mass.assign(4, 1.0);
+    run_steps(*c2, 1);
+    const double a1 = 0.02 * h / (0.25 * h * h);
+    EXPECT_NEAR(c2->mdl.acel(1), a1, 1e-9);
+    EXPECT_NEAR(c2->mdl.vcur(1), 0.5 * h * a1, 1e-10);
+}
+
+// A mass thrown at a face of the impact cube stays inside it and is flagged while on the face.
+TEST(TlImpact, MassThrownAtAFaceStaysInside) {
+    TestSystem ts;
+    auto c = test_model({3}, ts, "impact");
+    auto& m = c->mdl;
+    for (long i = 1; i <= 3; ++i) m.q0(i) = m.qcur(i) = 1.0;
+    ts.mass.assign(4, 1.0);
+    m.xc = 1.0;
+    m.yc = 1.0;
+    m.zc = 1.0;
+    m.dc = 0.5;
+    m.vcur(1) = 2.0;
+    c->drv.dt = 0.1;
+    bool hit = false;
+    run_steps(*c, 10, [&](Ctx& cc) {
+        EXPECT_LE(cc.mdl.qcur(1), 1.5);
+        if (cc.mdl.qcur(1) == 1.5) {
+            hit = true;
+            EXPECT_EQ(cc.mdl.dof_contact(1), 1);
+        }
+        EXPECT_EQ(cc.mdl.dof_contact(2), 0);
+    });
+    EXPECT_TRUE(hit);
+}
