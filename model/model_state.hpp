@@ -11,6 +11,8 @@ namespace model {
 using fort::Arr1;
 using fort::Arr2;
 using fort::Arr3;
+using fort::Arr4;
+using fort::Arr5;
 using fort::FFixed;
 
 struct ModelState {
@@ -45,6 +47,18 @@ struct ModelState {
     FFixed<double, 3, 3> jac3, jac3inv, jac3c;
     double detj0 = 0, detj = 0;
     FFixed<double, 2> ysec;
+
+    // shared with the topology reader: section type of each shell and frame element
+    Arr1<int> isec;   // (nel)
+    Arr1<int> isecp;  // (nelp)
+
+    // shared with the topology reader: history of the material points
+    // shell points (element, layer, in-plane point, thickness point[, component])
+    Arr4<double> hisc1, hisc2, dano;  // (nel, 200, 10, ng3)
+    Arr5<double> eref_c;              // (nel, 200, 10, ng3, 6)
+    // frame points (element, section triangle, axial point, section point[, component])
+    Arr4<double> hisp1, hisp2;  // (nelp, 200, ng1, 10)
+    Arr5<double> eref_p;        // (nelp, 200, ng1, 10, 6)
 };
 
 }  // namespace model
