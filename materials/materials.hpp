@@ -51,6 +51,9 @@ void danop(Ctx& c);
 void pontoc(Ctx& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green);
 // Frame section point: element, section triangle, axial point, section point, its temperature.
 void pontop(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green);
+// The same from the right Cauchy-Green tensor of the point: green = ((C11 - 1)/2, (C22 - 1)/2,
+// (C33 - 1)/2, C12/2, C13/2, C23/2).
+void pontop(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cgreen);
 
 namespace detail {
 // Elastic constants in material axes.

@@ -61,4 +61,10 @@ void pontop(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, con
     fecha(c.mat, er);
 }
 
+void pontop(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cg) {
+    const double green[6] = {(cg(1, 1) - 1.0) / 2.0, (cg(2, 2) - 1.0) / 2.0, (cg(3, 3) - 1.0) / 2.0,
+                             cg(1, 2) / 2.0,         cg(1, 3) / 2.0,         cg(2, 3) / 2.0};
+    pontop(c, iel, icam, igaxial, igauss, tptp, green);
+}
+
 }  // namespace materials

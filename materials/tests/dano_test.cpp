@@ -324,3 +324,18 @@ TEST_P(Dano, PointSequenceFormsStrainStressAndTangent) {
     EXPECT_NE(p.eref(1), 0.0001);
     EXPECT_GT(p.hist1(), 0.0);
 }
+
+TEST(MaterialsFrame, PointSequenceFromCauchyGreen) {
+    Ponto p(Familia::Portico);
+    Material m = curva(0.3, {{sy, sy / E}, {sy, 10 * sy / E}});
+    m.dil = 1e-5;
+    p.material(m);
+    fort::FFixed<double, 3, 3> cg;
+    const double C[3][3] = {{1.004, 0.001, -0.0006}, {0.001, 0.998, 0.0002}, {-0.0006, 0.0002, 1.0}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) cg(i + 1, j + 1) = C[i][j];
+    p.c().drv.ia = 1;
+    materials::pontop(p.c(), 1, 1, 1, 1, 210.0, cg);  // 100 below the middle: theta = -1e-3
+    const double want[6] = {0.002 + 1e-3, -0.001 + 1e-3, 1e-3, 0.0005, -0.0003, 0.0001};
+    for (int j = 1; j <= 6; ++j) EXPECT_NEAR(p.mat().epsgl(j), want[j - 1], 1e-15);
+}
