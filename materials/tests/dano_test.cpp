@@ -54,7 +54,9 @@ TEST_P(Dano, TwiceTheYieldStressReturnsHalfway) {
     EXPECT_NEAR(p.eref(1), 0.5 * eps[0], 1e-7 * eps[0]);
     EXPECT_NEAR(p.eref(2), 0.5 * eps[1], 1e-7 * eps[0]);
     EXPECT_NEAR(p.eref(3), 0.5 * eps[2], 1e-7 * eps[0]);
-    if (p.fam == Familia::Casca) EXPECT_NEAR(damage(p), 0.5, 1e-7);
+    if (p.fam == Familia::Casca) {
+        EXPECT_NEAR(damage(p), 0.5, 1e-7);
+    }
     EXPECT_EQ(p.hist2(), 0.0);  // zero plastic modulus
     // Equivalent strain of the evaluation.
     const double eme = qa * (eps[0] * eps[0] + eps[1] * eps[1] + eps[2] * eps[2]) +
@@ -88,7 +90,9 @@ TEST_P(Dano, HardensAlongItsCurveAndUnloadsElastically) {
         EXPECT_NEAR(p.mat().tens(1), want, 1e-5 * want) << e;
         EXPECT_NEAR(p.eref(1), e - want / E, 1e-9) << e;
         expect_finite(p);
-        if (p.fam == Familia::Casca) EXPECT_GT(damage(p), dano_ant);
+        if (p.fam == Familia::Casca) {
+            EXPECT_GT(damage(p), dano_ant);
+        }
         EXPECT_GT(p.hist2(), h_ant);
         dano_ant = damage(p);
         h_ant = p.hist2();
