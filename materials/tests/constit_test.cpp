@@ -175,10 +175,7 @@ TEST_P(Const, SegmentCountZeroKeepsTheOldBreakpoints) {
     p.c().mdl.imat = 1;
     p.constitutiva(2, uniaxial(50, 200000, 0.25));
     const auto c4 = p.seg(4).raw(), c5 = p.seg(5).raw();
-    p.constitutiva(2, uniaxial(50, 200000, 0.25));
     p.c().mdl.imat = 2;
-    auto& md = p.c().mdl;
-    md.imat = 2;
     p.c().drv.ia = 2;
     if (p.fam == Familia::Casca)
         materials::constc(p.c());

@@ -135,11 +135,11 @@ TEST_P(Dano, CompressionUsesTheCompressiveBranch) {
     p.material(m);
     p.avalia(3, axial(-0.003));
     EXPECT_NEAR(p.mat().tens(1), -(sy + et * (0.003 - ey)), 1e-3);
-    p.avalia(3, axial(0.0));  // reset nothing; a new point for tension
+    // A fresh point in tension: the tensile branch has zero slope.
     Ponto q(GetParam());
     q.material(m);
     q.avalia(3, axial(0.003));
-    EXPECT_NEAR(q.mat().tens(1), sy, 1e-3);  // tension: zero slope
+    EXPECT_NEAR(q.mat().tens(1), sy, 1e-3);
 }
 
 // A point whose hardening offset has used up the threshold is released: the tangent drops to
