@@ -9,8 +9,6 @@
 
 struct Ctx;
 
-struct Ctx;
-
 namespace driver {
 
 // Element and joint routines called by the assembly. The element subsystems provide them; while
@@ -20,6 +18,8 @@ struct ElementRoutines {
     void (*elport)(Ctx&) = nullptr;               // frame element iel into kpor, fpor
     void (*ligang)(Ctx&, int n, int j) = nullptr;  // joint item j of node n
     void (*monlig)(Ctx&, int n, int j) = nullptr;  // its forces into fint, tangent into krow
+};
+
 // The element-level work of one Newton iteration and of the start-up integrals, reached through
 // plain function pointers so that the time integration does not depend on which element routines
 // exist: the program installs the real ones, tests install their own.
@@ -65,8 +65,6 @@ struct DriverState {
     // Names of six input files, 30 characters padded with blanks.
     std::string arq_pavimento, arq_sec_casca, arq_sec_portico, arq_tp, arq_tc, arq_mola;
 
-    // shared with stage reader
-    int npt = 0;
     // Stage data: record counts, steps, Newmark parameters and time step of the current stage.
     int nnr = 0, nnc = 0, npt = 0, nncons = 0;
     double beta = 0, gama = 0, dt = 0;

@@ -3,6 +3,8 @@
 #pragma once
 #include "common/units.hpp"
 #include "driver/driver_state.hpp"
+#include "elements/frame/frame_element_state.hpp"
+#include "elements/shell/shell_element_state.hpp"
 #include "materials/material_state.hpp"
 #include "model/model_state.hpp"
 #include "sections/frame/frame_section_state.hpp"
@@ -15,4 +17,6 @@ struct Ctx {
     shellsec::ShellSectionState scs;
     framesec::FrameSectionState fcs;
     materials::MaterialState mat;
+    shellel::ShellElementState sel;
+    frameel::FrameElementState fel;
 };

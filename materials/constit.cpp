@@ -1,0 +1,211 @@
+// Constitutive update at a material point: elastic matrices, copies of the material's curves
+// and, from the second iteration of a step on, the yield criterion constants and the plastic
+// modulus of every curve segment.
+#include <algorithm>
+#include <cmath>
+
+#include "materials/family.hpp"
+#include "materials/materials.hpp"
+
+namespace materials {
+
+namespace {
+
+using detail::Familia;
+
+// Copies of the criterion tables of material m: fatl unscaled, the 6 x 6 block into dmatl.
+void copia_criterio(MaterialState& mt, const Familia& f, int m) {
+    for (int j = 1; j <= 6; ++j) mt.fatl(j) = (*f.F)(m, j);
+    for (int col = 1; col <= 6; ++col)
+        for (int r = 1; r <= 6; ++r) mt.dmatl(r, col) = (*f.Q)(m, r, col);
+}
+
+// Shell curves of material m, points 1 to n + 1: directions x, y, z go to work tables 3, 2, 1.
+void copia_curvas_c(Ctx& c, int m, int n) {
+    auto& s = c.scs;
+    for (int k = 1; k <= n + 1; ++k) {
+        s.curv3(k) = s.curve1a(m, k);
+        s.curv2(k) = s.curve2a(m, k);
+        s.curv1(k) = s.curve3a(m, k);
+        s.curv6(k) = s.curve1c(m, k);
+        s.curv5(k) = s.curve2c(m, k);
+        s.curv4(k) = s.curve3c(m, k);
+        for (int r = 1; r <= 2; ++r) {
+            s.curc3(r, k) = s.curve1b(m, r, k);
+            s.curc2(r, k) = s.curve2b(m, r, k);
+            s.curc1(r, k) = s.curve3b(m, r, k);
+        }
+    }
+}
+
+// Frame curves of material m, points 1 to n + 1 (the tables already carry the work order).
+void copia_curvas_p(Ctx& c, int m, int n) {
+    auto& f = c.fcs;
+    for (int k = 1; k <= n + 1; ++k) {
+        f.curvp1(k) = f.curvep1(m, k);
+        f.curvp2(k) = f.curvep2(m, k);
+        f.curvp3(k) = f.curvep3(m, k);
+        f.curvp4(k) = f.curvep4(m, k);
+        f.curvp5(k) = f.curvep5(m, k);
+        f.curvp6(k) = f.curvep6(m, k);
+        for (int r = 1; r <= 2; ++r) {
+            f.curp1(r, k) = f.curvbp1(m, r, k);
+            f.curp2(r, k) = f.curvbp2(m, r, k);
+            f.curp3(r, k) = f.curvbp3(m, r, k);
+        }
+    }
+}
+
+// Criterion constants, trial stress, direction weights and segment data of the point (the work
+// tables hold the point's curves).
+void criterio(MaterialState& mt, Familia& f, int n, double* const er[7]) {
+    auto& V = f.v;
+    auto& CC = f.cc;
+    const double sq3 = 1.7320508075688772;
+
+    // Yield stresses of the directions, from point 1 of the curves.
+    const double tx = (*V[3])(1), ty = (*V[2])(1), tz = (*V[1])(1);
+    const double cx = (*V[6])(1), cy = (*V[5])(1), cz = (*V[4])(1);
+    const double px = tx * cx, py = ty * cy, pz = tz * cz;
+    const double r = std::sqrt((px + py + pz) / 3.0);
+    const double r2 = r * r;
+    const double r3 = r * r2;
+    const double r4 = r2 * r2;
+    const double alfa = (r3 / sq3) * ((cx / tx - tx / cx) / std::sqrt(px) + (cy / ty - ty / cy) / std::sqrt(py) +
+                                      (cz / tz - tz / cz) / std::sqrt(pz));
+    const double beta = (r / sq3) * ((tx + cx) / std::sqrt(px) + (ty + cy) / std::sqrt(py) + (tz + cz) / std::sqrt(pz));
+    const double gama = r2 * (1.0 / tx + 1.0 / ty + 1.0 / tz - 1.0 / cx - 1.0 / cy - 1.0 / cz);
+    const double delta = r4 * (1.0 / (tx * tx) + 1.0 / (cx * cx) + 1.0 / (ty * ty) + 1.0 / (cy * cy) +
+                               1.0 / (tz * tz) + 1.0 / (cz * cz));
+    const double disc = gama * gama - 6.0 * delta;
+    mt.xcrit = (alfa * gama - delta * beta) / disc;
+    const double kappa = (6.0 * alfa - gama * beta) / (-disc);
+    for (int j = 1; j <= 6; ++j) mt.fatl(j) = mt.fatl(j) * kappa;
+    const double rho = r2 / (3.0 * px) + r2 / (3.0 * py) + r2 / (3.0 * pz);
+    const double mu = r2 * kappa;
+
+    // Trial stress about the reference strain.
+    detail::tensao(mt, er);
+
+    // Weights of the three directions by their normal trial stresses. A point without normal
+    // stress (stress free, or pure shear) weighs them equally, the value the weights tend to
+    // when the three normal stresses vanish together.
+    const double a1 = std::fabs(mt.tens(1)), a2 = std::fabs(mt.tens(2)), a3 = std::fabs(mt.tens(3));
+    const double soma = a1 + a2 + a3;
+    double wx = 1.0 / 3.0, wy = 1.0 / 3.0, wz = 1.0 / 3.0;
+    if (soma > 0.0) {
+        wx = a1 / soma;
+        wy = a2 / soma;
+        wz = a3 / soma;
+    }
+
+    // Uniaxial value of a blended curve value.
+    auto g = [&](double v) { return std::sqrt(rho * v * v / 3.0) + (v / px + v / py + v / pz) * mu / 3.0; };
+    auto ts = [&](int k) { return wx * (*V[3])(k) + wy * (*V[2])(k) + wz * (*V[1])(k); };
+    auto cs = [&](int k) { return wx * (*V[6])(k) + wy * (*V[5])(k) + wz * (*V[4])(k); };
+    auto st = [&](int row, int k) { return wx * (*CC[3])(row, k) + wy * (*CC[2])(row, k) + wz * (*CC[1])(row, k); };
+
+    // Initial modulus from the tensile branch; plastic modulus of every segment.
+    const double e0 = g(ts(1)) / g(st(1, 1));
+    auto& c4 = *CC[4];
+    auto& c5 = *CC[5];
+    auto& c6 = *CC[6];
+    auto& c7 = *CC[7];
+    for (int k = 1; k <= n; ++k) {
+        const double get0 = g(st(1, k)), get1 = g(st(1, k + 1));
+        const double gec0 = g(st(2, k)), gec1 = g(st(2, k + 1));
+        const double s_t = (g(ts(k + 1)) - g(ts(k))) / (get1 - get0);
+        const double s_c = (g(cs(k + 1)) - g(cs(k))) / (gec1 - gec0);
+        c5(1, k) = e0 * s_t / (e0 - s_t);
+        c6(1, k) = c5(1, k);
+        c5(2, k) = e0 * s_c / (e0 - s_c);
+        c6(2, k) = c5(2, k);
+        c4(1, k) = get0;
+        c4(2, k) = gec0;
+    }
+    // Breakpoints for the damage update: the whole table.
+    c7.raw() = c4.raw();
+}
+
+}  // namespace
+
+double fatortemp(const Ctx& c) {
+    const auto& m = c.mdl;
+    if (m.itport == 0) return 1.0;
+    const double lo = static_cast<double>(0.1f);
+    const double span = m.temperaturamax - m.tempmin;
+    double t;
+    if (span != 0.0) {
+        t = 2.0 * (m.temperaturamax - c.fel.tptp) / span;
+    } else {
+        // Closed range: the value the factor tends to as the lower end rises to the upper one.
+        t = c.fel.tptp < m.temperaturamax ? 2.0 : 0.0;
+    }
+    return std::max(lo, std::min(2.0, t));
+}
+
+void curvac(Ctx& c) {
+    const int m = c.mdl.imat;
+    const int n = c.scs.npts(m);
+    auto f = detail::familia_c(c);
+    detail::garante_trabalho(f, c.scs.npts, n);
+    copia_curvas_c(c, m, n);
+    copia_criterio(c.mat, f, m);
+}
+
+void curvap(Ctx& c) {
+    const int m = c.mdl.imat;
+    const int n = c.fcs.npcurv(m);
+    auto f = detail::familia_p(c);
+    detail::garante_trabalho(f, c.fcs.npcurv, n);
+    copia_curvas_p(c, m, n);
+    copia_criterio(c.mat, f, m);
+}
+
+void constc(Ctx& c) {
+    const int m = c.mdl.imat;
+    detail::monta_ortho(c.mat, detail::shell_constants(c, m));
+    curvac(c);
+    if (c.drv.ia <= 1) return;
+    double* er[7];
+    detail::eref_c_ptr(c, er);
+    auto f = detail::familia_c(c);
+    criterio(c.mat, f, c.scs.npts(m), er);
+}
+
+void constp(Ctx& c) {
+    const int m = c.mdl.imat;
+    const double tau = fatortemp(c);
+    // The factor scales the moduli but not the Poisson ratios: scaled ratios would make the
+    // compliance singular or indefinite at the cold end.
+    auto e = detail::frame_constants(c, m);
+    e.e1 *= tau;
+    e.e2 *= tau;
+    e.e3 *= tau;
+    detail::monta_ortho(c.mat, e);
+    curvap(c);
+    if (c.drv.ia <= 1) return;
+    auto& fs = c.fcs;
+    const int n = fs.npcurv(m);
+    if (tau != 1.0) {
+        for (int k = 1; k <= n + 1; ++k) {
+            fs.curvp1(k) *= tau;
+            fs.curvp2(k) *= tau;
+            fs.curvp3(k) *= tau;
+            fs.curvp4(k) *= tau;
+            fs.curvp5(k) *= tau;
+            fs.curvp6(k) *= tau;
+            for (int r = 1; r <= 2; ++r) {
+                fs.curp1(r, k) *= tau;
+                fs.curp2(r, k) *= tau;
+                fs.curp3(r, k) *= tau;
+            }
+        }
+    }
+    double* er[7];
+    detail::eref_p_ptr(c, er);
+    auto f = detail::familia_p(c);
+    criterio(c.mat, f, n, er);
+}
+
+}  // namespace materials

@@ -1,0 +1,85 @@
+// What the shell and frame material laws share: a view of one family's tables, so that the
+// point algorithms are written once.
+#pragma once
+#include <algorithm>
+
+#include "materials/materials.hpp"
+
+namespace materials::detail {
+
+// The work tables and criterion tables of one family (shell or frame).
+struct Familia {
+    // v[d]: curv1..curv6 (curvp1..curvp6): tensile stresses of z, y, x in 1, 2, 3, compressive
+    // stresses of z, y, x in 4, 5, 6. cc[d]: curc1..curc7 (curp1..curp7): strains of z, y, x in
+    // 1, 2, 3 (row 1 tensile, row 2 compressive), then the segment data 4 to 7.
+    fort::Arr1<double>* v[7];
+    fort::Arr2<double>* cc[8];
+    fort::Arr3<double>* Q;  // dmatc / dmatp
+    fort::Arr2<double>* F;  // fatc / fatp
+};
+
+inline Familia familia_c(Ctx& c) {
+    auto& s = c.scs;
+    return {{nullptr, &s.curv1, &s.curv2, &s.curv3, &s.curv4, &s.curv5, &s.curv6},
+            {nullptr, &s.curc1, &s.curc2, &s.curc3, &s.curc4, &s.curc5, &s.curc6, &s.curc7},
+            &s.dmatc,
+            &s.fatc};
+}
+
+inline Familia familia_p(Ctx& c) {
+    auto& f = c.fcs;
+    return {{nullptr, &f.curvp1, &f.curvp2, &f.curvp3, &f.curvp4, &f.curvp5, &f.curvp6},
+            {nullptr, &f.curp1, &f.curp2, &f.curp3, &f.curp4, &f.curp5, &f.curp6, &f.curp7},
+            &f.dmatp,
+            &f.fatp};
+}
+
+inline Elastic shell_constants(const Ctx& c, int m) {
+    const auto& s = c.scs;
+    return {s.ex(m), s.ey(m), s.ez(m), s.mix(m), s.miy(m), s.miz(m), s.rgixy(m), s.rgixz(m), s.rgiyz(m)};
+}
+
+inline Elastic frame_constants(const Ctx& c, int m) {
+    const auto& f = c.fcs;
+    return {f.exp(m), f.eyp(m), f.ezp(m), f.mixp(m), f.mip(m), f.mizp(m), f.rgixyp(m), f.rgixzp(m), f.rgiyzp(m)};
+}
+
+// The work tables must hold the longest curve of the family plus one row; normally the section
+// reader creates them so. Creates them here when it has not (largest count over the materials).
+inline void garante_trabalho(Familia& f, const fort::Arr1<int>& counts, int n) {
+    if (f.v[1]->extent(1) >= n + 2 && f.cc[1]->extent(2) >= n + 2) return;
+    int nmax = 0;
+    for (long m = 1; m <= counts.extent(1); ++m) nmax = std::max(nmax, counts(m));
+    nmax = std::max(nmax, n);
+    for (int d = 1; d <= 6; ++d) f.v[d]->allocate(nmax + 2);
+    for (int d = 1; d <= 7; ++d) f.cc[d]->allocate(2, nmax + 2);
+}
+
+}  // namespace materials::detail
+
+namespace materials::detail {
+
+// Addresses of the six reference strain components of the current point.
+inline void eref_c_ptr(Ctx& c, double* er[7]) {
+    auto& m = c.mdl;
+    for (int j = 1; j <= 6; ++j) er[j] = &m.eref_c(m.iel, m.icam, m.igauss, m.igesp, j);
+}
+inline void eref_p_ptr(Ctx& c, double* er[7]) {
+    auto& m = c.mdl;
+    for (int j = 1; j <= 6; ++j) er[j] = &m.eref_p(m.iel, m.icam, m.igaxial, m.igauss, j);
+}
+
+// deps = epsgl less the reference strain (shears repeated in 7 to 9), tens = dmat1 deps.
+inline void tensao(MaterialState& m, double* const er[7]) {
+    for (int j = 1; j <= 6; ++j) m.deps(j) = m.epsgl(j) - *er[j];
+    m.deps(7) = m.deps(4);
+    m.deps(8) = m.deps(5);
+    m.deps(9) = m.deps(6);
+    for (int r = 1; r <= 9; ++r) {
+        double s = 0.0;
+        for (int j = 1; j <= 9; ++j) s += m.dmat1(r, j) * m.deps(j);
+        m.tens(r) = s;
+    }
+}
+
+}  // namespace materials::detail

@@ -1,0 +1,70 @@
+// Material laws at the integration points of shell layers and frame sections.
+//
+// A point is orthotropic and linear elastic about its reference (permanent) strain; its stresses
+// are bounded by a quadratic-plus-linear yield criterion whose threshold grows along three
+// multilinear stress-strain curves per material. The caller sets the point (indices in c.mdl,
+// the current material c.mdl.imat) and the strain c.mat.epsgl; the routines leave their results
+// in c.mat. The point sequences pontoc and pontop run the whole evaluation of one point.
+#pragma once
+#include "model/context.hpp"
+
+namespace materials {
+
+// ---- elastic matrices and rotations
+// Compliance of the current material into cmat1 and cmat2, stiffness into dmat1 and dmat2.
+void dortc(Ctx& c);  // shell material c.mdl.imat
+void dortp(Ctx& c);  // frame material c.mdl.imat
+// cmat <- trot^T cmat trot (the compliance of material axes carried to global axes); dmat is
+// left zero. The rotation is c.sel.trot.
+void rotcm1(Ctx& c);  // cmat1, dmat1
+void rotcm2(Ctx& c);  // cmat2, dmat2
+// The yield criterion tables of material imat carried from the axes of c.sel.base3 to global
+// axes: the matrix as trot^T Q trot, the linear factors as a tensor (shears counted twice).
+void rotanc(Ctx& c);  // dmatc, fatc
+void rotanp(Ctx& c);  // dmatp, fatp
+
+// ---- constitutive update
+// Copies of the material's curves into the work tables, fatl (unscaled) and the 6 x 6 block of
+// the criterion matrix into dmatl.
+void curvac(Ctx& c);
+void curvap(Ctx& c);
+// Elastic matrices and copies; from the second iteration of a step on (c.drv.ia >= 2) also the
+// criterion constants, the trial stress and the plastic modulus of every curve segment.
+void constc(Ctx& c);
+void constp(Ctx& c);
+// Temperature factor of a frame point (1 when the section temperatures are not in use).
+double fatortemp(const Ctx& c);
+
+// ---- damage update (called when c.drv.ia > 2, after the constitutive update, ddet zero)
+// Moves the reference strain back onto the yield surface, grows hardening and damage and
+// leaves the tangent correction in ddet. A degenerate return stops the run with the message
+// "deterioração total" in saida (unit 50).
+void danoc(Ctx& c);
+void danop(Ctx& c);
+
+// ---- whole evaluation of one point
+// Sets the point, forms epsgl = green less the thermal strain on the normal components, runs
+// the constitutive update, clears ddet, runs the damage update from the third iteration on, and
+// leaves deps, tens = dmat1 deps (about the updated reference strain) and the tangent
+// dtan = dmat1 - ddet. green holds the Green strain 11, 22, 33, 12, 13, 23 with tensor shears.
+// Shell layer point: element, layer, in-plane point, thickness point, its temperature.
+void pontoc(Ctx& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green);
+// Frame section point: element, section triangle, axial point, section point, its temperature.
+void pontop(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green);
+// The same from the right Cauchy-Green tensor of the point: green = ((C11 - 1)/2, (C22 - 1)/2,
+// (C33 - 1)/2, C12/2, C13/2, C23/2).
+void pontop(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cgreen);
+
+namespace detail {
+// Elastic constants in material axes.
+struct Elastic {
+    double e1, e2, e3, n12, n23, n13, g12, g13, g23;
+};
+// Compliance and stiffness of these constants into cmat1/dmat1 and cmat2/dmat2, spt2.
+void monta_ortho(MaterialState& m, const Elastic& e);
+// Roots of A l^2 + B l + Cq = 0 for the plastic multiplier, X the criterion threshold.
+// Returns false when the equation degenerates (|A| and |B| both negligible against X^2).
+bool raizes(double A, double B, double Cq, double X, double& l1, double& l2);
+}  // namespace detail
+
+}  // namespace materials

@@ -1,0 +1,70 @@
+// The evaluation of one material point, as every element, stress recovery and output routine
+// runs it: set the point, strain less thermal strain, constitutive update, damage update from
+// the third iteration on, stress about the updated reference strain and the tangent.
+#include "materials/family.hpp"
+#include "materials/materials.hpp"
+
+namespace materials {
+
+namespace {
+
+// Stress about the reference strain and the tangent dmat1 - ddet.
+void fecha(MaterialState& m, double* const er[7]) {
+    detail::tensao(m, er);
+    for (int col = 1; col <= 9; ++col)
+        for (int r = 1; r <= 9; ++r) m.dtan(r, col) = m.dmat1(r, col) - m.ddet(r, col);
+}
+
+// epsgl = green less the thermal strain theta on the normal components.
+void deformacao(MaterialState& m, const double* green, double theta) {
+    for (int j = 1; j <= 3; ++j) m.epsgl(j) = green[j - 1] - theta;
+    for (int j = 4; j <= 6; ++j) m.epsgl(j) = green[j - 1];
+}
+
+}  // namespace
+
+void pontoc(Ctx& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green) {
+    auto& md = c.mdl;
+    md.iel = iel;
+    md.icam = icam;
+    md.igauss = igauss;
+    md.igesp = igesp;
+    const int is = md.isec(iel);
+    md.itec = c.scs.itecc(is, icam);
+    md.imat = c.scs.imatcam(is, icam);
+    c.sel.tpt = tpt;
+    const double theta = c.scs.dilatacao(md.imat) * (tpt - (md.temperaturamax + md.tempmin) / 2.0);
+    deformacao(c.mat, green, theta);
+    constc(c);
+    c.mat.ddet.fill(0.0);
+    if (c.drv.ia > 2) danoc(c);
+    double* er[7];
+    detail::eref_c_ptr(c, er);
+    fecha(c.mat, er);
+}
+
+void pontop(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green) {
+    auto& md = c.mdl;
+    md.iel = iel;
+    md.icam = icam;
+    md.igaxial = igaxial;
+    md.igauss = igauss;
+    md.imat = c.fcs.matsec(md.isecp(iel), icam);
+    c.fel.tptp = tptp;
+    const double theta = c.fcs.dilp(md.imat) * (tptp - (md.temperaturamax + md.tempmin) / 2.0);
+    deformacao(c.mat, green, theta);
+    constp(c);
+    c.mat.ddet.fill(0.0);
+    if (c.drv.ia > 2) danop(c);
+    double* er[7];
+    detail::eref_p_ptr(c, er);
+    fecha(c.mat, er);
+}
+
+void pontop(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cg) {
+    const double green[6] = {(cg(1, 1) - 1.0) / 2.0, (cg(2, 2) - 1.0) / 2.0, (cg(3, 3) - 1.0) / 2.0,
+                             cg(1, 2) / 2.0,         cg(1, 3) / 2.0,         cg(2, 3) / 2.0};
+    pontop(c, iel, icam, igaxial, igauss, tptp, green);
+}
+
+}  // namespace materials

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "bancada.hpp"
+
+using namespace bancada;
+
+namespace {
+
+const std::vector<Linha> curva_simples = {{250, 250.0 / 200000, 250, 250.0 / 200000}, {260, 0.01, 260, 0.01}};
+
+class Orto : public ::testing::TestWithParam<Familia> {};
+
+void build(Ponto& p) {
+    p.marca();
+    if (p.fam == Familia::Casca)
+        materials::dortc(p.c());
+    else
+        materials::dortp(p.c());
+}
+
+// trot of a basis b (one vector per column), by its definition over the nine components.
+void fill_trot(Ctx& c, const double b[3][3]) {
+    const int I[10] = {0, 1, 2, 3, 1, 1, 2, 2, 3, 3};
+    const int J[10] = {0, 1, 2, 3, 2, 3, 3, 1, 1, 2};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) c.sel.base3(i + 1, j + 1) = b[i][j];
+    for (int p = 1; p <= 9; ++p)
+        for (int q = 1; q <= 9; ++q) c.sel.trot(p, q) = b[I[q] - 1][I[p] - 1] * b[J[q] - 1][J[p] - 1];
+}
+
+}  // namespace
+
+TEST_P(Orto, IsotropicInputGivesLameMatrix) {
+    Ponto p(GetParam());
+    const double E = 210000, nu = 0.3;
+    p.material(isotropo(E, nu, curva_simples));
+    build(p);
+    const double lam = E * nu / ((1 + nu) * (1 - 2 * nu)), mu = E / (2 * (1 + nu));
+    auto& d = p.mat().dmat1;
+    for (int i = 1; i <= 9; ++i)
+        for (int j = 1; j <= 9; ++j) {
+            double want = 0;
+            if (i <= 3 && j <= 3) want = i == j ? lam + 2 * mu : lam;
+            if (i > 3 && i == j) want = 2 * mu;
+            EXPECT_NEAR(d(i, j), want, 1e-9 * E) << i << "," << j;
+        }
+}
+
+TEST_P(Orto, OrthotropicInputReproducesItsCompliance) {
+    Ponto p(GetParam());
+    Material m{100, 10, 50, 0.3, 0.2, 0.25, 7, 9, 4, 0, {curva_simples, curva_simples, curva_simples}};
+    p.material(m);
+    build(p);
+    // The compliance this input stands for: each coupling -nu / (larger modulus of the pair).
+    double C[10][10] = {};
+    C[1][1] = 1 / 100.0, C[2][2] = 1 / 10.0, C[3][3] = 1 / 50.0;
+    C[1][2] = C[2][1] = -0.3 / 100;
+    C[1][3] = C[3][1] = -0.25 / 100;
+    C[2][3] = C[3][2] = -0.2 / 50;
+    C[4][4] = C[7][7] = 0.5 / 7;
+    C[5][5] = C[8][8] = 0.5 / 9;
+    C[6][6] = C[9][9] = 0.5 / 4;
+    auto& mt = p.mat();
+    for (int i = 1; i <= 9; ++i)
+        for (int j = 1; j <= 9; ++j) {
+            EXPECT_NEAR(mt.cmat1(i, j), C[i][j], 1e-15) << i << "," << j;
+            double s = 0;
+            for (int k = 1; k <= 9; ++k) s += mt.dmat1(i, k) * C[k][j];
+            EXPECT_NEAR(s, i == j ? 1.0 : 0.0, 1e-12) << i << "," << j;
+            EXPECT_EQ(mt.cmat1(i, j), mt.cmat2(i, j));
+            EXPECT_EQ(mt.dmat1(i, j), mt.dmat2(i, j));
+        }
+    EXPECT_DOUBLE_EQ(mt.spt2(4), 0.3);
+    EXPECT_DOUBLE_EQ(mt.spt2(3), 0.03);
+    EXPECT_DOUBLE_EQ(mt.spt2(1), 0.2 * 10 / 50);
+    EXPECT_DOUBLE_EQ(mt.spt2(2), 0.25);
+
+    // Moduli swapped: the ratio moves to the other slot and the coupling stays -0.3/100.
+    m.e1 = 10, m.e2 = 100;
+    p.material(m);
+    build(p);
+    EXPECT_DOUBLE_EQ(mt.spt2(3), 0.3);
+    EXPECT_DOUBLE_EQ(mt.spt2(4), 0.03);
+    EXPECT_DOUBLE_EQ(mt.cmat1(1, 2), -0.3 / 100);
+    // Equal moduli: both slots hold the ratio.
+    m.e1 = m.e2 = 10;
+    p.material(m);
+    build(p);
+    EXPECT_EQ(mt.spt2(3), 0.3);
+    EXPECT_EQ(mt.spt2(4), 0.3);
+}
+
+TEST_P(Orto, RotationByNinetyDegreesAboutTheNormalSwapsDirections) {
+    Ponto p(GetParam());
+    Material m{100, 10, 50, 0.3, 0.2, 0.25, 7, 9, 4, 0,
+               {std::vector<Linha>{{1, 0.01, 2, 0.02}}, std::vector<Linha>{{1, 0.01, 3, 0.03}},
+                std::vector<Linha>{{1, 0.01, 7, 0.07}}}};
+    p.material(m);
+    build(p);
+    auto& c = p.c();
+    auto& mt = p.mat();
+    // Material x along global y, material y along global -x.
+    const double b[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
+    fill_trot(c, b);
+    const auto c0 = mt.cmat1;
+    materials::rotcm1(c);
+    materials::rotcm2(c);
+    EXPECT_NEAR(mt.cmat1(1, 1), c0(2, 2), 1e-15);
+    EXPECT_NEAR(mt.cmat1(2, 2), c0(1, 1), 1e-15);
+    EXPECT_NEAR(mt.cmat1(3, 3), c0(3, 3), 1e-15);
+    EXPECT_NEAR(mt.cmat1(1, 3), c0(2, 3), 1e-15);
+    EXPECT_NEAR(mt.cmat1(2, 3), c0(1, 3), 1e-15);
+    EXPECT_NEAR(mt.cmat1(5, 5), c0(6, 6), 1e-15);  // global 13 is material 23
+    EXPECT_NEAR(mt.cmat1(6, 6), c0(5, 5), 1e-15);
+    for (int i = 1; i <= 9; ++i)
+        for (int j = 1; j <= 9; ++j) {
+            EXPECT_EQ(mt.dmat1(i, j), 0.0);
+            EXPECT_EQ(mt.dmat2(i, j), 0.0);
+            EXPECT_EQ(mt.cmat1(i, j), mt.cmat2(i, j));
+        }
+
+    auto& Q = p.fam == Familia::Casca ? c.scs.dmatc : c.fcs.dmatp;
+    auto& F = p.fam == Familia::Casca ? c.scs.fatc : c.fcs.fatp;
+    double q0[10][10];
+    double f0[7];
+    for (int i = 1; i <= 9; ++i)
+        for (int j = 1; j <= 9; ++j) q0[i][j] = Q(1, i, j);
+    for (int j = 1; j <= 6; ++j) f0[j] = F(1, j);
+    if (p.fam == Familia::Casca)
+        materials::rotanc(c);
+    else
+        materials::rotanp(c);
+    EXPECT_NEAR(Q(1, 1, 1), q0[2][2], 1e-15);
+    EXPECT_NEAR(Q(1, 2, 2), q0[1][1], 1e-15);
+    EXPECT_NEAR(Q(1, 1, 3), q0[2][3], 1e-15);
+    // global 12 is material 21: the table's 21 slot (never scaled) comes to slot 4
+    EXPECT_NEAR(Q(1, 4, 4), q0[7][7], 1e-15);
+    EXPECT_NEAR(Q(1, 7, 7), q0[4][4], 1e-15);
+    EXPECT_NEAR(Q(1, 5, 5), q0[6][6], 1e-15);
+    EXPECT_NEAR(Q(1, 6, 6), q0[5][5], 1e-15);
+    EXPECT_NEAR(F(1, 1), f0[2], 1e-15);
+    EXPECT_NEAR(F(1, 2), f0[1], 1e-15);
+    EXPECT_NEAR(F(1, 3), f0[3], 1e-15);
+    for (int j = 4; j <= 6; ++j) EXPECT_NEAR(F(1, j), 0.0, 1e-15);
+    for (int i = 1; i <= 9; ++i)
+        for (int j = 1; j <= 9; ++j) EXPECT_EQ(mt.dmatl(i, j), 0.0);
+}
+
+TEST_P(Orto, IdentityRotationChangesNothing) {
+    Ponto p(GetParam());
+    Material m{100, 10, 50, 0.3, 0.2, 0.25, 7, 9, 4, 0,
+               {std::vector<Linha>{{1, 0.01, 2, 0.02}}, std::vector<Linha>{{1, 0.01, 3, 0.03}},
+                std::vector<Linha>{{1, 0.01, 7, 0.07}}}};
+    p.material(m);
+    build(p);
+    auto& c = p.c();
+    const double b[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    fill_trot(c, b);
+    auto& Q = p.fam == Familia::Casca ? c.scs.dmatc : c.fcs.dmatp;
+    auto& F = p.fam == Familia::Casca ? c.scs.fatc : c.fcs.fatp;
+    F(1, 4) = 5;  // entries 4 to 6 are not read, only written
+    const auto c0 = p.mat().cmat1;
+    const auto q0 = Q.raw();
+    const double f1 = F(1, 1), f2 = F(1, 2), f3 = F(1, 3);
+    materials::rotcm1(c);
+    if (p.fam == Familia::Casca)
+        materials::rotanc(c);
+    else
+        materials::rotanp(c);
+    for (int i = 1; i <= 9; ++i)
+        for (int j = 1; j <= 9; ++j) {
+            EXPECT_EQ(p.mat().cmat1(i, j), c0(i, j));
+            EXPECT_EQ(p.mat().dmat1(i, j), 0.0);
+        }
+    EXPECT_EQ(Q.raw(), q0);
+    EXPECT_EQ(F(1, 1), f1);
+    EXPECT_EQ(F(1, 2), f2);
+    EXPECT_EQ(F(1, 3), f3);
+    for (int j = 4; j <= 6; ++j) EXPECT_EQ(F(1, j), 0.0);
+}
+
+// The criterion of the rotated tables, applied to a stress in global axes, equals the criterion
+// of the material tables applied to the same stress in material axes.
+TEST_P(Orto, RotatedCriterionTablesKeepTheCriterionValue) {
+    Ponto p(GetParam());
+    Material m{100, 10, 50, 0.3, 0.2, 0.25, 7, 9, 4, 0,
+               {std::vector<Linha>{{1, 0.01, 2, 0.02}}, std::vector<Linha>{{1, 0.01, 3, 0.03}},
+                std::vector<Linha>{{1, 0.01, 7, 0.07}}}};
+    p.material(m);
+    auto& c = p.c();
+    // An orthonormal basis: rotations of 0.3 about z, 0.7 about x, -0.4 about y.
+    auto rz = [](double a) { return std::array<std::array<double, 3>, 3>{{{cos(a), -sin(a), 0}, {sin(a), cos(a), 0}, {0, 0, 1}}}; };
+    auto rx = [](double a) { return std::array<std::array<double, 3>, 3>{{{1, 0, 0}, {0, cos(a), -sin(a)}, {0, sin(a), cos(a)}}}; };
+    auto ry = [](double a) { return std::array<std::array<double, 3>, 3>{{{cos(a), 0, sin(a)}, {0, 1, 0}, {-sin(a), 0, cos(a)}}}; };
+    auto mul = [](auto A, auto B) {
+        std::array<std::array<double, 3>, 3> R{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 3; ++k) R[i][j] += A[i][k] * B[k][j];
+        return R;
+    };
+    const auto R = mul(mul(rz(0.3), rx(0.7)), ry(-0.4));
+    double b[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) b[i][j] = R[i][j];
+    fill_trot(c, b);
+    auto& Q = p.fam == Familia::Casca ? c.scs.dmatc : c.fcs.dmatp;
+    auto& F = p.fam == Familia::Casca ? c.scs.fatc : c.fcs.fatp;
+    double q0[10][10], f0[4];
+    for (int i = 1; i <= 9; ++i)
+        for (int j = 1; j <= 9; ++j) q0[i][j] = Q(1, i, j);
+    for (int j = 1; j <= 3; ++j) f0[j] = F(1, j);
+    p.marca();
+    if (p.fam == Familia::Casca)
+        materials::rotanc(c);
+    else
+        materials::rotanp(c);
+
+    // A stress in material axes and the same stress in global axes: sg = b sl b^T.
+    const double sl[3][3] = {{3, 0.5, -1}, {0.5, -2, 0.7}, {-1, 0.7, 1.5}};
+    double sg[3][3] = {};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                for (int l = 0; l < 3; ++l) sg[i][j] += b[i][k] * sl[k][l] * b[j][l];
+    const int I[10] = {0, 0, 1, 2, 0, 0, 1, 1, 2, 2};
+    const int J[10] = {0, 0, 1, 2, 1, 2, 2, 0, 0, 1};
+    auto quad = [&](auto&& q, const double s[3][3]) {
+        double v = 0;
+        for (int i = 1; i <= 9; ++i)
+            for (int j = 1; j <= 9; ++j) v += s[I[i]][J[i]] * q(i, j) * s[I[j]][J[j]];
+        return v;
+    };
+    const double antes = quad([&](int i, int j) { return q0[i][j]; }, sl);
+    const double depois = quad([&](int i, int j) { return Q(1, i, j); }, sg);
+    EXPECT_NEAR(depois, antes, 1e-12 * std::fabs(antes));
+    const double lin_antes = f0[1] * sl[0][0] + f0[2] * sl[1][1] + f0[3] * sl[2][2];
+    double lin_depois = 0;
+    for (int j = 1; j <= 6; ++j) lin_depois += F(1, j) * sg[I[j]][J[j]];
+    EXPECT_NEAR(lin_depois, lin_antes, 1e-12 * std::fabs(lin_antes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Materials, Orto, ::testing::Values(Familia::Casca, Familia::Portico),
+                         [](const auto& i) { return std::string(nome(i.param)); });
