@@ -3,6 +3,7 @@
 #pragma once
 #include "common/units.hpp"
 #include "driver/driver_state.hpp"
+#include "elements/frame/frame_element_state.hpp"
 #include "materials/material_state.hpp"
 #include "model/model_state.hpp"
 #include "sections/frame/frame_section_state.hpp"
@@ -15,4 +16,5 @@ struct Ctx {
     shellsec::ShellSectionState scs;
     framesec::FrameSectionState fcs;
     materials::MaterialState mat;
+    frameel::FrameElementState fel;
 };
