@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -71,10 +72,19 @@ struct Material {
     double ty = 10, cy = 10;  // yield stresses of the first curve row, all directions
 };
 
-// The lines of a frame section file for one section with the given mesh, reference point and
-// materials, no plane mode and only the computed warping mode.
+// Mode records given as functions of the node position: plane modes give the node's positions
+// at the mode parameters -1 and +1, warping modes the position and the warping value.
+struct Modes {
+    std::vector<std::pair<std::function<std::array<double, 2>(double, double)>,
+                          std::function<std::array<double, 2>(double, double)>>>
+        plane;
+    std::vector<std::function<std::array<double, 3>(double, double)>> warping;  // modes 2, 3, ...
+};
+
+// The lines of a frame section file for one section with the given mesh, reference point,
+// materials and modes.
 inline std::vector<std::string> section_file(const Mesh& m, int code, double xr, double yr,
-                                             const std::vector<Material>& mats) {
+                                             const std::vector<Material>& mats, const Modes& modes = {}) {
     std::vector<std::string> L;
     auto add = [&](const std::string& s) { L.push_back(s); };
     auto str = [](double v) {
@@ -105,9 +115,32 @@ inline std::vector<std::string> section_file(const Mesh& m, int code, double xr,
     for (std::size_t n = 0; n < m.xy.size(); ++n)
         add(std::to_string(n + 1) + " " + str(m.xy[n][0]) + " " + str(m.xy[n][1]));
     add("modos planos, modos de empenamento");
-    add("0 1");
+    add(std::to_string(modes.plane.size()) + " " + std::to_string(modes.warping.size() + 1));
     add("modos planos");
+    for (const auto& pm : modes.plane) {
+        add("secao");
+        add("1");
+        add("no cy1 cy2");
+        for (std::size_t n = 0; n < m.xy.size(); ++n) {
+            const auto v = pm.first(m.xy[n][0], m.xy[n][1]);
+            add(std::to_string(n + 1) + " " + str(v[0]) + " " + str(v[1]));
+        }
+        add("no by1 by2");
+        for (std::size_t n = 0; n < m.xy.size(); ++n) {
+            const auto v = pm.second(m.xy[n][0], m.xy[n][1]);
+            add(std::to_string(n + 1) + " " + str(v[0]) + " " + str(v[1]));
+        }
+    }
     add("modos de empenamento");
+    for (const auto& wm : modes.warping) {
+        add("secao");
+        add("1");
+        add("no x1 x2 w");
+        for (std::size_t n = 0; n < m.xy.size(); ++n) {
+            const auto v = wm(m.xy[n][0], m.xy[n][1]);
+            add(std::to_string(n + 1) + " " + str(v[0]) + " " + str(v[1]) + " " + str(v[2]));
+        }
+    }
     add("materiais");
     add("mate ex ey ez mix mi miz ro dil");
     for (std::size_t i = 0; i < mats.size(); ++i)
