@@ -24,7 +24,7 @@ const char* const secfile = "sec_portico.txt";
 double secmean(Ctx& c, int s, const fort::Arr3<double>& fld, int k) {
     auto& m = c.mdl;
     auto& f = c.fcs;
-    double num = 0.0, den = 0.0;
+    double num = 0.0, den = 0.0, denabs = 0.0;
     for (m.icam = 1; m.icam <= f.nelsec(s); ++m.icam) {
         const int t = m.icam;
         m.imat = f.matsec(s, t);
@@ -33,12 +33,13 @@ double secmean(Ctx& c, int s, const fort::Arr3<double>& fld, int k) {
             secpoint(c, s, t, m.igauss);
             const double w = m.wA(m.igauss) * e * m.detj0;
             den = den + w;
+            denabs += std::fabs(w);
             double v = 0.0;
             for (int j = 1; j <= 10; ++j) v += m.sf(j) * fld(s, f.incsec(s, t, j), k);
             num = num + w * v;
         }
     }
-    if (den == 0.0 || !std::isfinite(den))
+    if (!(std::fabs(den) > 1e-12 * denabs) || !std::isfinite(den))
         throw fort::FatalStop(std::string(secfile) + ", section " + std::to_string(s) +
                               ": the modulus-weighted area of the section is zero, its mode fields cannot be centred");
     return num / den;

@@ -88,19 +88,21 @@ SectionSolve torsec_section(Ctx& c, int s) {
     double dx1[11], dx2[11];
 
     // 1. Modulus-weighted centroid; the origin moves there.
-    double ae = 0.0, s1 = 0.0, s2 = 0.0;
+    double ae = 0.0, s1 = 0.0, s2 = 0.0, aeabs = 0.0;
     for (int t = 1; t <= nt; ++t) {
         const double e = f.exp(settri(c, s, t));
         for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
             secpoint(c, s, t, m.igauss);
             const double w = m.wA(m.igauss) * m.detj0;
             ae += e * w;
+            aeabs += std::fabs(e * w);
             s1 += e * m.ysec(1) * w;
             s2 += e * m.ysec(2) * w;
         }
     }
     c.io.con().list({ae});
-    if (ae == 0.0 || !std::isfinite(ae))
+    // Zero, or only rounding noise of moduli of both signs: no centroid.
+    if (!(std::fabs(ae) > 1e-12 * aeabs) || !std::isfinite(ae))
         throw fort::FatalStop(where(s) + ": the modulus-weighted area of the section is zero");
     r.ae = ae;
     r.xc = s1 / ae;
@@ -152,7 +154,7 @@ SectionSolve torsec_section(Ctx& c, int s) {
     }
 
     // 5. Shear centre: the point about which the warping is E-orthogonal to x1 and x2.
-    double i1 = 0, i2 = 0, i3 = 0, i4 = 0, i5 = 0, i6 = 0;
+    double i1 = 0, i2 = 0, i3 = 0, i4 = 0, i5 = 0, i6 = 0, ipol = 0;
     for (int t = 1; t <= nt; ++t) {
         const double e = f.exp(settri(c, s, t));
         for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
@@ -167,11 +169,14 @@ SectionSolve torsec_section(Ctx& c, int s) {
             i4 += x2 * psi1 * w;
             i5 -= x1 * om * w;
             i6 -= x2 * om * w;
+            ipol += std::fabs(w) * (x1 * x1 + x2 * x2);
         }
     }
     const double det = i1 * i4 - i2 * i3;
     r.i1 = i1, r.i2 = i2, r.i3 = i3, r.i4 = i4, r.i5 = i5, r.i6 = i6, r.det = det;
-    if (det == 0.0 || !std::isfinite(det))
+    // The determinant is at most a quarter of the squared polar moment; one that is zero next to
+    // it (only rounding left) gives no shear centre.
+    if (!(std::fabs(det) > 1e-12 * ipol * ipol) || !std::isfinite(det))
         throw fort::FatalStop(where(s) + ": the shear centre cannot be found (zero determinant of its equations)");
     r.sx = (i4 * i5 - i2 * i6) / det;
     r.sy = (i1 * i6 - i3 * i5) / det;
