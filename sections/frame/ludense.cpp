@@ -42,18 +42,18 @@ void decolu(Ctx& c) {
 
     for (int j = 1; j <= n; ++j) {
         double* colj = &a(1, j);
-        for (int i = 1; i < j; ++i) {
-            double sum = colj[i - 1];
-            for (int k = 1; k < i; ++k) sum -= a(i, k) * colj[k - 1];
-            colj[i - 1] = sum;
+        // Crout's sums a(i,j) - sum over k of a(i,k) a(k,j), taken column by column of the
+        // factors (k outer) so the inner loop runs down a column: each entry still receives its
+        // terms in the order k = 1, 2, ..., and a(k,j) is complete before it is used.
+        for (int k = 1; k < j; ++k) {
+            const double akj = colj[k - 1];
+            const double* colk = &a(1, k);
+            for (int i = k + 1; i <= n; ++i) colj[i - 1] -= colk[i - 1] * akj;
         }
         double big = 0.0;
         int imax = j;
         for (int i = j; i <= n; ++i) {
-            double sum = colj[i - 1];
-            for (int k = 1; k < j; ++k) sum -= a(i, k) * colj[k - 1];
-            colj[i - 1] = sum;
-            const double dum = vv[i] * std::fabs(sum);
+            const double dum = vv[i] * std::fabs(colj[i - 1]);
             if (dum >= big) {
                 big = dum;
                 imax = i;
