@@ -227,3 +227,35 @@ TEST(FrameSectionFile, ModeGroupsAreEchoedWithTheSectionNumberFirst) {
         }
     }
 }
+
+TEST(FrameSectionFile, SectionsInAnyOrderAndWarpingZeroBeyondTheMesh) {
+    Mesh a, b;
+    a.rect(0, 1, 0, 1, 1, 1, 1);  // 2 triangles, 16 nodes
+    b.rect(0, 2, 0, 1, 2, 1, 1);  // 4 triangles, 28 nodes
+    SecRun st("two_sections", join(sections_file({a, b}, {1000, 0.25})));
+    auto& c = *st.c;
+    framesec::leport(c);
+    const auto& f = c.fcs;
+    EXPECT_EQ(f.nelsec(1), 2);
+    EXPECT_EQ(f.nelsec(2), 4);
+    EXPECT_EQ(f.nnosec(1), 16);
+    EXPECT_EQ(f.nnosec(2), 28);
+    EXPECT_EQ(f.maxtri, 4);
+    EXPECT_EQ(f.maxnnos, 28);
+    EXPECT_EQ(f.incsec(2, 4, 1), b.tri[3][0]);
+    EXPECT_EQ(f.x1sec(2, 28), b.xy[27][0]);
+    EXPECT_EQ(f.rigsec.extent(1), 28);
+    // Echo in file order: section 2's block first.
+    const auto s = st.saida();
+    ASSERT_GE(s.size(), 4u);
+    EXPECT_EQ(items(s[3]), (std::vector<std::string>{"2", "4"}));
+    framesec::torsec(c);
+    for (int k = 17; k <= 28; ++k) EXPECT_EQ(f.wmod3(1, k, 1), 0.0);
+    EXPECT_NE(f.wmod3(2, 28, 1), 0.0);
+    const auto con = st.console();
+    ASSERT_EQ(con.size(), 4u);
+    EXPECT_EQ(items(con[1])[1], "1");
+    EXPECT_EQ(items(con[3])[1], "2");
+    EXPECT_NEAR(std::stod(items(con[2])[0]), 2000.0, 1e-9);
+    EXPECT_EQ(c.mdl.itsec, 3);
+}

@@ -180,6 +180,78 @@ inline std::vector<std::string> section_file(const Mesh& m, int code, double xr,
     return L;
 }
 
+// A file of several sections (reference code 0, no plane mode, only the computed warping mode),
+// every per-section block written in the reverse order of the section numbers, one material.
+inline std::vector<std::string> sections_file(const std::vector<Mesh>& ms, const Material& mat) {
+    std::vector<std::string> L;
+    auto add = [&](const std::string& s) { L.push_back(s); };
+    auto str = [](double v) {
+        std::ostringstream o;
+        o.precision(17);
+        o << v;
+        return o.str();
+    };
+    const int ns = static_cast<int>(ms.size());
+    add("nsecp nmatp");
+    add(std::to_string(ns) + " 1");
+    for (int s = ns; s >= 1; --s) {
+        add("secao, numero de triangulos");
+        add(std::to_string(s) + " " + std::to_string(ms[s - 1].tri.size()));
+        add("ponto de referencia");
+        add("0 0 0");
+    }
+    for (int s = ns; s >= 1; --s) {
+        const Mesh& m = ms[s - 1];
+        add("secao");
+        add(std::to_string(s));
+        add("triangulo e incidencia");
+        for (std::size_t t = m.tri.size(); t >= 1; --t) {
+            std::string r = std::to_string(t);
+            for (int k = 0; k < 10; ++k) r += " " + std::to_string(m.tri[t - 1][k]);
+            add(r);
+        }
+    }
+    for (int s = ns; s >= 1; --s) {
+        add("secao, numero de nos");
+        add(std::to_string(s) + " " + std::to_string(ms[s - 1].xy.size()));
+    }
+    for (int s = ns; s >= 1; --s) {
+        const Mesh& m = ms[s - 1];
+        add("secao");
+        add(std::to_string(s));
+        add("no x1 x2");
+        for (std::size_t n = m.xy.size(); n >= 1; --n)
+            add(std::to_string(n) + " " + str(m.xy[n - 1][0]) + " " + str(m.xy[n - 1][1]));
+    }
+    add("modos planos, modos de empenamento");
+    add("0 1");
+    add("modos planos");
+    add("modos de empenamento");
+    add("materiais");
+    add("mate ex ey ez mix mi miz ro dil");
+    add("1 " + str(mat.e) + " " + str(mat.e) + " " + str(mat.e) + " " + str(mat.nu) + " " + str(mat.nu) + " " +
+        str(mat.nu) + " 7850 1.2e-5");
+    add("mate rgixy rgixz rgiyz");
+    add("1 1 1 1");
+    add("material dos triangulos");
+    add("secao, materiais");
+    for (int s = ns; s >= 1; --s) {
+        std::string r = std::to_string(s);
+        for (std::size_t t = 0; t < ms[s - 1].tri.size(); ++t) r += " 1";
+        add(r);
+    }
+    add("pontos das curvas");
+    add("material, pontos");
+    add("1 0");
+    add("material");
+    add("1");
+    for (const char* d : {"dir x", "dir y", "dir z"}) {
+        add(d);
+        add(str(mat.ty) + " 0.001 " + str(mat.cy) + " 0.001");
+    }
+    return L;
+}
+
 inline std::string join(const std::vector<std::string>& lines) {
     std::string s;
     for (const auto& l : lines) s += l + "\n";
