@@ -18,6 +18,7 @@ namespace {
 constexpr int max_triangles = 200;  // material-point history slots per section
 constexpr int max_plane_modes = 30; // rows of the frame point table
 constexpr int max_warping_modes = 27;
+constexpr int max_axial_points = 12;  // axial slots of the frame stress and position arrays
 
 using fort::item;
 using fort::ListReader;
@@ -494,6 +495,10 @@ void Reader::group13() {
 }
 
 void Reader::run() {
+    if (c_.mdl.ng1 > max_axial_points)
+        throw fort::FatalStop("pavimento.txt: the frame elements have " + num(c_.mdl.ng1) +
+                              " axial points (ng1), more than the " + num(max_axial_points) +
+                              " the frame stress arrays hold");
     group1();
     group2();
     group3();

@@ -190,3 +190,17 @@ TEST(FrameSectionBadInput, DegenerateSectionsStopTheSolvers) {
         }
     }
 }
+
+TEST(FrameSectionBadInput, MoreAxialPointsThanTheStressArraysHoldStops) {
+    SecRun st("ng1", join(base_lines()));
+    st.c->mdl.ng1 = 13;
+    try {
+        framesec::leport(*st.c);
+        ADD_FAILURE() << "no stop";
+    } catch (const fort::FatalStop& e) {
+        EXPECT_NE(std::string(e.what()).find("13 axial points (ng1), more than the 12"), std::string::npos) << e.what();
+    }
+    SecRun ok("ng1ok", join(base_lines()));
+    ok.c->mdl.ng1 = 12;
+    EXPECT_NO_THROW(framesec::leport(*ok.c));
+}
