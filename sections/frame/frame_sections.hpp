@@ -1,0 +1,54 @@
+// Frame cross-sections: the frame section file, the mode fields of the section meshes, the frame
+// material tables, the torsion and shear solver and the dense factorisation it uses.
+#pragma once
+#include "model/context.hpp"
+
+namespace framesec {
+
+// Reads sec_portico.txt (unit 31), echoes it to saida (unit 50), allocates every frame section and
+// frame material array and prepares the mode fields and the material tables. Needs nelp and the
+// triangle quadrature table A.
+void leport(Ctx& c);
+
+// Checks the triangles of section s: the Jacobian determinant must have, at every point of table A,
+// the strict sign that the section's triangles share (all anticlockwise or all clockwise).
+// Returns the first triangle that fails, or 0.
+int chktri(Ctx& c, int s);
+
+// Mode fields from the mode records: displacements, linear and quadratic parts, zero-mean fields.
+void modsec(Ctx& c);
+// Removes the modulus-weighted section mean from the plane-mode fields of section itsec, mode itipk.
+void intmod(Ctx& c);
+// The same for the warping-mode fields of section itsec, warping mode itipk.
+void medsec(Ctx& c);
+// Plane-mode displacement of the current section point into fel.wsp (mode fel.imodpl).
+void campl(Ctx& c);
+// Warping-mode in-plane displacement of the current section point into fel.wsp (mode fel.imodpl).
+void camemp(Ctx& c);
+
+// Base yield-criterion tables of every frame material (deviatoric form, halved).
+void matbasp(Ctx& c);
+// Scales the tables of material m by the yield stresses of its curves.
+void escmatp(Ctx& c, int m);
+
+// What the torsion and shear solver finds for one section.
+struct SectionSolve {
+    double ae = 0;              // modulus-weighted area
+    double xc = 0, yc = 0;      // modulus-weighted centroid in the coordinates as read
+    double i1 = 0, i2 = 0, i3 = 0, i4 = 0, i5 = 0, i6 = 0;  // shear-centre integrals about the centroid
+    double det = 0;             // determinant of the shear-centre equations
+    double sx = 0, sy = 0;      // shear centre relative to the centroid
+    double jt = 0;              // torsion constant
+};
+
+// Torsion and shear problem of every section: centroid, shear centre, warping mode 1, torsion
+// constant, nodes moved to the reference point.
+void torsec(Ctx& c);
+SectionSolve torsec_section(Ctx& c, int s);
+
+// Dense LU factorisation of rigsec(1..nsys, 1..nsys) in place with implicit row scaling, and one
+// substitution for the right-hand side in bsec.
+void decolu(Ctx& c);
+void subslu(Ctx& c);
+
+}  // namespace framesec

@@ -1,0 +1,188 @@
+// Mode fields of the frame section meshes: the mode records become displacements, the plane modes
+// are split into the parts linear and quadratic in the mode amplitude, and every field is shifted
+// to a zero modulus-weighted mean over its section. Also the two section-point kernels that
+// evaluate a mode's displacement from these fields.
+#include <cmath>
+#include <string>
+
+#include "common/fatal.hpp"
+#include "model/numerics.hpp"
+#include "sections/frame/frame_sections.hpp"
+#include "sections/frame/section_point.hpp"
+
+namespace framesec {
+
+using detail::need_shape_tables;
+using detail::secpoint;
+
+namespace {
+
+const char* const secfile = "sec_portico.txt";
+
+// Modulus-weighted mean over section s of the nodal field fld(s, ., k): the integral of E times
+// the interpolated field over the integral of E, with table A on the cubic triangles.
+double secmean(Ctx& c, int s, const fort::Arr3<double>& fld, int k) {
+    auto& m = c.mdl;
+    auto& f = c.fcs;
+    double num = 0.0, den = 0.0, denabs = 0.0;
+    for (m.icam = 1; m.icam <= f.nelsec(s); ++m.icam) {
+        const int t = m.icam;
+        m.imat = f.matsec(s, t);
+        const double e = f.exp(m.imat);
+        for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
+            secpoint(c, s, t, m.igauss);
+            const double w = m.wA(m.igauss) * e * m.detj0;
+            den = den + w;
+            denabs += std::fabs(w);
+            double v = 0.0;
+            for (int j = 1; j <= 10; ++j) v += m.sf(j) * fld(s, f.incsec(s, t, j), k);
+            num = num + w * v;
+        }
+    }
+    if (!(std::fabs(den) > 1e-12 * denabs) || !std::isfinite(den))
+        throw fort::FatalStop(std::string(secfile) + ", section " + std::to_string(s) +
+                              ": the modulus-weighted area of the section is zero, its mode fields cannot be centred");
+    return num / den;
+}
+
+// Copies field src(s, ., k) over all node positions into the scratch field, takes the weighted
+// mean of the copy and removes it from src at the section's nodes.
+void centre(Ctx& c, int s, int k, fort::Arr3<double>& src, fort::Arr3<double>& scratch) {
+    auto& f = c.fcs;
+    for (int i = 1; i <= f.maxnnos; ++i) scratch(s, i, k) = src(s, i, k);
+    const double mean = secmean(c, s, scratch, k);
+    for (int i = 1; i <= f.nnosec(s); ++i) src(s, i, k) = src(s, i, k) - mean;
+}
+
+}  // namespace
+
+int chktri(Ctx& c, int s) {
+    auto& m = c.mdl;
+    auto& f = c.fcs;
+    need_shape_tables(m);
+    // The orientation the section's triangles share: the sign of the whole signed area.
+    double total = 0.0;
+    for (int t = 1; t <= f.nelsec(s); ++t)
+        for (int p = 1; p <= m.npga; ++p) {
+            secpoint(c, s, t, p);
+            total += m.wA(p) * m.detj0;
+        }
+    const double orient = total > 0.0 ? 1.0 : total < 0.0 ? -1.0 : 0.0;
+    for (int t = 1; t <= f.nelsec(s); ++t)
+        for (int p = 1; p <= m.npga; ++p) {
+            secpoint(c, s, t, p);
+            if (!(m.detj0 * orient > 0.0)) return t;
+        }
+    return 0;
+}
+
+void intmod(Ctx& c) {
+    auto& f = c.fcs;
+    const int s = c.mdl.itsec, k = f.itipk;
+    centre(c, s, k, f.cyp2, f.cy1);
+    centre(c, s, k, f.cyp1, f.cy1);
+    centre(c, s, k, f.by1, f.cy1);
+    centre(c, s, k, f.by2, f.cy1);
+}
+
+void medsec(Ctx& c) {
+    auto& f = c.fcs;
+    const int s = c.mdl.itsec, k = f.itipk;
+    centre(c, s, k, f.wmodp4, f.wmod1);
+    centre(c, s, k, f.wmodp3, f.wmod1);
+    centre(c, s, k, f.wmodp2, f.wmod1);
+    centre(c, s, k, f.wmodp1, f.wmod1);
+    centre(c, s, k, f.wmod3, f.wmod1);
+}
+
+void modsec(Ctx& c) {
+    auto& f = c.fcs;
+    need_shape_tables(c.mdl);
+    for (int m = 1; m <= f.nmodpl; ++m)
+        for (int s = 1; s <= f.nsecp; ++s)
+            for (int i = 1; i <= f.nnosec(s); ++i) {
+                f.cy1(s, i, m) -= f.x1sec(s, i);
+                f.cy2(s, i, m) -= f.x2sec(s, i);
+                f.by1(s, i, m) -= f.x1sec(s, i);
+                f.by2(s, i, m) -= f.x2sec(s, i);
+            }
+    for (int m = 1; m <= f.nmodpl; ++m)
+        for (int s = 1; s <= f.nsecp; ++s)
+            for (int i = 1; i <= f.nnosec(s); ++i) {
+                const double c1 = f.cy1(s, i, m), c2 = f.cy2(s, i, m);
+                const double b1 = f.by1(s, i, m), b2 = f.by2(s, i, m);
+                f.cyp2(s, i, m) = (c1 + b1) * 0.5;
+                f.by1(s, i, m) = (b1 - c1) * 0.5;
+                f.cyp1(s, i, m) = (c2 + b2) * 0.5;
+                f.by2(s, i, m) = (b2 - c2) * 0.5;
+            }
+    for (f.itipk = 1; f.itipk <= f.nmodpl; ++f.itipk)
+        for (c.mdl.itsec = 1; c.mdl.itsec <= f.nsecp; ++c.mdl.itsec) intmod(c);
+
+    for (int k = 2; k <= f.nmodemp; ++k)
+        for (int s = 1; s <= f.nsecp; ++s)
+            for (int i = 1; i <= f.nnosec(s); ++i) {
+                f.wmod1(s, i, k) -= f.x1sec(s, i);
+                f.wmod2(s, i, k) -= f.x2sec(s, i);
+            }
+    for (f.imodemp = 2; f.imodemp <= f.nmodemp; ++f.imodemp) {
+        const int k = f.imodemp;
+        for (int s = 1; s <= f.nsecp; ++s)
+            for (int i = 1; i <= f.nnosec(s); ++i) {
+                f.wmodp4(s, i, k) = 0.0;
+                f.wmodp3(s, i, k) = 0.0;
+                f.wmodp2(s, i, k) = f.wmod1(s, i, k);
+                f.wmodp1(s, i, k) = f.wmod2(s, i, k);
+            }
+    }
+    for (f.itipk = 2; f.itipk <= f.nmodemp; ++f.itipk)
+        for (c.mdl.itsec = 1; c.mdl.itsec <= f.nsecp; ++c.mdl.itsec) medsec(c);
+}
+
+void campl(Ctx& c) {
+    auto& m = c.mdl;
+    auto& f = c.fcs;
+    auto& e = c.fel;
+    const int s = m.itsec, t = m.itec, md = e.imodpl;
+    for (int j = 1; j <= 10; ++j) {
+        const int n = f.incsec(s, t, j);
+        const double nj = m.sf(j);
+        e.tfp(md, 1) += nj * f.cyp1(s, n, md);
+        e.tfp(md, 2) += nj * f.cyp2(s, n, md);
+        e.tfp(md, 3) += nj * f.by2(s, n, md);
+        e.tfp(md, 4) += nj * f.by1(s, n, md);
+    }
+    e.idofm = 2 * f.nmodemp + 10;
+    for (e.ino = 1; e.ino <= m.notp; ++e.ino) e.tfp(md, 13) += e.sfp(e.ino) * e.wkf1(e.idofm + md, e.ino);
+    const double a = e.tfp(md, 13);
+    const double u1 = e.tfp(md, 3) * a + e.tfp(md, 1) * (a * a);
+    const double u2 = e.tfp(md, 4) * a + e.tfp(md, 2) * (a * a);
+    e.wsp(1) = u1 * e.xpt(1) + u2 * e.xpt(5);
+    e.wsp(2) = u1 * e.xpt(2) + u2 * e.wfp3(3);
+    e.wsp(3) = u1 * e.xpt(3) + u2 * e.wfp3(2);
+}
+
+void camemp(Ctx& c) {
+    auto& m = c.mdl;
+    auto& f = c.fcs;
+    auto& e = c.fel;
+    const int s = m.itsec, t = m.itec, md = e.imodpl;
+    for (int j = 1; j <= 10; ++j) {
+        const int n = f.incsec(s, t, j);
+        const double nj = m.sf(j);
+        e.tfp(md, 17) += nj * f.wmodp3(s, n, md);
+        e.tfp(md, 18) += nj * f.wmodp4(s, n, md);
+        e.tfp(md, 21) += nj * f.wmodp1(s, n, md);
+        e.tfp(md, 22) += nj * f.wmodp2(s, n, md);
+    }
+    e.idofm = f.nmodemp + 10;
+    for (e.ino = 1; e.ino <= m.notp; ++e.ino) e.tfp(md, 15) += e.sfp(e.ino) * e.wkf1(e.idofm + md, e.ino);
+    const double a = e.tfp(md, 15);
+    const double u1 = e.tfp(md, 21) * a + e.tfp(md, 17) * (a * a);
+    const double u2 = e.tfp(md, 22) * a + e.tfp(md, 18) * (a * a);
+    e.wsp(1) = u1 * e.xpt(1) + u2 * e.xpt(5);
+    e.wsp(2) = u1 * e.xpt(2) + u2 * e.wfp3(3);
+    e.wsp(3) = u1 * e.xpt(3) + u2 * e.wfp3(2);
+}
+
+}  // namespace framesec

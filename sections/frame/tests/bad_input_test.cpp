@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "sections/frame/frame_sections.hpp"
+#include "sections/frame/tests/section_fixture.hpp"
+
+using namespace sectest;
+
+namespace {
+
+// Unit square in one cell: two triangles (the second holds the corner (0, 1)), 16 nodes, two
+// materials.
+Mesh square() {
+    Mesh m;
+    m.rect(0, 1, 0, 1, 1, 1, 1);
+    m.mat[1] = 2;
+    return m;
+}
+
+std::vector<std::string> base_lines() { return section_file(square(), 0, 0, 0, {{1000, 0.25}, {2000, 0.3}}); }
+
+// Index of the line after the n-th (1-based) line equal to text.
+std::size_t after(const std::vector<std::string>& l, const std::string& text, int n = 1) {
+    for (std::size_t i = 0; i < l.size(); ++i)
+        if (l[i] == text && --n == 0) return i + 1;
+    ADD_FAILURE() << "no line " << text;
+    return 0;
+}
+
+}  // namespace
+
+TEST(FrameSectionBadInput, EveryFaultStopsWithFileLineAndWhat) {
+    struct Case {
+        const char* name;
+        std::function<long(std::vector<std::string>&)> edit;  // returns the line expected in the message (1-based)
+        const char* what;
+    };
+    const Case cases[] = {
+        {"section out of range",
+         [](auto& l) { auto i = after(l, "secao, numero de triangulos"); l[i] = "2 2"; return long(i + 1); },
+         "section number in the triangle count records 2 is outside 1..1"},
+        {"too many triangles",
+         [](auto& l) { auto i = after(l, "secao, numero de triangulos"); l[i] = "1 201"; return long(i + 1); },
+         "201 triangles, more than the 200"},
+        {"reference code below -2",
+         [](auto& l) { auto i = after(l, "ponto de referencia"); l[i] = "-3 0 0"; return long(i + 1); },
+         "section 1: reference point code -3 is none of 0 (shear centre), -1 (centroid), -2 (given point) or a node number 1..16"},
+        {"reference node beyond the mesh",
+         [](auto& l) { auto i = after(l, "ponto de referencia"); l[i] = "17 0 0"; return long(i + 1); },
+         "reference point code 17"},
+        {"triangle number out of range",
+         [](auto& l) { auto i = after(l, "triangulo e incidencia"); l[i][0] = '3'; return long(i + 1); },
+         "section 1: triangle number 3 is outside 1..2"},
+        {"triangle never given",
+         [](auto& l) { auto i = after(l, "triangulo e incidencia") + 1; l[i][0] = '1'; return long(i + 1); },
+         "section 1: triangle 2 is never given in its incidence block"},
+        {"incidence node beyond the mesh",
+         [](auto& l) {
+             auto i = after(l, "triangulo e incidencia");
+             auto it = items(l[i]);
+             it[3] = "17";
+             l[i] = it[0];
+             for (std::size_t k = 1; k < it.size(); ++k) l[i] += " " + it[k];
+             return long(i + 1);
+         },
+         "section 1, triangle 1: node 17 at position 3 is outside 1..16"},
+        {"node in no triangle",
+         [](auto& l) {
+             auto i = after(l, "secao, numero de nos");
+             l[i] = "1 17";
+             l.insert(l.begin() + static_cast<long>(after(l, "no x1 x2")), "17 5 5");
+             return long(i + 1);
+         },
+         "section 1: node 17 lies in no triangle of the section"},
+        {"node never given",
+         [](auto& l) { auto i = after(l, "no x1 x2") + 1; l[i][0] = '1'; return long(after(l, "no x1 x2") + 16); },
+         "section 1: node 2 is never given in the node coordinates"},
+        {"no warping mode",
+         [](auto& l) { auto i = after(l, "modos planos, modos de empenamento"); l[i] = "0 0"; return long(i + 1); },
+         "the number of warping modes 0 is outside 1..27"},
+        {"negative plane modes",
+         [](auto& l) { auto i = after(l, "modos planos, modos de empenamento"); l[i] = "-1 1"; return long(i + 1); },
+         "the number of plane modes -1 is outside 0..30"},
+        {"material never given",
+         [](auto& l) { auto i = after(l, "mate ex ey ez mix mi miz ro dil") + 1; l[i][0] = '1'; return long(i + 1); },
+         "material 2 is never given in the elastic constants"},
+        {"material out of range",
+         [](auto& l) { auto i = after(l, "mate rgixy rgixz rgiyz"); l[i][0] = '3'; return long(i + 1); },
+         "material number in the shear moduli 3 is outside 1..2"},
+        {"triangle material out of range",
+         [](auto& l) { auto i = after(l, "secao, materiais"); l[i] = "1 1 3"; return long(i + 1); },
+         "section 1, triangle 2: material 3 is outside 1..2"},
+        {"negative curve point count",
+         [](auto& l) { auto i = after(l, "material, pontos"); l[i] = "1 -1"; return long(i + 1); },
+         "material 1: the number of curve points -1 is negative"},
+        {"zero yield stress",
+         [](auto& l) { auto i = after(l, "dir y", 2); l[i] = "0 0.001 10 0.001"; return long(after(l, "material", 2) + 1); },
+         "material 2, direction y: the first curve row must hold positive tensile and compressive yield stresses"},
+        {"triangle numbered the other way round",
+         [](auto& l) {
+             auto i = after(l, "triangulo e incidencia") + 1;
+             auto it = items(l[i]);
+             std::swap(it[1], it[4]), std::swap(it[2], it[3]), std::swap(it[5], it[7]), std::swap(it[8], it[9]);
+             l[i] = it[0];
+             for (std::size_t k = 1; k < it.size(); ++k) l[i] += " " + it[k];
+             return long(i + 1);
+         },
+         "section 1, triangle 2: zero or negative area"},
+        {"flat triangle",
+         [](auto& l) {
+             // Every node of the second triangle moved onto the diagonal x1 = x2.
+             const Mesh m = square();
+             const auto first = after(l, "no x1 x2");
+             for (int k = 0; k < 10; ++k) {
+                 const int n = m.tri[1][k];
+                 const double s = (m.xy[n - 1][0] + m.xy[n - 1][1]) / 2;
+                 l[first + n - 1] = std::to_string(n) + " " + std::to_string(s) + " " + std::to_string(s);
+             }
+             return long(after(l, "triangulo e incidencia") + 2);
+         },
+         "section 1, triangle 2: zero or negative area"},
+        {"value of the wrong kind",
+         [](auto& l) { l[1] = "1 x"; return 2L; },
+         "expected an integer for nmatp"},
+        {"file ends early",
+         [](auto& l) { l.pop_back(); return long(l.size() + 1); },
+         "end of file"},
+    };
+    for (const auto& cs : cases) {
+        auto lines = base_lines();
+        const long line = cs.edit(lines);
+        SecRun st("bad", join(lines));
+        try {
+            framesec::leport(*st.c);
+            ADD_FAILURE() << cs.name << ": no stop";
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.file, "sec_portico.txt") << cs.name;
+            EXPECT_EQ(e.line, line) << cs.name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(cs.what), std::string::npos) << cs.name << ": " << e.what();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << cs.name << ": " << e.what();
+        }
+    }
+    // The unchanged file reads.
+    SecRun st("good", join(base_lines()));
+    EXPECT_NO_THROW(framesec::leport(*st.c));
+}
+
+TEST(FrameSectionBadInput, DegenerateSectionsStopTheSolvers) {
+    struct Case {
+        const char* name;
+        std::vector<Material> mats;
+        std::vector<int> strip_mat;  // materials of three unit strips stacked along x2
+        const char* what;
+    };
+    const Case cases[] = {
+        // Moduli of both signs whose weighted area cancels: no centroid.
+        {"zero weighted area", {{-1000, 0.25}, {2000, 0.25}}, {1, 2, 1}, "sec_portico.txt, section 1: the modulus-weighted area of the section is zero"},
+        // E = -1, 26, -1: the moment of E x2^2 about the centroid vanishes: no shear centre.
+        {"zero determinant", {{-1, 0.25}, {26, 0.25}}, {1, 2, 1}, "sec_portico.txt, section 1: the shear centre cannot be found"},
+    };
+    for (const auto& cs : cases) {
+        Mesh m;
+        for (int k = 0; k < 3; ++k) m.rect(0, 1, -1.5 + k, -0.5 + k, 1, 1, cs.strip_mat[static_cast<std::size_t>(k)]);
+        SecRun st("degenerate", join(section_file(m, 0, 0, 0, cs.mats)));
+        framesec::leport(*st.c);
+        try {
+            framesec::torsec(*st.c);
+            ADD_FAILURE() << cs.name << ": no stop";
+        } catch (const fort::FatalStop& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(cs.what, 0), 0u) << cs.name << ": " << e.what();
+        }
+    }
+    {
+        // With a plane mode the mode fields meet the zero weighted area already while reading.
+        Mesh m;
+        for (int k = 0; k < 3; ++k) m.rect(0, 1, -1.5 + k, -0.5 + k, 1, 1, k == 1 ? 2 : 1);
+        Modes md;
+        md.plane.push_back({[](double x, double y) { return std::array<double, 2>{x, y}; },
+                            [](double x, double y) { return std::array<double, 2>{x, y}; }});
+        SecRun st("degenerate_modes", join(section_file(m, 0, 0, 0, {{-1000, 0.25}, {2000, 0.25}}, md)));
+        try {
+            framesec::leport(*st.c);
+            ADD_FAILURE() << "no stop";
+        } catch (const fort::FatalStop& e) {
+            EXPECT_NE(std::string(e.what()).find("section 1: the modulus-weighted area of the section is zero"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+TEST(FrameSectionBadInput, MoreAxialPointsThanTheStressArraysHoldStops) {
+    SecRun st("ng1", join(base_lines()));
+    st.c->mdl.ng1 = 13;
+    try {
+        framesec::leport(*st.c);
+        ADD_FAILURE() << "no stop";
+    } catch (const fort::FatalStop& e) {
+        EXPECT_NE(std::string(e.what()).find("13 axial points (ng1), more than the 12"), std::string::npos) << e.what();
+    }
+    SecRun ok("ng1ok", join(base_lines()));
+    ok.c->mdl.ng1 = 12;
+    EXPECT_NO_THROW(framesec::leport(*ok.c));
+}

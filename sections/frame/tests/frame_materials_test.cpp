@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "sections/frame/frame_sections.hpp"
+
+namespace {
+
+// One material whose first curve rows hold the tensile and compressive yield stresses T, C of
+// the directions x, y, z; base tables, then the scaling.
+Ctx& tables(Ctx& c, std::array<double, 3> t, std::array<double, 3> cc) {
+    auto& f = c.fcs;
+    f.dmatp.allocate(1, 9, 9);
+    f.fatp.allocate(1, 6);
+    for (auto* a : {&f.curvep1, &f.curvep2, &f.curvep3, &f.curvep4, &f.curvep5, &f.curvep6}) a->allocate(1, 2);
+    f.curvep3(1, 1) = t[0], f.curvep6(1, 1) = cc[0];
+    f.curvep2(1, 1) = t[1], f.curvep5(1, 1) = cc[1];
+    f.curvep1(1, 1) = t[2], f.curvep4(1, 1) = cc[2];
+    framesec::matbasp(c);
+    framesec::escmatp(c, 1);
+    return c;
+}
+
+const double a = 0.3333333432674408, b = -0.1666666716337204;
+
+}  // namespace
+
+TEST(FrameMaterialTables, BaseTablesAreTheHalvedDeviatoricForm) {
+    Ctx c;
+    auto& f = tables(c, {250, 250, 250}, {250, 250, 250}).fcs;
+    for (int i = 1; i <= 9; ++i)
+        for (int j = 1; j <= 9; ++j) {
+            double want = 0.0;
+            if (i <= 3 && j <= 3) want = i == j ? a : b;
+            if (i >= 4 && i == j) want = 1.0;
+            EXPECT_EQ(f.dmatp(1, i, j), want) << i << "," << j;
+        }
+    EXPECT_EQ(f.fatp(1, 1), 1.0);
+    EXPECT_EQ(f.fatp(1, 3), 1.0);
+    EXPECT_EQ(f.fatp(1, 4), 0.0);
+}
+
+TEST(FrameMaterialTables, ScalingByTheYieldStresses) {
+    struct Case {
+        std::array<double, 3> t, c;
+        double d11, d22, d33, d12, d13, d23, s4, s5, s6, f1, f2, f3;
+    };
+    const Case cases[] = {
+        // Same tension and compression ratios in every direction: nothing changes.
+        {{300, 300, 300}, {200, 200, 200}, a, a, a, b, b, b, 1, 1, 1, 1, 1, 1},
+        // r^2 = 4, t = 20/3.
+        {{1, 1, 1}, {2, 3, 7}, 2 * a, 4.0 / 3 * a, 4.0 / 7 * a, 4 / std::sqrt(6.0) * b, 4 / std::sqrt(14.0) * b,
+         4 / std::sqrt(21.0) * b, 10.0 / 3, 5.0 / 9, 10.0 / 9, 2, 4.0 / 3, 4.0 / 7},
+        // x twice as strong as y and z: slots 4 and 6 scaled, slot 5 not (zero differences).
+        {{400, 200, 200}, {400, 200, 200}, a / 2, 2 * a, 2 * a, b, b, 2 * b, 2.0 / 3, 1, 2.0 / 3, 0.5, 2, 2},
+    };
+    for (const auto& cs : cases) {
+        Ctx c;
+        auto& f = tables(c, cs.t, cs.c).fcs;
+        const double tol = 4e-16;
+        EXPECT_NEAR(f.dmatp(1, 1, 1), cs.d11, tol * 4);
+        EXPECT_NEAR(f.dmatp(1, 2, 2), cs.d22, tol * 4);
+        EXPECT_NEAR(f.dmatp(1, 3, 3), cs.d33, tol * 4);
+        EXPECT_NEAR(f.dmatp(1, 1, 2), cs.d12, tol * 4);
+        EXPECT_NEAR(f.dmatp(1, 1, 3), cs.d13, tol * 4);
+        EXPECT_NEAR(f.dmatp(1, 2, 3), cs.d23, tol * 4);
+        EXPECT_EQ(f.dmatp(1, 2, 1), f.dmatp(1, 1, 2));
+        EXPECT_EQ(f.dmatp(1, 3, 1), f.dmatp(1, 1, 3));
+        EXPECT_EQ(f.dmatp(1, 3, 2), f.dmatp(1, 2, 3));
+        EXPECT_NEAR(f.dmatp(1, 4, 4), cs.s4, 1e-14);
+        EXPECT_NEAR(f.dmatp(1, 5, 5), cs.s5, 1e-14);
+        EXPECT_NEAR(f.dmatp(1, 6, 6), cs.s6, 1e-14);
+        for (int i = 7; i <= 9; ++i) EXPECT_EQ(f.dmatp(1, i, i), 1.0);
+        EXPECT_NEAR(f.fatp(1, 1), cs.f1, 1e-14);
+        EXPECT_NEAR(f.fatp(1, 2), cs.f2, 1e-14);
+        EXPECT_NEAR(f.fatp(1, 3), cs.f3, 1e-14);
+        for (int k = 4; k <= 6; ++k) EXPECT_EQ(f.fatp(1, k), 0.0);
+    }
+}
+
+TEST(FrameMaterialTables, SmallDifferenceLeavesItsShearSlotUnscaled) {
+    // |T_x - C_y| about 5e-5: the x-y slot keeps 1 although |C_x - T_y| = 200.
+    Ctx c;
+    auto& f = tables(c, {150, 100, 120}, {300, 150.00005, 180}).fcs;
+    EXPECT_EQ(f.dmatp(1, 4, 4), 1.0);
+    EXPECT_NE(f.dmatp(1, 5, 5), 1.0);
+    EXPECT_NE(f.dmatp(1, 6, 6), 1.0);
+}
