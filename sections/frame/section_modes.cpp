@@ -153,7 +153,7 @@ void campl(Ctx& c) {
         e.tfp(md, 4) += nj * f.by1(s, n, md);
     }
     e.idofm = 2 * f.nmodemp + 10;
-    for (e.ino = 1; e.ino <= m.notp; ++e.ino) e.tfp(md, 13) += e.sfp(e.ino) * e.wkf1(e.idofm + md, e.ino);
+    for (e.ino = 1; e.ino <= m.notp; ++e.ino) e.tfp(md, 13) += m.sfp(e.ino) * m.wkf1(e.idofm + md, e.ino);
     const double a = e.tfp(md, 13);
     const double u1 = e.tfp(md, 3) * a + e.tfp(md, 1) * (a * a);
     const double u2 = e.tfp(md, 4) * a + e.tfp(md, 2) * (a * a);
@@ -176,7 +176,7 @@ void camemp(Ctx& c) {
         e.tfp(md, 22) += nj * f.wmodp2(s, n, md);
     }
     e.idofm = f.nmodemp + 10;
-    for (e.ino = 1; e.ino <= m.notp; ++e.ino) e.tfp(md, 15) += e.sfp(e.ino) * e.wkf1(e.idofm + md, e.ino);
+    for (e.ino = 1; e.ino <= m.notp; ++e.ino) e.tfp(md, 15) += m.sfp(e.ino) * m.wkf1(e.idofm + md, e.ino);
     const double a = e.tfp(md, 15);
     const double u1 = e.tfp(md, 21) * a + e.tfp(md, 17) * (a * a);
     const double u2 = e.tfp(md, 22) * a + e.tfp(md, 18) * (a * a);

@@ -108,13 +108,13 @@ void kernel_state(Ctx& c) {
     m.itec = 1;
     m.notp = 3;
     auto& e = c.fel;
-    e.sfp.allocate(3);
-    e.sfp(1) = 0.2, e.sfp(2) = 0.5, e.sfp(3) = 0.3;
+    c.mdl.sfp.allocate(3);
+    c.mdl.sfp(1) = 0.2, c.mdl.sfp(2) = 0.5, c.mdl.sfp(3) = 0.3;
     const int ndofp = f.nmodpl + 2 * f.nmodemp + 10;
-    e.wkf1.allocate(ndofp + 1, 3);
+    c.mdl.wkf1.allocate(ndofp + 1, 3);
     // Plane mode 2 amplitude in row 10 + 2 nmodemp + 2 = 16, warping mode 2 in row 10 + nmodemp + 2 = 14.
-    e.wkf1(16, 1) = 1, e.wkf1(16, 2) = 2, e.wkf1(16, 3) = -1;   // a = 0.9
-    e.wkf1(14, 1) = 2, e.wkf1(14, 2) = -1, e.wkf1(14, 3) = 0.5;  // a = 0.05
+    c.mdl.wkf1(16, 1) = 1, c.mdl.wkf1(16, 2) = 2, c.mdl.wkf1(16, 3) = -1;   // a = 0.9
+    c.mdl.wkf1(14, 1) = 2, c.mdl.wkf1(14, 2) = -1, c.mdl.wkf1(14, 3) = 0.5;  // a = 0.05
     e.xpt(1) = 0.1, e.xpt(2) = 0.2, e.xpt(3) = 0.3;  // g1
     e.xpt(5) = 1, e.wfp3(3) = 2, e.wfp3(2) = 3;      // g2
     e.imodpl = 2;
