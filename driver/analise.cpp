@@ -3,7 +3,18 @@
 #include <ctime>
 #include <iostream>
 
+#include "common/fatal.hpp"
+#include "driver/assembly.hpp"
+#include "driver/lefase.hpp"
+#include "driver/loads.hpp"
+#include "driver/newmark.hpp"
+#include "driver/newton.hpp"
+#include "driver/ptgauss.hpp"
+#include "driver/ressis.hpp"
+#include "driver/temperatures.hpp"
 #include "model/lepav.hpp"
+#include "model/topology.hpp"
+#include "sections/shell/casca.hpp"
 
 namespace driver {
 
@@ -83,8 +94,72 @@ bool passo_saida(int passo, int nprint) {
     return static_cast<double>(frac) < 1e-6;
 }
 
+void instala_rotinas(Ctx& c) {
+    auto& h = c.drv.hooks;
+    h.assemble = montag;
+    h.solve = ressis;
+    // The shell and frame element routines (massc, jac0c, elcas; massp, jac0p, elport) and the
+    // joint routines (ligang, monlig, ligatu) are installed here by their subsystems once built.
+}
+
+std::string rotinas_ausentes(const Ctx& c, Familia f) {
+    const auto& h = c.drv.hooks;
+    const auto& e = c.drv.elem;
+    std::string falta;
+    auto add = [&](bool present, const char* name) {
+        if (present) return;
+        if (!falta.empty()) falta += ", ";
+        falta += name;
+    };
+    switch (f) {
+        case Familia::casca:
+            add(h.massc != nullptr, "massc");
+            add(h.jac0c != nullptr, "jac0c");
+            add(e.elcas != nullptr, "elcas");
+            break;
+        case Familia::portico:
+            add(h.massp != nullptr, "massp");
+            add(h.jac0p != nullptr, "jac0p");
+            add(e.elport != nullptr, "elport");
+            break;
+        case Familia::ligacao:
+            add(e.ligang != nullptr, "ligang");
+            add(e.monlig != nullptr, "monlig");
+            add(h.ligatu != nullptr, "ligatu");
+            break;
+    }
+    return falta;
+}
+
+void verifica_rotinas(Ctx& c) {
+    const auto& m = c.mdl;
+    long nitens = 0;
+    if (m.nitem.allocated())
+        for (int n = 1; n <= m.nitem.extent(1); ++n) nitens += m.nitem(n);
+    struct Grupo {
+        Familia f;
+        long count;
+        const char* kind;
+        const char* items;
+    };
+    const Grupo grupos[] = {{Familia::casca, m.nel, "shell element", "shell elements"},
+                            {Familia::portico, m.nelp, "frame element", "frame elements"},
+                            {Familia::ligacao, nitens, "joint", "joint items"}};
+    for (const auto& g : grupos) {
+        if (g.count == 0) continue;
+        const std::string falta = rotinas_ausentes(c, g.f);
+        if (falta.empty()) continue;
+        // Without them the elements would add nothing and the run would give wrong numbers.
+        const std::string msg = std::string(g.kind) + " routines are not available in this build (" + falta +
+                                "): the model has " + std::to_string(g.count) + " " + g.items;
+        c.io.con().list({msg});
+        throw fort::FatalStop(msg);
+    }
+}
+
 void saidapasso(Ctx& c) {
     const auto& m = c.mdl;
+    if (c.drv.hooks.output_step) c.drv.hooks.output_step(c);
     // node positions to saida (dumpos)
     // displacements to desnov.txt (wdesl)
     if (m.nel != 0) {
@@ -105,20 +180,16 @@ void estagios(Ctx& c) {
     auto& d = c.drv;
     d.passo = 0;
     for (int ifase = 1; ifase <= m.nfc; ++ifase) {
-        // stage block reader (lefase): npt, beta, gama, dt, restraints, loads and time laws
+        lefase(c);
         m.dxstep.fill(0.0);
         const int npt = d.npt;
         for (d.ipasso = 1; d.ipasso <= npt; ++d.ipasso) {
-            if (m.itcasca == 1) {
-                // shell section temperatures of the step (letempc)
-            }
-            if (m.itport == 1) {
-                // frame section temperatures of the step (letempp)
-            }
+            if (m.itcasca == 1) letempc(c);
+            if (m.itport == 1) letempp(c);
             d.passo = d.passo + 1;
-            // step start: predictor, external forces, prescribed positions, loads at skew supports
-            // Newton iterations of the step, leaving ia at the number of iterations run
-            // step end: corrector, then the joint update (ligatu) of every joint item of every node
+            preditor(c);
+            iteracoes(c);
+            corretor(c);
             c.io.con().list({"numero de iteracoes", d.ia, d.passo});
             if (passo_saida(d.passo, m.nprint)) saidapasso(c);
             for (long i = 1; i <= m.ndof; ++i) m.dxstep(i) = m.qcur(i) - m.xprev(i);
@@ -130,29 +201,23 @@ int run_program(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
     try {
+        instala_rotinas(c);
         abrearq(c);
         relogio(d.hora0, d.min0, d.seg0, d.cent0);
         c.io.con().list({"inicio", d.hora0, d.min0, d.seg0, d.cent0});
 
         model::lepav(c);
+        verifica_rotinas(c);
 
-        // Gauss-Legendre points along the frame axis (ptgauss with ng1, zg1, wg1) and through a
-        // shell layer (ptgauss with ng3, zg3, wg3)
-        if (m.nel != 0) {
-            // through-thickness shear enrichment of the shell section types (enrcas)
-        }
-        // extrapolation matrices of triangle tables A and B (mextra)
-        if (m.nelp != 0) {
-            // extrapolation along the frame axis (mextrf)
-        }
+        ptgauss(m.ng1, m.zg1, m.wg1);
+        ptgauss(m.ng3, m.zg3, m.wg3);
+        if (m.nel != 0) shellsec::enrcas(c);
+        model::mextra(m);
+        if (m.nelp != 0) model::mextrf(m);
         d.pi = 3.141592653589793;
         m.fext.fill(0.0);
-        if (m.nel != 0) {
-            // shell element mass matrices and surface integrals m10 (matcas)
-        }
-        if (m.nelp != 0) {
-            // frame element mass matrices and load integrals mp (matpor)
-        }
+        if (m.nel != 0) matcas(c);
+        if (m.nelp != 0) matpor(c);
 
         estagios(c);
 

@@ -20,11 +20,22 @@ void relogio(short& hora, short& min, short& seg, short& cent);
 // The four console lines at the end of a run: start time, end time, "TEMPO DE EXECUCAO" and the
 // field-by-field differences (no borrow between fields).
 void linhasfim(Ctx& c);
+// Installs the routines the loops call through c.drv.hooks and c.drv.elem: the node-by-node
+// assembly and the sparse solve, and the element and joint routines that this build has.
+void instala_rotinas(Ctx& c);
+// Kinds of routines a model may need: shell elements, frame elements, joints between frame elements.
+enum class Familia { casca, portico, ligacao };
+// Names of the routines of kind f that are not installed, comma separated; empty when all are.
+std::string rotinas_ausentes(const Ctx& c, Familia f);
+// Stops the run, with a console message, when the model has shell elements, frame elements or
+// joint items whose routines are not installed: the run would otherwise give wrong numbers.
+void verifica_rotinas(Ctx& c);
 // Whether global step passo writes results with output interval nprint.
 bool passo_saida(int passo, int nprint);
-// Load stages, their time steps and the Newton iterations of each step.
+// Load stages (each read by the stage reader from unit 3), their time steps and the Newton
+// iterations of each step, through the routines installed in c.drv.hooks.
 void estagios(Ctx& c);
-// The result writers of an output step.
+// The output sequence of an output step (the result writers).
 void saidapasso(Ctx& c);
 
 }  // namespace driver

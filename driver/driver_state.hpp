@@ -35,6 +35,9 @@ struct Hooks {
     void (*jac0c)(Ctx&) = nullptr;
     void (*massp)(Ctx&) = nullptr;
     void (*jac0p)(Ctx&) = nullptr;
+    // Called first in the output sequence of every output step; the program installs nothing
+    // (tests count the output steps through it).
+    void (*output_step)(Ctx&) = nullptr;
 };
 
 struct DriverState {

@@ -32,7 +32,10 @@ void erroit(Ctx& c) {
     }
     c.drv.erro = std::sqrt(std::fabs(num / den));
     c.io.con().list({"ia=", c.drv.ia, "erro=", c.drv.erro});
-    if (!std::isfinite(c.drv.erro)) {
+    // With no free equation at all (num = den = 0) the quotient is no number, every test against
+    // the tolerance fails and the step ends after its fourth iteration: nothing is unknown, so
+    // nothing is wrong.
+    if (!std::isfinite(c.drv.erro) && !(num == 0.0 && den == 0.0)) {
         // A norm that is no number (or infinite) cannot be tested against the tolerance: the
         // iterate is meaningless, so the run stops instead of accepting it.
         c.io.con().list({"norma do incremento nao finita: passo", c.drv.passo, "ia=", c.drv.ia});

@@ -11,7 +11,8 @@ void iteracoes(Ctx& c);
 // dx = 0, then dx = fext - fint on every equation whose code is not 1.
 void residuo(Ctx& c);
 // Increment norm relative to the reference positions into erro; prints "ia=", ia, "erro=", erro;
-// clears dof_contact. A norm that is not finite stops the run.
+// clears dof_contact. A norm that is not finite stops the run, unless no equation is measured at
+// all (no free equation: numerator and denominator both zero).
 void erroit(Ctx& c);
 // qcur += dx on every equation whose code is not 1, then dx = 0.
 void atuimp(Ctx& c);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "common/fatal.hpp"
 #include "driver/analise.hpp"
+#include "driver/assembly.hpp"
+#include "driver/ressis.hpp"
+#include "timeloop_fixture.hpp"
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -139,26 +144,291 @@ TEST(MainProgram, OpensTheSixteenFiles) {
     for (int u : {57, 58, 50, 8, 89, 99, 64, 63}) EXPECT_TRUE(c.io.is_open_out(u)) << u;
 }
 
-TEST(MainProgram, StepCountersRunAcrossStages) {
+TEST(MainProgram, InstallsAssemblyAndSparseSolve) {
+    Ctx c;
+    driver::instala_rotinas(c);
+    EXPECT_EQ(c.drv.hooks.assemble, &driver::montag);
+    EXPECT_EQ(c.drv.hooks.solve, &driver::ressis);
+}
+
+namespace {
+
+void dummy(Ctx&) {}
+void dummy_nj(Ctx&, int, int) {}
+
+}  // namespace
+
+// A model with elements or joints whose routines are not installed stops before any work; a
+// model with none of them, or with the routines of its kinds installed, goes on.
+TEST(MainProgram, MissingElementRoutinesStopTheRun) {
     struct Case {
-        int nfc, npt;
-        int steps;
+        int nel, nelp, items;
+        bool shell_routines;
+        const char* want;  // "" = no stop
     };
-    for (const Case tc : {Case{2, 3, 6}, Case{0, 3, 0}, Case{3, 0, 0}, Case{2, -1, 0}, Case{1, 4, 4}}) {
+    const Case cases[] = {
+        {0, 0, 0, false, ""},
+        {2, 0, 0, false, "shell element routines are not available in this build (massc, jac0c, elcas): the model "
+                         "has 2 shell elements"},
+        {2, 0, 0, true, ""},
+        {0, 3, 0, false, "frame element routines are not available in this build (massp, jac0p, elport): the model "
+                         "has 3 frame elements"},
+        {2, 3, 0, true, "frame element routines are not available in this build"},
+        {0, 0, 4, false, "joint routines are not available in this build (ligang, monlig, ligatu): the model has 4 "
+                         "joint items"},
+    };
+    for (const auto& tc : cases) {
         TempDir d;
         Ctx c;
         c.io.capture_console((d.p / "console").string());
-        c.mdl.nfc = tc.nfc;
-        c.mdl.nprint = 2;
-        c.drv.npt = tc.npt;  // as a stage block would leave it
-        c.drv.passo = 99;
-        driver::estagios(c);
+        driver::instala_rotinas(c);
+        c.mdl.nel = tc.nel;
+        c.mdl.nelp = tc.nelp;
+        c.mdl.nitem.allocate(3);
+        c.mdl.nitem(2) = tc.items;
+        if (tc.shell_routines) {
+            c.drv.hooks.massc = dummy;
+            c.drv.hooks.jac0c = dummy;
+            c.drv.elem.elcas = dummy;
+        }
+        std::string got;
+        try {
+            driver::verifica_rotinas(c);
+        } catch (const fort::FatalStop& e) {
+            got = e.what();
+        }
         c.io.flush_all();
-        Lines want;
-        for (int p = 1; p <= tc.steps; ++p) want.push_back(fort::list_line({"numero de iteracoes", 0, p}));
-        EXPECT_EQ(read_lines(d.p / "console"), want) << tc.nfc << " " << tc.npt;
-        EXPECT_EQ(c.drv.passo, tc.steps);
+        if (std::string(tc.want).empty()) {
+            EXPECT_EQ(got, "") << tc.nel << " " << tc.nelp << " " << tc.items;
+            EXPECT_TRUE(read_lines(d.p / "console").empty());
+        } else {
+            EXPECT_TRUE(has(got, tc.want)) << got;
+            const Lines con = read_lines(d.p / "console");
+            ASSERT_EQ(con.size(), 1u);
+            EXPECT_TRUE(has(con[0], tc.want)) << con[0];
+        }
     }
+    Ctx c;
+    c.drv.elem.ligang = dummy_nj;
+    EXPECT_EQ(driver::rotinas_ausentes(c, driver::Familia::ligacao), "monlig, ligatu");
+}
+
+// The stage loop over a test-only system: one lumped mass M on a spring k to ground on every
+// equation, assembled as diagonal triplets and solved by the sparse solver driver. Two nodes of 3
+// parameters; only equation 1 (x of node 1) is free.
+namespace {
+
+struct StepStart {
+    int passo, ipasso;
+    double dt, beta, fext1, dxstep1;
+};
+
+struct LoopSystem {
+    double M = 2.0, k = 50.0;
+    std::vector<StepStart> starts;  // at the first iteration of every step
+    std::vector<int> outputs;       // passo of every output sequence
+    std::vector<double> qout;       // qcur(1) at every output sequence
+    int singular_passo = 0, singular_ia = 0;
+};
+
+LoopSystem* lsys = nullptr;
+
+void loop_assemble(Ctx& c) {
+    auto& m = c.mdl;
+    auto& d = c.drv;
+    if (d.ia == 0) lsys->starts.push_back({d.passo, d.ipasso, d.dt, d.beta, m.fext(1), m.dxstep(1)});
+    const double cm = 1.0 / (d.beta * d.dt * d.dt);
+    long nz = 0;
+    for (long i = 1; i <= m.ndof; ++i) {
+        m.fint(i) = lsys->M * (m.qcur(i) * cm - m.qn(i)) + lsys->k * (m.qcur(i) - m.q0(i));
+        ++nz;
+        m.irn(nz) = m.icn(nz) = static_cast<int>(i);
+        m.a27(nz) = m.dof_fixed(i) == 1 ? 1.0 : lsys->M * cm + lsys->k;
+    }
+    if (d.passo == lsys->singular_passo && d.ia == lsys->singular_ia) {
+        // equations 1 and 2 coupled into [2 2; 2 2]
+        m.a27(1) = m.a27(2) = 2.0;
+        ++nz;
+        m.irn(nz) = 1;
+        m.icn(nz) = 2;
+        m.a27(nz) = 2.0;
+    }
+    d.N = static_cast<int>(m.ndof);
+    d.NZ = nz;
+}
+
+void loop_output(Ctx& c) {
+    lsys->outputs.push_back(c.drv.passo);
+    lsys->qout.push_back(c.mdl.qcur(1));
+}
+
+std::string coefs(double c1, double c2) {
+    return fort::list_line({c1, c2, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}) + "\n";
+}
+
+// One stage block: restraint records (7 codes), one loaded node (10 amplitudes), load law c1 + c2 t.
+std::string stage_block(int npt, double beta, double gama, double dt, const std::vector<std::string>& restraints,
+                        double load, double c1, double c2) {
+    std::string s = "estagio: nnr, nnc, npt, nnrp\n";
+    s += std::to_string(restraints.size()) + " 1 " + std::to_string(npt) + " 0\n";
+    s += "beta, gama, dt\nc\n" + fort::list_line({beta, gama, dt}) + "\n";
+    s += "restricoes casca\nc\n";
+    for (const auto& r : restraints) s += r + "\n";
+    s += "restricoes portico\nc\n";
+    s += "recalques casca\nc\n";
+    for (const auto& r : restraints) s += r.substr(0, r.find(' ')) + " 0 0 0 0 0 0 0\n";
+    s += "recalques portico\nc\n";
+    s += "base\n" + coefs(0, 0);
+    s += "cargas\nc\n1 " + fort::list_line({load}) + " 0 0 0 0 0 0 0 0 0\n";
+    s += "lei da carga\n" + coefs(c1, c2);
+    s += "nncons\n0\nc\nc\nlei\n" + coefs(0, 0);
+    s += "ndist\n0\nc\nlei\n" + coefs(0, 0);
+    s += "ndistnc\n0\nc\nlei\n" + coefs(0, 0);
+    s += "ndistp\n0\nc\nlei\n" + coefs(0, 0);
+    return s;
+}
+
+struct LoopRun {
+    TempDir d;
+    LoopSystem ls;
+    std::unique_ptr<Ctx> c;
+
+    LoopRun() {
+        c = tl::make_model({3, 3}, 10);
+        tl::add_elements(*c, 0, 0, 2);
+        auto& m = c->mdl;
+        for (long i = 1; i <= 6; ++i) m.q0(i) = m.qcur(i) = static_cast<double>(i);
+        m.irn.allocate(10);
+        m.icn.allocate(10);
+        m.a27.allocate(10);
+        m.rhs27.allocate(6);
+        m.nfc = 2;
+        m.nprint = 2;
+        m.itcasca = 1;  // no shell section types: a block is a step line between two comments
+        lsys = &ls;
+        c->drv.hooks.assemble = loop_assemble;
+        c->drv.hooks.solve = driver::ressis;
+        c->drv.hooks.output_step = loop_output;
+        // stage 1: constant load 10 on x of node 1; stage 2: load 20 t, other Newmark values
+        tl::write_file((d.p / "pavimento.txt").string(),
+                       stage_block(3, 0.25, 0.5, 0.1, {"1 0 1 1 0 0 0 0", "2 1 1 1 1 1 1 1"}, 10.0, 1.0, 0.0) +
+                           stage_block(3, 0.3, 0.6, 0.05, {}, 20.0, 0.0, 1.0));
+        std::string tc;
+        for (int k = 11; k <= 16; ++k) tc += "passo\n" + std::to_string(k) + "\nsecoes\n";
+        tl::write_file((d.p / "tc.txt").string(), tc);
+        c->io.set_folder(d.p.string());
+        c->io.open_in(3, "pavimento.txt");
+        c->io.open_in(37, "tc.txt");
+        c->io.open_out(57, "stempcasc.txt");
+        c->io.open_out(50, "saida");
+        c->io.capture_console((d.p / "console").string());
+    }
+};
+
+// Newmark steps of the free equation worked out directly: linear, so one solve per step.
+struct Sdof {
+    double M, k, q0, q, v = 0, a = 0;
+    void step(double beta, double gama, double dt, double P) {
+        const double qn = q / beta / (dt * dt) + v / beta / dt + a * (0.5 / beta - 1.0);
+        const double qnew = (P + M * qn + k * q0) / (M / (beta * dt * dt) + k);
+        const double anew = qnew / beta / (dt * dt) - qn;
+        v = v + a * (1.0 - gama) * dt + anew * gama * dt;
+        a = anew;
+        q = qnew;
+    }
+};
+
+}  // namespace
+
+TEST(StageLoop, TwoStagesReadInTurnWithOutputEverySecondStep) {
+    LoopRun r;
+    auto& c = *r.c;
+    driver::estagios(c);
+    c.io.flush_all();
+
+    // Console: four iterations per step (a linear system meets the tolerance at once), then the
+    // step line with the global step number.
+    const Lines con = read_lines(r.d.p / "console");
+    Lines steps;
+    int ialines = 0;
+    for (const auto& l : con) {
+        if (has(l, "numero de iteracoes")) steps.push_back(l);
+        if (l.rfind(fort::list_line({"ia=", ialines % 4, "erro="}), 0) == 0) ++ialines;
+    }
+    Lines want;
+    for (int p = 1; p <= 6; ++p) want.push_back(fort::list_line({"numero de iteracoes", 4, p}));
+    EXPECT_EQ(steps, want);
+    EXPECT_EQ(ialines, 24);
+    EXPECT_EQ(con.size(), 30u);
+    EXPECT_EQ(c.drv.passo, 6);
+
+    // The stage blocks were read in turn.
+    const Lines saida = read_lines(r.d.p / "saida");
+    Lines counts;
+    for (std::size_t i = 0; i + 1 < saida.size(); ++i)
+        if (saida[i] == " nnr,nnc,npt,nnrp") counts.push_back(saida[i + 1]);
+    EXPECT_EQ(counts, (Lines{fort::list_line({2, 1, 3, 0}), fort::list_line({0, 1, 3, 0})}));
+
+    // One temperature block per step, echoed with the step number as read.
+    Lines temps;
+    for (const auto& l : read_lines(r.d.p / "stempcasc.txt"))
+        if (has(l, "passo de tempo")) temps.push_back(l);
+    ASSERT_EQ(temps.size(), 6u);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(temps[k], fort::list_line({"passo de tempo", 11 + k}));
+
+    // Step data: stage values, time restarting with the stage, dxstep zero at a stage start.
+    Sdof s{r.ls.M, r.ls.k, 1.0, 1.0};
+    std::vector<double> q{1.0};  // q of the free equation after each step, q[0] at the start
+    ASSERT_EQ(r.ls.starts.size(), 6u);
+    for (int p = 1; p <= 6; ++p) {
+        const auto& st = r.ls.starts[p - 1];
+        const bool second = p > 3;
+        const int ip = second ? p - 3 : p;
+        const double dt = second ? 0.05 : 0.1;
+        const double P = second ? 20.0 * ip * dt : 10.0;
+        EXPECT_EQ(st.passo, p);
+        EXPECT_EQ(st.ipasso, ip);
+        EXPECT_EQ(st.dt, dt);
+        EXPECT_EQ(st.beta, second ? 0.3 : 0.25);
+        EXPECT_NEAR(st.fext1, P, 1e-14) << p;
+        const double dxs = (ip == 1) ? 0.0 : q[p - 1] - q[p - 2];
+        EXPECT_NEAR(st.dxstep1, dxs, 1e-12) << p;
+        s.step(second ? 0.3 : 0.25, second ? 0.6 : 0.5, dt, P);
+        q.push_back(s.q);
+    }
+    // The output sequence ran on steps 1, 2, 4 and 6, with the positions of those steps.
+    EXPECT_EQ(r.ls.outputs, (std::vector<int>{1, 2, 4, 6}));
+    ASSERT_EQ(r.ls.qout.size(), 4u);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(r.ls.qout[k], q[r.ls.outputs[k]], 1e-12) << r.ls.outputs[k];
+    EXPECT_NEAR(c.mdl.qcur(1), q[6], 1e-12);
+    EXPECT_NEAR(c.mdl.dxstep(1), q[6] - q[5], 1e-12);
+    // prescribed equations stay where they are
+    for (long i = 2; i <= 6; ++i) EXPECT_EQ(c.mdl.qcur(i), static_cast<double>(i));
+    EXPECT_GT(std::fabs(q[6] - 1.0), 0.01);  // the load did move the mass
+}
+
+TEST(StageLoop, SingularSystemStopsNamingStepAndIteration) {
+    LoopRun r;
+    r.ls.singular_passo = 5;
+    r.ls.singular_ia = 1;
+    std::string msg;
+    try {
+        driver::estagios(*r.c);
+    } catch (const fort::FatalStop& e) {
+        msg = e.what();
+    }
+    r.c->io.flush_all();
+    EXPECT_TRUE(has(msg, "singular")) << msg;
+    EXPECT_TRUE(has(msg, "passo 5")) << msg;
+    EXPECT_TRUE(has(msg, "iteração 1")) << msg;
+    const Lines con = read_lines(r.d.p / "console");
+    Lines steps;
+    for (const auto& l : con)
+        if (has(l, "numero de iteracoes")) steps.push_back(l);
+    EXPECT_EQ(steps.size(), 4u);
+    ASSERT_FALSE(con.empty());
+    EXPECT_TRUE(has(con.back(), "passo 5")) << con.back();
+    EXPECT_EQ(r.ls.outputs, (std::vector<int>{1, 2, 4}));
 }
 
 #ifdef SOLVER_EXE
@@ -179,21 +449,30 @@ fs::path example(const TempDir& d) {
 
 }  // namespace
 
-TEST(SolverRun, SmallModelRunsToTheEndLines) {
+// The shell example reads and echoes its model, then stops because this build has no shell
+// element routines: running on without them would give wrong numbers.
+TEST(SolverRun, ShellModelStopsWhileShellElementsAreMissing) {
+    {
+        Ctx c;
+        driver::instala_rotinas(c);
+        if (driver::rotinas_ausentes(c, driver::Familia::casca).empty())
+            GTEST_SKIP() << "the shell element routines are built";
+    }
     TempDir d;
-    ASSERT_EQ(run_solver(example(d)), 0);
+    EXPECT_NE(run_solver(example(d)), 0);
+    const std::string want = "shell element routines are not available in this build";
     const Lines out = read_lines(d.p / "console.out");
-    ASSERT_GE(out.size(), 5u);
+    ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out.front().rfind(" inicio ", 0), 0u) << out.front();
-    EXPECT_EQ(out[out.size() - 4], out.front());  // the start time again
-    EXPECT_EQ(out[out.size() - 2], " TEMPO DE EXECUCAO");
-    const std::string& last = out.back();
-    EXPECT_TRUE(has(last, " h ") && has(last, " min ") && has(last, " s ") && has(last, " cs")) << last;
-    EXPECT_EQ(fs::file_size(d.p / "console.err"), 0u);
+    EXPECT_TRUE(has(out[1], want) && has(out[1], "the model has 2 shell elements")) << out[1];
+    const Lines err = read_lines(d.p / "console.err");
+    ASSERT_EQ(err.size(), 1u);
+    EXPECT_TRUE(has(err[0], want)) << err[0];
     const Lines saida = read_lines(d.p / "saida");
     ASSERT_FALSE(saida.empty());
     EXPECT_EQ(saida.front(), " quer ler,iteracao max, usar temp casca, usar temp. po ,temperaturamax, tempmin");
     EXPECT_NE(std::find(saida.begin(), saida.end(), " coordenadas para impacto"), saida.end());
+    EXPECT_TRUE(has(saida.back(), want)) << saida.back();
     // Every file of a run exists afterwards.
     for (const char* f : {"mola.txt", "tc.txt", "tp.txt", "stempcasc.txt", "stempportico.txt", "sec_casca.txt",
                           "sec_portico.txt", "posicaoatual.txt", "desnov.txt", "esforcos1.txt", "esforcos2.txt",
@@ -201,19 +480,45 @@ TEST(SolverRun, SmallModelRunsToTheEndLines) {
         EXPECT_TRUE(fs::exists(d.p / f)) << f;
 }
 
-TEST(SolverRun, ModelWithoutElementsAndStagesRunsToTheEndLines) {
-    TempDir d;
-    write_lines(d.p / "pavimento.txt", {"c", "0 1", "c", "0 5 0 0 0 0", "c", "4 7 2 1", "c", "4 2 0 0", "c",
-                                        "0 0 0 1e-5 0 0 0", "c", "0", "c", "c", "c", "c", "0", "c", "c", "c", "c",
-                                        "c", "c", "c", "c", "c", "c", "c", "c", "c", "c", "0", "c", "c", "c", "c",
-                                        "0 0 0 1"});
-    write_lines(d.p / "multex.txt", {"c", "0", "c", "c", "c", "c", "c", "c"});
-    ASSERT_EQ(run_solver(d.p), 0);
-    const Lines out = read_lines(d.p / "console.out");
-    ASSERT_EQ(out.size(), 5u);
-    EXPECT_EQ(out[0], out[1]);
-    EXPECT_EQ(out[3], " TEMPO DE EXECUCAO");
-    EXPECT_EQ(read_lines(d.p / "saida").back(), fort::list_line({0.0, 0.0, 0.0, 1.0}));
+// A model without nodes or elements: with no stage it only prints the end lines; with one stage
+// of two steps it runs each step through the assembly and the sparse solve of an empty system.
+TEST(SolverRun, ModelWithoutElementsRunsToTheEndLines) {
+    // no axial or thickness Gauss points: neither kind of element needs them
+    const Lines model_part = {"c", "0 1", "c", "0 5 0 0 0 0", "c", "4 7 0 1", "c", "4 0 0 0", "c",
+                              "0 0 0 1e-5 0 0 0", "c", "0", "c", "c", "c", "c", "0", "c", "c", "c", "c",
+                              "c", "c", "c", "c", "c", "c", "c", "c", "c", "c", "0", "c", "c", "c", "c",
+                              "0 0 0 1"};
+    const Lines stage = {"c", "0 0 2 0", "c", "c", "0.25 0.5 0.1", "c", "c", "c", "c", "c", "c", "c", "c",
+                         "c", "0 0 0 0 0 0 0 0 0 0 0", "c", "c", "c", "1 0 0 0 0 0 0 0 0 0 0",
+                         "c", "0", "c", "c", "c", "0 0 0 0 0 0 0 0 0 0 0",
+                         "c", "0", "c", "c", "0 0 0 0 0 0 0 0 0 0 0",
+                         "c", "0", "c", "c", "0 0 0 0 0 0 0 0 0 0 0",
+                         "c", "0", "c", "c", "0 0 0 0 0 0 0 0 0 0 0"};
+    for (int nfc : {0, 1}) {
+        TempDir d;
+        Lines pav = model_part;
+        pav[9] = nfc == 0 ? "0 0 0 1e-5 0 0 0" : "0 0 1 1e-5 0 0 0";
+        if (nfc == 1) pav.insert(pav.end(), stage.begin(), stage.end());
+        write_lines(d.p / "pavimento.txt", pav);
+        write_lines(d.p / "multex.txt", {"c", "0", "c", "c", "c", "c", "c", "c"});
+        ASSERT_EQ(run_solver(d.p), 0) << nfc;
+        const Lines out = read_lines(d.p / "console.out");
+        Lines steps;
+        for (const auto& l : out)
+            if (has(l, "numero de iteracoes")) steps.push_back(l);
+        if (nfc == 0) {
+            EXPECT_TRUE(steps.empty());
+            ASSERT_EQ(out.size(), 5u);
+            EXPECT_EQ(read_lines(d.p / "saida").back(), fort::list_line({0.0, 0.0, 0.0, 1.0}));
+        } else {
+            EXPECT_EQ(steps, (Lines{fort::list_line({"numero de iteracoes", 4, 1}),
+                                    fort::list_line({"numero de iteracoes", 4, 2})}));
+            ASSERT_EQ(out.size(), 5u + 2u * 5u);
+        }
+        EXPECT_EQ(out[0], out[out.size() - 4]);
+        EXPECT_EQ(out[out.size() - 2], " TEMPO DE EXECUCAO");
+        EXPECT_EQ(fs::file_size(d.p / "console.err"), 0u);
+    }
 }
 
 TEST(SolverRun, BadInputStopsNamingFileAndLine) {
