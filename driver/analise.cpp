@@ -201,12 +201,14 @@ int run_program(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
     try {
-        instala_rotinas(c);
+        instala_rotinas(c);  // assembly and solve of the iterations, element routines
         abrearq(c);
         relogio(d.hora0, d.min0, d.seg0, d.cent0);
         c.io.con().list({"inicio", d.hora0, d.min0, d.seg0, d.cent0});
 
         model::lepav(c);
+        // A model whose elements or joints have no routines in this build stops here, before any
+        // result is formed.
         verifica_rotinas(c);
 
         ptgauss(m.ng1, m.zg1, m.wg1);
