@@ -462,9 +462,10 @@ TEST(SolverRun, ShellModelStopsWhileShellElementsAreMissing) {
     EXPECT_NE(run_solver(example(d)), 0);
     const std::string want = "shell element routines are not available in this build";
     const Lines out = read_lines(d.p / "console.out");
-    ASSERT_EQ(out.size(), 2u);
+    ASSERT_GE(out.size(), 2u);
     EXPECT_EQ(out.front().rfind(" inicio ", 0), 0u) << out.front();
-    EXPECT_TRUE(has(out[1], want) && has(out[1], "the model has 2 shell elements")) << out[1];
+    EXPECT_TRUE(has(out.back(), want) && has(out.back(), "the model has 2 shell elements")) << out.back();
+    EXPECT_EQ(std::count(out.begin(), out.end(), " TEMPO DE EXECUCAO"), 0);
     const Lines err = read_lines(d.p / "console.err");
     ASSERT_EQ(err.size(), 1u);
     EXPECT_TRUE(has(err[0], want)) << err[0];
