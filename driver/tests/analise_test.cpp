@@ -17,6 +17,7 @@
 #include "common/fatal.hpp"
 #include "driver/analise.hpp"
 #include "driver/assembly.hpp"
+#include "driver/newton.hpp"
 #include "driver/ressis.hpp"
 #include "timeloop_fixture.hpp"
 
@@ -429,6 +430,36 @@ TEST(StageLoop, SingularSystemStopsNamingStepAndIteration) {
     ASSERT_FALSE(con.empty());
     EXPECT_TRUE(has(con.back(), "passo 5")) << con.back();
     EXPECT_EQ(r.ls.outputs, (std::vector<int>{1, 2, 4}));
+}
+
+// Every equation prescribed: the norm is 0/0, no tolerance test passes and the step ends after
+// its fourth iteration without a stop.
+TEST(StageLoop, StepWithoutFreeEquationsEndsAfterFourIterations) {
+    TempDir d;
+    LoopSystem ls;
+    lsys = &ls;
+    auto c = tl::make_model({3, 3}, 10);
+    auto& m = c->mdl;
+    for (long i = 1; i <= 6; ++i) {
+        m.q0(i) = m.qcur(i) = static_cast<double>(i);
+        m.dof_fixed(i) = 1;
+    }
+    m.irn.allocate(10);
+    m.icn.allocate(10);
+    m.a27.allocate(10);
+    m.rhs27.allocate(6);
+    c->drv.beta = 0.25;
+    c->drv.dt = 0.1;
+    c->drv.passo = 1;
+    c->drv.hooks.assemble = loop_assemble;
+    c->drv.hooks.solve = driver::ressis;
+    c->io.capture_console((d.p / "console").string());
+    driver::iteracoes(*c);
+    c->io.flush_all();
+    EXPECT_EQ(c->drv.ia, 4);
+    EXPECT_TRUE(std::isnan(c->drv.erro));
+    EXPECT_EQ(read_lines(d.p / "console").size(), 4u);
+    for (long i = 1; i <= 6; ++i) EXPECT_EQ(m.qcur(i), static_cast<double>(i));
 }
 
 #ifdef SOLVER_EXE
