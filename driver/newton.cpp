@@ -32,9 +32,9 @@ void erroit(Ctx& c) {
     }
     c.drv.erro = std::sqrt(std::fabs(num / den));
     c.io.con().list({"ia=", c.drv.ia, "erro=", c.drv.erro});
-    // With no free equation at all (num = den = 0) the quotient is no number, every test against
-    // the tolerance fails and the step ends after its fourth iteration: nothing is unknown, so
-    // nothing is wrong.
+    // When nothing is measured (num = den = 0: no free equation, or free equations at the origin
+    // that did not move) the quotient is no number, every test against the tolerance fails and
+    // the step ends after its fourth iteration: no iterate is wrong, so the run goes on.
     if (!std::isfinite(c.drv.erro) && !(num == 0.0 && den == 0.0)) {
         // A norm that is no number (or infinite) cannot be tested against the tolerance: the
         // iterate is meaningless, so the run stops instead of accepting it.
