@@ -26,13 +26,12 @@ void allocate_state(Ctx& c) {
     const long nb = 10 * nd;
     const int ng1 = m.ng1, ng3 = m.ng3;
 
-    // Layer and triangle capacities of the history arrays: 200, or more when a section has more.
-    int ncapc = 200, ncapt = 200;
-    const int npts = std::max({10, m.npga, m.npgb});  // points per triangle
-    if (c.scs.ncamadas.allocated())
-        for (std::size_t k = 0; k < c.scs.ncamadas.size(); ++k) ncapc = std::max(ncapc, c.scs.ncamadas.data()[k]);
-    if (c.fcs.nelsec.allocated())
-        for (std::size_t k = 0; k < c.fcs.nelsec.size(); ++k) ncapt = std::max(ncapt, c.fcs.nelsec.data()[k]);
+    // Layer and triangle extents of the history arrays: the largest layer count of the shell
+    // section types and the largest triangle count of the frame sections (the section readers
+    // stop on a section beyond the capacity of 200), not the capacity itself, which would take
+    // gigabytes on large models. Points per triangle: those of the quadrature tables.
+    const int ncapc = std::max(c.scs.maxcam, 0), ncapt = std::max(c.fcs.maxtri, 0);
+    const int npts = std::max(m.npga, m.npgb);
 
     // sparse system
     m.irn.allocate(m.LA);
@@ -45,8 +44,9 @@ void allocate_state(Ctx& c) {
     m.iw1.allocate(2 * ndof);
     m.ikeep.allocate(ndof, 3);
     m.rhs27.allocate(ndof);
-    // row block of one node: its parameters may outnumber 10*ndofp at a frame node with many joints
-    long nrow = nb;
+    // Row block of one node: as many rows as the node with the most parameters has (7 at a shell
+    // node, ndofp or more at a frame node), rather than 10*ndofp rows against every equation.
+    long nrow = 0;
     if (m.ndofn.allocated())
         for (std::size_t k = 0; k < m.ndofn.size(); ++k) nrow = std::max<long>(nrow, m.ndofn.data()[k]);
     m.krow.allocate(nrow, ndof);

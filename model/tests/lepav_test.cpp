@@ -540,7 +540,7 @@ TEST(Incidences, StopsOfTheNumberingWriteTheirConsoleLine) {
     TempDir d;
     Ctx c;
     c.io.capture_console((d.p / "console").string());
-    EXPECT_THROW(model::errinc(c), fort::FatalStop);
+    EXPECT_THROW(model::errinc(c, 3), fort::FatalStop);
     try {
         model::errinv(c, 7, 2, 15);
         FAIL();
