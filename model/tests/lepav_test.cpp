@@ -16,6 +16,8 @@
 #include "model/incid.hpp"
 #include "model/lepav.hpp"
 #include "model/multex.hpp"
+#include "sections/frame/tests/section_fixture.hpp"
+#include "sections/shell/tests/shell_fixture.hpp"
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -54,9 +56,47 @@ std::string xyz(int k, double x, double y, double z) {
 }
 std::string fl(const std::vector<fort::Val>& v) { return fort::list_line(v); }
 
+// The files of one run; the section, spring and restart files are written only when not empty.
 struct Files {
     Lines pav, mex;
+    Lines cas, por, mola, pos;
 };
+
+Lines split_lines(const std::string& text) {
+    Lines l;
+    std::istringstream in(text);
+    std::string s;
+    while (std::getline(in, s)) l.push_back(s);
+    return l;
+}
+
+// Shell sections: two section types (one layer; three orthotropic layers).
+Lines shell_sections() { return split_lines(shelltest::kFile); }
+
+// Frame sections: n rectangles 0.2 x 0.4 (section s a little larger than s - 1), each meshed with
+// four cubic triangles, one material, the torsion warping as the only mode: ndofp = 12.
+Lines frame_sections(int n) {
+    std::vector<sectest::Mesh> ms(static_cast<std::size_t>(n));
+    for (int s = 0; s < n; ++s) ms[static_cast<std::size_t>(s)].rect(-0.1 - 0.01 * s, 0.1, -0.2, 0.2, 1, 2, 1);
+    sectest::Material mat;
+    mat.e = 2.1e11;
+    mat.nu = 0.3;
+    mat.ty = mat.cy = 2.5e8;
+    return sectest::sections_file(ms, mat);
+}
+
+// Spring materials 1..n, each elastic-plastic with one diagram of two segments.
+Lines springs(int n) {
+    Lines l = {"number of spring materials", std::to_string(n), "c", "type, stiffness"};
+    for (int t = 1; t <= n; ++t) l.push_back(std::to_string(t) + " " + std::to_string(1000 * t));
+    for (int t = 1; t <= n; ++t) {
+        l.push_back("material, segments");
+        l.push_back(std::to_string(t) + " 2");
+        l.push_back("point, moment, rotation");
+        for (const char* p : {"1 0 0", "2 10 0.01", "3 12 0.11"}) l.push_back(p);
+    }
+    return l;
+}
 
 // Node coordinates of the square plate: node j*4+i+1 at (i, j, 0).
 double px(int n) { return (n - 1) % 4; }
@@ -97,6 +137,7 @@ Files shell_model() {
     for (const char* s : {"c", "c", "c", "c", "1 1 0.02", "2 2 0.0", "c", "c", "c", "0", "c", "c", "c", "c",
                           "1.5 1.5 0.0 10.0", "stage block", "4 1 2 0"})
         f.pav.push_back(s);
+    f.cas = shell_sections();
     // Expanded mesh in the layout of the generator.
     f.mex = {" nnoex", "      16", " incidenca dos elementos de casca", " elemento, no1, no2,...no10",
              gen_shell_line(1, triA), gen_shell_line(2, triB), " incidenca dos elementos de portico",
@@ -123,6 +164,8 @@ Files frame_model() {
              " incidenca dos elementos de portico", " elemento, no1, no2,no3,no4", "        1       1       2       3       4",
              "        2       4       5       6       7", " coordenadas dos nos", " no,x,y,z"};
     for (int n = 1; n <= 7; ++n) f.mex.push_back(xyz(n, n, 0, 0));
+    f.por = frame_sections(2);
+    f.mola = springs(3);
     return f;
 }
 
@@ -142,11 +185,14 @@ Files mixed_model() {
         f.pav.push_back(std::to_string(n) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
                         std::to_string(z));
     }
-    for (const char* s : {"c", "c", "1 1 1 1", "c", "c", "1 3 0.5", "c", "c", "1 4 0.25", "c", "0", "c", "c", "c",
+    for (const char* s : {"c", "c", "1 1 1 1", "c", "c", "1 2 0.5", "c", "c", "1 1 0.25", "c", "0", "c", "c", "c",
                           "c", "0 0 0 50"})
         f.pav.push_back(s);
     f.mex = {"c", "14", "c", "c", row(1, tri, 10), "c", "c", "1 10 12 13 14", "c", "c"};
     for (int n = 14; n >= 1; --n) f.mex.push_back(std::to_string(n) + " " + std::to_string(n) + " 0 0");
+    f.cas = shell_sections();
+    f.por = frame_sections(1);
+    f.mola = springs(1);
     return f;
 }
 
@@ -164,10 +210,18 @@ std::unique_ptr<Loaded> open(const Files& f, bool write_pav = true) {
     auto r = std::make_unique<Loaded>();
     if (write_pav) write_lines(r->dir.p / "pavimento.txt", f.pav);
     write_lines(r->dir.p / "multex.txt", f.mex);
+    if (!f.cas.empty()) write_lines(r->dir.p / "sec_casca.txt", f.cas);
+    if (!f.por.empty()) write_lines(r->dir.p / "sec_portico.txt", f.por);
+    if (!f.mola.empty()) write_lines(r->dir.p / "mola.txt", f.mola);
+    if (!f.pos.empty()) write_lines(r->dir.p / "posicaoatual.txt", f.pos);
     auto& io = r->c->io;
     io.set_folder(r->dir.p.string());
     io.open_in(3, "pavimento.txt");
     io.open_in(32, "multex.txt");
+    io.open_in(30, "sec_casca.txt");
+    io.open_in(31, "sec_portico.txt");
+    io.open_in(65, "mola.txt");
+    io.open_in(7, "posicaoatual.txt");
     io.open_out(50, "saida");
     io.capture_console((r->dir.p / "console").string());
     return r;
@@ -271,32 +325,40 @@ TEST(ModelReader, ShellOnlyEchoLineForLine) {
                fl({16, 2, 1, 1.0e-6, 5, 6, 7})};
     // The expanded mesh echo repeats a file written in the generator's layout.
     e.insert(e.end(), f.mex.begin(), f.mex.end());
-    e.push_back(fl({"Número de nós com condicao de contorno rel ao el"}));
-    e.push_back(fl({1}));
-    e.push_back(fl({"incidenca dos elementos"}));
-    e.push_back(fl({"elemento, no1, no2,...no6"}));
-    e.push_back(fl({2, 13, 10, 7, 4, 14, 11, 8, 15, 12, 16}));
-    e.push_back(fl({1, 4, 7, 10, 13, 3, 6, 9, 2, 5, 1}));
-    e.push_back(fl({"incidenca dos elementos"}));
-    e.push_back(fl({"elemento, no1, no2,...no6"}));
-    e.push_back(fl({"coordenadas dos nos nao leio alfa e beta"}));
-    e.push_back(fl({"no,x,y,z"}));
-    for (int n = 1; n <= 16; ++n) e.push_back(xyz(n, px(n), py(n), 0));
-    e.push_back(fl({"coordenadas dos nós chave"}));
-    e.push_back(fl({"no,x,y,z"}));
-    e.push_back(fl({"elemento, tipo de seção, amortecimento"}));
-    e.push_back(fl({1, 1, 0.02}));
-    e.push_back(fl({2, 2, 0.0}));
-    e.push_back(fl({"elemento, tipo de seção de pórtico, amortecimento"}));
-    e.push_back(fl({"Número de nós com velocidade inicial"}));
-    e.push_back(fl({0}));
-    e.push_back(fl({"vx,vy,vx,0,va,vb,vg"}));
-    e.push_back(fl({"coordenadas para impacto"}));
-    e.push_back(fl({"xc,yc,zc,dc"}));
-    e.push_back(fl({1.5, 1.5, 0.0, 10.0}));
+    // The shell section reader's echo comes next; then the model file again.
+    Lines e2 = {fl({"Número de nós com condicao de contorno rel ao el"}), fl({1}), fl({"incidenca dos elementos"}),
+                fl({"elemento, no1, no2,...no6"}), fl({2, 13, 10, 7, 4, 14, 11, 8, 15, 12, 16}),
+                fl({1, 4, 7, 10, 13, 3, 6, 9, 2, 5, 1}), fl({"incidenca dos elementos"}),
+                fl({"elemento, no1, no2,...no6"}), fl({"coordenadas dos nos nao leio alfa e beta"}), fl({"no,x,y,z"})};
+    for (int n = 1; n <= 16; ++n) e2.push_back(xyz(n, px(n), py(n), 0));
+    e2.push_back(fl({"coordenadas dos nós chave"}));
+    e2.push_back(fl({"no,x,y,z"}));
+    // The partition reports come next; then the section types to the end of the model part.
+    const Lines e3 = {fl({"elemento, tipo de seção, amortecimento"}),
+                      fl({1, 1, 0.02}),
+                      fl({2, 2, 0.0}),
+                      fl({"elemento, tipo de seção de pórtico, amortecimento"}),
+                      fl({"Número de nós com velocidade inicial"}),
+                      fl({0}),
+                      fl({"vx,vy,vx,0,va,vb,vg"}),
+                      fl({"coordenadas para impacto"}),
+                      fl({"xc,yc,zc,dc"}),
+                      fl({1.5, 1.5, 0.0, 10.0})};
     const Lines got = r->saida();
-    ASSERT_EQ(got.size(), e.size());
+    auto at = [&](const std::string& l) {
+        return static_cast<std::size_t>(std::find(got.begin(), got.end(), l) - got.begin());
+    };
+    const std::size_t i2 = at(e2[0]), i3 = at(e3[0]);
+    ASSERT_LT(i3, got.size());
+    ASSERT_LT(i2, i3);
+    ASSERT_GE(i2, e.size());
+    ASSERT_EQ(got.size(), i3 + e3.size());
     for (std::size_t i = 0; i < e.size(); ++i) EXPECT_EQ(got[i], e[i]) << "saida line " << i + 1;
+    for (std::size_t i = 0; i < e2.size(); ++i) EXPECT_EQ(got[i2 + i], e2[i]) << "saida line " << i2 + i + 1;
+    for (std::size_t i = 0; i < e3.size(); ++i) EXPECT_EQ(got[i3 + i], e3[i]) << "saida line " << i3 + i + 1;
+    // Between them: the shell section reader, and the partition reports.
+    EXPECT_EQ(got[e.size()], fl({"numero de tipos de secao para casca"}));
+    EXPECT_EQ(got[i2 + e2.size()].rfind(" work=", 0), 0u) << got[i2 + e2.size()];
     // Two lines checked character by character: a caption is one blank and its text, and a
     // coordinate line has its fixed columns.
     EXPECT_EQ(got[2], " noel,ng,ng3,nprint");
@@ -321,7 +383,7 @@ TEST(ModelReader, FrameOnlyModel) {
     auto& m = r->c->mdl;
     EXPECT_EQ(m.nel, 0);
     EXPECT_EQ(m.nelp, 2);
-    EXPECT_EQ(m.ndofp, 10);
+    EXPECT_EQ(m.ndofp, 12);  // the torsion warping mode: 0 + 2*1 + 10
     EXPECT_EQ(m.inc.size(), 0u);
     for (int k = 1; k <= 4; ++k) {
         EXPECT_EQ(m.incp(1, k), k);
@@ -351,7 +413,6 @@ TEST(ModelReader, FrameOnlyModel) {
             EXPECT_EQ(m.xp(je, 1, k), n - 0.5);
             EXPECT_EQ(m.xp(je, 2, k), 0.0);
             EXPECT_EQ(m.xp(je, 3, k), 2.0);
-            EXPECT_EQ(m.xp(je, 5, k), 0.0);
         }
     EXPECT_EQ(m.isecp(2), 1);
     EXPECT_EQ(m.dampp(1), 0.2);
@@ -379,8 +440,8 @@ TEST(ModelReader, ShellAndFrameModel) {
     EXPECT_EQ(m.coor(3 * 13), -3.0);
     EXPECT_EQ(m.xp(1, 3, 4), -3.0);
     EXPECT_EQ(m.xp(1, 1, 1), 0.0);
-    EXPECT_EQ(m.isec(1), 3);
-    EXPECT_EQ(m.isecp(1), 4);
+    EXPECT_EQ(m.isec(1), 2);
+    EXPECT_EQ(m.isecp(1), 1);
     EXPECT_EQ(m.dampp(1), 0.25);
     // Expanded mesh: coordinates given in reverse order, node 11 in no element.
     for (int n = 1; n <= 14; ++n) EXPECT_EQ(m.coordex(3 * n - 2), n);
@@ -394,7 +455,9 @@ TEST(ModelReader, ShellAndFrameModel) {
 TEST(ModelReader, NodeTwiceInOneIncidenceCountsTwice) {
     Files f = mixed_model();
     f.pav[15] = "1 1 2 3 4 5 6 7 8 9 9";  // node 9 twice, node 10 in no shell element
-    auto r = load(f);
+    auto r = open(f);
+    // The lists are built; the nodal directors then find no normal at the doubled node.
+    EXPECT_THROW(model::lepav(*r->c), fort::FatalStop);
     auto& m = r->c->mdl;
     EXPECT_EQ(m.ncs(9), 2);
     EXPECT_EQ(m.lcs(9, 1), 1);
@@ -459,6 +522,7 @@ TEST(ModelReader, MoreThan150ShellElementsAtANodeStops) {
     }
     f.mex.insert(f.mex.end(), {"c", "c", "c", "c"});
     for (int n = 1; n <= 1510; ++n) f.mex.push_back(std::to_string(n) + " 0 0 0");
+    f.cas = shell_sections();
     auto r = open(f);
     try {
         model::lepav(*r->c);
