@@ -124,8 +124,8 @@ struct ModelState {
     long LA = 0, LIW = 0;
     Arr1<int> irn, icn, nodnz, rownz;  // (LA)
     Arr1<double> a27;                  // (LA)
-    Arr1<int> iw27;                    // (LIW)
-    Arr1<double> w27;                  // (LIW)
+    Arr1<int> iw27;                    // (0): the sparse solver keeps its own workspace
+    Arr1<double> w27;                  // (0)
     Arr1<int> iw1;                     // (2*ndof)
     Arr2<int> ikeep;                   // (ndof, 3)
     Arr1<double> rhs27;                // (ndof)

@@ -39,8 +39,11 @@ void allocate_state(Ctx& c) {
     m.a27.allocate(m.LA);
     m.nodnz.allocate(m.LA);
     m.rownz.allocate(m.LA);
-    m.iw27.allocate(m.LIW);
-    m.w27.allocate(m.LIW);
+    // The integer and real workspaces of LIW entries served a solver that worked in storage of the
+    // caller; the sparse solver in use keeps its own workspace, so they are left empty instead of
+    // taking up to gigabytes of zeros. LIW itself is kept.
+    m.iw27.allocate(0);
+    m.w27.allocate(0);
     m.iw1.allocate(2 * ndof);
     m.ikeep.allocate(ndof, 3);
     m.rhs27.allocate(ndof);
@@ -96,13 +99,9 @@ void allocate_state(Ctx& c) {
     m.sid1.allocate(ns);
     m.sid2.allocate(ns);
     m.sid3.allocate(ns);
-    if (!m.sf.allocated() || m.sf.extent(1) != m.nne) {
-        m.sf.allocate(m.nne);
-        m.dsf.allocate(m.nne, 2);
-    } else {
-        m.sf.fill(0.0);
-        m.dsf.fill(0.0);
-    }
+    // sf and dsf were allocated by the model reader before the section readers; cleared here.
+    m.sf.fill(0.0);
+    m.dsf.fill(0.0);
 
     // nodal parameters gathered per element
     for (auto* a : {&m.xcas, &m.xcasc, &m.qcas, &m.qncas, &m.rncas, &m.velel}) a->allocate(nel, 7, 10);

@@ -59,7 +59,8 @@ TEST(StateArrays, ShapesAndInitialValues) {
     EXPECT_EQ(m.LA, 20000);
     EXPECT_EQ(m.LIW, 48253);
     EXPECT_EQ(m.irn.extent(1), 20000);
-    EXPECT_EQ(m.w27.extent(1), 48253);
+    EXPECT_EQ(m.w27.extent(1), 0);  // the sparse solver keeps its own workspace
+    EXPECT_EQ(m.iw27.extent(1), 0);
     EXPECT_EQ(m.krow.extent(1), 7);  // rows of the node with the most parameters
     EXPECT_EQ(m.krow.extent(2), 70);
     EXPECT_EQ(m.ikeep.extent(1), 70);
