@@ -19,6 +19,7 @@
 #include "model/incid.hpp"
 #include "model/lepav.hpp"
 #include "model/multex.hpp"
+#include "model/topology.hpp"
 #include "sections/frame/tests/section_fixture.hpp"
 #include "sections/shell/tests/shell_fixture.hpp"
 
@@ -646,18 +647,34 @@ TEST(ExpandedMesh, LongFrameLineContinuesOnTheNextLogLine) {
     EXPECT_EQ(c.mdl.coordex(2), -2.0);
 }
 
-TEST(ModelReader, ArraysAllocatedBeforeTheReadsKeepTheirStorage) {
-    // The allocation block of the node and element arrays may run before the incidences are read.
+TEST(ModelReader, ReadersFillTheStorageOfTheAllocationBlock) {
+    // The node and element arrays are allocated once, by the allocation block after the section
+    // readers; the incidence and coordinate readers fill that storage and allocate nothing.
     auto r = open(shell_model());
-    auto& m = r->c->mdl;
-    m.lcs.allocate(16, 150);
-    m.inc.allocate(2, 10);
-    const int* lcs = m.lcs.data();
-    const int* inc = m.inc.data();
-    model::lepav(*r->c);
-    EXPECT_EQ(m.lcs.data(), lcs);
-    EXPECT_EQ(m.inc.data(), inc);
+    Ctx& c = *r->c;
+    model::lecontrole(c);
+    model::legauss(c);
+    model::quadtri(c);
+    model::leportico(c);
+    model::calcnne(c);
+    model::lenos(c);
+    model::alocsf(c);
+    model::lemultex(c);
+    shellsec::lecasca(c);
+    model::allocate_model_arrays(c);
+    auto& m = c.mdl;
+    const void* before[] = {m.lcs.data(), m.inc.data(), m.coor.data(), m.cidx.data(), m.ncs.data(), m.xkey.data()};
+    model::lecontorno(c);
+    model::fillcidx(c);
+    model::leincc(c);
+    model::leperfil(c);
+    model::leincp(c);
+    model::lecondp(c);
+    model::lecoor(c);
+    const void* after[] = {m.lcs.data(), m.inc.data(), m.coor.data(), m.cidx.data(), m.ncs.data(), m.xkey.data()};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(after[k], before[k]) << "array " << k;
     EXPECT_EQ(m.inc(2, 10), 16);
+    EXPECT_EQ(m.coor(3 * 16 - 1), 3.0);
 }
 
 // ---- whole runs of the model reader: the called readers, the numbering, the starting state
@@ -778,8 +795,9 @@ TEST(ModelReaderRun, RestartStartsFromTheFile) {
         EXPECT_EQ(m.qcur(m.dof(n, 3)), z + 1.0);
         for (int j = 1; j <= 3; ++j) EXPECT_EQ(m.vcur(m.dof(n, j)), j * n);
         // A translation keeps the directors: their change is zero.
-        if (n <= 9)
+        if (n <= 9) {
             for (int j = 5; j <= 7; ++j) EXPECT_NEAR(m.qcur(m.dof(n, j)), 0.0, 1e-12) << n;
+        }
     }
     // The initial velocities beyond the positions stay as R36 gave them.
     EXPECT_EQ(m.vcur(m.dof(5, 7)), 7.0);
@@ -949,9 +967,12 @@ TEST_P(ModelReaderStops, StopWithItsMessage) {
         EXPECT_NE(std::string(e.what()).find(b.what), std::string::npos) << e.what();
     }
     const std::string con = console_of(*r);
-    if (*b.console) EXPECT_EQ(con, std::string(b.console) + "\n");
-    if (std::string(b.name) == "SharedFrameNodeInsideAnElement")  // node 3, slot 1, element 1
+    if (*b.console) {
+        EXPECT_EQ(con, std::string(b.console) + "\n");
+    }
+    if (std::string(b.name) == "SharedFrameNodeInsideAnElement") {  // node 3, slot 1, element 1
         EXPECT_EQ(con, fl({"algo errado na incidência inversa", 3, 1, 1}) + "\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ModelReaderStops, ::testing::ValuesIn(stop_cases),
