@@ -1037,3 +1037,34 @@ TEST(ModelReaderRun, ExamplesReadThrough) {
         c.io.flush_all();
     }
 }
+
+TEST(ModelReaderRun, RestartFromARotatedPlateGivesTheDirectorChange) {
+    // The plate turned by 90 degrees about the x axis: (x, y, 0) goes to (x, 0, y), and the
+    // director (0, 0, 1) to (0, -1, 0), so each shell node starts with the change (0, -1, -1).
+    Files f = shell_model();
+    f.pav[3] = "-1 20 0 0 30.0 10.0";  // any non-zero switch
+    std::vector<std::array<double, 3>> x, v;
+    for (int n = 1; n <= 16; ++n) {
+        x.push_back({px(n), 0.0, py(n)});
+        v.push_back({0.0, 0.0, 0.0});
+    }
+    f.pos = restart_file(16, x, v);
+    auto r = load(f);
+    auto& m = r->c->mdl;
+    const double dd[3] = {0.0, -1.0, -1.0};
+    for (int n = 1; n <= 16; ++n) {
+        EXPECT_EQ(m.qcur(m.dof(n, 3)), py(n));
+        EXPECT_EQ(m.qcur(m.dof(n, 4)), 0.0);
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(m.qcur(m.dof(n, 5 + j)), dd[j], 1e-12) << "node " << n;
+    }
+    // The reference directors stay, and the current ones are cleared after use.
+    EXPECT_NEAR(m.xcas(1, 7, 1), 1.0, 1e-12);
+    for (std::size_t k = 0; k < m.xcasc.size(); ++k) ASSERT_EQ(m.xcasc.data()[k], 0.0);
+    // The restart echo: positions in the file's node order (16 first).
+    const Lines s = r->saida();
+    const std::size_t i = find_from(s, 0, "coordenadas iniciais nao nulas");
+    ASSERT_LT(i + 2, s.size());
+    char b[200];
+    std::snprintf(b, sizeof b, " %7d %27.10f %27.10f %27.10f", 16, 3.0, 0.0, 3.0);
+    EXPECT_EQ(s[i + 2], b);
+}
