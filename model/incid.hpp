@@ -1,5 +1,7 @@
 // Element incidences, frame end conditions, node and key-node coordinates, and the lists of the
-// shell and frame elements that meet at each node, read from the model file (unit 3).
+// shell and frame elements that meet at each node, read from the model file (unit 3). The readers
+// fill the arrays of the allocation block of the node and element arrays (allocate_model_arrays),
+// which runs before them; they allocate nothing.
 #pragma once
 #include "model/context.hpp"
 
