@@ -1068,3 +1068,33 @@ TEST(ModelReaderRun, RestartFromARotatedPlateGivesTheDirectorChange) {
     std::snprintf(b, sizeof b, " %7d %27.10f %27.10f %27.10f", 16, 3.0, 0.0, 3.0);
     EXPECT_EQ(s[i + 2], b);
 }
+
+TEST(ModelReaderRun, InitialVelocitiesOfAJointNodeTakeAllItsParameters) {
+    // Node 4 of the frame model carries ndofp + 3 = 15 parameters: one R36 record of 15 values,
+    // echoed over lines of seven, seven and one.
+    Files f = frame_model();
+    const std::size_t nv = index_of(f.pav, "1 2 0.2") + 2;
+    f.pav[nv] = "1";
+    f.pav.insert(f.pav.begin() + static_cast<long>(nv) + 2, {"4 1 2 3 4 5 6 7 8", "9 10 11 12 13 14 15 99"});
+    auto r = load(f);
+    auto& m = r->c->mdl;
+    ASSERT_EQ(m.ndofn(4), 15);
+    for (int j = 1; j <= 15; ++j) EXPECT_EQ(m.vcur(36 + j), j);
+    EXPECT_EQ(m.vcur(52), 0.0);
+    EXPECT_EQ(m.dc, 1.0);  // the impact cube still read from its own line
+    const Lines s = r->saida();
+    const std::size_t i = index_of(s, fl({"vx,vy,vx,0,va,vb,vg"}));
+    ASSERT_LT(i + 3, s.size());
+    auto f27 = [](double v) {
+        char b[40];
+        std::snprintf(b, sizeof b, " %27.10f", v);
+        return std::string(b);
+    };
+    std::string l1 = "       4", l2, l3 = f27(15);
+    for (int j = 1; j <= 7; ++j) l1 += f27(j);
+    for (int j = 8; j <= 14; ++j) l2 += f27(j);
+    EXPECT_EQ(s[i + 1], l1);
+    EXPECT_EQ(s[i + 2], l2);
+    EXPECT_EQ(s[i + 3], l3);
+    EXPECT_EQ(s[i + 4], fl({"coordenadas para impacto"}));
+}
