@@ -32,9 +32,6 @@ void leincc(Ctx& c) {
     rd.skip("the comment lines before the shell incidences");
     out.list({"incidenca dos elementos"});
     out.list({"elemento, no1, no2,...no6"});
-    need(m.ncs, m.nnos);
-    need(m.lcs, m.nnos, maxelno);
-    need(m.inc, m.nel, m.nne);
     m.ncs.fill(0);
     m.lcs.fill(0);
     ItemBlock items(rd, m.nel, "shell element");
@@ -65,11 +62,6 @@ void leincp(Ctx& c) {
     rd.skip("the comment lines before the frame incidences");
     out.list({"incidenca dos elementos"});
     out.list({"elemento, no1, no2,...no6"});
-    need(m.ncp, m.nnos);
-    need(m.lcp, m.nnos, maxelno);
-    need(m.incp, m.nelp, m.notp);
-    need(m.pa, m.nelp);
-    need(m.pb, m.nelp);
     m.ncp.fill(0);
     m.lcp.fill(0);
     ItemBlock items(rd, m.nelp, "frame element");
@@ -102,8 +94,6 @@ void lecondp(Ctx& c) {
     auto& rd = c.io.in(3);
     rd.skip("the comment lines before the frame end conditions");
     rd.skip("the comment lines before the frame end conditions");
-    need(m.m1, m.nelp, 2);
-    need(m.m2, m.nelp, 2);
     ItemBlock items(rd, m.nelp, "frame element");
     for (int line = 1; line <= m.nelp; ++line) {
         int k = 0;
@@ -128,7 +118,6 @@ void lecoor(Ctx& c) {
     rd.skip("the comment lines before the node coordinates");
     out.list({"coordenadas dos nos nao leio alfa e beta"});
     out.list({"no,x,y,z"});
-    need(m.coor, 3 * m.nnos);
     m.coor.fill(0.0);
     {
         ItemBlock items(rd, m.nnos, "node");
@@ -147,7 +136,6 @@ void lecoor(Ctx& c) {
     rd.skip("the comment lines before the key-node coordinates");
     out.list({"coordenadas dos nós chave"});
     out.list({"no,x,y,z"});
-    need(m.xkey, 3 * m.nkey);
     {
         ItemBlock items(rd, m.nkey, "key node");
         for (int line = 1; line <= m.nkey; ++line) {
@@ -163,21 +151,22 @@ void lecoor(Ctx& c) {
     }
 
     // Reference positions of the frame element nodes.
-    need(m.xp, m.nelp, m.ndofp, m.notp);
     for (int je = 1; je <= m.nelp; ++je)
         for (int k = 1; k <= m.notp; ++k)
             for (int j = 1; j <= 3; ++j) m.xp(je, j, k) = m.coor(m.cidx(m.incp(je, k), j));
 }
 
-void errinc(Ctx& c) {
+void errinc(Ctx& c, int node) {
     const std::string msg = "algo errado nas incidências";
     c.io.con().list({msg});
-    throw fort::FatalStop(msg);
+    c.io.flush_all();
+    throw fort::FatalStop(node > 0 ? msg + ": node " + std::to_string(node) + " lies in no element" : msg);
 }
 
 void errinv(Ctx& c, int node, int slot, int el) {
     const std::string msg = "algo errado na incidência inversa";
     c.io.con().list({msg, node, slot, el});
+    c.io.flush_all();
     throw fort::FatalStop(msg + ": node " + std::to_string(node) + ", slot " + std::to_string(slot) +
                           ", element " + std::to_string(el));
 }

@@ -1,5 +1,7 @@
 // Element incidences, frame end conditions, node and key-node coordinates, and the lists of the
-// shell and frame elements that meet at each node, read from the model file (unit 3).
+// shell and frame elements that meet at each node, read from the model file (unit 3). The readers
+// fill the arrays of the allocation block of the node and element arrays (allocate_model_arrays),
+// which runs before them; they allocate nothing.
 #pragma once
 #include "model/context.hpp"
 
@@ -18,9 +20,9 @@ void lecondp(Ctx& c);
 void lecoor(Ctx& c);
 
 // Stops of the numbering on an inconsistent mesh, each a console line then the end of the run:
-// a node in no element, and a node shared by frame elements that is not an end of the element in
-// slot `slot` of its list.
-[[noreturn]] void errinc(Ctx& c);
+// a node in no element (node, when given, named in the stop message only), and a node shared by
+// frame elements that is not an end of the element in slot `slot` of its list.
+[[noreturn]] void errinc(Ctx& c, int node = 0);
 [[noreturn]] void errinv(Ctx& c, int node, int slot, int el);
 
 }  // namespace model

@@ -7,6 +7,9 @@
 #include "model/multex.hpp"
 #include "model/numerics.hpp"
 #include "model/readcheck.hpp"
+#include "model/topology.hpp"
+#include "sections/frame/frame_sections.hpp"
+#include "sections/shell/casca.hpp"
 
 namespace model {
 
@@ -128,7 +131,6 @@ void lecontorno(Ctx& c) {
 
 void fillcidx(Ctx& c) {
     auto& m = c.mdl;
-    need(m.cidx, m.nnos, 3);
     for (int n = 1; n <= m.nnos; ++n)
         for (int j = 1; j <= 3; ++j) m.cidx(n, j) = 3 * (n - 1) + j;
 }
@@ -154,8 +156,6 @@ void lesecc(Ctx& c) {
     rd.skip("the comment lines before the shell section types");
     rd.skip("the comment lines before the shell section types");
     out.list({"elemento, tipo de seção, amortecimento"});
-    need(m.isec, m.nel);
-    need(m.damp, m.nel);
     ItemBlock items(rd, m.nel, "shell element");
     for (int line = 1; line <= m.nel; ++line) {
         int k = 0;
@@ -165,8 +165,8 @@ void lesecc(Ctx& c) {
         const std::string el = " of shell element " + std::to_string(k);
         rd.get(m.isec(k), "the section type" + el);
         rd.get(m.damp(k), "the damping coefficient" + el);
-        // Section types index the tables of the shell section reader, once it has read them.
-        if (c.scs.ntsc > 0) chkrange(rd, m.isec(k), c.scs.ntsc, "the section type" + el + ": shell section type");
+        // Section types index the tables of the shell section reader.
+        chkrange(rd, m.isec(k), c.scs.ntsc, "the section type" + el + ": shell section type");
         out.list({k, m.isec(k), m.damp(k)});
     }
 }
@@ -178,8 +178,6 @@ void lesecp(Ctx& c) {
     rd.skip("the comment lines before the frame section types");
     rd.skip("the comment lines before the frame section types");
     out.list({"elemento, tipo de seção de pórtico, amortecimento"});
-    need(m.isecp, m.nelp);
-    need(m.dampp, m.nelp);
     ItemBlock items(rd, m.nelp, "frame element");
     for (int line = 1; line <= m.nelp; ++line) {
         int k = 0;
@@ -189,7 +187,7 @@ void lesecp(Ctx& c) {
         const std::string el = " of frame element " + std::to_string(k);
         rd.get(m.isecp(k), "the section type" + el);
         rd.get(m.dampp(k), "the damping coefficient" + el);
-        if (c.fcs.nsecp > 0) chkrange(rd, m.isecp(k), c.fcs.nsecp, "the section type" + el + ": frame section type");
+        chkrange(rd, m.isecp(k), c.fcs.nsecp, "the section type" + el + ": frame section type");
         out.list({k, m.isecp(k), m.dampp(k)});
     }
 }
@@ -249,16 +247,13 @@ void lepav(Ctx& c) {
     lemultex(c);      // expanded mesh of the result files
 
     if (m.nel != 0) {
-        // shell section reader (lecasca)
-        // layer offsets from the reference surface (refcam)
-        // transverse-modulus ratio of each shell section type (secc8)
+        shellsec::lecasca(c);  // shell section types, layers and materials (sec_casca.txt)
+        shellsec::refcam(c);   // layer offsets from the reference surface
+        shellsec::homez(c);    // transverse-modulus ratio secc8 of each layer
     }
-    if (m.nelp != 0) {
-        // frame section reader (leport): uses table A, sf and dsf
-    }
+    if (m.nelp != 0) framesec::leport(c);  // frame sections (sec_portico.txt): uses table A, sf and dsf
 
-    m.ndofp = c.fcs.nmodpl + 2 * c.fcs.nmodemp + 10;
-    // allocation of the node and element arrays and of the joint-item tables
+    allocate_model_arrays(c);  // ndofp, node and element arrays, joint-item tables
 
     lecontorno(c);    // supports tied to shell element sides
     fillcidx(c);
@@ -266,27 +261,23 @@ void lepav(Ctx& c) {
     leperfil(c);      // profile list
     leincp(c);        // frame incidences and the frame elements at each node
     lecondp(c);       // frame end conditions
-    if (m.nelp != 0) {
-        // spring reader (lemola)
-    }
+    if (m.nelp != 0) lemola(c);  // spring materials (mola.txt)
     lecoor(c);        // node and key-node coordinates, reference positions of frame nodes
 
-    // parameter and equation numbering with the frame node vectors (normbar), ndof, q0 and the
-    // default entries of the frame connection table
-    // partition reports (partrab, parproc)
-    // solver sizes and the state, history and work arrays
+    number_equations(c);  // parameters and equations with the frame node vectors; ndof, q0, nodtab
+    partrab(c);
+    parproc(c);
+    allocate_state(c);    // solver sizes and the state, history and work arrays
 
     lesecc(c);        // shell section types and damping
     lesecp(c);        // frame section types and damping
-    if (m.nelp != 0) {
-        // section torsion and shear solver (torsec)
-    }
+    if (m.nelp != 0) framesec::torsec(c);  // torsion and shear problem of every frame section
     levelini(c);      // initial velocities
     leimpacto(c);     // impact cube
 
-    // shell nodal directors (diret0)
-    // starting state: restart file with diret1 when querler is not 0, otherwise qcur = q0
-    // local axes of the supports tied to shell element sides (bclados)
+    diret0(c);        // shell nodal directors of the reference configuration
+    start_state(c);   // qcur = q0, or positions and velocities of the restart file
+    bclados(c);       // local axes of the supports tied to shell element sides
 }
 
 }  // namespace model

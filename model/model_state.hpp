@@ -124,12 +124,12 @@ struct ModelState {
     long LA = 0, LIW = 0;
     Arr1<int> irn, icn, nodnz, rownz;  // (LA)
     Arr1<double> a27;                  // (LA)
-    Arr1<int> iw27;                    // (LIW)
-    Arr1<double> w27;                  // (LIW)
+    Arr1<int> iw27;                    // (0): the sparse solver keeps its own workspace
+    Arr1<double> w27;                  // (0)
     Arr1<int> iw1;                     // (2*ndof)
     Arr2<int> ikeep;                   // (ndof, 3)
     Arr1<double> rhs27;                // (ndof)
-    Arr2<double> krow;                 // (max(10*ndofp, largest ndofn), ndof)
+    Arr2<double> krow;                 // (largest ndofn, ndof)
 
     // ---- vectors by equation
     Arr1<double> qcur, xprev, dxstep, dx, vcur, acel, acelnew, rn, qn, fext, fint, fglob3;
@@ -137,10 +137,12 @@ struct ModelState {
     Arr1<int> dof_fixed, dof_contact;
 
     // ---- material history per integration point
-    Arr4<double> hisc1, hisc2, dano;  // (nel, 200, 10, ng3)
-    Arr5<double> eref_c;              // (nel, 200, 10, ng3, 6)
-    Arr4<double> hisp1, hisp2;        // (nelp, 200, ng1, 10)
-    Arr5<double> eref_p;              // (nelp, 200, ng1, 10, 6)
+    // (layer extent: largest layer count maxcam; triangle extent: largest triangle count maxtri;
+    // point extent: points of the triangle quadrature tables)
+    Arr4<double> hisc1, hisc2, dano;  // (nel, maxcam, 7, ng3)
+    Arr5<double> eref_c;              // (nel, maxcam, 7, ng3, 6)
+    Arr4<double> hisp1, hisp2;        // (nelp, maxtri, ng1, 7)
+    Arr5<double> eref_p;              // (nelp, maxtri, ng1, 7, 6)
 
     // ---- per-element integrals, frame results and load intensities
     Arr3<double> m10, mp, mlc, mlp, mcasca, mep;

@@ -15,21 +15,6 @@ namespace model {
 // Capacities of the per-node tables.
 inline constexpr int maxelno = 150;  // elements of a kind at one node
 
-// Allocates a (zeroed) when it is not yet allocated with these extents; an array that an earlier
-// block already allocated with the same extents keeps its values.
-template <class T, int R, class... N>
-void need(fort::FArray<T, R>& a, N... n) {
-    static_assert(sizeof...(N) == R, "wrong number of extents");
-    if (a.allocated()) {
-        long e[] = {static_cast<long>(n)...};
-        bool same = true;
-        for (int k = 0; k < R; ++k)
-            if (a.extent(k + 1) != (e[k] < 0 ? 0 : e[k])) same = false;
-        if (same) return;
-    }
-    a.allocate(n...);
-}
-
 // Stops the read when v lies outside 1..n.
 inline void chkrange(fort::ListReader& rd, long v, long n, std::string_view what) {
     if (v < 1 || v > n)

@@ -26,13 +26,12 @@ void allocate_state(Ctx& c) {
     const long nb = 10 * nd;
     const int ng1 = m.ng1, ng3 = m.ng3;
 
-    // Layer and triangle capacities of the history arrays: 200, or more when a section has more.
-    int ncapc = 200, ncapt = 200;
-    const int npts = std::max({10, m.npga, m.npgb});  // points per triangle
-    if (c.scs.ncamadas.allocated())
-        for (std::size_t k = 0; k < c.scs.ncamadas.size(); ++k) ncapc = std::max(ncapc, c.scs.ncamadas.data()[k]);
-    if (c.fcs.nelsec.allocated())
-        for (std::size_t k = 0; k < c.fcs.nelsec.size(); ++k) ncapt = std::max(ncapt, c.fcs.nelsec.data()[k]);
+    // Layer and triangle extents of the history arrays: the largest layer count of the shell
+    // section types and the largest triangle count of the frame sections (the section readers
+    // stop on a section beyond the capacity of 200), not the capacity itself, which would take
+    // gigabytes on large models. Points per triangle: those of the quadrature tables.
+    const int ncapc = std::max(c.scs.maxcam, 0), ncapt = std::max(c.fcs.maxtri, 0);
+    const int npts = std::max(m.npga, m.npgb);
 
     // sparse system
     m.irn.allocate(m.LA);
@@ -40,13 +39,17 @@ void allocate_state(Ctx& c) {
     m.a27.allocate(m.LA);
     m.nodnz.allocate(m.LA);
     m.rownz.allocate(m.LA);
-    m.iw27.allocate(m.LIW);
-    m.w27.allocate(m.LIW);
+    // The integer and real workspaces of LIW entries served a solver that worked in storage of the
+    // caller; the sparse solver in use keeps its own workspace, so they are left empty instead of
+    // taking up to gigabytes of zeros. LIW itself is kept.
+    m.iw27.allocate(0);
+    m.w27.allocate(0);
     m.iw1.allocate(2 * ndof);
     m.ikeep.allocate(ndof, 3);
     m.rhs27.allocate(ndof);
-    // row block of one node: its parameters may outnumber 10*ndofp at a frame node with many joints
-    long nrow = nb;
+    // Row block of one node: as many rows as the node with the most parameters has (7 at a shell
+    // node, ndofp or more at a frame node), rather than 10*ndofp rows against every equation.
+    long nrow = 0;
     if (m.ndofn.allocated())
         for (std::size_t k = 0; k < m.ndofn.size(); ++k) nrow = std::max<long>(nrow, m.ndofn.data()[k]);
     m.krow.allocate(nrow, ndof);
@@ -96,13 +99,9 @@ void allocate_state(Ctx& c) {
     m.sid1.allocate(ns);
     m.sid2.allocate(ns);
     m.sid3.allocate(ns);
-    if (!m.sf.allocated() || m.sf.extent(1) != m.nne) {
-        m.sf.allocate(m.nne);
-        m.dsf.allocate(m.nne, 2);
-    } else {
-        m.sf.fill(0.0);
-        m.dsf.fill(0.0);
-    }
+    // sf and dsf were allocated by the model reader before the section readers; cleared here.
+    m.sf.fill(0.0);
+    m.dsf.fill(0.0);
 
     // nodal parameters gathered per element
     for (auto* a : {&m.xcas, &m.xcasc, &m.qcas, &m.qncas, &m.rncas, &m.velel}) a->allocate(nel, 7, 10);

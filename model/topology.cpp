@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/fatal.hpp"
+#include "model/incid.hpp"
 
 namespace model {
 
@@ -179,13 +180,6 @@ void number_slot1(ModelState& m, int i) {
     m.ndofcnt = m.dof(i, m.ndofp);
 }
 
-void inverse_incidence_stop(Ctx& c, int i, int jel, int je) {
-    c.io.con().list({"algo errado na incidência inversa", i, jel, je});
-    c.io.flush_all();
-    throw fort::FatalStop("algo errado na incidência inversa: node " + std::to_string(i) + ", slot " +
-                          std::to_string(jel) + ", element " + std::to_string(je));
-}
-
 }  // namespace
 
 void stop_run(Ctx& c, const std::string& msg) {
@@ -278,7 +272,7 @@ void normbe(Ctx& c) {
     m.je = m.lcp(i, 1);
     m.nodpos(i, m.je) = 1;
     m.ino = position_in(m, m.je, i);
-    if (m.ino > m.notp) inverse_incidence_stop(c, i, 1, m.je);  // the list names an element without the node
+    if (m.ino > m.notp) errinv(c, i, 1, m.je);  // the list names an element without the node
     m.jel = 1;
     number_slot1(m, i);
     normbar(c);
@@ -296,7 +290,7 @@ void normbi(Ctx& c) {
         m.je = m.lcp(i, jel);
         m.nodpos(i, m.je) = jel;
         m.ino = position_in(m, m.je, i);
-        if (m.ino != 1 && m.ino != m.notp) inverse_incidence_stop(c, i, jel, m.je);
+        if (m.ino != 1 && m.ino != m.notp) errinv(c, i, jel, m.je);
         normbar(c);
         m.iend(jel) = m.ino == 1 ? 1 : 2;
     }
@@ -371,9 +365,7 @@ void number_equations(Ctx& c) {
             for (int a = 1; a <= 7; ++a) m.dof(i, a) = m.ndofcnt + a;
             m.ndofcnt = m.dof(i, 7);
         } else {
-            c.io.con().list({"algo errado nas incidências"});
-            c.io.flush_all();
-            throw fort::FatalStop("algo errado nas incidências: node " + std::to_string(i) + " lies in no element");
+            errinc(c, i);
         }
     }
     m.ndof = m.ndofcnt;
@@ -389,7 +381,7 @@ void normbac(Ctx& c) {
         m.jel = jel;
         m.je = m.lcp(i, jel);
         m.ino = position_in(m, m.je, i);
-        if (m.ino != 1 && m.ino != m.notp) inverse_incidence_stop(c, i, jel, m.je);
+        if (m.ino != 1 && m.ino != m.notp) errinv(c, i, jel, m.je);
         normbar(c);
     }
     if (m.ncp(i) < 2) return;

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,9 @@
 #include "model/incid.hpp"
 #include "model/lepav.hpp"
 #include "model/multex.hpp"
+#include "model/topology.hpp"
+#include "sections/frame/tests/section_fixture.hpp"
+#include "sections/shell/tests/shell_fixture.hpp"
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -54,9 +60,47 @@ std::string xyz(int k, double x, double y, double z) {
 }
 std::string fl(const std::vector<fort::Val>& v) { return fort::list_line(v); }
 
+// The files of one run; the section, spring and restart files are written only when not empty.
 struct Files {
     Lines pav, mex;
+    Lines cas, por, mola, pos;
 };
+
+Lines split_lines(const std::string& text) {
+    Lines l;
+    std::istringstream in(text);
+    std::string s;
+    while (std::getline(in, s)) l.push_back(s);
+    return l;
+}
+
+// Shell sections: two section types (one layer; three orthotropic layers).
+Lines shell_sections() { return split_lines(shelltest::kFile); }
+
+// Frame sections: n rectangles 0.2 x 0.4 (section s a little larger than s - 1), each meshed with
+// four cubic triangles, one material, the torsion warping as the only mode: ndofp = 12.
+Lines frame_sections(int n) {
+    std::vector<sectest::Mesh> ms(static_cast<std::size_t>(n));
+    for (int s = 0; s < n; ++s) ms[static_cast<std::size_t>(s)].rect(-0.1 - 0.01 * s, 0.1, -0.2, 0.2, 1, 2, 1);
+    sectest::Material mat;
+    mat.e = 2.1e11;
+    mat.nu = 0.3;
+    mat.ty = mat.cy = 2.5e8;
+    return sectest::sections_file(ms, mat);
+}
+
+// Spring materials 1..n, each elastic-plastic with one diagram of two segments.
+Lines springs(int n) {
+    Lines l = {"number of spring materials", std::to_string(n), "c", "type, stiffness"};
+    for (int t = 1; t <= n; ++t) l.push_back(std::to_string(t) + " " + std::to_string(1000 * t));
+    for (int t = 1; t <= n; ++t) {
+        l.push_back("material, segments");
+        l.push_back(std::to_string(t) + " 2");
+        l.push_back("point, moment, rotation");
+        for (const char* p : {"1 0 0", "2 10 0.01", "3 12 0.11"}) l.push_back(p);
+    }
+    return l;
+}
 
 // Node coordinates of the square plate: node j*4+i+1 at (i, j, 0).
 double px(int n) { return (n - 1) % 4; }
@@ -97,6 +141,7 @@ Files shell_model() {
     for (const char* s : {"c", "c", "c", "c", "1 1 0.02", "2 2 0.0", "c", "c", "c", "0", "c", "c", "c", "c",
                           "1.5 1.5 0.0 10.0", "stage block", "4 1 2 0"})
         f.pav.push_back(s);
+    f.cas = shell_sections();
     // Expanded mesh in the layout of the generator.
     f.mex = {" nnoex", "      16", " incidenca dos elementos de casca", " elemento, no1, no2,...no10",
              gen_shell_line(1, triA), gen_shell_line(2, triB), " incidenca dos elementos de portico",
@@ -123,6 +168,8 @@ Files frame_model() {
              " incidenca dos elementos de portico", " elemento, no1, no2,no3,no4", "        1       1       2       3       4",
              "        2       4       5       6       7", " coordenadas dos nos", " no,x,y,z"};
     for (int n = 1; n <= 7; ++n) f.mex.push_back(xyz(n, n, 0, 0));
+    f.por = frame_sections(2);
+    f.mola = springs(3);
     return f;
 }
 
@@ -142,11 +189,14 @@ Files mixed_model() {
         f.pav.push_back(std::to_string(n) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
                         std::to_string(z));
     }
-    for (const char* s : {"c", "c", "1 1 1 1", "c", "c", "1 3 0.5", "c", "c", "1 4 0.25", "c", "0", "c", "c", "c",
+    for (const char* s : {"c", "c", "1 1 1 1", "c", "c", "1 2 0.5", "c", "c", "1 1 0.25", "c", "0", "c", "c", "c",
                           "c", "0 0 0 50"})
         f.pav.push_back(s);
     f.mex = {"c", "14", "c", "c", row(1, tri, 10), "c", "c", "1 10 12 13 14", "c", "c"};
     for (int n = 14; n >= 1; --n) f.mex.push_back(std::to_string(n) + " " + std::to_string(n) + " 0 0");
+    f.cas = shell_sections();
+    f.por = frame_sections(1);
+    f.mola = springs(1);
     return f;
 }
 
@@ -164,10 +214,18 @@ std::unique_ptr<Loaded> open(const Files& f, bool write_pav = true) {
     auto r = std::make_unique<Loaded>();
     if (write_pav) write_lines(r->dir.p / "pavimento.txt", f.pav);
     write_lines(r->dir.p / "multex.txt", f.mex);
+    if (!f.cas.empty()) write_lines(r->dir.p / "sec_casca.txt", f.cas);
+    if (!f.por.empty()) write_lines(r->dir.p / "sec_portico.txt", f.por);
+    if (!f.mola.empty()) write_lines(r->dir.p / "mola.txt", f.mola);
+    if (!f.pos.empty()) write_lines(r->dir.p / "posicaoatual.txt", f.pos);
     auto& io = r->c->io;
     io.set_folder(r->dir.p.string());
     io.open_in(3, "pavimento.txt");
     io.open_in(32, "multex.txt");
+    io.open_in(30, "sec_casca.txt");
+    io.open_in(31, "sec_portico.txt");
+    io.open_in(65, "mola.txt");
+    io.open_in(7, "posicaoatual.txt");
     io.open_out(50, "saida");
     io.capture_console((r->dir.p / "console").string());
     return r;
@@ -271,32 +329,40 @@ TEST(ModelReader, ShellOnlyEchoLineForLine) {
                fl({16, 2, 1, 1.0e-6, 5, 6, 7})};
     // The expanded mesh echo repeats a file written in the generator's layout.
     e.insert(e.end(), f.mex.begin(), f.mex.end());
-    e.push_back(fl({"Número de nós com condicao de contorno rel ao el"}));
-    e.push_back(fl({1}));
-    e.push_back(fl({"incidenca dos elementos"}));
-    e.push_back(fl({"elemento, no1, no2,...no6"}));
-    e.push_back(fl({2, 13, 10, 7, 4, 14, 11, 8, 15, 12, 16}));
-    e.push_back(fl({1, 4, 7, 10, 13, 3, 6, 9, 2, 5, 1}));
-    e.push_back(fl({"incidenca dos elementos"}));
-    e.push_back(fl({"elemento, no1, no2,...no6"}));
-    e.push_back(fl({"coordenadas dos nos nao leio alfa e beta"}));
-    e.push_back(fl({"no,x,y,z"}));
-    for (int n = 1; n <= 16; ++n) e.push_back(xyz(n, px(n), py(n), 0));
-    e.push_back(fl({"coordenadas dos nós chave"}));
-    e.push_back(fl({"no,x,y,z"}));
-    e.push_back(fl({"elemento, tipo de seção, amortecimento"}));
-    e.push_back(fl({1, 1, 0.02}));
-    e.push_back(fl({2, 2, 0.0}));
-    e.push_back(fl({"elemento, tipo de seção de pórtico, amortecimento"}));
-    e.push_back(fl({"Número de nós com velocidade inicial"}));
-    e.push_back(fl({0}));
-    e.push_back(fl({"vx,vy,vx,0,va,vb,vg"}));
-    e.push_back(fl({"coordenadas para impacto"}));
-    e.push_back(fl({"xc,yc,zc,dc"}));
-    e.push_back(fl({1.5, 1.5, 0.0, 10.0}));
+    // The shell section reader's echo comes next; then the model file again.
+    Lines e2 = {fl({"Número de nós com condicao de contorno rel ao el"}), fl({1}), fl({"incidenca dos elementos"}),
+                fl({"elemento, no1, no2,...no6"}), fl({2, 13, 10, 7, 4, 14, 11, 8, 15, 12, 16}),
+                fl({1, 4, 7, 10, 13, 3, 6, 9, 2, 5, 1}), fl({"incidenca dos elementos"}),
+                fl({"elemento, no1, no2,...no6"}), fl({"coordenadas dos nos nao leio alfa e beta"}), fl({"no,x,y,z"})};
+    for (int n = 1; n <= 16; ++n) e2.push_back(xyz(n, px(n), py(n), 0));
+    e2.push_back(fl({"coordenadas dos nós chave"}));
+    e2.push_back(fl({"no,x,y,z"}));
+    // The partition reports come next; then the section types to the end of the model part.
+    const Lines e3 = {fl({"elemento, tipo de seção, amortecimento"}),
+                      fl({1, 1, 0.02}),
+                      fl({2, 2, 0.0}),
+                      fl({"elemento, tipo de seção de pórtico, amortecimento"}),
+                      fl({"Número de nós com velocidade inicial"}),
+                      fl({0}),
+                      fl({"vx,vy,vx,0,va,vb,vg"}),
+                      fl({"coordenadas para impacto"}),
+                      fl({"xc,yc,zc,dc"}),
+                      fl({1.5, 1.5, 0.0, 10.0})};
     const Lines got = r->saida();
-    ASSERT_EQ(got.size(), e.size());
+    auto at = [&](const std::string& l) {
+        return static_cast<std::size_t>(std::find(got.begin(), got.end(), l) - got.begin());
+    };
+    const std::size_t i2 = at(e2[0]), i3 = at(e3[0]);
+    ASSERT_LT(i3, got.size());
+    ASSERT_LT(i2, i3);
+    ASSERT_GE(i2, e.size());
+    ASSERT_EQ(got.size(), i3 + e3.size());
     for (std::size_t i = 0; i < e.size(); ++i) EXPECT_EQ(got[i], e[i]) << "saida line " << i + 1;
+    for (std::size_t i = 0; i < e2.size(); ++i) EXPECT_EQ(got[i2 + i], e2[i]) << "saida line " << i2 + i + 1;
+    for (std::size_t i = 0; i < e3.size(); ++i) EXPECT_EQ(got[i3 + i], e3[i]) << "saida line " << i3 + i + 1;
+    // Between them: the shell section reader, and the partition reports.
+    EXPECT_EQ(got[e.size()], fl({"numero de tipos de secao para casca"}));
+    EXPECT_EQ(got[i2 + e2.size()].rfind(" work=", 0), 0u) << got[i2 + e2.size()];
     // Two lines checked character by character: a caption is one blank and its text, and a
     // coordinate line has its fixed columns.
     EXPECT_EQ(got[2], " noel,ng,ng3,nprint");
@@ -321,7 +387,7 @@ TEST(ModelReader, FrameOnlyModel) {
     auto& m = r->c->mdl;
     EXPECT_EQ(m.nel, 0);
     EXPECT_EQ(m.nelp, 2);
-    EXPECT_EQ(m.ndofp, 10);
+    EXPECT_EQ(m.ndofp, 12);  // the torsion warping mode: 0 + 2*1 + 10
     EXPECT_EQ(m.inc.size(), 0u);
     for (int k = 1; k <= 4; ++k) {
         EXPECT_EQ(m.incp(1, k), k);
@@ -351,7 +417,6 @@ TEST(ModelReader, FrameOnlyModel) {
             EXPECT_EQ(m.xp(je, 1, k), n - 0.5);
             EXPECT_EQ(m.xp(je, 2, k), 0.0);
             EXPECT_EQ(m.xp(je, 3, k), 2.0);
-            EXPECT_EQ(m.xp(je, 5, k), 0.0);
         }
     EXPECT_EQ(m.isecp(2), 1);
     EXPECT_EQ(m.dampp(1), 0.2);
@@ -379,8 +444,8 @@ TEST(ModelReader, ShellAndFrameModel) {
     EXPECT_EQ(m.coor(3 * 13), -3.0);
     EXPECT_EQ(m.xp(1, 3, 4), -3.0);
     EXPECT_EQ(m.xp(1, 1, 1), 0.0);
-    EXPECT_EQ(m.isec(1), 3);
-    EXPECT_EQ(m.isecp(1), 4);
+    EXPECT_EQ(m.isec(1), 2);
+    EXPECT_EQ(m.isecp(1), 1);
     EXPECT_EQ(m.dampp(1), 0.25);
     // Expanded mesh: coordinates given in reverse order, node 11 in no element.
     for (int n = 1; n <= 14; ++n) EXPECT_EQ(m.coordex(3 * n - 2), n);
@@ -394,7 +459,9 @@ TEST(ModelReader, ShellAndFrameModel) {
 TEST(ModelReader, NodeTwiceInOneIncidenceCountsTwice) {
     Files f = mixed_model();
     f.pav[15] = "1 1 2 3 4 5 6 7 8 9 9";  // node 9 twice, node 10 in no shell element
-    auto r = load(f);
+    auto r = open(f);
+    // The lists are built; the nodal directors then find no normal at the doubled node.
+    EXPECT_THROW(model::lepav(*r->c), fort::FatalStop);
     auto& m = r->c->mdl;
     EXPECT_EQ(m.ncs(9), 2);
     EXPECT_EQ(m.lcs(9, 1), 1);
@@ -459,6 +526,7 @@ TEST(ModelReader, MoreThan150ShellElementsAtANodeStops) {
     }
     f.mex.insert(f.mex.end(), {"c", "c", "c", "c"});
     for (int n = 1; n <= 1510; ++n) f.mex.push_back(std::to_string(n) + " 0 0 0");
+    f.cas = shell_sections();
     auto r = open(f);
     try {
         model::lepav(*r->c);
@@ -540,7 +608,7 @@ TEST(Incidences, StopsOfTheNumberingWriteTheirConsoleLine) {
     TempDir d;
     Ctx c;
     c.io.capture_console((d.p / "console").string());
-    EXPECT_THROW(model::errinc(c), fort::FatalStop);
+    EXPECT_THROW(model::errinc(c, 3), fort::FatalStop);
     try {
         model::errinv(c, 7, 2, 15);
         FAIL();
@@ -579,16 +647,454 @@ TEST(ExpandedMesh, LongFrameLineContinuesOnTheNextLogLine) {
     EXPECT_EQ(c.mdl.coordex(2), -2.0);
 }
 
-TEST(ModelReader, ArraysAllocatedBeforeTheReadsKeepTheirStorage) {
-    // The allocation block of the node and element arrays may run before the incidences are read.
+TEST(ModelReader, ReadersFillTheStorageOfTheAllocationBlock) {
+    // The node and element arrays are allocated once, by the allocation block after the section
+    // readers; the incidence and coordinate readers fill that storage and allocate nothing.
     auto r = open(shell_model());
-    auto& m = r->c->mdl;
-    m.lcs.allocate(16, 150);
-    m.inc.allocate(2, 10);
-    const int* lcs = m.lcs.data();
-    const int* inc = m.inc.data();
-    model::lepav(*r->c);
-    EXPECT_EQ(m.lcs.data(), lcs);
-    EXPECT_EQ(m.inc.data(), inc);
+    Ctx& c = *r->c;
+    model::lecontrole(c);
+    model::legauss(c);
+    model::quadtri(c);
+    model::leportico(c);
+    model::calcnne(c);
+    model::lenos(c);
+    model::alocsf(c);
+    model::lemultex(c);
+    shellsec::lecasca(c);
+    model::allocate_model_arrays(c);
+    auto& m = c.mdl;
+    const void* before[] = {m.lcs.data(), m.inc.data(), m.coor.data(), m.cidx.data(), m.ncs.data(), m.xkey.data()};
+    model::lecontorno(c);
+    model::fillcidx(c);
+    model::leincc(c);
+    model::leperfil(c);
+    model::leincp(c);
+    model::lecondp(c);
+    model::lecoor(c);
+    const void* after[] = {m.lcs.data(), m.inc.data(), m.coor.data(), m.cidx.data(), m.ncs.data(), m.xkey.data()};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(after[k], before[k]) << "array " << k;
     EXPECT_EQ(m.inc(2, 10), 16);
+    EXPECT_EQ(m.coor(3 * 16 - 1), 3.0);
+}
+
+// ---- whole runs of the model reader: the called readers, the numbering, the starting state
+
+namespace {
+
+std::size_t index_of(const Lines& l, const std::string& s) {
+    return static_cast<std::size_t>(std::find(l.begin(), l.end(), s) - l.begin());
+}
+
+// Place in the log of the first line at or after `from` that starts (after its leading blanks)
+// with `text`; the log size when there is none.
+std::size_t find_from(const Lines& l, std::size_t from, const std::string& text) {
+    for (std::size_t i = from; i < l.size(); ++i) {
+        const auto b = l[i].find_first_not_of(' ');
+        if (b != std::string::npos && l[i].compare(b, text.size(), text) == 0) return i;
+    }
+    return l.size();
+}
+
+// The restart file: positions of every node (given in reverse order) and velocities.
+Lines restart_file(int nnos, const std::vector<std::array<double, 3>>& x, const std::vector<std::array<double, 3>>& v) {
+    Lines l = {"posicoes", "no,x,y,z"};
+    auto line = [](int k, const std::array<double, 3>& p) {
+        std::ostringstream o;
+        o.precision(17);
+        o << k << " " << p[0] << " " << p[1] << " " << p[2];
+        return o.str();
+    };
+    for (int k = nnos; k >= 1; --k) l.push_back(line(k, x[static_cast<std::size_t>(k - 1)]));
+    l.push_back("velocidades");
+    l.push_back("no,vx,vy,vz");
+    for (int k = nnos; k >= 1; --k) l.push_back(line(k, v[static_cast<std::size_t>(k - 1)]));
+    return l;
+}
+
+// The mixed model with a restart file (translated positions, velocities (k, 2k, 3k)) and initial
+// velocities of shell node 5 (7 values) and frame node 12 (12 values).
+Files mixed_restart_model() {
+    Files f = mixed_model();
+    f.pav[3] = "1 5 0 0 0 0";
+    const std::size_t nv = index_of(f.pav, "1 1 0.25") + 2;  // R34
+    f.pav[nv] = "2";
+    f.pav.insert(f.pav.begin() + static_cast<long>(nv) + 2,
+                 {"5 1 2 3 4 5 6 7", "12 -1 -2 -3 -4 -5 -6 -7", "-8 -9 -10 -11 -12"});
+    std::vector<std::array<double, 3>> x, v;
+    const double nat[10][2] = {{3, 0}, {2, 1}, {1, 2}, {0, 3}, {2, 0}, {1, 1}, {0, 2}, {1, 0}, {0, 1}, {0, 0}};
+    for (int n = 1; n <= 13; ++n) {
+        const double px0 = n <= 10 ? nat[n - 1][0] : 0, py0 = n <= 10 ? nat[n - 1][1] : 0, pz0 = n <= 10 ? 0 : -(n - 10);
+        x.push_back({px0 + 0.5, py0 - 0.25, pz0 + 1.0});
+        v.push_back({1.0 * n, 2.0 * n, 3.0 * n});
+    }
+    f.pos = restart_file(13, x, v);
+    return f;
+}
+
+std::string console_of(Loaded& r) {
+    r.c->io.flush_all();
+    std::ifstream i(r.dir.p / "console");
+    std::stringstream s;
+    s << i.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(ModelReaderRun, EchoFollowsTheOrderOfTheWork) {
+    auto r = load(mixed_restart_model());
+    const Lines s = r->saida();
+    // Captions of the reader and first lines of the called readers, in the order of the work.
+    const char* order[] = {"quer ler,iteracao max",
+                           "noel,ng,ng3,nprint",
+                           "notp,ng1,nelp,nkey",
+                           "nnos,nel,nfc,tol",
+                           "nnoex",                                   // expanded mesh
+                           "numero de tipos de secao para casca",     // shell sections
+                           "numero de secoes, numero de materiais",   // frame sections
+                           "Número de nós com condicao de contorno",  // R12
+                           "incidenca dos elementos",                 // R16
+                           "incidenca dos elementos",                 // R22
+                           "numero de materiais de mola",             // springs
+                           "coordenadas dos nos nao leio alfa e beta",  // R26
+                           "coordenadas dos nós chave",               // R28
+                           "normais barra",                           // frame node vectors
+                           "work=",                                   // partition reports
+                           "elemento, tipo de seção, amortecimento",  // R30
+                           "elemento, tipo de seção de pórtico, amortecimento",  // R32
+                           "Número de nós com velocidade inicial",    // R34
+                           "vx,vy,vx,0,va,vb,vg",                     // R36
+                           "coordenadas para impacto",                // R38
+                           "xc,yc,zc,dc",
+                           "coordenadas iniciais nao nulas",          // restart positions
+                           "coordenadas iniciais nao nulas"};         // restart velocities
+    std::size_t at = 0;
+    for (const char* cap : order) {
+        const std::size_t i = find_from(s, at, cap);
+        ASSERT_LT(i, s.size()) << "caption \"" << cap << "\" not found after saida line " << at;
+        at = i + 1;
+    }
+    // The frame vectors and partition reports lie between the key nodes and the section types;
+    // nothing of the model part follows the restart echo.
+    EXPECT_LT(find_from(s, 0, "normais barra"), find_from(s, 0, "elemento, tipo de seção,"));
+    EXPECT_GT(find_from(s, 0, "normais barra"), find_from(s, 0, "coordenadas dos nós chave"));
+    EXPECT_EQ(s.size(), at + 1 + 13);  // caption "no,x,y,z" and one line per node
+    // The section torsion solver reports on the console.
+    EXPECT_NE(console_of(*r).find("jt"), std::string::npos);
+}
+
+TEST(ModelReaderRun, RestartStartsFromTheFile) {
+    auto r = load(mixed_restart_model());
+    auto& m = r->c->mdl;
+    const double nat[10][2] = {{3, 0}, {2, 1}, {1, 2}, {0, 3}, {2, 0}, {1, 1}, {0, 2}, {1, 0}, {0, 1}, {0, 0}};
+    for (int n = 1; n <= 13; ++n) {
+        const double x = n <= 10 ? nat[n - 1][0] : 0, y = n <= 10 ? nat[n - 1][1] : 0, z = n <= 10 ? 0 : -(n - 10);
+        EXPECT_EQ(m.q0(m.dof(n, 1)), x);
+        EXPECT_EQ(m.qcur(m.dof(n, 1)), x + 0.5);
+        EXPECT_EQ(m.qcur(m.dof(n, 2)), y - 0.25);
+        EXPECT_EQ(m.qcur(m.dof(n, 3)), z + 1.0);
+        for (int j = 1; j <= 3; ++j) EXPECT_EQ(m.vcur(m.dof(n, j)), j * n);
+        // A translation keeps the directors: their change is zero.
+        if (n <= 9) {
+            for (int j = 5; j <= 7; ++j) EXPECT_NEAR(m.qcur(m.dof(n, j)), 0.0, 1e-12) << n;
+        }
+    }
+    // The initial velocities beyond the positions stay as R36 gave them.
+    EXPECT_EQ(m.vcur(m.dof(5, 7)), 7.0);
+    EXPECT_EQ(m.vcur(m.dof(12, 12)), -12.0);
+    // Without the restart, qcur starts at q0.
+    Files f = mixed_restart_model();
+    f.pav[3] = "0 5 0 0 0 0";
+    auto r0 = load(f);
+    auto& m0 = r0->c->mdl;
+    for (long e = 1; e <= m0.ndof; ++e) EXPECT_EQ(m0.qcur(e), m0.q0(e));
+    EXPECT_EQ(m0.vcur(m0.dof(5, 1)), 1.0);
+}
+
+TEST(ModelReaderRun, InitialVelocitiesOfAShellAndAFrameNode) {
+    Files f = mixed_restart_model();
+    f.pav[3] = "0 5 0 0 0 0";
+    auto r = load(f);
+    auto& m = r->c->mdl;
+    // Nodes 1-9 carry 7 parameters, node 10 (shell and frame) and 11-13 carry ndofp = 12.
+    ASSERT_EQ(m.ndofp, 12);
+    EXPECT_EQ(m.ndof, 9 * 7 + 4 * 12);
+    for (int j = 1; j <= 7; ++j) EXPECT_EQ(m.dof(5, j), 4 * 7 + j);
+    for (int j = 1; j <= 12; ++j) EXPECT_EQ(m.dof(12, j), 9 * 7 + 2 * 12 + j);
+    for (int j = 1; j <= 7; ++j) EXPECT_EQ(m.vcur(4 * 7 + j), j);
+    for (int j = 1; j <= 12; ++j) EXPECT_EQ(m.vcur(9 * 7 + 2 * 12 + j), -j);
+    double others = 0;
+    for (long e = 1; e <= m.ndof; ++e) others += std::fabs(m.vcur(e));
+    EXPECT_EQ(others, 28.0 + 78.0);
+    // Echo: the frame node's twelve values over two lines of at most seven.
+    auto f27 = [](double v) {
+        char b[40];
+        std::snprintf(b, sizeof b, " %27.10f", v);
+        return std::string(b);
+    };
+    std::string l5 = "       5", l12 = "      12", l12b;
+    for (int j = 1; j <= 7; ++j) l5 += f27(j), l12 += f27(-j);
+    for (int j = 8; j <= 12; ++j) l12b += f27(-j);
+    const Lines s = r->saida();
+    const std::size_t i = index_of(s, fl({"vx,vy,vx,0,va,vb,vg"}));
+    ASSERT_LT(i + 3, s.size());
+    EXPECT_EQ(s[i + 1], l5);
+    EXPECT_EQ(s[i + 2], l12);
+    EXPECT_EQ(s[i + 3], l12b);
+}
+
+TEST(ModelReaderRun, FrameNumberingWithASpringAtTheSharedNode) {
+    auto r = load(frame_model());
+    auto& m = r->c->mdl;
+    ASSERT_EQ(m.ndofp, 12);
+    // Node 4: element 1 ends there (slot 1), element 2 starts there (slot 2, code m1(2,1) = 1).
+    // With the key node at (3, 4, 5) and the axis along x, d = (., 4, 3): element 1 (code pb 0)
+    // has vn = t x d / |.| = (0, -0.6, 0.8), vm = vn x t = (0, 0.8, 0.6); element 2 (pb 1) has
+    // vm = (0, -0.6, 0.8) = vn of element 1 and vn = t x vm = (0, -0.8, -0.6) = -vm of element 1.
+    const double vn1[3] = {0, -0.6, 0.8}, vm1[3] = {0, 0.8, 0.6}, vn2[3] = {0, -0.8, -0.6};
+    for (int k = 1; k <= 4; ++k)
+        for (int r3 = 0; r3 < 3; ++r3) {
+            EXPECT_NEAR(m.xp(1, 5 + r3, k), vn1[r3], 1e-12);
+            EXPECT_NEAR(m.xp(1, 9 + r3, k), vm1[r3], 1e-12);
+            EXPECT_NEAR(m.xp(2, 5 + r3, k), vn2[r3], 1e-12);
+            EXPECT_NEAR(m.xp(2, 9 + r3, k), vn1[r3], 1e-12);
+        }
+    // vm of element 2 shares vn of element 1; its vn gets a triple of its own and one joint
+    // item towards vm of element 1 (vn of element 1 is already matched).
+    EXPECT_EQ(m.ndofn(4), 12 + 3);
+    for (int n : {1, 2, 3, 5, 6, 7}) EXPECT_EQ(m.ndofn(n), 12);
+    EXPECT_EQ(m.ndof, 6 * 12 + 15);
+    for (int a = 1; a <= 15; ++a) EXPECT_EQ(m.dof(4, a), 36 + a);
+    EXPECT_EQ(m.dof(5, 1), 52);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(m.nodtab(4, 2, 9 + k), 5 + k);
+        EXPECT_EQ(m.nodtab(4, 2, 5 + k), 13 + k);
+        EXPECT_EQ(m.nodtab(4, 1, 5 + k), 5 + k);
+    }
+    EXPECT_EQ(m.nodtab(4, 2, 12), 12);  // default entry
+    EXPECT_EQ(m.nodpos(4, 2), 2);
+    ASSERT_EQ(m.nitem(4), 1);
+    EXPECT_EQ(m.itemno(4, 1), 2);
+    EXPECT_EQ(m.itemel(4, 1, 1), 2);
+    EXPECT_EQ(m.itemel(4, 1, 2), 1);
+    // The spring file was read: three materials.
+    EXPECT_EQ(m.nmatmola, 3);
+    EXPECT_EQ(m.rigidez(2), 2000.0);
+    // Section types are checked against the frame section file (two types).
+    EXPECT_EQ(r->c->fcs.nsecp, 2);
+    // History arrays sized by the sections: four triangles, seven points.
+    EXPECT_EQ(m.eref_p.extent(2), 4);
+    EXPECT_EQ(m.eref_p.extent(4), 7);
+    EXPECT_EQ(m.hisc1.extent(1), 0);
+    EXPECT_EQ(m.krow.extent(1), 15);
+}
+
+TEST(ModelReaderRun, ShellNumberingDirectorsAndSections) {
+    auto r = load(shell_model());
+    auto& m = r->c->mdl;
+    EXPECT_EQ(m.ndof, 16 * 7);
+    for (int n = 1; n <= 16; ++n) {
+        EXPECT_EQ(m.ndofn(n), 7);
+        EXPECT_EQ(m.dof(n, 1), 7 * (n - 1) + 1);
+        EXPECT_EQ(m.qcur(m.dof(n, 1)), px(n));
+        EXPECT_EQ(m.qcur(m.dof(n, 2)), py(n));
+    }
+    // Both triangles turn anticlockwise seen from +z (corners 1, 4, 10): unit director +z.
+    for (int e = 1; e <= 2; ++e)
+        for (int j = 1; j <= 10; ++j) {
+            EXPECT_NEAR(m.xcas(e, 5, j), 0.0, 1e-12);
+            EXPECT_NEAR(m.xcas(e, 6, j), 0.0, 1e-12);
+            EXPECT_NEAR(m.xcas(e, 7, j), 1.0, 1e-12);
+        }
+    // Side frame of the support entry (node 16, element 2, side 3): unit axes.
+    for (int a = 1; a <= 3; ++a) {
+        double l = 0;
+        for (int b = 1; b <= 3; ++b) l += m.bcrot(1, a, b) * m.bcrot(1, a, b);
+        EXPECT_NEAR(l, 1.0, 1e-12);
+    }
+    // Transverse-modulus ratio of section type 2: layers 0.03 / 0.04 / 0.03 with ez 10000 / 8000 /
+    // 10000: H = 0.1, S = 0.03/1e4 + 0.04/8e3 + 0.03/1e4 = 1.1e-5.
+    const auto& sc = r->c->scs;
+    ASSERT_EQ(sc.ntsc, 2);
+    EXPECT_NEAR(sc.secc8(2, 2), (0.1 / 1e4) / 1.1e-5, 1e-12);
+    EXPECT_NEAR(sc.secc8(2, 3), (0.1 / 8e3) / 1.1e-5, 1e-12);
+    EXPECT_NEAR(sc.secc8(1, 1), 1.0, 1e-15);
+    // History arrays: three layers at most, seven points, ng3 = 3.
+    EXPECT_EQ(m.hisc1.extent(2), 3);
+    EXPECT_EQ(m.hisc1.extent(3), 7);
+    EXPECT_EQ(m.eref_c.extent(4), 3);
+    EXPECT_EQ(m.eref_p.extent(1), 0);
+    EXPECT_EQ(m.krow.extent(1), 7);
+}
+
+// Bad inputs that the reader now stops on: section types beyond the section files, and the
+// inconsistent meshes of the numbering.
+struct StopCase {
+    const char* name;
+    char model;        // 's' shell, 'f' frame
+    int line;          // model file line replaced (1-based)
+    const char* repl;
+    const char* console;  // console line, "" for an input error
+    const char* what;     // part of the error text
+};
+
+const StopCase stop_cases[] = {
+    {"ShellSectionTypeBeyondTheFile", 's', 51, "2 3 0.0", "", "shell section type 3 is outside 1..2"},
+    {"FrameSectionTypeBeyondTheFile", 'f', 43, "2 3 0.1", "", "frame section type 3 is outside 1..2"},
+    {"NodeInNoElement", 's', 10, "17 2 1 1.0e-6 5 6 7", " algo errado nas incidências", "node 17 lies in no element"},
+    {"SharedFrameNodeInsideAnElement", 'f', 22, "2 3 5 6 7 1 1", "", "algo errado na incidência inversa"},
+};
+
+class ModelReaderStops : public ::testing::TestWithParam<StopCase> {};
+
+Files stop_model(const StopCase& b) {
+    Files f = b.model == 's' ? shell_model() : frame_model();
+    f.pav[static_cast<std::size_t>(b.line - 1)] = b.repl;
+    if (std::string(b.name) == "NodeInNoElement") {  // node 17 gets a coordinate line
+        const std::size_t i = index_of(f.pav, "16 3.000000 3.000000 0");
+        f.pav.insert(f.pav.begin() + static_cast<long>(i) + 1, "17 9 9 0");
+    }
+    return f;
+}
+
+TEST_P(ModelReaderStops, StopWithItsMessage) {
+    const StopCase& b = GetParam();
+    auto r = open(stop_model(b));
+    try {
+        model::lepav(*r->c);
+        FAIL() << "no stop";
+    } catch (const fort::FatalStop& e) {
+        EXPECT_NE(std::string(e.what()).find(b.what), std::string::npos) << e.what();
+    }
+    const std::string con = console_of(*r);
+    if (*b.console) {
+        EXPECT_EQ(con, std::string(b.console) + "\n");
+    }
+    if (std::string(b.name) == "SharedFrameNodeInsideAnElement") {  // node 3, slot 1, element 1
+        EXPECT_EQ(con, fl({"algo errado na incidência inversa", 3, 1, 1}) + "\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ModelReaderStops, ::testing::ValuesIn(stop_cases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// The analysis program stops on the same inputs with a non-zero exit and the console line.
+TEST(ModelReaderRun, ProgramExitsNonZeroOnAnInconsistentMesh) {
+    for (const StopCase& b : stop_cases) {
+        if (!*b.console && std::string(b.name) != "SharedFrameNodeInsideAnElement") continue;
+        TempDir d;
+        const Files f = stop_model(b);
+        write_lines(d.p / "pavimento.txt", f.pav);
+        write_lines(d.p / "multex.txt", f.mex);
+        if (!f.cas.empty()) write_lines(d.p / "sec_casca.txt", f.cas);
+        if (!f.por.empty()) write_lines(d.p / "sec_portico.txt", f.por);
+        if (!f.mola.empty()) write_lines(d.p / "mola.txt", f.mola);
+        const std::string cmd = "cd '" + d.p.string() + "' && '" SOLVER_EXE "' > console 2> errors < /dev/null";
+        const int rc = std::system(cmd.c_str());
+        EXPECT_NE(rc, 0) << b.name;
+        const Lines con = read_lines(d.p / "console");
+        const std::string want = *b.console ? std::string(b.console) : fl({"algo errado na incidência inversa", 3, 1, 1});
+        EXPECT_NE(std::find(con.begin(), con.end(), want), con.end()) << b.name;
+    }
+}
+
+// The bundled examples read through the whole model reader.
+TEST(ModelReaderRun, ExamplesReadThrough) {
+    for (const char* ex : {"shell-plate", "frame-spring"}) {
+        TempDir d;
+        const fs::path src = fs::path(SOURCE_DIR) / "examples" / ex;
+        for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), d.p / e.path().filename());
+        Ctx c;
+        c.io.set_folder(d.p.string());
+        c.io.open_in(3, "pavimento.txt");
+        c.io.open_in(32, "multex.txt");
+        c.io.open_in(30, "sec_casca.txt");
+        c.io.open_in(31, "sec_portico.txt");
+        c.io.open_in(65, "mola.txt");
+        c.io.open_in(7, "posicaoatual.txt");
+        c.io.open_out(50, "saida");
+        c.io.capture_console((d.p / "console").string());
+        ASSERT_NO_THROW(model::lepav(c)) << ex;
+        auto& m = c.mdl;
+        if (std::string(ex) == "shell-plate") {
+            EXPECT_EQ(m.ndof, 16 * 7);
+            EXPECT_EQ(c.scs.ntsc, 1);
+        } else {
+            // Code 2 at node 4 with identical vectors: two own triples and four joint items.
+            EXPECT_EQ(m.ndofp, 12);
+            EXPECT_EQ(m.ndofn(4), 18);
+            EXPECT_EQ(m.nitem(4), 4);
+            EXPECT_EQ(m.ndof, 6 * 12 + 18);
+            EXPECT_EQ(m.nmatmola, 1);
+            EXPECT_EQ(c.fcs.nelsec(1), 4);
+        }
+        // The model file stands at the stage block.
+        auto& rd = c.io.in(3);
+        rd.skip();
+        int nnr = -1, nnc = -1, npt = -1, nnrp = -1;
+        rd.read(fort::item(nnr, "nnr"), fort::item(nnc, "nnc"), fort::item(npt, "npt"), fort::item(nnrp, "nnrp"));
+        EXPECT_EQ(npt, 2) << ex;
+        c.io.flush_all();
+    }
+}
+
+TEST(ModelReaderRun, RestartFromARotatedPlateGivesTheDirectorChange) {
+    // The plate turned by 90 degrees about the x axis: (x, y, 0) goes to (x, 0, y), and the
+    // director (0, 0, 1) to (0, -1, 0), so each shell node starts with the change (0, -1, -1).
+    Files f = shell_model();
+    f.pav[3] = "-1 20 0 0 30.0 10.0";  // any non-zero switch
+    std::vector<std::array<double, 3>> x, v;
+    for (int n = 1; n <= 16; ++n) {
+        x.push_back({px(n), 0.0, py(n)});
+        v.push_back({0.0, 0.0, 0.0});
+    }
+    f.pos = restart_file(16, x, v);
+    auto r = load(f);
+    auto& m = r->c->mdl;
+    const double dd[3] = {0.0, -1.0, -1.0};
+    for (int n = 1; n <= 16; ++n) {
+        EXPECT_EQ(m.qcur(m.dof(n, 3)), py(n));
+        EXPECT_EQ(m.qcur(m.dof(n, 4)), 0.0);
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(m.qcur(m.dof(n, 5 + j)), dd[j], 1e-12) << "node " << n;
+    }
+    // The reference directors stay, and the current ones are cleared after use.
+    EXPECT_NEAR(m.xcas(1, 7, 1), 1.0, 1e-12);
+    for (std::size_t k = 0; k < m.xcasc.size(); ++k) ASSERT_EQ(m.xcasc.data()[k], 0.0);
+    // The restart echo: positions in the file's node order (16 first).
+    const Lines s = r->saida();
+    const std::size_t i = find_from(s, 0, "coordenadas iniciais nao nulas");
+    ASSERT_LT(i + 2, s.size());
+    char b[200];
+    std::snprintf(b, sizeof b, " %7d %27.10f %27.10f %27.10f", 16, 3.0, 0.0, 3.0);
+    EXPECT_EQ(s[i + 2], b);
+}
+
+TEST(ModelReaderRun, InitialVelocitiesOfAJointNodeTakeAllItsParameters) {
+    // Node 4 of the frame model carries ndofp + 3 = 15 parameters: one R36 record of 15 values,
+    // echoed over lines of seven, seven and one.
+    Files f = frame_model();
+    const std::size_t nv = index_of(f.pav, "1 2 0.2") + 2;
+    f.pav[nv] = "1";
+    f.pav.insert(f.pav.begin() + static_cast<long>(nv) + 2, {"4 1 2 3 4 5 6 7 8", "9 10 11 12 13 14 15 99"});
+    auto r = load(f);
+    auto& m = r->c->mdl;
+    ASSERT_EQ(m.ndofn(4), 15);
+    for (int j = 1; j <= 15; ++j) EXPECT_EQ(m.vcur(36 + j), j);
+    EXPECT_EQ(m.vcur(52), 0.0);
+    EXPECT_EQ(m.dc, 1.0);  // the impact cube still read from its own line
+    const Lines s = r->saida();
+    const std::size_t i = index_of(s, fl({"vx,vy,vx,0,va,vb,vg"}));
+    ASSERT_LT(i + 3, s.size());
+    auto f27 = [](double v) {
+        char b[40];
+        std::snprintf(b, sizeof b, " %27.10f", v);
+        return std::string(b);
+    };
+    std::string l1 = "       4", l2, l3 = f27(15);
+    for (int j = 1; j <= 7; ++j) l1 += f27(j);
+    for (int j = 8; j <= 14; ++j) l2 += f27(j);
+    EXPECT_EQ(s[i + 1], l1);
+    EXPECT_EQ(s[i + 2], l2);
+    EXPECT_EQ(s[i + 3], l3);
+    EXPECT_EQ(s[i + 4], fl({"coordenadas para impacto"}));
 }

@@ -53,24 +53,26 @@ TEST(StateArrays, ShapesAndInitialValues) {
     auto& m = r.m();
     m.ng1 = 6;  // more axial points than frame nodes
     m.ng3 = 3;
-    r.c->scs.ncamadas.allocate(2);
-    r.c->scs.ncamadas(2) = 250;  // a section with more layers than the usual capacity
+    r.c->scs.maxcam = 3;  // the largest layer count of the shell section types
+    r.c->fcs.maxtri = 5;  // the largest triangle count of the frame sections
     model::allocate_state(*r.c);
     EXPECT_EQ(m.LA, 20000);
     EXPECT_EQ(m.LIW, 48253);
     EXPECT_EQ(m.irn.extent(1), 20000);
-    EXPECT_EQ(m.w27.extent(1), 48253);
-    EXPECT_EQ(m.krow.extent(1), 100);
+    EXPECT_EQ(m.w27.extent(1), 0);  // the sparse solver keeps its own workspace
+    EXPECT_EQ(m.iw27.extent(1), 0);
+    EXPECT_EQ(m.krow.extent(1), 7);  // rows of the node with the most parameters
     EXPECT_EQ(m.krow.extent(2), 70);
     EXPECT_EQ(m.ikeep.extent(1), 70);
     EXPECT_EQ(m.iw1.extent(1), 140);
     EXPECT_EQ(m.hisc1.extent(1), 1);
-    EXPECT_EQ(m.hisc1.extent(2), 250);
-    EXPECT_EQ(m.hisc1.extent(3), 10);
+    EXPECT_EQ(m.hisc1.extent(2), 3);
+    EXPECT_EQ(m.hisc1.extent(3), 7);  // points of the triangle quadrature tables
     EXPECT_EQ(m.hisc1.extent(4), 3);
     EXPECT_EQ(m.eref_c.extent(5), 6);
     EXPECT_EQ(m.eref_p.extent(1), 0);
-    EXPECT_EQ(m.eref_p.extent(2), 200);
+    EXPECT_EQ(m.eref_p.extent(2), 5);
+    EXPECT_EQ(m.eref_p.extent(4), 7);
     EXPECT_TRUE(m.eref_p.allocated());
     EXPECT_EQ(m.kcas.extent(1), 100);
     EXPECT_EQ(m.kcas.extent(3), 1);

@@ -108,6 +108,8 @@ inline void load(Ctx& c, const Model& d) {
     m.nkey = d.nkey;
     m.ng1 = 3;
     m.ng3 = 2;
+    m.npga = 7;  // both triangle tables hold the 7-point rule, as the reader leaves them
+    m.npgb = 7;
     if (d.nelp > 0) {
         c.fcs.nmodpl = d.nmodpl;
         c.fcs.nmodemp = d.nmodemp;
