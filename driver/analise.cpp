@@ -131,7 +131,7 @@ std::string rotinas_ausentes(const Ctx& c, Familia f) {
     return falta;
 }
 
-void verifica_rotinas(Ctx& c) {
+bool verifica_rotinas(Ctx& c) {
     const auto& m = c.mdl;
     long nitens = 0;
     if (m.nitem.allocated())
@@ -145,16 +145,24 @@ void verifica_rotinas(Ctx& c) {
     const Grupo grupos[] = {{Familia::casca, m.nel, "shell element", "shell elements"},
                             {Familia::portico, m.nelp, "frame element", "frame elements"},
                             {Familia::ligacao, nitens, "joint", "joint items"}};
+    bool completo = true;
     for (const auto& g : grupos) {
         if (g.count == 0) continue;
         const std::string falta = rotinas_ausentes(c, g.f);
         if (falta.empty()) continue;
-        // Without them the elements would add nothing and the run would give wrong numbers.
         const std::string msg = std::string(g.kind) + " routines are not available in this build (" + falta +
                                 "): the model has " + std::to_string(g.count) + " " + g.items;
-        c.io.con().list({msg});
-        throw fort::FatalStop(msg);
+        if (m.nfc > 0) {
+            // Without them the elements would add nothing and the stages would give wrong numbers.
+            c.io.con().list({msg});
+            throw fort::FatalStop(msg);
+        }
+        // No load stage to run: the model has been read and checked, only its element integrals,
+        // which nothing else uses, are left out.
+        c.io.con().list({msg + "; no load stage to run, element integrals not computed"});
+        completo = false;
     }
+    return completo;
 }
 
 void saidapasso(Ctx& c) {
@@ -209,7 +217,7 @@ int run_program(Ctx& c) {
         model::lepav(c);
         // A model whose elements or joints have no routines in this build stops here, before any
         // result is formed.
-        verifica_rotinas(c);
+        const bool elementos = verifica_rotinas(c);
 
         ptgauss(m.ng1, m.zg1, m.wg1);
         ptgauss(m.ng3, m.zg3, m.wg3);
@@ -218,8 +226,8 @@ int run_program(Ctx& c) {
         if (m.nelp != 0) model::mextrf(m);
         d.pi = 3.141592653589793;
         m.fext.fill(0.0);
-        if (m.nel != 0) matcas(c);
-        if (m.nelp != 0) matpor(c);
+        if (elementos && m.nel != 0) matcas(c);
+        if (elementos && m.nelp != 0) matpor(c);
 
         estagios(c);
 

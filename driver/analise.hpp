@@ -27,9 +27,11 @@ void instala_rotinas(Ctx& c);
 enum class Familia { casca, portico, ligacao };
 // Names of the routines of kind f that are not installed, comma separated; empty when all are.
 std::string rotinas_ausentes(const Ctx& c, Familia f);
-// Stops the run, with a console message, when the model has shell elements, frame elements or
-// joint items whose routines are not installed: the run would otherwise give wrong numbers.
-void verifica_rotinas(Ctx& c);
+// Whether the routines of every shell element, frame element and joint item of the model are
+// installed. When some are missing and the model has load stages, the run stops with a console
+// message (the stages would otherwise give wrong numbers); with no stage it says so on the
+// console and returns false, and the element integrals are left out.
+bool verifica_rotinas(Ctx& c);
 // Whether global step passo writes results with output interval nprint.
 bool passo_saida(int passo, int nprint);
 // Load stages (each read by the stage reader from unit 3), their time steps and the Newton

@@ -159,8 +159,9 @@ void dummy_nj(Ctx&, int, int) {}
 
 }  // namespace
 
-// A model with elements or joints whose routines are not installed stops before any work; a
-// model with none of them, or with the routines of its kinds installed, goes on.
+// A model with load stages and with elements or joints whose routines are not installed stops
+// before any work; a model with none of them, or with the routines of its kinds installed, goes
+// on. Without load stages the missing routines are only reported.
 TEST(MainProgram, MissingElementRoutinesStopTheRun) {
     struct Case {
         int nel, nelp, items;
@@ -185,6 +186,7 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         driver::instala_rotinas(c);
         c.mdl.nel = tc.nel;
         c.mdl.nelp = tc.nelp;
+        c.mdl.nfc = 1;
         c.mdl.nitem.allocate(3);
         c.mdl.nitem(2) = tc.items;
         if (tc.shell_routines) {
@@ -208,6 +210,23 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
             ASSERT_EQ(con.size(), 1u);
             EXPECT_TRUE(has(con[0], tc.want)) << con[0];
         }
+    }
+    {
+        TempDir d;
+        Ctx c;
+        c.io.capture_console((d.p / "console").string());
+        driver::instala_rotinas(c);
+        c.mdl.nel = 2;
+        c.mdl.nfc = 0;
+        bool complete = true;
+        EXPECT_NO_THROW(complete = driver::verifica_rotinas(c));
+        c.io.flush_all();
+        EXPECT_FALSE(complete);
+        const Lines con = read_lines(d.p / "console");
+        ASSERT_EQ(con.size(), 1u);
+        EXPECT_TRUE(has(con[0], "shell element routines are not available in this build") &&
+                    has(con[0], "no load stage to run"))
+            << con[0];
     }
     Ctx c;
     c.drv.elem.ligang = dummy_nj;
@@ -480,36 +499,58 @@ fs::path example(const TempDir& d) {
 
 }  // namespace
 
-// The shell example reads and echoes its model, then stops because this build has no shell
-// element routines: running on without them would give wrong numbers.
-TEST(SolverRun, ShellModelStopsWhileShellElementsAreMissing) {
+// The shell example (no load stage) reads, checks and echoes its model and ends normally, saying
+// that the shell element routines are missing. With its load stage switched on it stops instead:
+// running the stage without them would give wrong numbers.
+TEST(SolverRun, ShellExampleReadsItsModelAndStopsBeforeStagesWithoutShellElements) {
     {
         Ctx c;
         driver::instala_rotinas(c);
         if (driver::rotinas_ausentes(c, driver::Familia::casca).empty())
             GTEST_SKIP() << "the shell element routines are built";
     }
-    TempDir d;
-    EXPECT_NE(run_solver(example(d)), 0);
     const std::string want = "shell element routines are not available in this build";
-    const Lines out = read_lines(d.p / "console.out");
-    ASSERT_GE(out.size(), 2u);
-    EXPECT_EQ(out.front().rfind(" inicio ", 0), 0u) << out.front();
-    EXPECT_TRUE(has(out.back(), want) && has(out.back(), "the model has 2 shell elements")) << out.back();
-    EXPECT_EQ(std::count(out.begin(), out.end(), " TEMPO DE EXECUCAO"), 0);
-    const Lines err = read_lines(d.p / "console.err");
-    ASSERT_EQ(err.size(), 1u);
-    EXPECT_TRUE(has(err[0], want)) << err[0];
-    const Lines saida = read_lines(d.p / "saida");
-    ASSERT_FALSE(saida.empty());
-    EXPECT_EQ(saida.front(), " quer ler,iteracao max, usar temp casca, usar temp. po ,temperaturamax, tempmin");
-    EXPECT_NE(std::find(saida.begin(), saida.end(), " coordenadas para impacto"), saida.end());
-    EXPECT_TRUE(has(saida.back(), want)) << saida.back();
-    // Every file of a run exists afterwards.
-    for (const char* f : {"mola.txt", "tc.txt", "tp.txt", "stempcasc.txt", "stempportico.txt", "sec_casca.txt",
-                          "sec_portico.txt", "posicaoatual.txt", "desnov.txt", "esforcos1.txt", "esforcos2.txt",
-                          "esfport1.txt", "esfport2.txt"})
-        EXPECT_TRUE(fs::exists(d.p / f)) << f;
+    for (int nfc : {0, 1}) {
+        TempDir d;
+        example(d);
+        if (nfc == 1) {
+            Lines pav = read_lines(d.p / "pavimento.txt");
+            ASSERT_EQ(pav[9], "16 2 0 1.0e-6 0 0 0");
+            pav[9] = "16 2 1 1.0e-6 0 0 0";
+            std::ofstream o(d.p / "pavimento.txt");
+            for (const auto& l : pav) o << l << '\n';
+        }
+        const int status = run_solver(d.p);
+        const Lines out = read_lines(d.p / "console.out");
+        const Lines err = read_lines(d.p / "console.err");
+        const Lines saida = read_lines(d.p / "saida");
+        ASSERT_GE(out.size(), 2u);
+        ASSERT_FALSE(saida.empty());
+        EXPECT_EQ(out.front().rfind(" inicio ", 0), 0u) << out.front();
+        EXPECT_EQ(saida.front(), " quer ler,iteracao max, usar temp casca, usar temp. po ,temperaturamax, tempmin");
+        EXPECT_NE(std::find(saida.begin(), saida.end(), " coordenadas para impacto"), saida.end());
+        const long tempo = std::count(out.begin(), out.end(), " TEMPO DE EXECUCAO");
+        if (nfc == 0) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(tempo, 1);
+            EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const std::string& l) {
+                return has(l, want) && has(l, "no load stage to run");
+            }));
+            EXPECT_TRUE(err.empty());
+        } else {
+            EXPECT_NE(status, 0);
+            EXPECT_EQ(tempo, 0);
+            EXPECT_TRUE(has(out.back(), want) && has(out.back(), "the model has 2 shell elements")) << out.back();
+            ASSERT_EQ(err.size(), 1u);
+            EXPECT_TRUE(has(err[0], want)) << err[0];
+            EXPECT_TRUE(has(saida.back(), want)) << saida.back();
+        }
+        // Every file of a run exists afterwards.
+        for (const char* f : {"mola.txt", "tc.txt", "tp.txt", "stempcasc.txt", "stempportico.txt", "sec_casca.txt",
+                              "sec_portico.txt", "posicaoatual.txt", "desnov.txt", "esforcos1.txt", "esforcos2.txt",
+                              "esfport1.txt", "esfport2.txt"})
+            EXPECT_TRUE(fs::exists(d.p / f)) << f;
+    }
 }
 
 // A model without nodes or elements: with no stage it only prints the end lines; with one stage
