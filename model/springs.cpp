@@ -1,9 +1,9 @@
 // Spring materials of the joints between frame elements (mola.txt, unit 65): elastic stiffness
 // and moment-rotation diagram of each material, segment slopes and hinge stiffnesses.
-#include <algorithm>
-#include <cmath>
-#include <limits>
+#include <string>
+#include <vector>
 
+#include "common/fatal.hpp"
 #include "model/topology.hpp"
 
 namespace model {
@@ -38,6 +38,8 @@ void lemola(Ctx& c) {
     m.giro.allocate(m.nmatmola, npmax);
     m.kseg.allocate(m.nmatmola, npmax);
     m.kplast.allocate(m.nmatmola, npmax);
+    // line of the file that last gave each diagram point, for the message on a vertical segment
+    std::vector<long> ptline(static_cast<std::size_t>(m.nmatmola) * npmax, 0);
     for (int b = 1; b <= m.nmatmola; ++b) {
         rd.skip();
         log.list({"material, num.de trechos de diagram. incl. elast."});
@@ -61,25 +63,25 @@ void lemola(Ctx& c) {
             rd.get(gi, "rotation");
             m.momento(mat, p) = mo;
             m.giro(mat, p) = gi;
+            ptline[static_cast<std::size_t>(mat - 1) * npmax + (p - 1)] = rd.line_number();
             log.list({p, m.momento(mat, p), m.giro(mat, p)});
         }
     }
-    const double inf = std::numeric_limits<double>::infinity();
     for (int mat = 1; mat <= m.nmatmola; ++mat) {
         const double k0 = m.rigidez(mat);
         for (int k = 1; k <= m.ntrechos(mat); ++k) {
             const double dg = m.giro(mat, k + 1) - m.giro(mat, k);
-            if (dg == 0.0)
-                stop_run(c, "mola.txt: spring material " + std::to_string(mat) + ", points " + std::to_string(k) +
-                                " and " + std::to_string(k + 1) + " have the same rotation; expected increasing rotations");
+            if (dg == 0.0) {
+                const long l = ptline[static_cast<std::size_t>(mat - 1) * npmax + k];
+                throw fort::InputError(rd.name(), l,
+                                       "point " + std::to_string(k + 1) + " of spring material " +
+                                           std::to_string(mat) + " has the rotation of point " + std::to_string(k) +
+                                           "; expected a different rotation (the segment slope divides by it)");
+            }
             const double ks = (m.momento(mat, k + 1) - m.momento(mat, k)) / dg;
             m.kseg(mat, k) = ks;
-            // A segment as steep as the elastic spring needs a rigid hinge: the exact formula would
-            // divide by a difference that is zero or rounding noise of either sign.
-            if (std::fabs(k0 - ks) <= kseg_rigid_tol * std::max(std::fabs(k0), std::fabs(ks)))
-                m.kplast(mat, k) = inf;
-            else
-                m.kplast(mat, k) = k0 * ks / (k0 - ks);
+            // A segment exactly as steep as the elastic spring gives +infinity (a rigid hinge).
+            m.kplast(mat, k) = k0 * ks / (k0 - ks);
         }
     }
 }

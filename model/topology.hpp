@@ -57,12 +57,12 @@ void bclados(Ctx& c);
 void bclado(Ctx& c, int s);
 
 // ---- spring materials (mola.txt, unit 65), echoed to saida.
-// kplast(m, k) is +infinity for a segment whose slope equals the elastic stiffness rigidez(m)
-// (within a relative 1e-9): the hinge in series is rigid and takes no plastic rotation on that
-// segment. A joint's return mapping must then take a zero plastic increment (f/(k0 + kplast) = 0)
-// and leave its hardening state unchanged, without forming kplast * 0.
+// kseg(m, k) is the slope of segment k and kplast(m, k) = rigidez*kseg/(rigidez - kseg) the hinge
+// in series with the elastic spring. A segment whose slope equals rigidez(m) exactly gives
+// kplast = +infinity (rigid hinge): a joint's return mapping must then take a zero plastic
+// increment (f/(k0 + kplast) = 0) without forming kplast * 0. Two successive points with the
+// same rotation stop the run.
 void lemola(Ctx& c);
-inline constexpr double kseg_rigid_tol = 1e-9;
 
 // ---- solver sizes, state, work and output arrays
 // LA and LIW from nel, nelp, ndofp and ndof, in 64-bit integers (LIW keeps the single-precision

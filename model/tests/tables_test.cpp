@@ -229,6 +229,21 @@ TEST(SpringReader, TablesSlopesAndEcho) {
     EXPECT_EQ(std::stod(t[2]), 0.02);
 }
 
+TEST(SpringReader, NearlyElasticSegmentKeepsTheSeriesFormula) {
+    // slope 0.3/0.0003 rounds just above the stiffness 1000: the hinge stiffness is the plain
+    // series formula k0*ks/(k0 - ks), a huge negative number, not a rigid hinge
+    TopoRun r("molanear");
+    r.write("mola.txt", "c\n1\nc\nc\n1 1000.\nc\n1 1\nc\n1 0. 0.1\n2 0.3 0.1003\n");
+    r.c->io.open_in(65, "mola.txt");
+    model::lemola(*r.c);
+    auto& m = r.m();
+    const double ks = 0.3 / (0.1003 - 0.1);
+    ASSERT_NE(ks, 1000.0);
+    EXPECT_EQ(m.kseg(1, 1), ks);
+    EXPECT_EQ(m.kplast(1, 1), 1000.0 * ks / (1000.0 - ks));
+    EXPECT_TRUE(std::isfinite(m.kplast(1, 1)));
+}
+
 TEST(SpringReader, NoMaterials) {
     TopoRun r("mola0");
     r.write("mola.txt", "c\n0\nc\nc\n");
@@ -248,7 +263,7 @@ TEST(SpringReader, BadInputStops) {
         {"", "mola.txt, line 1"},
         {"c\n1\nc\nc\n3 100.\n", "mola.txt, line 5"},                                   // type out of range
         {"c\n1\nc\nc\n1 100.\nc\n1 100\n", "mola.txt, line 7"},                          // too many segments
-        {"c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n2 5. 0.\n", "same rotation"},          // vertical segment
+        {"c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n2 5. 0.\n", "mola.txt, line 10: point 2"},  // vertical segment
         {"c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n", "mola.txt, line 10"},               // early end
     };
     int n = 0;
