@@ -73,9 +73,13 @@ void lemola(Ctx& c) {
             const double dg = m.giro(mat, k + 1) - m.giro(mat, k);
             if (dg == 0.0) {
                 const long l = ptline[static_cast<std::size_t>(mat - 1) * npmax + k];
+                const std::string pt = "point " + std::to_string(k + 1) + " of spring material " + std::to_string(mat);
+                if (l == 0)  // no point line carried that number
+                    throw fort::InputError(rd.name(), rd.line_number(),
+                                           pt + " was never given; expected point numbers 1 to " +
+                                               std::to_string(m.ntrechos(mat) + 1) + " in its block");
                 throw fort::InputError(rd.name(), l,
-                                       "point " + std::to_string(k + 1) + " of spring material " +
-                                           std::to_string(mat) + " has the rotation of point " + std::to_string(k) +
+                                       pt + " has the rotation of point " + std::to_string(k) +
                                            "; expected a different rotation (the segment slope divides by it)");
             }
             const double ks = (m.momento(mat, k + 1) - m.momento(mat, k)) / dg;

@@ -264,6 +264,7 @@ TEST(SpringReader, BadInputStops) {
         {"c\n1\nc\nc\n3 100.\n", "mola.txt, line 5"},                                   // type out of range
         {"c\n1\nc\nc\n1 100.\nc\n1 100\n", "mola.txt, line 7"},                          // too many segments
         {"c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n2 5. 0.\n", "mola.txt, line 10: point 2"},  // vertical segment
+        {"c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n1 5. 0.\n", "point 2 of spring material 1 was never given"},
         {"c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n", "mola.txt, line 10"},               // early end
     };
     int n = 0;
