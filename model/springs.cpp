@@ -1,5 +1,8 @@
 // Spring materials of the joints between frame elements (mola.txt, unit 65): elastic stiffness
 // and moment-rotation diagram of each material, segment slopes and hinge stiffnesses.
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -84,8 +87,12 @@ void lemola(Ctx& c) {
             }
             const double ks = (m.momento(mat, k + 1) - m.momento(mat, k)) / dg;
             m.kseg(mat, k) = ks;
-            // A segment exactly as steep as the elastic spring gives +infinity (a rigid hinge).
-            m.kplast(mat, k) = k0 * ks / (k0 - ks);
+            // A segment as steep as the elastic spring needs a rigid hinge: the series formula would
+            // divide by a difference that is zero or rounding noise of either sign.
+            if (std::fabs(k0 - ks) <= kseg_rigid_tol * std::max(std::fabs(k0), std::fabs(ks)))
+                m.kplast(mat, k) = std::numeric_limits<double>::infinity();
+            else
+                m.kplast(mat, k) = k0 * ks / (k0 - ks);
         }
     }
 }

@@ -58,10 +58,12 @@ void bclado(Ctx& c, int s);
 
 // ---- spring materials (mola.txt, unit 65), echoed to saida.
 // kseg(m, k) is the slope of segment k and kplast(m, k) = rigidez*kseg/(rigidez - kseg) the hinge
-// in series with the elastic spring. A segment whose slope equals rigidez(m) exactly gives
-// kplast = +infinity (rigid hinge): a joint's return mapping must then take a zero plastic
-// increment (f/(k0 + kplast) = 0) without forming kplast * 0. Two successive points with the
-// same rotation stop the run.
+// in series with the elastic spring. A segment whose slope equals rigidez(m) within a relative
+// 1e-9 gives kplast = +infinity (rigid hinge) instead of the formula's division by rounding noise,
+// which would give a huge stiffness of either sign: a joint's return mapping must then take a zero
+// plastic increment (f/(k0 + kplast) = 0) and leave its hardening state unchanged, without forming
+// kplast * 0. Two successive points with the same rotation stop the run.
+inline constexpr double kseg_rigid_tol = 1e-9;
 void lemola(Ctx& c);
 
 // ---- solver sizes, state, work and output arrays

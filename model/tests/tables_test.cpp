@@ -229,9 +229,9 @@ TEST(SpringReader, TablesSlopesAndEcho) {
     EXPECT_EQ(std::stod(t[2]), 0.02);
 }
 
-TEST(SpringReader, NearlyElasticSegmentKeepsTheSeriesFormula) {
-    // slope 0.3/0.0003 rounds just above the stiffness 1000: the hinge stiffness is the plain
-    // series formula k0*ks/(k0 - ks), a huge negative number, not a rigid hinge
+TEST(SpringReader, NearlyElasticSegmentGivesARigidHinge) {
+    // slope 0.3/0.0003 rounds just above the stiffness 1000: the series formula k0*ks/(k0 - ks)
+    // would give a huge stiffness whose sign is rounding noise; the hinge is rigid instead
     TopoRun r("molanear");
     r.write("mola.txt", "c\n1\nc\nc\n1 1000.\nc\n1 1\nc\n1 0. 0.1\n2 0.3 0.1003\n");
     r.c->io.open_in(65, "mola.txt");
@@ -240,8 +240,8 @@ TEST(SpringReader, NearlyElasticSegmentKeepsTheSeriesFormula) {
     const double ks = 0.3 / (0.1003 - 0.1);
     ASSERT_NE(ks, 1000.0);
     EXPECT_EQ(m.kseg(1, 1), ks);
-    EXPECT_EQ(m.kplast(1, 1), 1000.0 * ks / (1000.0 - ks));
-    EXPECT_TRUE(std::isfinite(m.kplast(1, 1)));
+    EXPECT_LT(1000.0 * ks / (1000.0 - ks), -1e15);  // what the plain formula gives
+    EXPECT_EQ(m.kplast(1, 1), std::numeric_limits<double>::infinity());
 }
 
 TEST(SpringReader, NoMaterials) {
