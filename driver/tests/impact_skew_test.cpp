@@ -103,9 +103,10 @@ TEST(TlSkew, RoundTripForShellAndFrameNodesAndTwoEntries) {
     for (long i = 1; i <= m.ndof; ++i) EXPECT_NEAR(m.qcur(i), before[i - 1], 1e-15) << i;
 }
 
-// A frame that is not exactly orthonormal still comes back exactly; an entry without a frame
-// (zeros) leaves its node alone.
-TEST(TlSkew, InverseIsExactAndZeroFrameIsSkipped) {
+// Back to the global axes B itself is applied, entry by entry (here a frame slightly off
+// orthonormal, so that applying B and undoing B^T give different numbers); an entry without a
+// frame (zeros) leaves its node alone both ways.
+TEST(TlSkew, ToGlobalAppliesBAndZeroFrameIsSkipped) {
     auto c = tl::make_model({7, 7});
     auto& m = c->mdl;
     set_entries(*c, 2);
@@ -115,10 +116,23 @@ TEST(TlSkew, InverseIsExactAndZeroFrameIsSkipped) {
     m.bcno(2) = 2;             // bcrot left zero
     for (long i = 1; i <= m.ndof; ++i) m.qcur(i) = 1.0 + i;
     std::vector<double> before(m.qcur.raw());
+    driver::skew_mark_nodes(*c);
+    driver::skew_qcur_to_global(*c);
+    for (int first : {1, 5}) {
+        const double w[3] = {before[first - 1], before[first], before[first + 1]};
+        for (int j = 1; j <= 3; ++j) {
+            const double r = m.bcrot(1, j, 1) * w[0] + m.bcrot(1, j, 2) * w[1] + m.bcrot(1, j, 3) * w[2];
+            EXPECT_EQ(m.qcur(first + j - 1), r) << first << " " << j;
+        }
+    }
+    EXPECT_EQ(m.qcur(4), before[3]);
+    for (long i = 8; i <= 14; ++i) EXPECT_EQ(m.qcur(i), before[i - 1]);
+    // the per-node form used for the step's prescribed positions gives the same numbers
+    double w[3] = {before[0], before[1], before[2]};
+    driver::skew_node_to_global(*c, 1, w);
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(w[j], m.qcur(j + 1));
     driver::skew_qcur_to_local(*c);
     for (long i = 8; i <= 14; ++i) EXPECT_EQ(m.qcur(i), before[i - 1]);
-    driver::skew_qcur_to_global(*c);
-    for (long i = 1; i <= m.ndof; ++i) EXPECT_NEAR(m.qcur(i), before[i - 1], 1e-14);
 }
 
 TEST(TlSkew, ExternalForcesGlobalToLocal) {
