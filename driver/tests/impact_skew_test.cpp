@@ -188,6 +188,30 @@ TEST(TlSkew, StepLoadsAndPrescribedPositionsAtASkewNode) {
     }
 }
 
+// At a skew node a local equation whose code is neither 0 nor 1 takes no load and keeps the
+// value it had, as it would away from skew supports; the free ones take the rotated loads.
+TEST(TlSkew, OtherCodeAtASkewNodeKeepsItsForce) {
+    auto c = tl::make_model({7});
+    auto& m = c->mdl;
+    set_entries(*c, 1);
+    m.bcno(1) = 1;
+    const double a = 0.5;
+    set_rotation(*c, 1, 2, a);
+    c->drv.beta = 0.25;
+    c->drv.gama = 0.5;
+    c->drv.dt = 0.1;
+    c->drv.ipasso = 1;
+    c->drv.ccarga(1) = 1.0;
+    m.pnod(1) = 10.0;
+    m.pnod(2) = 4.0;
+    m.dof_fixed(2) = 2;
+    m.fext(2) = 0.75;  // left by an earlier stage
+    driver::preditor(*c);
+    EXPECT_EQ(m.fext(2), 0.75);
+    EXPECT_NEAR(m.fext(1), std::cos(a) * 10.0 + std::sin(a) * 4.0, 1e-14);
+    EXPECT_EQ(m.fext(3), 0.0);
+}
+
 namespace {
 
 // One node on an isotropic spring to ground with a small mass; at a skew node the element turns
