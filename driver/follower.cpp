@@ -33,10 +33,9 @@ void cargdnc(Ctx& c) {
         for (int j = 1; j <= 10; ++j) direction(reference, m.xcas, m.xcasc, e, 5, j, dir[j - 1]);
         for (int i = 1; i <= 10; ++i) {
             const int n = m.inc(e, i);
-            for (int j = 1; j <= 10; ++j) {
-                const double s = m.qnc(e, j) * m.m10(i, j, e) * f;
-                for (int cc = 1; cc <= 3; ++cc) m.pdistnc(m.dof(n, cc)) += dir[j - 1][cc - 1] * s;
-            }
+            for (int j = 1; j <= 10; ++j)
+                for (int cc = 1; cc <= 3; ++cc)
+                    m.pdistnc(m.dof(n, cc)) += dir[j - 1][cc - 1] * m.qnc(e, j) * m.m10(i, j, e) * f;
         }
     }
 }

@@ -31,11 +31,13 @@ void skew_loads_and_positions(Ctx& c, double fc, double fb, double fd, double fp
         for (int t = 0; t < nt; ++t) {
             int e[3];
             for (int k = 0; k < 3; ++k) e[k] = m.dof(n, first[t] + k);
-            // loads: the whole global vector, then rotated; only free local equations keep it
+            // loads: the whole global vector, then rotated; the local equations with code 0 take
+            // it, the others keep the value they had, as away from skew supports
             double g[3];
             for (int k = 0; k < 3; ++k) g[k] = m.pnod(e[k]) * fc + m.pdist(e[k]) * fd + m.pdistp(e[k]) * fp;
             skew_node_to_local(c, n, g);
-            for (int k = 0; k < 3; ++k) m.fext(e[k]) = m.dof_fixed(e[k]) == 0 ? g[k] : 0.0;
+            for (int k = 0; k < 3; ++k)
+                if (m.dof_fixed(e[k]) == 0) m.fext(e[k]) = g[k];
             // prescribed positions: the global target q0 + urec*fb seen in the local axes gives
             // the value of each prescribed local component; the others keep their current value
             bool anyfix = false;

@@ -32,12 +32,12 @@ void erroit(Ctx& c) {
     }
     c.drv.erro = std::sqrt(std::fabs(num / den));
     c.io.con().list({"ia=", c.drv.ia, "erro=", c.drv.erro});
-    // When nothing is measured (num = den = 0: no free equation, or free equations at the origin
-    // that did not move) the quotient is no number, every test against the tolerance fails and
-    // the step ends after its fourth iteration: no iterate is wrong, so the run goes on.
-    if (!std::isfinite(c.drv.erro) && !(num == 0.0 && den == 0.0)) {
-        // A norm that is no number (or infinite) cannot be tested against the tolerance: the
-        // iterate is meaningless, so the run stops instead of accepting it.
+    // A sum that is not finite means an increment (or reference position) that is no number or
+    // infinite: the iterate is meaningless, so the run stops instead of going on with it. A zero
+    // denominator alone is no fault (free equations all at the origin): the quotient is then no
+    // number (nothing moved) and the step ends after its fourth iteration, or infinite and the
+    // step runs to the iteration limit.
+    if (!std::isfinite(num) || !std::isfinite(den)) {
         c.io.con().list({"norma do incremento nao finita: passo", c.drv.passo, "ia=", c.drv.ia});
         throw fort::FatalStop("increment norm not finite at step " + std::to_string(c.drv.passo) + ", iteration " +
                               std::to_string(c.drv.ia));

@@ -11,8 +11,7 @@ void iteracoes(Ctx& c);
 // dx = 0, then dx = fext - fint on every equation whose code is not 1.
 void residuo(Ctx& c);
 // Increment norm relative to the reference positions into erro; prints "ia=", ia, "erro=", erro;
-// clears dof_contact. A norm that is not finite stops the run, unless nothing is measured
-// (numerator and denominator both zero, as with no free equation).
+// clears dof_contact. An increment that is not finite stops the run; a zero denominator does not.
 void erroit(Ctx& c);
 // qcur += dx on every equation whose code is not 1, then dx = 0.
 void atuimp(Ctx& c);

@@ -9,6 +9,7 @@ namespace {
 // B(j, k) of entry ibc.
 inline double bmat(const Ctx& c, int ibc, int j, int k) { return c.mdl.bcrot(ibc, j, k); }
 
+// w := B^T w (global to local).
 void bt_apply(const Ctx& c, int ibc, double w[3]) {
     double r[3];
     for (int k = 1; k <= 3; ++k)
@@ -25,23 +26,11 @@ double bdet(const Ctx& c, int ibc) {
            b(1, 3) * (b(2, 1) * b(3, 2) - b(2, 2) * b(3, 1));
 }
 
-// w := (B^T)^-1 w, solved with the cofactors of B^T; for an orthonormal frame this is B w.
-void bt_inverse_apply(const Ctx& c, int ibc, double w[3]) {
-    // a = B^T: a(i, j) = B(j, i)
-    auto a = [&](int i, int j) { return bmat(c, ibc, j, i); };
-    const double det = bdet(c, ibc);
-    double inv[3][3];
-    inv[0][0] = (a(2, 2) * a(3, 3) - a(2, 3) * a(3, 2)) / det;
-    inv[0][1] = (a(1, 3) * a(3, 2) - a(1, 2) * a(3, 3)) / det;
-    inv[0][2] = (a(1, 2) * a(2, 3) - a(1, 3) * a(2, 2)) / det;
-    inv[1][0] = (a(2, 3) * a(3, 1) - a(2, 1) * a(3, 3)) / det;
-    inv[1][1] = (a(1, 1) * a(3, 3) - a(1, 3) * a(3, 1)) / det;
-    inv[1][2] = (a(1, 3) * a(2, 1) - a(1, 1) * a(2, 3)) / det;
-    inv[2][0] = (a(2, 1) * a(3, 2) - a(2, 2) * a(3, 1)) / det;
-    inv[2][1] = (a(1, 2) * a(3, 1) - a(1, 1) * a(3, 2)) / det;
-    inv[2][2] = (a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1)) / det;
+// w := B w (local to global).
+void b_apply(const Ctx& c, int ibc, double w[3]) {
     double r[3];
-    for (int i = 0; i < 3; ++i) r[i] = inv[i][0] * w[0] + inv[i][1] * w[1] + inv[i][2] * w[2];
+    for (int j = 1; j <= 3; ++j)
+        r[j - 1] = bmat(c, ibc, j, 1) * w[0] + bmat(c, ibc, j, 2) * w[1] + bmat(c, ibc, j, 3) * w[2];
     w[0] = r[0];
     w[1] = r[1];
     w[2] = r[2];
@@ -61,7 +50,7 @@ void rotate_entry(Ctx& c, fort::Arr1<double>& v, Dir dir) {
         if (dir == Dir::ToLocal)
             bt_apply(c, ibc, w);
         else
-            bt_inverse_apply(c, ibc, w);
+            b_apply(c, ibc, w);
         v(e1) = w[0];
         v(e2) = w[1];
         v(e3) = w[2];
@@ -82,7 +71,10 @@ int skew_triples(const Ctx& c, int n, int first[3]) {
     const int nd = c.mdl.ndofn(n);
     if (nd >= 3) first[nt++] = 1;
     if (nd >= 7) first[nt++] = 5;
-    if (nd >= 11) first[nt++] = 9;  // a frame node: its second nodal vector
+    // A frame node: its second nodal vector. Tested on the count rather than on ndofn = ndofp so
+    // that a frame node with further triples (joined elements) is turned like the others: the
+    // frame element turns its own parameters 9-11 at every such node.
+    if (nd >= 11) first[nt++] = 9;
     return nt;
 }
 
@@ -135,7 +127,7 @@ void skew_node_to_local(const Ctx& c, int n, double w[3]) {
 
 void skew_node_to_global(const Ctx& c, int n, double w[3]) {
     const auto& d = c.drv;
-    for (int p = d.bcptr(n + 1) - 1; p >= d.bcptr(n); --p) bt_inverse_apply(c, d.bclist(p), w);
+    for (int p = d.bcptr(n + 1) - 1; p >= d.bcptr(n); --p) b_apply(c, d.bclist(p), w);
 }
 
 }  // namespace driver

@@ -9,16 +9,18 @@ namespace driver {
 void rbcfext(Ctx& c);
 // Entry c.mdl.ibc: current parameters global to local.
 void rbcloc(Ctx& c);
-// Entry c.mdl.ibc: current parameters local to global (the exact inverse of rbcloc).
+// Entry c.mdl.ibc: current parameters local to global (B applied: for the orthonormal frame of
+// the entry this undoes rbcloc up to rounding).
 void rbcglo(Ctx& c);
 
 // All entries: to the local axes in entry order, back in reverse entry order, so that a node in
-// two entries comes back exactly.
+// two entries comes back to its global values (in entry order the two rotations would not undo
+// each other unless they commute).
 void skew_qcur_to_local(Ctx& c);
 void skew_qcur_to_global(Ctx& c);
 
-// True when entry ibc names a node and carries an invertible frame; an entry without a frame
-// (zero rotation) is left out of every rotation.
+// True when entry ibc names a node and carries a frame; an entry without a frame (zero rotation,
+// which would wipe out the node's values) is left out of every rotation.
 bool skew_entry_usable(const Ctx& c, int ibc);
 
 // Per-node count and list of usable entries (c.drv.nbcnode, bcptr, bclist), from bcno and bcrot.

@@ -103,9 +103,10 @@ TEST(TlSkew, RoundTripForShellAndFrameNodesAndTwoEntries) {
     for (long i = 1; i <= m.ndof; ++i) EXPECT_NEAR(m.qcur(i), before[i - 1], 1e-15) << i;
 }
 
-// A frame that is not exactly orthonormal still comes back exactly; an entry without a frame
-// (zeros) leaves its node alone.
-TEST(TlSkew, InverseIsExactAndZeroFrameIsSkipped) {
+// Back to the global axes B itself is applied, entry by entry (here a frame slightly off
+// orthonormal, so that applying B and undoing B^T give different numbers); an entry without a
+// frame (zeros) leaves its node alone both ways.
+TEST(TlSkew, ToGlobalAppliesBAndZeroFrameIsSkipped) {
     auto c = tl::make_model({7, 7});
     auto& m = c->mdl;
     set_entries(*c, 2);
@@ -115,10 +116,23 @@ TEST(TlSkew, InverseIsExactAndZeroFrameIsSkipped) {
     m.bcno(2) = 2;             // bcrot left zero
     for (long i = 1; i <= m.ndof; ++i) m.qcur(i) = 1.0 + i;
     std::vector<double> before(m.qcur.raw());
+    driver::skew_mark_nodes(*c);
+    driver::skew_qcur_to_global(*c);
+    for (int first : {1, 5}) {
+        const double w[3] = {before[first - 1], before[first], before[first + 1]};
+        for (int j = 1; j <= 3; ++j) {
+            const double r = m.bcrot(1, j, 1) * w[0] + m.bcrot(1, j, 2) * w[1] + m.bcrot(1, j, 3) * w[2];
+            EXPECT_EQ(m.qcur(first + j - 1), r) << first << " " << j;
+        }
+    }
+    EXPECT_EQ(m.qcur(4), before[3]);
+    for (long i = 8; i <= 14; ++i) EXPECT_EQ(m.qcur(i), before[i - 1]);
+    // the per-node form used for the step's prescribed positions gives the same numbers
+    double w[3] = {before[0], before[1], before[2]};
+    driver::skew_node_to_global(*c, 1, w);
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(w[j], m.qcur(j + 1));
     driver::skew_qcur_to_local(*c);
     for (long i = 8; i <= 14; ++i) EXPECT_EQ(m.qcur(i), before[i - 1]);
-    driver::skew_qcur_to_global(*c);
-    for (long i = 1; i <= m.ndof; ++i) EXPECT_NEAR(m.qcur(i), before[i - 1], 1e-14);
 }
 
 TEST(TlSkew, ExternalForcesGlobalToLocal) {
@@ -172,6 +186,30 @@ TEST(TlSkew, StepLoadsAndPrescribedPositionsAtASkewNode) {
         EXPECT_NEAR(loc2, -std::sin(a) * 1.05 + std::cos(a) * 2.1, 1e-14);
         EXPECT_NEAR(m.qcur(3), 3.15, 1e-15);
     }
+}
+
+// At a skew node a local equation whose code is neither 0 nor 1 takes no load and keeps the
+// value it had, as it would away from skew supports; the free ones take the rotated loads.
+TEST(TlSkew, OtherCodeAtASkewNodeKeepsItsForce) {
+    auto c = tl::make_model({7});
+    auto& m = c->mdl;
+    set_entries(*c, 1);
+    m.bcno(1) = 1;
+    const double a = 0.5;
+    set_rotation(*c, 1, 2, a);
+    c->drv.beta = 0.25;
+    c->drv.gama = 0.5;
+    c->drv.dt = 0.1;
+    c->drv.ipasso = 1;
+    c->drv.ccarga(1) = 1.0;
+    m.pnod(1) = 10.0;
+    m.pnod(2) = 4.0;
+    m.dof_fixed(2) = 2;
+    m.fext(2) = 0.75;  // left by an earlier stage
+    driver::preditor(*c);
+    EXPECT_EQ(m.fext(2), 0.75);
+    EXPECT_NEAR(m.fext(1), std::cos(a) * 10.0 + std::sin(a) * 4.0, 1e-14);
+    EXPECT_EQ(m.fext(3), 0.0);
 }
 
 namespace {

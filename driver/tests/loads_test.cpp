@@ -200,6 +200,32 @@ TEST(TlFollower, ShellPressureFollowsTheRotatedDirectors) {
     for (long e = 1; e <= m.ndof; ++e) EXPECT_EQ(m.pdistnc(e), 0.0);
 }
 
+// The follower shell force is summed term by term as d_c * qnc * m10 * f, left to right.
+TEST(TlFollower, ShellPressureTermsInFormulaOrder) {
+    std::vector<int> nd(10, 7);
+    auto c = tl::make_model(nd);
+    tl::add_elements(*c, 1, 0, 2);
+    auto& m = c->mdl;
+    for (int i = 1; i <= 10; ++i) {
+        m.inc(1, i) = i;
+        for (int j = 1; j <= 10; ++j) m.m10(i, j, 1) = 0.7 / (i + j);
+        m.qnc(1, i) = 0.3 + 0.01 * i;
+        m.xcas(1, 5, i) = 0.1;
+        m.xcas(1, 6, i) = 0.2 * i;
+        m.xcas(1, 7, i) = 0.3;
+    }
+    c->drv.cdistnc(1) = 1.1;
+    c->drv.ipasso = 1;
+    c->drv.ia = 0;
+    driver::cargdnc(*c);
+    for (int i = 1; i <= 10; ++i)
+        for (int cc = 1; cc <= 3; ++cc) {
+            double s = 0.0;
+            for (int j = 1; j <= 10; ++j) s += m.xcas(1, 4 + cc, j) * m.qnc(1, j) * m.m10(i, j, 1) * 1.1;
+            EXPECT_EQ(m.pdistnc(m.dof(i, cc)), s) << i << " " << cc;
+        }
+}
+
 // Follower nodal loads on frame nodes: each value along its nodal vector, shared among the
 // frame elements at the node; rotating the vectors rotates the force.
 TEST(TlFollower, FrameNodalLoadsFollowTheRotatedVectors) {

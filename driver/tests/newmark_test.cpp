@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "common/fatal.hpp"
@@ -306,19 +307,43 @@ TEST(TlNewton, ConsoleLinesAndNormLeavesOutParameterFourAndContacts) {
     EXPECT_EQ(lines[0].rfind(" ia=           2 erro=", 0), 0u) << lines[0];
 }
 
-TEST(TlNewton, NormThatIsNotFiniteStopsTheRun) {
+// Free equations all at the origin: the denominator is zero. A moving node gives an infinite
+// norm, so the step runs to the iteration limit and goes on; a node that does not move gives no
+// number, so the step ends after four iterations.
+TEST(TlNewton, ZeroDenominatorRunsOn) {
+    for (double load : {1.0, 0.0}) {
+        TestSystem ts;
+        auto c = test_model({3}, ts, "zeroden");
+        ts.mass[1] = ts.mass[2] = ts.mass[3] = 1.0;
+        ts.springs.push_back({1, 0, 10.0, 0.0});
+        c->mdl.pnod(1) = load;
+        c->mdl.itmax = 6;  // limit of 7 as written
+        c->drv.ccarga(1) = 1.0;
+        c->drv.dt = 0.1;
+        EXPECT_NO_THROW(run_steps(*c, 2));
+        if (load != 0.0) {
+            EXPECT_EQ(c->drv.ia, 7);
+            EXPECT_TRUE(std::isinf(c->drv.erro));
+            EXPECT_GT(c->mdl.qcur(1), 0.0);
+        } else {
+            EXPECT_EQ(c->drv.ia, 4);
+            EXPECT_TRUE(std::isnan(c->drv.erro));
+        }
+    }
+}
+
+// An increment that is no number stops the run with a console line.
+TEST(TlNewton, IncrementThatIsNotFiniteStopsTheRun) {
     TestSystem ts;
     auto c = test_model({3}, ts, "nan");
-    ts.mass[1] = 1.0;
-    ts.springs.push_back({1, 0, 10.0, 0.0});
-    c->mdl.pnod(1) = 1.0;
-    c->drv.ccarga(1) = 1.0;
+    ts.mass[1] = ts.mass[2] = ts.mass[3] = 1.0;
+    ts.fixed_increment = std::numeric_limits<double>::quiet_NaN();
+    for (long i = 1; i <= 3; ++i) c->mdl.q0(i) = c->mdl.qcur(i) = 1.0;
     c->drv.dt = 0.1;
-    // every reference position zero: the norm divides by zero
     EXPECT_THROW(run_steps(*c, 1), fort::FatalStop);
     c->io.flush_all();
     auto lines = tl::read_lines(c->io.out(6).name());
-    ASSERT_GE(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines.back().find("nao finita"), std::string::npos);
 }
 
