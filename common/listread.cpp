@@ -161,20 +161,21 @@ bool parse_int(const std::string& s, long long& out) {
     return errno == 0;
 }
 
-bool parse_real(std::string s, double& out) {
+// Brings a real value to the form strtod and strtof read (exponent letter E), or returns false.
+// Infinity and NaN come back as "inf" and "nan" with their sign.
+bool real_text(const std::string& s, std::string& t) {
     if (s.empty()) return false;
     std::string low;
     for (char c : s) low += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::string body = low;
     if (!body.empty() && (body[0] == '+' || body[0] == '-')) body = body.substr(1);
     if (body == "inf" || body == "infinity" || body == "nan") {
-        out = body == "nan" ? std::nan("") : HUGE_VAL;
-        if (low[0] == '-') out = -out;
+        t = (low[0] == '-' ? "-" : "") + body.substr(0, 3);
         return true;
     }
     // Fortran forms: digits with optional point, exponent letter E, D or Q, or a signed exponent
     // without a letter (1.0+3).
-    std::string t;
+    t.clear();
     bool seen_digit = false, seen_point = false, seen_exp = false;
     std::size_t k = 0;
     if (k < low.size() && (low[k] == '+' || low[k] == '-')) t += low[k++];
@@ -201,8 +202,23 @@ bool parse_real(std::string s, double& out) {
         if (!expd) return false;
     }
     (void)seen_exp;
+    return true;
+}
+
+bool parse_real(const std::string& s, double& out) {
+    std::string t;
+    if (!real_text(s, t)) return false;
     char* end = nullptr;
     out = std::strtod(t.c_str(), &end);
+    return end && *end == '\0';
+}
+
+// A single-precision value is rounded once, from the decimal text to the nearest float.
+bool parse_real(const std::string& s, float& out) {
+    std::string t;
+    if (!real_text(s, t)) return false;
+    char* end = nullptr;
+    out = std::strtof(t.c_str(), &end);
     return end && *end == '\0';
 }
 }  // namespace
@@ -238,9 +254,11 @@ void ListReader::get(double& v, std::string_view what) {
 }
 
 void ListReader::get(float& v, std::string_view what) {
-    double x = v;
-    get(x, what);
-    v = static_cast<float>(x);
+    std::string tok;
+    if (!next_token(what, tok)) return;
+    float x;
+    if (!parse_real(tok, x)) fail("expected a real number for " + std::string(what) + ", found '" + tok + "'");
+    v = x;
 }
 
 void ListReader::get(std::string& v, std::string_view what) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "common/listread.hpp"
 
@@ -100,4 +101,17 @@ TEST(ListRead, QuotedAndPlainTexts) {
     EXPECT_EQ(a, "it's here");
     EXPECT_EQ(b, "plain");
     EXPECT_EQ(c, "q");
+}
+
+// A single-precision value is rounded once from its text. The text below lies just above the
+// midpoint of 1 and the next float; the nearest double is the midpoint itself, which rounds to
+// even (1.0) when the value passes through double precision first.
+TEST(ListRead, SinglePrecisionRoundsOnceFromTheText) {
+    auto r = reader("1.0000000596046447753906258 0.1 -2.5e-3 inf\n");
+    float a = 0, b = 0, c = 0, d = 0;
+    r.read(fort::item(a, "a"), fort::item(b, "b"), fort::item(c, "c"), fort::item(d, "d"));
+    EXPECT_EQ(a, std::nextafter(1.0f, 2.0f));
+    EXPECT_EQ(b, 0.1f);
+    EXPECT_EQ(c, -2.5e-3f);
+    EXPECT_TRUE(std::isinf(d) && d > 0);
 }

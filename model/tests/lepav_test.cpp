@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/lefase.hpp"
 #include "model/incid.hpp"
 #include "model/lepav.hpp"
 #include "model/multex.hpp"
@@ -1097,4 +1098,45 @@ TEST(ModelReaderRun, InitialVelocitiesOfAJointNodeTakeAllItsParameters) {
     EXPECT_EQ(s[i + 2], l2);
     EXPECT_EQ(s[i + 3], l3);
     EXPECT_EQ(s[i + 4], fl({"coordenadas para impacto"}));
+}
+
+// The stage block written after the model part of each example follows the stage layout: the
+// stage reader takes it whole (with the example's parameter counts per node) and leaves nothing
+// after it.
+TEST(ModelReaderRun, ExampleStageBlocksFollowTheLayout) {
+    for (const char* ex : {"shell-plate", "frame-spring"}) {
+        TempDir d;
+        const fs::path src = fs::path(SOURCE_DIR) / "examples" / ex;
+        for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), d.p / e.path().filename());
+        Ctx c;
+        c.io.set_folder(d.p.string());
+        for (auto [u, n] : {std::pair{3, "pavimento.txt"}, {32, "multex.txt"}, {30, "sec_casca.txt"},
+                            {31, "sec_portico.txt"}, {65, "mola.txt"}, {7, "posicaoatual.txt"}})
+            c.io.open_in(u, n);
+        c.io.open_out(50, "saida");
+        c.io.capture_console((d.p / "console").string());
+        ASSERT_NO_THROW(model::lepav(c)) << ex;
+        ASSERT_NO_THROW(driver::lefase(c)) << ex;
+        EXPECT_TRUE(c.io.in(3).at_end()) << ex;
+        auto& m = c.mdl;
+        const auto& dr = c.drv;
+        EXPECT_EQ(dr.npt, 2) << ex;
+        EXPECT_EQ(dr.beta, 0.25) << ex;
+        EXPECT_EQ(dr.gama, 0.5) << ex;
+        EXPECT_EQ(dr.dt, 0.01) << ex;
+        EXPECT_EQ(dr.ccarga(1), 1.0) << ex;
+        if (std::string(ex) == "shell-plate") {
+            // Edge x = 0 held except the thickness parameter; node 16 loaded downwards.
+            for (int n : {1, 5, 9, 13})
+                for (int k = 1; k <= 7; ++k) EXPECT_EQ(m.dof_fixed(m.dof(n, k)), k == 4 ? 0 : 1) << n << " " << k;
+            EXPECT_EQ(m.dof_fixed(m.dof(2, 1)), 0);
+            EXPECT_EQ(m.pnod(m.dof(16, 3)), -1000.0);
+        } else {
+            // Node 1 fully held in all its twelve parameters; node 7 loaded downwards.
+            for (int k = 1; k <= 12; ++k) EXPECT_EQ(m.dof_fixed(m.dof(1, k)), 1) << k;
+            EXPECT_EQ(m.dof_fixed(m.dof(7, 1)), 0);
+            EXPECT_EQ(m.pnod(m.dof(7, 3)), -1000.0);
+        }
+        c.io.flush_all();
+    }
 }
