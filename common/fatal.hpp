@@ -7,8 +7,12 @@
 namespace fort {
 
 struct FatalStop : std::runtime_error {
-    explicit FatalStop(const std::string& msg, int status = 1) : std::runtime_error(msg), status(status) {}
+    // logged: the stopping code has already written its message to the log, which then gets no
+    // second copy.
+    explicit FatalStop(const std::string& msg, int status = 1, bool logged = false)
+        : std::runtime_error(msg), status(status), logged(logged) {}
     int status;
+    bool logged;
 };
 
 // Bad input found by a reader: file, line and what was expected.

@@ -237,7 +237,7 @@ int run_program(Ctx& c) {
         return 0;
     } catch (const fort::FatalStop& e) {
         std::cerr << e.what() << '\n';
-        if (c.io.is_open_out(50)) c.io.out(50).list({std::string(e.what())});
+        if (!e.logged && c.io.is_open_out(50)) c.io.out(50).list({std::string(e.what())});
         c.io.flush_all();
         return e.status != 0 ? e.status : 1;
     } catch (const std::exception& e) {

@@ -171,7 +171,15 @@ void atualiza(Ctx& c, Familia& f, int n, double& hs1, double& hs2, double* dano,
         if (!detail::raizes(A, B, Cq, X, l1, l2)) {
             c.io.out(50).list({"deterioração total"});
             c.io.flush_all();
-            throw fort::FatalStop("deterioração total");
+            const auto& md = c.mdl;
+            const std::string where =
+                estrito ? "frame element " + std::to_string(md.iel) + ", section triangle " + std::to_string(md.icam) +
+                              ", axial point " + std::to_string(md.igaxial) + ", section point " +
+                              std::to_string(md.igauss)
+                        : "shell element " + std::to_string(md.iel) + ", layer " + std::to_string(md.icam) +
+                              ", surface point " + std::to_string(md.igauss) + ", thickness point " +
+                              std::to_string(md.igesp);
+            throw fort::FatalStop("deterioração total: " + where, 1, true);
         }
         double lam = l1;
         if (l2 > 0.0 && l2 < l1) lam = l2;

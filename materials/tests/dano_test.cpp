@@ -191,7 +191,10 @@ TEST_P(Dano, TotalDeteriorationStopsTheRun) {
         p.avalia(3, uniaxial(1e-4 * sy, E, 0.3));
         FAIL() << "no stop";
     } catch (const fort::FatalStop& e) {
-        EXPECT_EQ(std::string(e.what()), "deterioração total");
+        // the log has the line of the law; the run's message also says where
+        EXPECT_EQ(std::string(e.what()).rfind("deterioração total: ", 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("element"), std::string::npos) << e.what();
+        EXPECT_TRUE(e.logged);
     }
     EXPECT_EQ(p.saida(), " deterioração total\n");
 }

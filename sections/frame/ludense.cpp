@@ -35,7 +35,7 @@ void decolu(Ctx& c) {
         if (big == 0.0) {
             const char* text = "singular matrix in ludcmp , linha e coluna";
             c.io.out(50).list({text, i, n});
-            throw fort::FatalStop(std::string(text) + " " + std::to_string(i) + " " + std::to_string(n));
+            throw fort::FatalStop(std::string(text) + " " + std::to_string(i) + " " + std::to_string(n), 1, true);
         }
         vv[i] = 1.0 / big;
     }
