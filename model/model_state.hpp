@@ -138,11 +138,12 @@ struct ModelState {
 
     // ---- material history per integration point
     // (layer extent: largest layer count maxcam; triangle extent: largest triangle count maxtri;
-    // point extent: points of the triangle quadrature tables)
-    Arr4<double> hisc1, hisc2, dano;  // (nel, maxcam, 7, ng3)
-    Arr5<double> eref_c;              // (nel, maxcam, 7, ng3, 6)
-    Arr4<double> hisp1, hisp2;        // (nelp, maxtri, ng1, 7)
-    Arr5<double> eref_p;              // (nelp, maxtri, ng1, 7, 6)
+    // shell point extent 10: surface points and the ten element nodes of the stress recovery;
+    // frame point extent: the points of table A)
+    Arr4<double> hisc1, hisc2, dano;  // (nel, maxcam, 10, ng3)
+    Arr5<double> eref_c;              // (nel, maxcam, 10, ng3, 6)
+    Arr4<double> hisp1, hisp2;        // (nelp, maxtri, ng1, npga)
+    Arr5<double> eref_p;              // (nelp, maxtri, ng1, npga, 6)
 
     // ---- per-element integrals, frame results and load intensities
     Arr3<double> m10, mp, mlc, mlp, mcasca, mep;

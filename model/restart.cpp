@@ -6,18 +6,17 @@ namespace model {
 
 namespace {
 
-void read_block(Ctx& c, fort::ListReader& rd, Arr1<double>& vec, const char* what) {
+// One block of nnos lines "k, a, b, c" into vec(dof(k, 1..3)). An empty value (or the values
+// after a slash) leaves its entry as it stands; an empty node number keeps the previous line's k.
+void read_block(Ctx& c, fort::ListReader& rd, Arr1<double>& vec, int& k, const char* what) {
     ModelState& m = c.mdl;
     static const fort::Format fmt("(1X,I7,12(1X,F27.10))");
     auto& log = c.io.out(50);
     for (int l = 1; l <= m.nnos; ++l) {
-        int k = 0;
-        double v[3] = {0, 0, 0};
         rd.begin();
         rd.get(k, "node number");
         if (k < 1 || k > m.nnos) rd.fail("a node number 1 to " + std::to_string(m.nnos));
-        for (int r = 0; r < 3; ++r) rd.get(v[r], what);
-        for (int r = 1; r <= 3; ++r) vec(m.dof(k, r)) = v[r - 1];
+        for (int r = 1; r <= 3; ++r) rd.get(vec(m.dof(k, r)), what);
         log.fmt(fmt, {k, vec(m.dof(k, 1)), vec(m.dof(k, 2)), vec(m.dof(k, 3))});
     }
 }
@@ -36,14 +35,15 @@ void start_state(Ctx& c) {
     rd.skip();
     log.list({"coordenadas iniciais nao nulas"});
     log.list({"no,x,y,z"});
-    read_block(c, rd, m.qcur, "coordinate");
+    int k = 0;
+    read_block(c, rd, m.qcur, k, "coordinate");
     diret1(c);
     m.xcasc.fill(0.0);
     rd.skip();
     rd.skip();
     log.list({"coordenadas iniciais nao nulas"});
     log.list({"no,x,y,z"});
-    read_block(c, rd, m.vcur, "velocity");
+    read_block(c, rd, m.vcur, k, "velocity");
 }
 
 }  // namespace model

@@ -29,9 +29,11 @@ void allocate_state(Ctx& c) {
     // Layer and triangle extents of the history arrays: the largest layer count of the shell
     // section types and the largest triangle count of the frame sections (the section readers
     // stop on a section beyond the capacity of 200), not the capacity itself, which would take
-    // gigabytes on large models. Points per triangle: those of the quadrature tables.
+    // gigabytes on large models. Points of a shell element: 10, since the stress recovery of an
+    // output step updates the history at the ten element nodes as well as at the surface points
+    // of table B. Points of a frame section triangle: those of table A, the only ones used.
     const int ncapc = std::max(c.scs.maxcam, 0), ncapt = std::max(c.fcs.maxtri, 0);
-    const int npts = std::max(m.npga, m.npgb);
+    const int nptc = std::max(10, m.npgb), nptp = std::max(m.npga, 0);
 
     // sparse system
     m.irn.allocate(m.LA);
@@ -63,13 +65,13 @@ void allocate_state(Ctx& c) {
     m.dof_contact.allocate(ndof);
 
     // material history
-    m.hisc1.allocate(nel, ncapc, npts, ng3);
-    m.hisc2.allocate(nel, ncapc, npts, ng3);
-    m.dano.allocate(nel, ncapc, npts, ng3);
-    m.eref_c.allocate(nel, ncapc, npts, ng3, 6);
-    m.hisp1.allocate(nelp, ncapt, ng1, npts);
-    m.hisp2.allocate(nelp, ncapt, ng1, npts);
-    m.eref_p.allocate(nelp, ncapt, ng1, npts, 6);
+    m.hisc1.allocate(nel, ncapc, nptc, ng3);
+    m.hisc2.allocate(nel, ncapc, nptc, ng3);
+    m.dano.allocate(nel, ncapc, nptc, ng3);
+    m.eref_c.allocate(nel, ncapc, nptc, ng3, 6);
+    m.hisp1.allocate(nelp, ncapt, ng1, nptp);
+    m.hisp2.allocate(nelp, ncapt, ng1, nptp);
+    m.eref_p.allocate(nelp, ncapt, ng1, nptp, 6);
 
     // per-element data, integrals, frame results, load intensities
     m.isec.allocate(nel);

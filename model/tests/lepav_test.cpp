@@ -920,9 +920,9 @@ TEST(ModelReaderRun, ShellNumberingDirectorsAndSections) {
     EXPECT_NEAR(sc.secc8(2, 2), (0.1 / 1e4) / 1.1e-5, 1e-12);
     EXPECT_NEAR(sc.secc8(2, 3), (0.1 / 8e3) / 1.1e-5, 1e-12);
     EXPECT_NEAR(sc.secc8(1, 1), 1.0, 1e-15);
-    // History arrays: three layers at most, seven points, ng3 = 3.
+    // History arrays: three layers at most, ten points, ng3 = 3.
     EXPECT_EQ(m.hisc1.extent(2), 3);
-    EXPECT_EQ(m.hisc1.extent(3), 7);
+    EXPECT_EQ(m.hisc1.extent(3), 10);
     EXPECT_EQ(m.eref_c.extent(4), 3);
     EXPECT_EQ(m.eref_p.extent(1), 0);
     EXPECT_EQ(m.krow.extent(1), 7);

@@ -206,7 +206,7 @@ TEST(SideFrames, EntriesWithoutFrameRefused) {
         int node, code;
         const char* what;
     };
-    const Case cases[] = {{0, 1, "node 0"}, {6, 1, "centroid"}, {11, 1, "not a node"}, {4, 5, "side code 1, 2 or 3"}};
+    const Case cases[] = {{6, 1, "centroid"}, {11, 1, "not a node"}, {4, 5, "side code 1, 2 or 3"}};
     int n = 0;
     for (const auto& cs : cases) {
         TopoRun r("badside" + std::to_string(n++));
@@ -308,4 +308,67 @@ TEST(RestartState, BadFilesStop) {
             EXPECT_NE(std::string(e.what()).find("posicaoatual.txt"), std::string::npos);
         }
     }
+}
+
+TEST(SideFrames, EntryWithNodeZeroSkipped) {
+    // an entry naming node 0 (and no element) is passed over: its frame stays zero and the
+    // entries after it get theirs
+    TopoRun r("sidenode0");
+    prepare(r, one_shell());
+    model::diret0(*r.c);
+    auto& m = r.m();
+    m.nbc = 2;
+    m.bcno.allocate(2);
+    m.bcel.allocate(2);
+    m.bctip.allocate(2);
+    m.bcrot.allocate(2, 3, 3);
+    m.bcno(2) = 8;  // side 2 runs along -y: axes -x, -y, +z
+    m.bcel(2) = 1;
+    model::bclados(*r.c);
+    for (int a = 1; a <= 3; ++a)
+        for (int b = 1; b <= 3; ++b) EXPECT_EQ(m.bcrot(1, a, b), 0.0);
+    EXPECT_NEAR(m.bcrot(2, 1, 1), -1.0, 1e-7);
+    EXPECT_NEAR(m.bcrot(2, 2, 2), -1.0, 1e-7);
+    EXPECT_NEAR(m.bcrot(2, 3, 3), 1.0, 1e-7);
+    EXPECT_EQ(r.console(), "");
+}
+
+TEST(RestartState, EmptyValuesKeepWhatTheEntriesHold) {
+    // list-directed reads: an empty value or the values after a slash leave the entry as it
+    // stands, and an empty node number keeps the node of the line before
+    TopoRun r("restartnull");
+    auto d = one_shell();
+    prepare(r, d);
+    auto& m = r.m();
+    m.querler = 1;
+    std::string f = "posicoes\nno x y z\n";
+    for (int n = 1; n <= 10; ++n) {
+        const auto& p = d.coor[n - 1];
+        char line[200];
+        std::snprintf(line, sizeof line, "%d %.17g %.17g %.17g\n", n, p[0], p[1], p[2]);
+        f += line;
+    }
+    f += "velocidades\nno vx vy vz\n";
+    for (int n = 1; n <= 8; ++n) f += std::to_string(n) + ", 0.5, " + std::to_string(n) + ", -1\n";
+    f += ", 4, 4, 4\n";  // no node number: node 8 again
+    f += "1,,5.0/\n";    // node 1: only vy changes
+    r.write("posicaoatual.txt", f);
+    r.c->io.open_in(7, "posicaoatual.txt");
+    model::diret0(*r.c);
+    model::start_state(*r.c);
+    EXPECT_EQ(m.vcur(m.dof(1, 1)), 0.5);
+    EXPECT_EQ(m.vcur(m.dof(1, 2)), 5.0);
+    EXPECT_EQ(m.vcur(m.dof(1, 3)), -1.0);
+    for (int q = 1; q <= 3; ++q) {
+        EXPECT_EQ(m.vcur(m.dof(8, q)), 4.0);
+        EXPECT_EQ(m.vcur(m.dof(9, q)), 0.0);
+        EXPECT_EQ(m.vcur(m.dof(10, q)), 0.0);
+    }
+    auto L = lines_of(r.log());
+    ASSERT_EQ(L.size(), 24u);
+    char buf[200];
+    std::snprintf(buf, sizeof buf, " %7d %27.10f %27.10f %27.10f", 8, 4.0, 4.0, 4.0);
+    EXPECT_EQ(L[22], std::string(buf));
+    std::snprintf(buf, sizeof buf, " %7d %27.10f %27.10f %27.10f", 1, 0.5, 5.0, -1.0);
+    EXPECT_EQ(L[23], std::string(buf));
 }

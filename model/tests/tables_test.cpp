@@ -67,12 +67,17 @@ TEST(StateArrays, ShapesAndInitialValues) {
     EXPECT_EQ(m.iw1.extent(1), 140);
     EXPECT_EQ(m.hisc1.extent(1), 1);
     EXPECT_EQ(m.hisc1.extent(2), 3);
-    EXPECT_EQ(m.hisc1.extent(3), 7);  // points of the triangle quadrature tables
+    // the stress recovery of an output step keeps history at the ten element nodes: point
+    // index 10 of a shell element is its own entry, apart from the next thickness point
+    EXPECT_EQ(m.hisc1.extent(3), 10);
+    EXPECT_EQ(m.eref_c.extent(3), 10);
+    EXPECT_NE(&m.eref_c(1, 1, 10, 1, 1), &m.eref_c(1, 1, 1, 2, 1));
+    EXPECT_NE(&m.dano(1, 3, 10, 2), &m.dano(1, 3, 1, 3));
     EXPECT_EQ(m.hisc1.extent(4), 3);
     EXPECT_EQ(m.eref_c.extent(5), 6);
     EXPECT_EQ(m.eref_p.extent(1), 0);
     EXPECT_EQ(m.eref_p.extent(2), 5);
-    EXPECT_EQ(m.eref_p.extent(4), 7);
+    EXPECT_EQ(m.eref_p.extent(4), 7);  // points of table A
     EXPECT_TRUE(m.eref_p.allocated());
     EXPECT_EQ(m.kcas.extent(1), 100);
     EXPECT_EQ(m.kcas.extent(3), 1);
