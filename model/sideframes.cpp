@@ -20,7 +20,7 @@ void bclados(Ctx& c) {
     ModelState& m = c.mdl;
     for (m.ibc = 1; m.ibc <= m.nbc; ++m.ibc) {
         const int e = m.ibc;
-        if (m.bcno(e) == 0) continue;  // an entry without a node gets no frame
+        if (m.bcno(e) == 0) stop_run(c, entry_text(m, e) + ": node 0, expected a node of the element");
         m.noloc = 0;
         m.je = m.bcel(e);
         if (m.je < 1 || m.je > m.nel)

@@ -206,7 +206,7 @@ TEST(SideFrames, EntriesWithoutFrameRefused) {
         int node, code;
         const char* what;
     };
-    const Case cases[] = {{6, 1, "centroid"}, {11, 1, "not a node"}, {4, 5, "side code 1, 2 or 3"}};
+    const Case cases[] = {{0, 1, "node 0"}, {6, 1, "centroid"}, {11, 1, "not a node"}, {4, 5, "side code 1, 2 or 3"}};
     int n = 0;
     for (const auto& cs : cases) {
         TopoRun r("badside" + std::to_string(n++));
@@ -309,30 +309,6 @@ TEST(RestartState, BadFilesStop) {
         }
     }
 }
-
-TEST(SideFrames, EntryWithNodeZeroSkipped) {
-    // an entry naming node 0 (and no element) is passed over: its frame stays zero and the
-    // entries after it get theirs
-    TopoRun r("sidenode0");
-    prepare(r, one_shell());
-    model::diret0(*r.c);
-    auto& m = r.m();
-    m.nbc = 2;
-    m.bcno.allocate(2);
-    m.bcel.allocate(2);
-    m.bctip.allocate(2);
-    m.bcrot.allocate(2, 3, 3);
-    m.bcno(2) = 8;  // side 2 runs along -y: axes -x, -y, +z
-    m.bcel(2) = 1;
-    model::bclados(*r.c);
-    for (int a = 1; a <= 3; ++a)
-        for (int b = 1; b <= 3; ++b) EXPECT_EQ(m.bcrot(1, a, b), 0.0);
-    EXPECT_NEAR(m.bcrot(2, 1, 1), -1.0, 1e-7);
-    EXPECT_NEAR(m.bcrot(2, 2, 2), -1.0, 1e-7);
-    EXPECT_NEAR(m.bcrot(2, 3, 3), 1.0, 1e-7);
-    EXPECT_EQ(r.console(), "");
-}
-
 TEST(RestartState, EmptyValuesKeepWhatTheEntriesHold) {
     // list-directed reads: an empty value or the values after a slash leave the entry as it
     // stands, and an empty node number keeps the node of the line before
