@@ -75,8 +75,8 @@ void criterio(MaterialState& mt, Familia& f, int n, double* const er[7]) {
                                       (cz / tz - tz / cz) / std::sqrt(pz));
     const double beta = (r / sq3) * ((tx + cx) / std::sqrt(px) + (ty + cy) / std::sqrt(py) + (tz + cz) / std::sqrt(pz));
     const double gama = r2 * (1.0 / tx + 1.0 / ty + 1.0 / tz - 1.0 / cx - 1.0 / cy - 1.0 / cz);
-    const double delta = r4 * (1.0 / (tx * tx) + 1.0 / (cx * cx) + 1.0 / (ty * ty) + 1.0 / (cy * cy) +
-                               1.0 / (tz * tz) + 1.0 / (cz * cz));
+    const double delta = r4 * ((1.0 / (tx * tx) + 1.0 / (cx * cx)) + (1.0 / (ty * ty) + 1.0 / (cy * cy)) +
+                               (1.0 / (tz * tz) + 1.0 / (cz * cz)));
     const double disc = gama * gama - 6.0 * delta;
     mt.xcrit = (alfa * gama - delta * beta) / disc;
     const double kappa = (6.0 * alfa - gama * beta) / (-disc);

@@ -117,6 +117,33 @@ TEST_P(Const, UnequalYieldStressesPutBothUniaxialLimitsOnTheCriterion) {
     }
 }
 
+// The constants in the order written: alpha, beta, gamma, delta (a sum over the three directions
+// of their pairs), the threshold and kappa, for unequal yield stresses in the three directions.
+TEST_P(Const, CriterionConstantsInTheirWrittenOrder) {
+    const double T[3] = {1, 1.34, 1.7}, C[3] = {2, 3.1, 7.3};
+    Material m = isotropo(1000, 0.2, {});
+    for (int d = 0; d < 3; ++d) m.curvas[d] = {{T[d], 0.001, C[d], 0.002}, {T[d] * 1.1, 0.01, C[d] * 1.1, 0.02}};
+    Ponto p(GetParam());
+    p.material(m);
+    p.constitutiva(2, {0.001, 0, 0, 0, 0, 0});
+    const double s3 = 1.7320508075688772;
+    double P[3], sa = 0, sb = 0, sd = 0;
+    for (int d = 0; d < 3; ++d) P[d] = T[d] * C[d];
+    const double r = std::sqrt((P[0] + P[1] + P[2]) / 3.0), r2 = r * r;
+    for (int d = 0; d < 3; ++d) {
+        sa += (C[d] / T[d] - T[d] / C[d]) / std::sqrt(P[d]);
+        sb += (T[d] + C[d]) / std::sqrt(P[d]);
+        sd += 1.0 / (T[d] * T[d]) + 1.0 / (C[d] * C[d]);
+    }
+    const double alfa = (r * r2 / s3) * sa, beta = (r / s3) * sb;
+    const double gama = r2 * (1.0 / T[0] + 1.0 / T[1] + 1.0 / T[2] - 1.0 / C[0] - 1.0 / C[1] - 1.0 / C[2]);
+    const double delta = (r2 * r2) * sd;
+    const double disc = gama * gama - 6.0 * delta;
+    EXPECT_EQ(p.mat().xcrit, (alfa * gama - delta * beta) / disc);
+    auto& F = p.fam == Familia::Casca ? p.c().scs.fatc : p.c().fcs.fatp;
+    EXPECT_EQ(p.mat().fatl(1), F(1, 1) * ((6.0 * alfa - gama * beta) / (-disc)));
+}
+
 // ---- direction weights and segment moduli
 
 namespace {
