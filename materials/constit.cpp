@@ -75,8 +75,8 @@ void criterio(MaterialState& mt, Familia& f, int n, double* const er[7]) {
                                       (cz / tz - tz / cz) / std::sqrt(pz));
     const double beta = (r / sq3) * ((tx + cx) / std::sqrt(px) + (ty + cy) / std::sqrt(py) + (tz + cz) / std::sqrt(pz));
     const double gama = r2 * (1.0 / tx + 1.0 / ty + 1.0 / tz - 1.0 / cx - 1.0 / cy - 1.0 / cz);
-    const double delta = r4 * (1.0 / (tx * tx) + 1.0 / (cx * cx) + 1.0 / (ty * ty) + 1.0 / (cy * cy) +
-                               1.0 / (tz * tz) + 1.0 / (cz * cz));
+    const double delta = r4 * ((1.0 / (tx * tx) + 1.0 / (cx * cx)) + (1.0 / (ty * ty) + 1.0 / (cy * cy)) +
+                               (1.0 / (tz * tz) + 1.0 / (cz * cz)));
     const double disc = gama * gama - 6.0 * delta;
     mt.xcrit = (alfa * gama - delta * beta) / disc;
     const double kappa = (6.0 * alfa - gama * beta) / (-disc);
@@ -176,12 +176,14 @@ void constc(Ctx& c) {
 void constp(Ctx& c) {
     const int m = c.mdl.imat;
     const double tau = fatortemp(c);
-    // The factor scales the moduli but not the Poisson ratios: scaled ratios would make the
-    // compliance singular or indefinite at the cold end.
+    // The factor scales the three moduli and the three Poisson ratios of this evaluation.
     auto e = detail::frame_constants(c, m);
     e.e1 *= tau;
     e.e2 *= tau;
     e.e3 *= tau;
+    e.n12 *= tau;
+    e.n23 *= tau;
+    e.n13 *= tau;
     detail::monta_ortho(c.mat, e);
     curvap(c);
     if (c.drv.ia <= 1) return;

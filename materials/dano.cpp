@@ -16,10 +16,9 @@ bool raizes(double A, double B, double Cq, double X, double& l1, double& l2) {
     if (std::fabs(A) / x2 > 1e-6) {
         const double disc = B * B - 4.0 * A * Cq;
         if (std::fabs(disc) < 1e-11) {
-            // Double root. Cq / A is its square; rounding may leave it slightly negative, whose
-            // limit is a zero root.
-            const double q = Cq / A;
-            l1 = l2 = q > 0.0 ? std::sqrt(q) : 0.0;
+            // Double root sqrt(Cq) / sqrt(A). With A or Cq below zero it has no value and the
+            // point's history must not change: a zero root does exactly that.
+            l1 = l2 = (A > 0.0 && Cq >= 0.0) ? std::sqrt(Cq) / std::sqrt(A) : 0.0;
         } else {
             // A discriminant below zero (rounding of a double root, or no real root) is taken
             // as zero: both roots become the vertex -B / 2A, the limit of the formula.

@@ -18,8 +18,9 @@ void dortp(Ctx& c);  // frame material c.mdl.imat
 // left zero. The rotation is c.sel.trot.
 void rotcm1(Ctx& c);  // cmat1, dmat1
 void rotcm2(Ctx& c);  // cmat2, dmat2
-// The yield criterion tables of material imat carried from the axes of c.sel.base3 to global
-// axes: the matrix as trot^T Q trot, the linear factors as a tensor (shears counted twice).
+// The yield criterion tables of material imat rotated with c.sel.trot and c.sel.base3: the
+// matrix as trot^T Q trot, the linear factors f_i as sum_i b(i, a) b(i, a') f_i over the basis
+// columns a, a' (shears counted twice).
 void rotanc(Ctx& c);  // dmatc, fatc
 void rotanp(Ctx& c);  // dmatp, fatp
 

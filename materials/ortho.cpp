@@ -76,10 +76,9 @@ void rotcm(FFixed<double, 9, 9>& C, FFixed<double, 9, 9>& D, const FFixed<double
     D.fill(0.0);
 }
 
-// Criterion tables of material m: Q <- trot^T Q trot; the linear factors, given on the
-// directions of the basis vectors (columns of base3), become the global tensor
-// sum_i f_i b_i (x) b_i, its shears counted twice since the six-component form holds one of
-// each pair.
+// Criterion tables of material m: Q <- trot^T Q trot; the linear factors f1, f2, f3 of the
+// material become, with b = base3, entry a = sum_i b(i, a)^2 f_i (a = 1, 2, 3) and the shear
+// entries 2 sum_i b(i, 1) b(i, 2) f_i, 2 sum_i b(i, 1) b(i, 3) f_i, 2 sum_i b(i, 2) b(i, 3) f_i.
 void rotan(fort::Arr3<double>& Q, fort::Arr2<double>& F, int m, MaterialState& mat,
            const FFixed<double, 9, 9>& trot, const FFixed<double, 3, 3>& b) {
     auto& w = mat.dmatl;
@@ -99,7 +98,7 @@ void rotan(fort::Arr3<double>& Q, fort::Arr2<double>& F, int m, MaterialState& m
     const double f[4] = {0.0, F(m, 1), F(m, 2), F(m, 3)};
     auto tensor = [&](int p, int q) {
         double s = 0.0;
-        for (int i = 1; i <= 3; ++i) s += b(p, i) * b(q, i) * f[i];
+        for (int i = 1; i <= 3; ++i) s += b(i, p) * b(i, q) * f[i];
         return s;
     };
     for (int a = 1; a <= 3; ++a) F(m, a) = tensor(a, a);

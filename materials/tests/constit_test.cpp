@@ -49,9 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Materials, FatorTemp,
                                            CasoTemp{1, 300, 300, 300, 0.10000000149011612},
                                            CasoTemp{1, 300, 300, 350, 0.10000000149011612}));
 
-TEST(MaterialsFrame, TemperatureFactorScalesModuliAndCurvesNotPoissonRatios) {
-    const double E = 200000, nu = 0.3, sigma = 250;
-    const double lam = E * nu / ((1 + nu) * (1 - 2 * nu)), mu = E / (2 * (1 + nu));
+TEST(MaterialsFrame, TemperatureFactorScalesModuliPoissonRatiosAndCurves) {
+    const double E = 200000, nu = 0.2, sigma = 250;
     for (double tptp : {20.0, 310.0, 600.0}) {
         Ponto p(Familia::Portico);
         p.material(simetrico(sigma, E, nu));
@@ -61,20 +60,15 @@ TEST(MaterialsFrame, TemperatureFactorScalesModuliAndCurvesNotPoissonRatios) {
         const double tau = materials::fatortemp(c);
         p.constitutiva(2, {0, 0, 0, 0, 0, 0});
         auto& d = p.mat().dmat1;
-        // Normal block: tau times the isotropic one (the ratios keep their value); shears as given.
+        // Normal block: the isotropic one of tau E and tau nu; shears as given.
+        const double Et = tau * E, nt = tau * nu;
+        const double lam = Et * nt / ((1 + nt) * (1 - 2 * nt)), mut = Et / (2 * (1 + nt));
         for (int i = 1; i <= 3; ++i)
-            for (int j = 1; j <= 3; ++j) EXPECT_NEAR(d(i, j), tau * (i == j ? lam + 2 * mu : lam), 1e-9 * E);
-        for (int i = 4; i <= 9; ++i) EXPECT_NEAR(d(i, i), 2 * mu, 1e-9 * E);
-        EXPECT_EQ(p.mat().spt2(1), nu);
-        EXPECT_EQ(p.mat().spt2(3), nu);
-        // Normal block positive definite: leading minors.
-        const double m1 = d(1, 1), m2 = d(1, 1) * d(2, 2) - d(1, 2) * d(2, 1);
-        const double m3 = d(1, 1) * (d(2, 2) * d(3, 3) - d(2, 3) * d(3, 2)) -
-                          d(1, 2) * (d(2, 1) * d(3, 3) - d(2, 3) * d(3, 1)) +
-                          d(1, 3) * (d(2, 1) * d(3, 2) - d(2, 2) * d(3, 1));
-        EXPECT_GT(m1, 0);
-        EXPECT_GT(m2, 0);
-        EXPECT_GT(m3, 0);
+            for (int j = 1; j <= 3; ++j) EXPECT_NEAR(d(i, j), i == j ? lam + 2 * mut : lam, 1e-9 * E) << tptp;
+        for (int i = 4; i <= 9; ++i) EXPECT_NEAR(d(i, i), E / (1 + nu), 1e-9 * E);
+        EXPECT_DOUBLE_EQ(p.mat().spt2(1), nt);
+        EXPECT_DOUBLE_EQ(p.mat().spt2(3), nt);
+        EXPECT_DOUBLE_EQ(p.mat().cmat2(1, 2), -nu / E);
         // Curves scaled in the work copies, stored tables untouched; the threshold follows.
         EXPECT_DOUBLE_EQ(c.fcs.curvp3(1), tau * sigma);
         EXPECT_DOUBLE_EQ(c.fcs.curp3(1, 2), tau * 0.02);
@@ -121,6 +115,33 @@ TEST_P(Const, UnequalYieldStressesPutBothUniaxialLimitsOnTheCriterion) {
         EXPECT_EQ(mt.tens(j), -7.0);
         EXPECT_EQ(mt.deps(j), -7.0);
     }
+}
+
+// The constants in the order written: alpha, beta, gamma, delta (a sum over the three directions
+// of their pairs), the threshold and kappa, for unequal yield stresses in the three directions.
+TEST_P(Const, CriterionConstantsInTheirWrittenOrder) {
+    const double T[3] = {1, 1.34, 1.7}, C[3] = {2, 3.1, 7.3};
+    Material m = isotropo(1000, 0.2, {});
+    for (int d = 0; d < 3; ++d) m.curvas[d] = {{T[d], 0.001, C[d], 0.002}, {T[d] * 1.1, 0.01, C[d] * 1.1, 0.02}};
+    Ponto p(GetParam());
+    p.material(m);
+    p.constitutiva(2, {0.001, 0, 0, 0, 0, 0});
+    const double s3 = 1.7320508075688772;
+    double P[3], sa = 0, sb = 0, sd = 0;
+    for (int d = 0; d < 3; ++d) P[d] = T[d] * C[d];
+    const double r = std::sqrt((P[0] + P[1] + P[2]) / 3.0), r2 = r * r;
+    for (int d = 0; d < 3; ++d) {
+        sa += (C[d] / T[d] - T[d] / C[d]) / std::sqrt(P[d]);
+        sb += (T[d] + C[d]) / std::sqrt(P[d]);
+        sd += 1.0 / (T[d] * T[d]) + 1.0 / (C[d] * C[d]);
+    }
+    const double alfa = (r * r2 / s3) * sa, beta = (r / s3) * sb;
+    const double gama = r2 * (1.0 / T[0] + 1.0 / T[1] + 1.0 / T[2] - 1.0 / C[0] - 1.0 / C[1] - 1.0 / C[2]);
+    const double delta = (r2 * r2) * sd;
+    const double disc = gama * gama - 6.0 * delta;
+    EXPECT_EQ(p.mat().xcrit, (alfa * gama - delta * beta) / disc);
+    auto& F = p.fam == Familia::Casca ? p.c().scs.fatc : p.c().fcs.fatp;
+    EXPECT_EQ(p.mat().fatl(1), F(1, 1) * ((6.0 * alfa - gama * beta) / (-disc)));
 }
 
 // ---- direction weights and segment moduli

@@ -285,7 +285,15 @@ TEST(MaterialsRoots, QuadraticCases) {
     ASSERT_TRUE(raizes(1.0, -2.0, 1.0 + 1e-9, 1.0, l1, l2));
     EXPECT_EQ(l1, 1.0);
     EXPECT_EQ(l2, 1.0);
-    // Tiny discriminant whose Cq / A rounds below zero: the root tends to zero.
+    // Double root (discriminant within 1e-11): sqrt(Cq) / sqrt(A), roots taken separately.
+    ASSERT_TRUE(raizes(0.37, -0.9022194854911969, 0.55, 1.0, l1, l2));
+    EXPECT_EQ(l1, std::sqrt(0.55) / std::sqrt(0.37));
+    EXPECT_EQ(l2, l1);
+    // ... with A and Cq both below zero it has no value: a zero root, the history stays.
+    ASSERT_TRUE(raizes(-0.37, 0.9022194854911969, -0.55, 1.0, l1, l2));
+    EXPECT_EQ(l1, 0.0);
+    EXPECT_EQ(l2, 0.0);
+    // Tiny discriminant with Cq below zero: a zero root.
     ASSERT_TRUE(raizes(1.0, 1e-7, -1e-15, 1.0, l1, l2));
     EXPECT_EQ(l1, 0.0);
     EXPECT_EQ(l2, 0.0);

@@ -181,8 +181,8 @@ TEST_P(Orto, IdentityRotationChangesNothing) {
     for (int j = 4; j <= 6; ++j) EXPECT_EQ(F(1, j), 0.0);
 }
 
-// The criterion of the rotated tables, applied to a stress in global axes, equals the criterion
-// of the material tables applied to the same stress in material axes.
+// The quadratic part of the rotated tables, applied to a stress in global axes, equals that of
+// the material tables applied to the same stress in material axes.
 TEST_P(Orto, RotatedCriterionTablesKeepTheCriterionValue) {
     Ponto p(GetParam());
     Material m{100, 10, 50, 0.3, 0.2, 0.25, 7, 9, 4, 0,
@@ -207,11 +207,9 @@ TEST_P(Orto, RotatedCriterionTablesKeepTheCriterionValue) {
         for (int j = 0; j < 3; ++j) b[i][j] = R[i][j];
     fill_trot(c, b);
     auto& Q = p.fam == Familia::Casca ? c.scs.dmatc : c.fcs.dmatp;
-    auto& F = p.fam == Familia::Casca ? c.scs.fatc : c.fcs.fatp;
-    double q0[10][10], f0[4];
+    double q0[10][10];
     for (int i = 1; i <= 9; ++i)
         for (int j = 1; j <= 9; ++j) q0[i][j] = Q(1, i, j);
-    for (int j = 1; j <= 3; ++j) f0[j] = F(1, j);
     p.marca();
     if (p.fam == Familia::Casca)
         materials::rotanc(c);
@@ -236,11 +234,50 @@ TEST_P(Orto, RotatedCriterionTablesKeepTheCriterionValue) {
     const double antes = quad([&](int i, int j) { return q0[i][j]; }, sl);
     const double depois = quad([&](int i, int j) { return Q(1, i, j); }, sg);
     EXPECT_NEAR(depois, antes, 1e-12 * std::fabs(antes));
-    const double lin_antes = f0[1] * sl[0][0] + f0[2] * sl[1][1] + f0[3] * sl[2][2];
-    double lin_depois = 0;
-    for (int j = 1; j <= 6; ++j) lin_depois += F(1, j) * sg[I[j]][J[j]];
-    EXPECT_NEAR(lin_depois, lin_antes, 1e-12 * std::fabs(lin_antes));
 }
+
+// The linear factors f1, f2, f3 become sum_i b(i, a)^2 f_i and, for the shear entries,
+// 2 sum_i b(i, a) b(i, a') f_i over the columns a, a' of the basis. Values by hand.
+struct CasoFator {
+    const char* nome;
+    double b[3][3];   // base3, one basis vector per column
+    double want[6];   // with f = (2, 5, 11)
+};
+
+class FatorRotado : public ::testing::TestWithParam<std::tuple<Familia, int>> {};
+
+TEST_P(FatorRotado, LinearFactorsFollowTheBasisColumns) {
+    const double c30 = std::sqrt(3.0) / 2, s30 = 0.5;
+    const CasoFator casos[] = {
+        // columns (0,0,1), (1,0,0), (0,1,0): entry a takes the factor of the global axis of column a
+        {"ciclica", {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {11, 2, 5, 0, 0, 0}},
+        // 30 degrees about z: 3/4 f1 + 1/4 f2, 1/4 f1 + 3/4 f2, f3, 2 sc (f2 - f1)
+        {"z30", {{c30, -s30, 0}, {s30, c30, 0}, {0, 0, 1}}, {0.75 * 2 + 0.25 * 5, 0.25 * 2 + 0.75 * 5, 11, c30 * 3, 0, 0}},
+        // 30 degrees about y: 3/4 f1 + 1/4 f3, f2, 1/4 f1 + 3/4 f3, entry 5 = 2 sc (f1 - f3)
+        {"y30", {{c30, 0, s30}, {0, 1, 0}, {-s30, 0, c30}}, {0.75 * 2 + 0.25 * 11, 5, 0.25 * 2 + 0.75 * 11, 0, c30 * (2 - 11), 0}},
+    };
+    const auto [fam, i] = GetParam();
+    const CasoFator& k = casos[i];
+    Ponto p(fam);
+    p.material(isotropo(1000, 0.2, curva_simples));
+    auto& c = p.c();
+    fill_trot(c, k.b);
+    auto& F = fam == Familia::Casca ? c.scs.fatc : c.fcs.fatp;
+    F(1, 1) = 2, F(1, 2) = 5, F(1, 3) = 11;
+    F(1, 4) = F(1, 5) = F(1, 6) = 99;  // not read
+    p.marca();
+    if (fam == Familia::Casca)
+        materials::rotanc(c);
+    else
+        materials::rotanp(c);
+    for (int j = 1; j <= 6; ++j) EXPECT_NEAR(F(1, j), k.want[j - 1], 1e-14) << k.nome << " " << j;
+}
+
+INSTANTIATE_TEST_SUITE_P(Materials, FatorRotado,
+                         ::testing::Combine(::testing::Values(Familia::Casca, Familia::Portico), ::testing::Values(0, 1, 2)),
+                         [](const auto& i) {
+                             return std::string(nome(std::get<0>(i.param))) + std::to_string(std::get<1>(i.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Materials, Orto, ::testing::Values(Familia::Casca, Familia::Portico),
                          [](const auto& i) { return std::string(nome(i.param)); });

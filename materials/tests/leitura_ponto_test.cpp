@@ -1,0 +1,233 @@
+// A material read from a shell section file and from a frame section file by the section
+// readers, then evaluated at one point by the point sequences: a uniaxial stress along x, in
+// tension and in compression, past yield at the third iteration of a step. Stress, tangent and
+// history are checked against a hand calculation, so any mismatch between the tables the readers
+// fill and the tables the material laws read (directions, tension and compression, strain and
+// stress columns, elastic constants) shows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "materials/materials.hpp"
+#include "model/numerics.hpp"
+#include "sections/frame/frame_sections.hpp"
+#include "sections/shell/casca.hpp"
+
+namespace {
+
+// The material: orthotropic, E1 > E2 > E3; every direction yields at 250 in tension and in
+// compression (a von Mises criterion, no linear part), and the second curve point differs by
+// direction and by branch. Units N, mm.
+const double E1 = 200000, E2 = 100000, E3 = 50000;
+const double N12 = 0.3, N23 = 0.25, N13 = 0.2;
+const double G12 = 70000, G13 = 60000, G23 = 40000;
+const double DIL = 1e-5;
+const double SY = 250;
+
+// Curve rows: tensile stress, tensile strain, compressive stress, compressive strain.
+const char* const kCurvaX =
+    "250 0.00125 250 0.00125\n"
+    "300 0.02 400 0.03\n";
+const char* const kCurvaY =
+    "250 0.0025 250 0.0025\n"
+    "350 0.01 280 0.04\n";
+const char* const kCurvaZ =
+    "250 0.005 250 0.005\n"
+    "260 0.05 500 0.005\n";
+
+std::string casca_txt() {
+    std::ostringstream o;
+    o << "ntsc\n1\n"
+         "camadas do tipo de secao\ntipo de secao, numero de camadas\n1 1\n"
+         "tipo de camada de cada camada\ntipo de secao, tipos\n1 1\n"
+         "nexc\n1\n"
+         "tipo, espessura, excentricidade\n1 10.0 0.0\n"
+         "material de cada camada\ntipo de secao, materiais\n1 1\n"
+         "nmat\n1\n"
+         "mate,ex,ey,ez,mix,miy,miz,ro,dilatacao\n"
+      << "1 " << E1 << " " << E2 << " " << E3 << " " << N12 << " " << N23 << " " << N13 << " 7.85e-9 " << DIL
+      << "\n"
+         "mate,rgixy,rgixz,rgiyz\n"
+      << "1 " << G12 << " " << G13 << " " << G23
+      << "\n"
+         "mate,n1,n2,n3\n1 1.0 0.0 0.0\n"
+         "pontos das curvas\nmaterial\n1\nnumero de segmentos\n1\n"
+         "material\n1\ncurva x\n"
+      << kCurvaX << "curva y\n" << kCurvaY << "curva z\n" << kCurvaZ;
+    return o.str();
+}
+
+// The mesh of the frame example file, with the material above in place of the example's.
+std::string portico_txt() {
+    std::ifstream in(std::string(SOURCE_DIR) + "/examples/frame-spring/sec_portico.txt");
+    std::ostringstream o;
+    std::string l;
+    bool achou = false;
+    while (std::getline(in, l)) {
+        if (l.rfind("materials", 0) == 0) {
+            achou = true;
+            break;
+        }
+        o << l << "\n";
+    }
+    EXPECT_TRUE(achou) << "example frame section file without its materials group";
+    o << "materials\nmate ex ey ez mix miy miz ro dil\n"
+      << "1 " << E1 << " " << E2 << " " << E3 << " " << N12 << " " << N23 << " " << N13 << " 7.85e-9 " << DIL
+      << "\n"
+         "mate rgixy rgixz rgiyz\n"
+      << "1 " << G12 << " " << G13 << " " << G23
+      << "\n"
+         "material of the triangles\nsection, materials\n1 1 1 1 1\n"
+         "points of the stress-strain curves\nmaterial, additional points\n1 1\n"
+         "material\n1\ndir x\n"
+      << kCurvaX << "dir y\n" << kCurvaY << "dir z\n" << kCurvaZ;
+    return o.str();
+}
+
+struct Pasta {
+    std::filesystem::path dir;
+    explicit Pasta(const std::string& nome) {
+        dir = std::filesystem::temp_directory_path() / ("materials_leitura_" + nome + "_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    ~Pasta() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+// 3 x 3 inverse by cofactors.
+void inversa3(const double a[3][3], double r[3][3]) {
+    const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                       a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                       a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+            r[i][j] = (a[i1][j1] * a[i2][j2] - a[i1][j2] * a[i2][j1]) / det;
+        }
+}
+
+struct Caso {
+    bool casca;
+    double s;  // trial stress along x
+};
+
+class LeituraPonto : public ::testing::TestWithParam<Caso> {};
+
+}  // namespace
+
+TEST_P(LeituraPonto, UniaxialPointPastYieldMatchesTheHandCalculation) {
+    const Caso k = GetParam();
+    Pasta pasta(std::string(k.casca ? "casca" : "portico") + (k.s > 0 ? "_t" : "_c"));
+    auto cp = std::make_unique<Ctx>();
+    Ctx& c = *cp;
+    auto& md = c.mdl;
+    c.io.set_folder(pasta.dir.string());
+    c.io.open_out(50, "saida");
+    md.temperaturamax = 600;
+    md.tempmin = 20;
+    md.ng3 = 2;
+    md.ng1 = 2;
+    if (k.casca) {
+        std::ofstream(pasta.dir / "sec_casca.txt") << casca_txt();
+        c.io.open_in(30, "sec_casca.txt");
+        md.nel = 1;
+        shellsec::lecasca(c);
+        md.isec.allocate(1);
+        md.isec(1) = 1;
+        md.hisc1.allocate(1, 200, 10, md.ng3);
+        md.hisc2.allocate(1, 200, 10, md.ng3);
+        md.dano.allocate(1, 200, 10, md.ng3);
+        md.eref_c.allocate(1, 200, 10, md.ng3, 6);
+    } else {
+        std::ofstream(pasta.dir / "sec_portico.txt") << portico_txt();
+        c.io.open_in(31, "sec_portico.txt");
+        c.io.capture_console((pasta.dir / "console").string());
+        md.nelp = 1;
+        md.npga = 7;
+        model::qtri7a(md);
+        md.sf.allocate(10);
+        md.dsf.allocate(10, 2);
+        framesec::leport(c);
+        md.isecp.allocate(1);
+        md.isecp(1) = 1;
+        md.itport = 0;
+        md.hisp1.allocate(1, 200, md.ng1, 10);
+        md.hisp2.allocate(1, 200, md.ng1, 10);
+        md.eref_p.allocate(1, 200, md.ng1, 10, 6);
+    }
+
+    // Hand calculation. Compliance: each coupling -nu / (larger modulus of its pair).
+    const double C3[3][3] = {{1 / E1, -N12 / E1, -N13 / E1}, {-N12 / E1, 1 / E2, -N23 / E2}, {-N13 / E1, -N23 / E2, 1 / E3}};
+    double D3[3][3];
+    inversa3(C3, D3);
+    const double s = k.s;
+    const double q[3] = {s * C3[0][0], s * C3[1][0], s * C3[2][0]};  // strain of the uniaxial stress
+    // Criterion: the halved single-precision deviatoric form, threshold SY / sqrt 3, no linear part.
+    const double a = 0.3333333432674408;
+    const double X = SY / std::sqrt(3.0);
+    // Plastic modulus of the x curve of the branch: E0 from the tensile first point, the slope of
+    // segment 1 of the branch.
+    const double e0 = 250 / 0.00125;
+    const double st = s > 0 ? (300.0 - 250) / (0.02 - 0.00125) : (400.0 - 250) / (0.03 - 0.00125);
+    const double H = e0 * st / (e0 - st);
+    const double qmq = a * (q[0] * q[0] + q[1] * q[1] + q[2] * q[2] - (q[0] * q[1] + q[0] * q[2] + q[1] * q[2]));
+    const double ch = H * std::sqrt(qmq);
+    const double rs = std::sqrt(a) * std::fabs(s);
+    const double lam = (rs - X) / (rs + ch);  // (1 - lam) rs = X + lam ch
+    const double v[3] = {1, -0.5, -0.5};
+    double dv1 = 0;
+    for (int i = 0; i < 3; ++i) dv1 += D3[0][i] * v[i];
+    const double ddet11 = 0.5 * rs * dv1 / (0.5 * rs + ch);
+
+    // The point: the Green strain holds the thermal strain of 50 degrees above the middle.
+    const double theta = DIL * 50;
+    const double green[6] = {q[0] + theta, q[1] + theta, q[2] + theta, 0, 0, 0};
+    c.drv.ia = 3;
+    if (k.casca)
+        materials::pontoc(c, 1, 1, 1, 1, 360.0, green);
+    else
+        materials::pontop(c, 1, 1, 1, 1, 360.0, green);
+
+    auto& mt = c.mat;
+    const double tol = 1e-9 * std::fabs(s);
+    EXPECT_NEAR(mt.tens(1), (1 - lam) * s, tol);
+    EXPECT_NEAR(mt.tens(2), 0.0, tol);
+    EXPECT_NEAR(mt.tens(3), 0.0, tol);
+    for (int j = 4; j <= 9; ++j) EXPECT_NEAR(mt.tens(j), 0.0, tol);
+    // Tangent: the elastic stiffness less the correction on the x diagonal entry.
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) {
+            const double want = D3[i - 1][j - 1] - (i == 1 && j == 1 ? ddet11 : 0.0);
+            EXPECT_NEAR(mt.dtan(i, j), want, 1e-9 * E1) << i << "," << j;
+        }
+    const double g[10] = {0, 0, 0, 0, G12, G13, G23, G12, G13, G23};
+    for (int i = 4; i <= 9; ++i) EXPECT_NEAR(mt.dtan(i, i), 2 * g[i], 1e-9 * E1) << i;
+    // History: reference strain moved by lam q, hardening offset ch lam, equivalent strain.
+    for (int j = 1; j <= 3; ++j) {
+        const double er = k.casca ? md.eref_c(1, 1, 1, 1, j) : md.eref_p(1, 1, 1, 1, j);
+        EXPECT_NEAR(er, lam * q[j - 1], 1e-9 * std::fabs(q[0])) << j;
+    }
+    EXPECT_NEAR(k.casca ? md.hisc2(1, 1, 1, 1) : md.hisp2(1, 1, 1, 1), ch * lam, 1e-9 * ch);
+    EXPECT_NEAR(k.casca ? md.hisc1(1, 1, 1, 1) : md.hisp1(1, 1, 1, 1), std::sqrt(qmq), 1e-9 * std::sqrt(qmq));
+    if (k.casca) {
+        EXPECT_NEAR(md.dano(1, 1, 1, 1), lam, 1e-9);
+    }
+    EXPECT_GT(lam, 0.5);  // well past yield
+}
+
+INSTANTIATE_TEST_SUITE_P(Materials, LeituraPonto,
+                         ::testing::Values(Caso{true, 625}, Caso{true, -625}, Caso{false, 625}, Caso{false, -625}),
+                         [](const auto& i) {
+                             return std::string(i.param.casca ? "Casca" : "Portico") +
+                                    (i.param.s > 0 ? "Tracao" : "Compressao");
+                         });
