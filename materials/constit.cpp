@@ -176,14 +176,12 @@ void constc(Ctx& c) {
 void constp(Ctx& c) {
     const int m = c.mdl.imat;
     const double tau = fatortemp(c);
-    // The factor scales the three moduli and the three Poisson ratios of this evaluation.
+    // The factor scales the moduli but not the Poisson ratios: scaled ratios would make the
+    // compliance singular or indefinite at the cold end.
     auto e = detail::frame_constants(c, m);
     e.e1 *= tau;
     e.e2 *= tau;
     e.e3 *= tau;
-    e.n12 *= tau;
-    e.n23 *= tau;
-    e.n13 *= tau;
     detail::monta_ortho(c.mat, e);
     curvap(c);
     if (c.drv.ia <= 1) return;

@@ -49,8 +49,9 @@ INSTANTIATE_TEST_SUITE_P(Materials, FatorTemp,
                                            CasoTemp{1, 300, 300, 300, 0.10000000149011612},
                                            CasoTemp{1, 300, 300, 350, 0.10000000149011612}));
 
-TEST(MaterialsFrame, TemperatureFactorScalesModuliPoissonRatiosAndCurves) {
-    const double E = 200000, nu = 0.2, sigma = 250;
+TEST(MaterialsFrame, TemperatureFactorScalesModuliAndCurvesNotPoissonRatios) {
+    const double E = 200000, nu = 0.3, sigma = 250;
+    const double lam = E * nu / ((1 + nu) * (1 - 2 * nu)), mu = E / (2 * (1 + nu));
     for (double tptp : {20.0, 310.0, 600.0}) {
         Ponto p(Familia::Portico);
         p.material(simetrico(sigma, E, nu));
@@ -60,15 +61,20 @@ TEST(MaterialsFrame, TemperatureFactorScalesModuliPoissonRatiosAndCurves) {
         const double tau = materials::fatortemp(c);
         p.constitutiva(2, {0, 0, 0, 0, 0, 0});
         auto& d = p.mat().dmat1;
-        // Normal block: the isotropic one of tau E and tau nu; shears as given.
-        const double Et = tau * E, nt = tau * nu;
-        const double lam = Et * nt / ((1 + nt) * (1 - 2 * nt)), mut = Et / (2 * (1 + nt));
+        // Normal block: tau times the isotropic one (the ratios keep their value); shears as given.
         for (int i = 1; i <= 3; ++i)
-            for (int j = 1; j <= 3; ++j) EXPECT_NEAR(d(i, j), i == j ? lam + 2 * mut : lam, 1e-9 * E) << tptp;
-        for (int i = 4; i <= 9; ++i) EXPECT_NEAR(d(i, i), E / (1 + nu), 1e-9 * E);
-        EXPECT_DOUBLE_EQ(p.mat().spt2(1), nt);
-        EXPECT_DOUBLE_EQ(p.mat().spt2(3), nt);
-        EXPECT_DOUBLE_EQ(p.mat().cmat2(1, 2), -nu / E);
+            for (int j = 1; j <= 3; ++j) EXPECT_NEAR(d(i, j), tau * (i == j ? lam + 2 * mu : lam), 1e-9 * E);
+        for (int i = 4; i <= 9; ++i) EXPECT_NEAR(d(i, i), 2 * mu, 1e-9 * E);
+        EXPECT_EQ(p.mat().spt2(1), nu);
+        EXPECT_EQ(p.mat().spt2(3), nu);
+        // Normal block positive definite: leading minors.
+        const double m1 = d(1, 1), m2 = d(1, 1) * d(2, 2) - d(1, 2) * d(2, 1);
+        const double m3 = d(1, 1) * (d(2, 2) * d(3, 3) - d(2, 3) * d(3, 2)) -
+                          d(1, 2) * (d(2, 1) * d(3, 3) - d(2, 3) * d(3, 1)) +
+                          d(1, 3) * (d(2, 1) * d(3, 2) - d(2, 2) * d(3, 1));
+        EXPECT_GT(m1, 0);
+        EXPECT_GT(m2, 0);
+        EXPECT_GT(m3, 0);
         // Curves scaled in the work copies, stored tables untouched; the threshold follows.
         EXPECT_DOUBLE_EQ(c.fcs.curvp3(1), tau * sigma);
         EXPECT_DOUBLE_EQ(c.fcs.curp3(1, 2), tau * 0.02);
