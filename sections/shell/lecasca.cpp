@@ -210,23 +210,20 @@ void lecasca(Ctx& c) {
         rd.get(s.excentricidade(t), "the eccentricity of the layer type");
         out.fmt(fmt_a, {t, s.espessura(t), s.excentricidade(t)});
     }
-    for (int k = 1; k <= s.ntsc; ++k) {
-        double h = 0;
+    // The thickness of a layer that some section type uses must be positive: the layer sums and
+    // the shell point kernels divide by it.
+    for (int k = 1; k <= s.ntsc; ++k)
         for (int l = 1; l <= s.ncamadas(k); ++l) {
             const int t = s.itecc(k, l);
             if (s.linha.espes(t) == 0)
                 bad(rd, rd.line_number(),
                     "layer type " + num(t) + ", used by layer " + num(l) + " of section type " + num(k) + " (line " +
                         num(s.linha.tipos(k)) + "), has no thickness record; expected one record for it");
-            if (s.espessura(t) < 0)
+            if (!(s.espessura(t) > 0))
                 bad(rd, s.linha.espes(t),
-                    "layer type " + num(t) + ": expected a thickness of 0 or more, found " + real(s.espessura(t)));
-            h += s.espessura(t);
+                    "layer type " + num(t) + " (used by section type " + num(k) +
+                        "): expected a positive thickness, found " + real(s.espessura(t)));
         }
-        if (!(h > 0))
-            bad(rd, s.linha.tipos(k),
-                "section type " + num(k) + ": the thicknesses of its layers add up to 0; expected a positive total");
-    }
 
     // ---- 6. material of the layers of each section type
     rd.skip();
