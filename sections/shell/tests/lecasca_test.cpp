@@ -194,6 +194,14 @@ TEST(ShellSectionReader, RecordOrderDuplicatesAndMissingItems) {
          "9", 1, "expected a material number from 1 to 3, found 9"},
         {"curve block of a used material missing", "material\n2\ncurva x", "material\n3\ncurva x", nullptr,
          "60 0.006 120 0.012", 3, "material 2, used by layer 1 of section type 2"},
+        {"a used material without a count record keeps the count 0: one row per table",
+         "material\n2\nnumero de pontos\n0", "material\n3\nnumero de pontos\n0",
+         [](const State& s) {
+             EXPECT_EQ(s.npts(2), 0);
+             EXPECT_EQ(s.curve1a(2, 1), 500);
+             EXPECT_EQ(s.curve3b(2, 2, 1), 0.012);
+             EXPECT_EQ(s.curve1a(2, 2), 0.0);
+         }},
         {"negative point count", "numero de pontos\n0\nmaterial\n3", "numero de pontos\n-1\nmaterial\n3", nullptr,
          "-1", 1, "expected a curve point count of 0 or more, found -1"},
         {"zero thickness of the only layer", "1 0.1 0.0", "1 0.0 0.0", nullptr, "1 0.0 0.0", 1,
