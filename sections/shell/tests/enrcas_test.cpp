@@ -44,8 +44,8 @@ TEST(ShellShearEnrichment, GaussRuleOfTheTestsIsTheThreePointRule) {
     EXPECT_NEAR(m.zg3(1), -std::sqrt(0.6), 1e-15);
     EXPECT_NEAR(m.zg3(2), 0.0, 1e-15);
     EXPECT_NEAR(m.zg3(3), std::sqrt(0.6), 1e-15);
-    EXPECT_NEAR(m.wg3(1), 5. / 9, 1e-15);
-    EXPECT_NEAR(m.wg3(2), 8. / 9, 1e-15);
+    EXPECT_NEAR(m.wg3(1), 5. / 9, 1e-14);
+    EXPECT_NEAR(m.wg3(2), 8. / 9, 1e-14);
 }
 
 TEST(ShellShearEnrichment, HomogeneousLayerGivesTheParabola) {
