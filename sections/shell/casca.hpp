@@ -7,9 +7,10 @@ namespace shellsec {
 
 // Reads sec_casca.txt (unit 30), echoes it to saida (unit 50), allocates every shell section and
 // shell material array and builds the material yield tables. Needs c.mdl.ng3. Bad data (an item
-// number outside its count, an item that a layer uses but the file never gives, a section type
-// without layers, non-positive moduli or yield stresses, a zero total thickness) stops the run
-// with a message naming the file and the line.
+// number outside its count, a layer type or material that a layer uses but whose thickness,
+// moduli, orientation or curves the file never gives, a section type without layers, a
+// non-positive thickness or modulus of a layer, non-positive yield stresses, a zero orientation
+// direction) stops the run with a message naming the file and the line.
 void lecasca(Ctx& c);
 
 // Yield tables of every material at their initial values (von Mises form, fatc = 1).

@@ -210,23 +210,20 @@ void lecasca(Ctx& c) {
         rd.get(s.excentricidade(t), "the eccentricity of the layer type");
         out.fmt(fmt_a, {t, s.espessura(t), s.excentricidade(t)});
     }
-    for (int k = 1; k <= s.ntsc; ++k) {
-        double h = 0;
+    // The thickness of a layer that some section type uses must be positive: the layer sums and
+    // the shell point kernels divide by it.
+    for (int k = 1; k <= s.ntsc; ++k)
         for (int l = 1; l <= s.ncamadas(k); ++l) {
             const int t = s.itecc(k, l);
             if (s.linha.espes(t) == 0)
                 bad(rd, rd.line_number(),
                     "layer type " + num(t) + ", used by layer " + num(l) + " of section type " + num(k) + " (line " +
                         num(s.linha.tipos(k)) + "), has no thickness record; expected one record for it");
-            if (s.espessura(t) < 0)
+            if (!(s.espessura(t) > 0))
                 bad(rd, s.linha.espes(t),
-                    "layer type " + num(t) + ": expected a thickness of 0 or more, found " + real(s.espessura(t)));
-            h += s.espessura(t);
+                    "layer type " + num(t) + " (used by section type " + num(k) +
+                        "): expected a positive thickness, found " + real(s.espessura(t)));
         }
-        if (!(h > 0))
-            bad(rd, s.linha.tipos(k),
-                "section type " + num(k) + ": the thicknesses of its layers add up to 0; expected a positive total");
-    }
 
     // ---- 6. material of the layers of each section type
     rd.skip();
@@ -258,7 +255,7 @@ void lecasca(Ctx& c) {
     for (auto* a : {&s.ex, &s.ey, &s.ez}) a->allocate(s.nmat);
     s.nexp.allocate(s.nmat, 3);
     for (auto* a : {&s.mix, &s.miy, &s.miz, &s.rgixy, &s.rgixz, &s.rgiyz, &s.ro, &s.dilatacao}) a->allocate(s.nmat);
-    for (auto* a : {&s.linha.elast, &s.linha.cisal, &s.linha.direc, &s.linha.pontos, &s.linha.curvas})
+    for (auto* a : {&s.linha.elast, &s.linha.cisal, &s.linha.direc, &s.linha.curvas})
         a->allocate(s.nmat);
     for (int k = 1; k <= s.ntsc; ++k)
         for (int l = 1; l <= s.ncamadas(k); ++l)
@@ -347,12 +344,10 @@ void lecasca(Ctx& c) {
         rd.skip();
         rd.begin();
         const int m = read_item(rd, s.nmat, "a material number");
-        s.linha.pontos(m) = rd.line_number();
         rd.skip();
         s.npts(m) = read_count(rd, "a curve point count");
         if (s.npts(m) > s.npmax) s.npmax = s.npts(m);
     }
-    require_used_materials(s, rd, s.linha.pontos, "point count group");
     const int nr = s.npmax + 2;
     for (auto* a : {&s.curve1b, &s.curve2b, &s.curve3b}) a->allocate(s.nmat, 2, nr);
     for (auto* a : {&s.curve1c, &s.curve2c, &s.curve3c, &s.curve1a, &s.curve2a, &s.curve3a}) a->allocate(s.nmat, nr);

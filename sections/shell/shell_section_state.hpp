@@ -66,7 +66,6 @@ struct ShellSectionState {
         Arr1<long> elast;     // (nmat) moduli record of each material
         Arr1<long> cisal;     // (nmat) shear moduli record
         Arr1<long> direc;     // (nmat) orientation record
-        Arr1<long> pontos;    // (nmat) point count record
         Arr1<long> curvas;    // (nmat) curve block (line of its material number)
     } linha;
 };

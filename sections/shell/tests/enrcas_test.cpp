@@ -44,8 +44,8 @@ TEST(ShellShearEnrichment, GaussRuleOfTheTestsIsTheThreePointRule) {
     EXPECT_NEAR(m.zg3(1), -std::sqrt(0.6), 1e-15);
     EXPECT_NEAR(m.zg3(2), 0.0, 1e-15);
     EXPECT_NEAR(m.zg3(3), std::sqrt(0.6), 1e-15);
-    EXPECT_NEAR(m.wg3(1), 5. / 9, 1e-15);
-    EXPECT_NEAR(m.wg3(2), 8. / 9, 1e-15);
+    EXPECT_NEAR(m.wg3(1), 5. / 9, 1e-14);
+    EXPECT_NEAR(m.wg3(2), 8. / 9, 1e-14);
 }
 
 TEST(ShellShearEnrichment, HomogeneousLayerGivesTheParabola) {
@@ -249,4 +249,70 @@ TEST(ShellShearEnrichment, ASectionWithoutLayersStops) {
     r.read();
     r.c->scs.ncamadas(2) = 0;  // as a hand-made state could hold it
     EXPECT_THROW(shellsec::enrcas(*r.c), fort::InputError);
+}
+
+TEST(ShellShearEnrichment, WarpingFieldOfAnOrthotropicStack) {
+    // Section type 2, y family: stiffness ey = 10000 / 40000 / 10000 on layers .03 / .04 / .03.
+    // The warping field c_l z + d_l solved here by elimination with row pivoting, its stress
+    // integrated exactly and compared with the report at the five points of each layer.
+    SectionRun r(kFile);
+    r.read();
+    const auto L = report(r);
+    const double z[4] = {0, 0.03, 0.07, 0.1}, M[4] = {0, 10000, 40000, 10000};
+    const int nc = 3, n = 6;
+    double A[6][7] = {};
+    for (int l = 1; l <= nc; ++l) {
+        A[0][l - 1] = M[l] * (z[l] * z[l] - z[l - 1] * z[l - 1]) / 2;
+        A[0][nc + l - 1] = M[l] * (z[l] - z[l - 1]);
+        A[1][l - 1] = M[l] * (std::pow(z[l], 3) - std::pow(z[l - 1], 3)) / 3;
+        A[1][nc + l - 1] = M[l] * (z[l] * z[l] - z[l - 1] * z[l - 1]) / 2;
+    }
+    const double mmax = 40000, mmin = 10000, f = 0.009999999776482582;
+    for (int l = 1; l < nc; ++l) {
+        double* cont = A[l + 1];
+        cont[l - 1] = z[l], cont[l] = -z[l], cont[nc + l - 1] = 1, cont[nc + l] = -1;
+        double* jump = A[nc + l];
+        jump[l - 1] = 1, jump[l] = -1;
+        jump[n] = f * (M[l] - M[l + 1]) / (M[l] + M[l + 1]) * (mmax - mmin) / mmax;
+    }
+    for (int i = 0; i < n; ++i) {
+        int p = i;
+        for (int j = i + 1; j < n; ++j)
+            if (std::fabs(A[j][i]) > std::fabs(A[p][i])) p = j;
+        for (int k = 0; k <= n; ++k) std::swap(A[i][k], A[p][k]);
+        for (int j = 0; j < n; ++j) {
+            if (j == i) continue;
+            const double q = A[j][i] / A[i][i];
+            for (int k = i; k <= n; ++k) A[j][k] -= q * A[i][k];
+        }
+    }
+    double cw[4], dw[4];
+    for (int l = 1; l <= nc; ++l) cw[l] = A[l - 1][n] / A[l - 1][l - 1], dw[l] = A[nc + l - 1][n] / A[nc + l - 1][nc + l - 1];
+    // The slope jumps are those asked: 0.01 * (-3/5) * (3/4) and 0.01 * (3/5) * (3/4), with 0.01
+    // in single precision.
+    EXPECT_NEAR(cw[1] - cw[2], -0.45 * f, 1e-15);
+    EXPECT_NEAR(cw[2] - cw[3], 0.45 * f, 1e-15);
+    auto warp = [&](double zz) {  // integral from 0 of M (c z + d)
+        double v = 0;
+        for (int l = 1; l <= nc; ++l) {
+            const double a = z[l - 1], b = std::min(zz, z[l]);
+            if (b > a) v += M[l] * (cw[l] * (b * b - a * a) / 2 + dw[l] * (b - a));
+        }
+        return v;
+    };
+    // The y family starts after the 23 + 55 lines of the x family; its section type 2 after the
+    // 19 lines of section type 1.
+    const std::size_t sec2 = 23 + 55 + 19;
+    ASSERT_EQ(L[sec2], " tensao de cisalmamento para empenamento");
+    double peak = 0;
+    for (int i = 1; i <= 15; ++i) {
+        const auto v = numbers(L[sec2 + 1 + i]);
+        ASSERT_EQ(v.size(), 2u);
+        EXPECT_NEAR(v[0], z[(i - 1) / 5] + ((i - 1) % 5 + 1) * (z[(i - 1) / 5 + 1] - z[(i - 1) / 5]) / 5, 1e-15);
+        EXPECT_NEAR(v[1], warp(v[0]), 1e-12) << i;
+        peak = std::max(peak, std::fabs(v[1]));
+    }
+    EXPECT_GT(peak, 1e-6);
+    EXPECT_NEAR(warp(0.1), 0.0, 1e-14);
+    EXPECT_NE(L[sec2 + 34].find(" 2 enry"), std::string::npos) << L[sec2 + 34];
 }

@@ -194,12 +194,24 @@ TEST(ShellSectionReader, RecordOrderDuplicatesAndMissingItems) {
          "9", 1, "expected a material number from 1 to 3, found 9"},
         {"curve block of a used material missing", "material\n2\ncurva x", "material\n3\ncurva x", nullptr,
          "60 0.006 120 0.012", 3, "material 2, used by layer 1 of section type 2"},
+        {"a used material without a count record keeps the count 0: one row per table",
+         "material\n2\nnumero de pontos\n0", "material\n3\nnumero de pontos\n0",
+         [](const State& s) {
+             EXPECT_EQ(s.npts(2), 0);
+             EXPECT_EQ(s.curve1a(2, 1), 500);
+             EXPECT_EQ(s.curve3b(2, 2, 1), 0.012);
+             EXPECT_EQ(s.curve1a(2, 2), 0.0);
+         }},
         {"negative point count", "numero de pontos\n0\nmaterial\n3", "numero de pontos\n-1\nmaterial\n3", nullptr,
          "-1", 1, "expected a curve point count of 0 or more, found -1"},
-        {"zero thickness sum", "1 0.1 0.0", "1 0.0 0.0", nullptr, "1 1", 2,
-         "section type 1: the thicknesses of its layers add up to 0"},
+        {"zero thickness of the only layer", "1 0.1 0.0", "1 0.0 0.0", nullptr, "1 0.0 0.0", 1,
+         "layer type 1 (used by section type 1): expected a positive thickness, found 0"},
+        {"zero thickness of one layer among others", "3 0.04 0.0", "3 0 0.0", nullptr, "3 0 0.0", 1,
+         "layer type 3 (used by section type 2): expected a positive thickness, found 0"},
         {"negative thickness", "3 0.04 0.0", "3 -0.04 0.0", nullptr, "3 -0.04 0.0", 1,
-         "layer type 3: expected a thickness of 0 or more"},
+         "layer type 3 (used by section type 2): expected a positive thickness, found -0.04"},
+        {"an unused layer type may have any thickness", "5 0.2 0.0", "5 0 0.0",
+         [](const State& s) { EXPECT_EQ(s.espessura(5), 0.0); }},
         {"zero modulus ez", "3 10000 40000 8000", "3 10000 40000 0", nullptr, "3 10000 40000 0", 1,
          "material 3 (used by section type 2): expected a positive ez, found 0"},
         {"zero shear modulus", "2 4000 4000 3500", "2 4000 0 3500", nullptr, "2 4000 0 3500", 1,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/ptgauss.hpp"
 #include "model/context.hpp"
 #include "sections/shell/casca.hpp"
 
@@ -132,37 +133,13 @@ struct Scratch {
     }
 };
 
-// Gauss-Legendre rule of n points on [-1, 1], abscissae ascending, into m.zg3 / m.wg3.
+// Gauss-Legendre rule of n points on [-1, 1], abscissae ascending, into m.zg3 / m.wg3, filled
+// as the main program fills them.
 inline void gauss_rule(model::ModelState& m, int n) {
     m.ng3 = n;
     m.zg3.allocate(20);
     m.wg3.allocate(20);
-    const double pi = std::acos(-1.0);
-    for (int i = 1; i <= n; ++i) {
-        double x = std::cos(pi * (i - 0.25) / (n + 0.5)), dp = 0;
-        for (int it = 0; it < 100; ++it) {
-            double p0 = 1, p1 = x;
-            for (int k = 2; k <= n; ++k) {
-                const double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
-                p0 = p1;
-                p1 = p2;
-            }
-            dp = n * (x * p1 - p0) / (x * x - 1);
-            const double dx = p1 / dp;
-            x -= dx;
-            if (std::fabs(dx) <= 1e-15) break;
-        }
-        // Recompute the derivative at the converged root.
-        double p0 = 1, p1 = x;
-        for (int k = 2; k <= n; ++k) {
-            const double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
-            p0 = p1;
-            p1 = p2;
-        }
-        dp = n * (x * p1 - p0) / (x * x - 1);
-        m.zg3(n + 1 - i) = x;  // cos gives descending roots
-        m.wg3(n + 1 - i) = 2 / ((1 - x * x) * dp * dp);
-    }
+    driver::ptgauss(n, m.zg3, m.wg3);
 }
 
 // A run of the reader on the given file text; the log is read back with saida().
