@@ -100,9 +100,8 @@ int main() {
     for (int i = 0; i < side; ++i)
         for (int a = 1; a <= 7; ++a) m.dof_fixed(m.dof(id(i, 0), a)) = 1;
 
-    // Capacity of the entry arrays: the upper-triangle positions of the node couplings, plus a
-    // unit diagonal per equation.
-    long cap = m.ndof;
+    // Capacity of the entry arrays: the upper-triangle positions of the node couplings.
+    long cap = 0;
     for (int n = 1; n <= m.nnos; ++n) {
         std::set<int> nb;
         for (int k = 1; k <= m.ncs(n); ++k)

@@ -67,14 +67,12 @@ struct PatternBuilder {
     Ctx& c;
     long count = 0;
     long cap = 0;
-    std::vector<char> has_entry;  // equation already has a stored entry (as row or column)
 
     explicit PatternBuilder(Ctx& cx) : c(cx) {
         auto& m = c.mdl;
         cap = std::min({static_cast<long>(m.irn.size()), static_cast<long>(m.icn.size()),
                         static_cast<long>(m.a27.size()), static_cast<long>(m.nodnz.size()),
                         static_cast<long>(m.rownz.size())});
-        has_entry.assign(static_cast<std::size_t>(m.ndof) + 1, 0);
     }
 
     void store(int node, int row, int e, int col, double v) {
@@ -88,10 +86,12 @@ struct PatternBuilder {
         m.irn(count) = e;
         m.icn(count) = col;
         m.a27(count) = v;
-        has_entry[e] = 1;
-        has_entry[col] = 1;
     }
 
+    // Stores, node by node and row by row, the positions on or above the diagonal whose value
+    // exceeds the threshold. Columns never written for the node hold 0 and are not scanned.
+    // Equations without any entry (restrained, or all values negligible) are left to the
+    // sparse solver, which decouples them.
     void build() {
         auto& m = c.mdl;
         auto& d = c.drv;
@@ -100,23 +100,13 @@ struct PatternBuilder {
             std::sort(d.krowcols.begin(), d.krowcols.end());
             for (int r = 1; r <= m.ndofn(n); ++r) {
                 const int e = m.dof(n, r);
-                bool stored = false;
                 for (auto it = std::lower_bound(d.krowcols.begin(), d.krowcols.end(), e); it != d.krowcols.end();
                      ++it) {
                     const double v = m.krow(r, *it);
-                    if (std::fabs(v) > kEntryThreshold) {
-                        store(n, r, e, *it, v);
-                        stored = true;
-                    }
+                    if (std::fabs(v) > kEntryThreshold) store(n, r, e, *it, v);
                 }
-                // An equation without any entry (restrained, or all of its values negligible)
-                // gets a unit diagonal, kept at 1 in every refill (row 0 marks it).
-                if (!stored && !has_entry[e]) store(n, 0, e, e, 1.0);
             }
         }
-        // Equations that no node owns, if any, the same way.
-        for (long e = 1; e <= m.ndof; ++e)
-            if (!has_entry[e]) store(0, 0, static_cast<int>(e), static_cast<int>(e), 1.0);
         d.NZ = count;
         d.patfree.resize(static_cast<std::size_t>(m.ndof));
         for (long e = 1; e <= m.ndof; ++e) d.patfree[e - 1] = m.dof_fixed(e) == 0;
@@ -127,27 +117,24 @@ void refill(Ctx& c) {
     auto& m = c.mdl;
     int cur = 0;
     for (long k = 1; k <= c.drv.NZ; ++k) {
-        const int r = m.rownz(k);
-        if (r == 0) {
-            m.a27(k) = 1.0;
-            continue;
-        }
         const int n = m.nodnz(k);
         if (n != cur) {
             node_block(c, n);
             cur = n;
         }
-        m.a27(k) = m.krow(r, m.icn(k));
+        m.a27(k) = m.krow(m.rownz(k), m.icn(k));
     }
 }
 
-// True when the equations taking part in the matrix are no longer those of the pattern.
-bool restraints_changed(const Ctx& c) {
+// True when an equation is free (code 0) that was not when the pattern was built: a later stage
+// released it. The pattern then holds no position of it, so it would never move; the pattern is
+// built again. Equations restrained since keep their positions, which are refilled with 0.
+bool equations_freed(const Ctx& c) {
     const auto& m = c.mdl;
     const auto& pf = c.drv.patfree;
     if (pf.size() != static_cast<std::size_t>(m.ndof)) return true;
     for (long e = 1; e <= m.ndof; ++e)
-        if (pf[e - 1] != (m.dof_fixed(e) == 0)) return true;
+        if (!pf[e - 1] && m.dof_fixed(e) == 0) return true;
     return false;
 }
 
@@ -244,10 +231,9 @@ void montag(Ctx& c) {
         d.krowcols.clear();
         m.krow.fill(0.0);
     }
-    // The pattern is built in the first two iterations of the run's first step, and again
-    // whenever the set of equations taking part in the matrix has changed (a stage that frees or
-    // restrains equations); otherwise the stored positions are refilled in place.
-    const bool build = (d.passo == 1 && d.ia <= 1) || restraints_changed(c);
+    // The pattern is built in the first two iterations of the run's first step, and again when a
+    // stage has released equations; otherwise the stored positions are refilled in place.
+    const bool build = (d.passo == 1 && d.ia <= 1) || equations_freed(c);
     if (build) {
         PatternBuilder pb(c);
         pb.build();

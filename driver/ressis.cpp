@@ -32,7 +32,7 @@ void ressis(Ctx& c) {
     std::copy(m.dx.data(), m.dx.data() + n, m.rhs27.data());
     try {
         // The analysis depends on the positions only: it is redone when they change (the
-        // pattern is rebuilt in the first iterations and when the restraints change).
+        // pattern is rebuilt in the first iterations and when a stage releases equations).
         if (!d.sps.same_pattern(n, d.NZ, m.irn.data(), m.icn.data()))
             d.sps.analyse(n, d.NZ, m.irn.data(), m.icn.data());
         d.sps.factorise(m.a27.data());

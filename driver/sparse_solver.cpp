@@ -107,17 +107,24 @@ void SparseSolver::analyse(int n, long nz, const int* irn, const int* icn) {
     analysed_ = false;
     factorised_ = false;
     n_ = n;
+    nz_ = nz;
     irn_.assign(irn, irn + nz);
     icn_.assign(icn, icn + nz);
+    empty_.clear();
     if (n <= 0) {  // an empty system: nothing to analyse, factorise or solve
         analysed_ = true;
         return;
     }
+    for (int i = 1; i <= n; ++i) {
+        irn_.push_back(i);
+        icn_.push_back(i);
+    }
+    val_.assign(irn_.size(), 0.0);
     start();
     DMUMPS_STRUC_C& id = p_->id;
     id.n = n;
     id.nz = 0;
-    id.nnz = nz;
+    id.nnz = static_cast<long>(irn_.size());
     id.irn = irn_.data();
     id.jcn = icn_.data();
     id.a = nullptr;
@@ -126,7 +133,7 @@ void SparseSolver::analyse(int n, long nz, const int* irn, const int* icn) {
 }
 
 bool SparseSolver::same_pattern(int n, long nz, const int* irn, const int* icn) const {
-    if (!analysed_ || n != n_ || nz != static_cast<long>(irn_.size())) return false;
+    if (!analysed_ || n != n_ || nz != nz_) return false;
     if (nz == 0) return true;
     return std::memcmp(irn, irn_.data(), sizeof(int) * nz) == 0 &&
            std::memcmp(icn, icn_.data(), sizeof(int) * nz) == 0;
@@ -138,8 +145,21 @@ void SparseSolver::factorise(const double* a) {
         factorised_ = true;
         return;
     }
+    // The values, then the diagonal of the solver's own: 1 at the equations that no non-zero
+    // value touches, 0 elsewhere.
+    std::copy(a, a + nz_, val_.begin());
+    std::fill(val_.begin() + nz_, val_.end(), 1.0);
+    double* diag = val_.data() + nz_;
+    for (long k = 0; k < nz_; ++k)
+        if (a[k] != 0.0) {
+            diag[irn_[k] - 1] = 0.0;
+            diag[icn_[k] - 1] = 0.0;
+        }
+    empty_.clear();
+    for (int i = 0; i < n_; ++i)
+        if (diag[i] != 0.0) empty_.push_back(i);
     DMUMPS_STRUC_C& id = p_->id;
-    id.a = const_cast<double*>(a);
+    id.a = val_.data();
     id.cntl[0] = threshold_;
     if (relax_ >= 0) id.icntl[13] = relax_;
     factorised_ = false;
@@ -152,6 +172,7 @@ void SparseSolver::factorise(const double* a) {
 void SparseSolver::solve(double* rhs) {
     if (!factorised_) throw fort::FatalStop("solver esparso: solução sem fatoração");
     if (n_ <= 0) return;
+    for (int i : empty_) rhs[i] = 0.0;
     DMUMPS_STRUC_C& id = p_->id;
     id.rhs = rhs;
     id.nrhs = 1;

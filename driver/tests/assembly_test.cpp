@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "driver/assembly.hpp"
@@ -158,7 +159,7 @@ void frame_model(Ctx& c) {
 bool is_free(const Ctx& c, int e) { return c.mdl.dof_fixed(e) == 0; }
 
 // Independent dense assembly of the test elements: every element matrix added at its equations,
-// restrained rows and columns left out, then a unit diagonal on every row left empty.
+// restrained rows and columns left out.
 Dense dense_reference(const Ctx& c, std::vector<double>& f) {
     const auto& m = c.mdl;
     Dense d(m.ndof, std::vector<double>(m.ndof, 0.0));
@@ -188,11 +189,6 @@ Dense dense_reference(const Ctx& c, std::vector<double>& f) {
             f[eb - 1] -= 1.0;
             add(ea, ea, 10), add(ea, eb, -10), add(eb, ea, -10), add(eb, eb, 10);
         }
-    for (long i = 0; i < m.ndof; ++i) {
-        bool empty = true;
-        for (long j = 0; j < m.ndof; ++j) empty = empty && d[i][j] == 0.0;
-        if (empty) d[i][i] = 1.0;
-    }
     return d;
 }
 
@@ -252,10 +248,30 @@ TEST_F(AssemblyTest, ShellElementsMatchDenseAssembly) {
     const Dense d = dense_reference(c, f);
     expect_same(dense_from_triplets(c), d);
     expect_forces(c, f);
-    // The unit diagonals: the restrained equations and the fourth parameter of every node.
-    EXPECT_EQ(d[m.dof(1, 1) - 1][m.dof(1, 1) - 1], 1.0);
-    EXPECT_EQ(d[m.dof(16, 3) - 1][m.dof(16, 3) - 1], 1.0);
-    EXPECT_EQ(d[m.dof(5, 4) - 1][m.dof(5, 4) - 1], 1.0);
+    // Restrained equations, the code-2 equation and the fourth parameters (no stiffness) appear in
+    // no stored entry at all, not even on the diagonal.
+    for (long k = 1; k <= c.drv.NZ; ++k)
+        for (int eq : {m.dof(1, 1), m.dof(11, 2), m.dof(16, 3), m.dof(5, 4)}) {
+            EXPECT_NE(m.irn(k), eq) << k;
+            EXPECT_NE(m.icn(k), eq) << k;
+        }
+}
+
+TEST_F(AssemblyTest, StoredOrderAndBlockPlaces) {
+    shell_model(c);
+    auto& m = c.mdl;
+    m.dof_fixed(m.dof(3, 2)) = 1;
+    pass(1, 0);
+    // Node by node, row by row, column ascending; each entry is the value of its node's block at
+    // (rownz, icn): the row is the node parameter of the row equation.
+    for (long k = 2; k <= c.drv.NZ; ++k) {
+        const auto prev = std::make_tuple(m.nodnz(k - 1), m.rownz(k - 1), m.icn(k - 1));
+        EXPECT_LT(prev, std::make_tuple(m.nodnz(k), m.rownz(k), m.icn(k))) << k;
+    }
+    for (long k = 1; k <= c.drv.NZ; ++k) {
+        ASSERT_GE(m.rownz(k), 1);
+        EXPECT_EQ(m.irn(k), m.dof(m.nodnz(k), m.rownz(k))) << k;
+    }
 }
 
 TEST_F(AssemblyTest, RefillKeepsPatternAndTakesNewValues) {
@@ -278,21 +294,45 @@ TEST_F(AssemblyTest, RefillKeepsPatternAndTakesNewValues) {
     expect_forces(c, f);
 }
 
-TEST_F(AssemblyTest, PatternRebuiltWhenRestraintsChange) {
+TEST_F(AssemblyTest, LaterRestraintKeepsPatternWithZeros) {
+    shell_model(c);
+    auto& m = c.mdl;
+    pass(1, 0);
+    pass(1, 1);
+    const long nz = c.drv.NZ;
+    std::vector<std::pair<int, int>> pattern;
+    for (long k = 1; k <= nz; ++k) pattern.push_back({m.irn(k), m.icn(k)});
+    // A later stage restrains dof(5,5): its positions stay stored and are refilled with 0.
+    const int r = m.dof(5, 5);
+    m.dof_fixed(r) = 1;
+    pass(2, 0);
+    ASSERT_EQ(c.drv.NZ, nz);
+    int kept = 0;
+    for (long k = 1; k <= nz; ++k) {
+        EXPECT_EQ(std::make_pair(m.irn(k), m.icn(k)), pattern[k - 1]);
+        if (m.irn(k) == r || m.icn(k) == r) {
+            ++kept;
+            EXPECT_EQ(m.a27(k), 0.0) << k;
+        }
+    }
+    EXPECT_GT(kept, 0);
+    std::vector<double> f;
+    expect_same(dense_from_triplets(c), dense_reference(c, f));
+}
+
+TEST_F(AssemblyTest, PatternRebuiltWhenStageReleasesEquation) {
     shell_model(c);
     auto& m = c.mdl;
     m.dof_fixed(m.dof(1, 1)) = 1;
     pass(1, 0);
     pass(1, 1);
-    // A later stage frees equation dof(1,1) and restrains dof(5,5).
+    // A later stage releases dof(1,1): without positions it could never move.
     m.dof_fixed(m.dof(1, 1)) = 0;
-    m.dof_fixed(m.dof(5, 5)) = 1;
     pass(2, 0);
     std::vector<double> f;
     const Dense d = dense_reference(c, f);
     expect_same(dense_from_triplets(c), d);
     EXPECT_EQ(d[m.dof(1, 1) - 1][m.dof(1, 1) - 1], 401.0);
-    EXPECT_EQ(d[m.dof(5, 5) - 1][m.dof(5, 5) - 1], 1.0);
     // Unchanged restraints afterwards: refilled, same count.
     const long nz = c.drv.NZ;
     pass(2, 1);
@@ -318,18 +358,28 @@ TEST_F(AssemblyTest, AssembledSystemSolvesLikeDenseSystem) {
     auto& m = c.mdl;
     m.dof_fixed(m.dof(1, 1)) = 1;
     m.dof_fixed(m.dof(12, 6)) = 1;
+    m.dof_fixed(m.dof(13, 2)) = 2;  // no matrix entry, but a right-hand side
     pass(1, 0);
     std::vector<double> f;
-    const Dense d = dense_reference(c, f);
+    Dense d = dense_reference(c, f);
     std::vector<double> b(m.ndof);
     for (long i = 1; i <= m.ndof; ++i) {
         b[i - 1] = m.dof_fixed(i) == 1 ? 0.0 : std::sin(0.37 * i);
         m.dx(i) = b[i - 1];
     }
     driver::ressis(c);
-    const auto x = dense_solve(d, b);
+    // Reference: the equations without entries decoupled, with a zero increment.
+    std::vector<double> bb = b;
+    for (long i = 0; i < m.ndof; ++i) {
+        bool empty = true;
+        for (long j = 0; j < m.ndof; ++j) empty = empty && d[i][j] == 0.0;
+        if (empty) d[i][i] = 1.0, bb[i] = 0.0;
+    }
+    const auto x = dense_solve(d, bb);
     for (long i = 1; i <= m.ndof; ++i) EXPECT_NEAR(m.dx(i), x[i - 1], 1e-13) << i;
-    EXPECT_EQ(m.dx(m.dof(1, 1)), 0.0);  // restrained: zero right-hand side, zero increment
+    EXPECT_EQ(m.dx(m.dof(1, 1)), 0.0);   // restrained
+    EXPECT_EQ(m.dx(m.dof(13, 2)), 0.0);  // code 2: no entries, no increment
+    EXPECT_EQ(m.dx(m.dof(7, 4)), 0.0);   // fourth parameter without stiffness
 }
 
 TEST_F(AssemblyTest, PositionNegligibleWhenBuiltStaysOut) {

@@ -134,3 +134,19 @@ TEST_F(CgTest, HugeToleranceReturnsScaledRightHandSide) {
     for (int i = 1; i <= 5; ++i) EXPECT_DOUBLE_EQ(c.mdl.dx(i), b[i - 1] / a[i - 1][i - 1]);
     EXPECT_EQ(first_line_value(), 0);
 }
+
+TEST_F(CgTest, EquationWithoutEntriesStaysZero) {
+    // Equation 3 has no entry (a restrained equation) and a zero right-hand side.
+    a = {{4, 1, 0, 0}, {1, 3, 0, 1}, {0, 0, 0, 0}, {0, 1, 0, 5}};
+    b = {1, 2, 0, 3};
+    c.mdl.tol = 1e-12;
+    load();
+    const auto r = driver::gradcj(c);
+    EXPECT_TRUE(r.converged);
+    EXPECT_EQ(c.mdl.dx(3), 0.0);
+    // The other three: 4 x1 + x2 = 1, x1 + 3 x2 + x4 = 2, x2 + 5 x4 = 3.
+    const auto x = dense_solve({{4, 1, 0}, {1, 3, 1}, {0, 1, 5}}, {1, 2, 3});
+    EXPECT_NEAR(c.mdl.dx(1), x[0], 1e-10);
+    EXPECT_NEAR(c.mdl.dx(2), x[1], 1e-10);
+    EXPECT_NEAR(c.mdl.dx(4), x[2], 1e-10);
+}

@@ -194,3 +194,43 @@ TEST(SparseSolverLayer, EmptySystem) {
     s.solve(nullptr);
     EXPECT_TRUE(s.analysed());
 }
+
+TEST(SparseSolverLayer, EquationsWithoutEntriesGetZero) {
+    // Order 5: equation 2 appears in no entry; equation 4 is stored (diagonal and a coupling to
+    // equation 5) but its values are all 0 in the second factorisation.
+    const std::vector<int> irn = {1, 1, 3, 3, 4, 4, 5};
+    const std::vector<int> icn = {1, 3, 3, 5, 4, 5, 5};
+    const std::vector<double> a1 = {4, 1, 5, 2, 3, 1, 6};
+    const std::vector<double> b = {1, 7, 2, -1, 3};
+    SparseSolver s;
+    s.analyse(5, 7, irn.data(), icn.data());
+    s.factorise(a1.data());
+    EXPECT_EQ(s.empty_equations(), std::vector<int>{1});
+    std::vector<double> x = b;
+    s.solve(x.data());
+    // The other four equations solved on their own.
+    const Dense d1 = {{4, 0, 1, 0, 0}, {0, 1, 0, 0, 0}, {1, 0, 5, 0, 2}, {0, 0, 0, 3, 1}, {0, 0, 2, 1, 6}};
+    std::vector<double> bz = b;
+    bz[1] = 0.0;
+    expect_near_vec(x, dense_solve(d1, bz), 1e-13);
+    EXPECT_EQ(x[1], 0.0);
+
+    const std::vector<double> a2 = {4, 1, 5, 2, 0, 0, 6};
+    s.factorise(a2.data());
+    EXPECT_EQ(s.empty_equations(), (std::vector<int>{1, 3}));
+    x = b;
+    s.solve(x.data());
+    // 4 x1 + x3 = 1, x1 + 5 x3 + 2 x5 = 2, 2 x3 + 6 x5 = 3.
+    const Dense d2 = {{4, 1, 0}, {1, 5, 2}, {0, 2, 6}};
+    const auto y = dense_solve(d2, {1, 2, 3});
+    expect_near_vec(x, {y[0], 0.0, y[1], 0.0, y[2]}, 1e-13);
+}
+
+TEST(SparseSolverLayer, NoEntriesAtAll) {
+    SparseSolver s;
+    s.analyse(3, 0, nullptr, nullptr);
+    s.factorise(nullptr);
+    std::vector<double> x = {1, 2, 3};
+    s.solve(x.data());
+    expect_near_vec(x, {0, 0, 0}, 0.0);
+}
