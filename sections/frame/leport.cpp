@@ -18,7 +18,6 @@ namespace {
 constexpr int max_triangles = 200;  // material-point history slots per section
 constexpr int max_plane_modes = 30; // rows of the frame point table
 constexpr int max_warping_modes = 27;
-constexpr int max_axial_points = 12;  // axial slots of the frame stress and position arrays
 
 using fort::item;
 using fort::ListReader;
@@ -495,10 +494,6 @@ void Reader::group13() {
 }
 
 void Reader::run() {
-    if (c_.mdl.ng1 > max_axial_points)
-        throw fort::FatalStop("pavimento.txt: the frame elements have " + num(c_.mdl.ng1) +
-                              " axial points (ng1), more than the " + num(max_axial_points) +
-                              " the frame stress arrays hold");
     group1();
     group2();
     group3();
@@ -523,10 +518,19 @@ void Reader::run() {
     matbasp(c_);
     group12();
     group13();
-    const int nelp = c_.mdl.nelp;
-    for (auto* a : {&f_.sigp11, &f_.sigp22, &f_.sigp33, &f_.sigp12, &f_.sigp13, &f_.sigp23, &f_.posp6, &f_.posp5,
-                    &f_.posp4, &f_.posp3, &f_.posp2, &f_.posp1})
-        a->allocate(nelp, 12, f_.maxtri, 10);
+    // The stress arrays hold what the frame stress recovery stores: ng1 axial points (slot 1 at
+    // least, where the end-section stresses go) and the npga points of table A per triangle. The
+    // position arrays hold the ten local nodes of a triangle at each element node (slot 1 is
+    // the one filled). Sized from the model rather than the fixed 12 by 10, which for large
+    // models is many times the memory, with the same entries in use.
+    const auto& md = c_.mdl;
+    const int nelp = md.nelp;
+    const int nax = std::max(md.ng1, 1), npt = std::max(md.npga, 1);
+    const int nst = std::max({md.notp, md.ng1, 1});
+    for (auto* a : {&f_.sigp11, &f_.sigp22, &f_.sigp33, &f_.sigp12, &f_.sigp13, &f_.sigp23})
+        a->allocate(nelp, nax, f_.maxtri, npt);
+    for (auto* a : {&f_.posp6, &f_.posp5, &f_.posp4, &f_.posp3, &f_.posp2, &f_.posp1})
+        a->allocate(nelp, nst, f_.maxtri, 10);
     f_.trisec.allocate(f_.maxtri, 10);
     f_.acnsec.allocate(f_.maxnnos);
 }

@@ -191,16 +191,29 @@ TEST(FrameSectionBadInput, DegenerateSectionsStopTheSolvers) {
     }
 }
 
-TEST(FrameSectionBadInput, MoreAxialPointsThanTheStressArraysHoldStops) {
-    SecRun st("ng1", join(base_lines()));
-    st.c->mdl.ng1 = 13;
-    try {
+TEST(FrameSectionFile, StressAndPositionArraysFollowTheAxialPointsAndTableA) {
+    // ng1 axial points, npga points per triangle for the stresses; the element nodes (at least
+    // ng1) and the ten local nodes of a triangle for the positions.
+    struct Case {
+        int notp, ng1, nelp;
+    };
+    for (const Case cs : {Case{4, 4, 2}, Case{4, 3, 1}, Case{2, 2, 5}}) {
+        SecRun st("sizes", join(base_lines()), cs.nelp);
+        st.c->mdl.notp = cs.notp;
+        st.c->mdl.ng1 = cs.ng1;
         framesec::leport(*st.c);
-        ADD_FAILURE() << "no stop";
-    } catch (const fort::FatalStop& e) {
-        EXPECT_NE(std::string(e.what()).find("13 axial points (ng1), more than the 12"), std::string::npos) << e.what();
+        const auto& f = st.c->fcs;
+        for (const auto* a : {&f.sigp11, &f.sigp22, &f.sigp33, &f.sigp12, &f.sigp13, &f.sigp23}) {
+            EXPECT_EQ(a->extent(1), cs.nelp);
+            EXPECT_EQ(a->extent(2), cs.ng1);
+            EXPECT_EQ(a->extent(3), 2);  // two triangles in the square
+            EXPECT_EQ(a->extent(4), 7);  // seven-point rule
+        }
+        for (const auto* a : {&f.posp1, &f.posp2, &f.posp3, &f.posp4, &f.posp5, &f.posp6}) {
+            EXPECT_EQ(a->extent(1), cs.nelp);
+            EXPECT_EQ(a->extent(2), cs.notp);
+            EXPECT_EQ(a->extent(3), 2);
+            EXPECT_EQ(a->extent(4), 10);
+        }
     }
-    SecRun ok("ng1ok", join(base_lines()));
-    ok.c->mdl.ng1 = 12;
-    EXPECT_NO_THROW(framesec::leport(*ok.c));
 }

@@ -167,9 +167,13 @@ TEST(FrameSectionFile, OneTriangleFileIsReadAndEchoedLineForLine) {
     EXPECT_EQ(f.cyp2.size(), 0u);
     EXPECT_EQ(f.wmod3.extent(3), 1);
     for (int n = 1; n <= 10; ++n) EXPECT_EQ(f.wmod3(1, n, 1), 0.0);
-    // Result arrays sized by the frame elements, 12 axial points, the triangles and 10 points.
+    // Result arrays sized by the frame elements and the triangles; with no axial points given
+    // (ng1 = 0, notp = 0) one axial slot, and the seven points of table A per triangle.
     EXPECT_EQ(f.sigp23.extent(1), 3);
-    EXPECT_EQ(f.sigp23.extent(2), 12);
+    EXPECT_EQ(f.sigp23.extent(2), 1);
+    EXPECT_EQ(f.sigp23.extent(3), 1);
+    EXPECT_EQ(f.sigp23.extent(4), 7);
+    EXPECT_EQ(f.posp1.extent(2), 1);
     EXPECT_EQ(f.posp1.extent(3), 1);
     EXPECT_EQ(f.posp1.extent(4), 10);
     EXPECT_EQ(f.trisec.extent(2), 10);
