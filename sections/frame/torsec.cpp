@@ -93,11 +93,12 @@ SectionSolve torsec_section(Ctx& c, int s) {
         const double e = f.exp(settri(c, s, t));
         for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
             secpoint(c, s, t, m.igauss);
-            const double w = m.wA(m.igauss) * m.detj0;
-            ae += e * w;
-            aeabs += std::fabs(e * w);
-            s1 += e * m.ysec(1) * w;
-            s2 += e * m.ysec(2) * w;
+            // The section integral: integrand times wA detj0 E, as in the later steps.
+            const double w = m.wA(m.igauss) * m.detj0 * e;
+            ae += w;
+            aeabs += std::fabs(w);
+            s1 += m.ysec(1) * w;
+            s2 += m.ysec(2) * w;
         }
     }
     c.io.con().list({ae});
