@@ -51,6 +51,7 @@ private:
     // Lines of records checked after later groups.
     std::vector<long> line_tri_;   // incidence record of (s, t)
     std::vector<long> line_ref_;   // reference point record of s
+    std::vector<char> elastic_;    // materials given elastic constants
 
     [[noreturn]] void bad(const std::string& what) const { rd_.fail(what); }
     [[noreturn]] void bad_at(long line, const std::string& what) const {
@@ -313,6 +314,7 @@ void Reader::group9() {
     rd_.skip();
     rd_.skip();
     out_.line("mate,ex,ey,ez,mix,mi,miz,esp,ro,dilatacao termica");
+    elastic_.assign(static_cast<std::size_t>(std::max(f_.nmatp, 0)) + 1, 0);
     for (int r = 1; r <= f_.nmatp; ++r) {
         int m = 0;
         double v[8] = {};
@@ -327,6 +329,7 @@ void Reader::group9() {
         f_.mizp(m) = v[5];
         f_.rop(m) = v[6];
         f_.dilp(m) = v[7];
+        elastic_[static_cast<std::size_t>(m)] = 1;
         f_.gmat(m) = (f_.exp(m) / (f_.mixp(m) + 1.0)) * 0.5;
         out_.fmt(layout, {m, f_.exp(m), f_.eyp(m), f_.ezp(m), f_.mixp(m), f_.mip(m), f_.mizp(m), f_.rop(m), f_.dilp(m)});
     }
@@ -375,6 +378,13 @@ void Reader::group11() {
     for (int s = 1; s <= f_.nsecp; ++s)
         if (f_.nelsec(s) > 0 && !given.has(s))
             bad("section " + num(s) + " has " + num(f_.nelsec(s)) + " triangles but no record of their materials");
+    // A material never given its constants keeps zero moduli, which the material law divides by:
+    // only a material that no triangle uses may go without.
+    for (int s = 1; s <= f_.nsecp; ++s)
+        for (int t = 1; t <= f_.nelsec(s); ++t)
+            if (int m = f_.matsec(s, t); !elastic_[static_cast<std::size_t>(m)])
+                bad("material " + num(m) + ", used by triangle " + num(t) + " of section " + num(s) +
+                    ", is never given its elastic constants");
 }
 
 void Reader::group12() {
