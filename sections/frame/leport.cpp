@@ -321,6 +321,8 @@ void Reader::group9() {
         rd_.read(item(m, "material number"), item(v[0], "ex"), item(v[1], "ey"), item(v[2], "ez"), item(v[3], "mix"),
                  item(v[4], "mi"), item(v[5], "miz"), item(v[6], "ro"), item(v[7], "dilatacao termica"));
         range(m, 1, f_.nmatp, "material number in the elastic constants");
+        if (v[3] + 1.0 == 0.0)
+            bad("material " + num(m) + ": the Poisson ratio mix of -1 leaves no shear modulus E / (2 (1 + mix))");
         f_.exp(m) = v[0];
         f_.eyp(m) = v[1];
         f_.ezp(m) = v[2];
