@@ -264,7 +264,10 @@ TEST(FrameTorsion, SectionWithoutTrianglesIsLeftAsItIsOrStopsOnItsFirstRow) {
         // first section comes out as alone, and the empty one prints a zero area and jt = 0.
         SecRun st("empty", join(sections_file({a, Mesh{}}, Material{})));
         framesec::leport(*st.c);
+        const auto echo = st.saida();
         EXPECT_NO_THROW(framesec::torsec(*st.c));
+        // The solver's lines go to the console only.
+        EXPECT_EQ(st.saida(), echo);
         const auto& f = st.c->fcs;
         for (int k = 1; k <= static_cast<int>(a.xy.size()); ++k) {
             EXPECT_EQ(f.x1sec(1, k), one.c->fcs.x1sec(1, k));
