@@ -93,20 +93,25 @@ SectionSolve torsec_section(Ctx& c, int s) {
         const double e = f.exp(settri(c, s, t));
         for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
             secpoint(c, s, t, m.igauss);
-            const double w = m.wA(m.igauss) * m.detj0;
-            ae += e * w;
-            aeabs += std::fabs(e * w);
-            s1 += e * m.ysec(1) * w;
-            s2 += e * m.ysec(2) * w;
+            // The section integral: integrand times wA detj0 E, as in the later steps.
+            const double w = m.wA(m.igauss) * m.detj0 * e;
+            ae += w;
+            aeabs += std::fabs(w);
+            s1 += m.ysec(1) * w;
+            s2 += m.ysec(2) * w;
         }
     }
     c.io.con().list({ae});
-    // Zero, or only rounding noise of moduli of both signs: no centroid.
-    if (!(std::fabs(ae) > 1e-12 * aeabs) || !std::isfinite(ae))
+    // Zero, or only rounding noise of moduli of both signs: no centroid. A section without
+    // triangles has none either; it stays where it is, and if it has nodes the factorisation
+    // below stops on its first (empty) row.
+    if (nt > 0 && (!(std::fabs(ae) > 1e-12 * aeabs) || !std::isfinite(ae)))
         throw fort::FatalStop(where(s) + ": the modulus-weighted area of the section is zero");
     r.ae = ae;
-    r.xc = s1 / ae;
-    r.yc = s2 / ae;
+    if (nt > 0) {
+        r.xc = s1 / ae;
+        r.yc = s2 / ae;
+    }
     shift_nodes(c, s, r.xc, r.yc);
     f.xref(s) -= r.xc;
     f.yref(s) -= r.yc;
@@ -176,10 +181,12 @@ SectionSolve torsec_section(Ctx& c, int s) {
     r.i1 = i1, r.i2 = i2, r.i3 = i3, r.i4 = i4, r.i5 = i5, r.i6 = i6, r.det = det;
     // The determinant is at most a quarter of the squared polar moment; one that is zero next to
     // it (only rounding left) gives no shear centre.
-    if (!(std::fabs(det) > 1e-12 * ipol * ipol) || !std::isfinite(det))
+    if (nt > 0 && (!(std::fabs(det) > 1e-12 * ipol * ipol) || !std::isfinite(det)))
         throw fort::FatalStop(where(s) + ": the shear centre cannot be found (zero determinant of its equations)");
-    r.sx = (i4 * i5 - i2 * i6) / det;
-    r.sy = (i1 * i6 - i3 * i5) / det;
+    if (nt > 0) {
+        r.sx = (i4 * i5 - i2 * i6) / det;
+        r.sy = (i1 * i6 - i3 * i5) / det;
+    }
     shift_nodes(c, s, r.sx, r.sy);
     f.xref(s) -= r.sx;
     f.yref(s) -= r.sy;
@@ -204,7 +211,7 @@ SectionSolve torsec_section(Ctx& c, int s) {
             w7 += om * w;
         }
     }
-    const double mean = w7 / a7;
+    const double mean = nt > 0 ? w7 / a7 : 0.0;
     for (int k = 1; k <= f.nsys; ++k) f.wmod3(s, k, 1) -= mean;
 
     // 8. Torsion constant (no modulus weight).

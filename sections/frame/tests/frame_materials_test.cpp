@@ -87,3 +87,27 @@ TEST(FrameMaterialTables, SmallDifferenceLeavesItsShearSlotUnscaled) {
     EXPECT_NE(f.dmatp(1, 5, 5), 1.0);
     EXPECT_NE(f.dmatp(1, 6, 6), 1.0);
 }
+
+TEST(FrameMaterialTables, ScalingMultipliesByRTwiceThenDivides) {
+    // Entry times r, times r again, then divided; the shell twin forms r*r first, which differs
+    // in the last bit for some inputs. Search yield stresses where the two orders differ and
+    // check the frame tables take the frame order there.
+    int differing = 0;
+    for (int k = 1; k <= 200 && differing < 5; ++k) {
+        const std::array<double, 3> t{100.0 + k * 0.37, 90.0 + k * 0.11, 130.0 - k * 0.21};
+        const std::array<double, 3> cc{210.0 - k * 0.53, 170.0 + k * 0.07, 150.0 + k * 0.29};
+        const double px = t[0] * cc[0], py = t[1] * cc[1], pz = t[2] * cc[2];
+        const double r = std::sqrt((px + py + pz) / 3.0);
+        const double frame11 = a * r * r / px, shell11 = a * (r * r) / px;
+        const double frame_f2 = 1.0 * r * r / py;
+        const double frame12 = b * r * r / std::sqrt(t[1] * px * cc[1]);
+        if (frame11 == shell11) continue;
+        ++differing;
+        Ctx c;
+        auto& f = tables(c, t, cc).fcs;
+        EXPECT_EQ(f.dmatp(1, 1, 1), frame11);
+        EXPECT_EQ(f.dmatp(1, 1, 2), frame12);
+        EXPECT_EQ(f.fatp(1, 2), frame_f2);
+    }
+    EXPECT_GT(differing, 0);
+}

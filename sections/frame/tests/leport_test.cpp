@@ -167,9 +167,13 @@ TEST(FrameSectionFile, OneTriangleFileIsReadAndEchoedLineForLine) {
     EXPECT_EQ(f.cyp2.size(), 0u);
     EXPECT_EQ(f.wmod3.extent(3), 1);
     for (int n = 1; n <= 10; ++n) EXPECT_EQ(f.wmod3(1, n, 1), 0.0);
-    // Result arrays sized by the frame elements, 12 axial points, the triangles and 10 points.
+    // Result arrays sized by the frame elements and the triangles; with no axial points given
+    // (ng1 = 0, notp = 0) one axial slot, and the seven points of table A per triangle.
     EXPECT_EQ(f.sigp23.extent(1), 3);
-    EXPECT_EQ(f.sigp23.extent(2), 12);
+    EXPECT_EQ(f.sigp23.extent(2), 1);
+    EXPECT_EQ(f.sigp23.extent(3), 1);
+    EXPECT_EQ(f.sigp23.extent(4), 7);
+    EXPECT_EQ(f.posp1.extent(2), 1);
     EXPECT_EQ(f.posp1.extent(3), 1);
     EXPECT_EQ(f.posp1.extent(4), 10);
     EXPECT_EQ(f.trisec.extent(2), 10);
@@ -258,4 +262,25 @@ TEST(FrameSectionFile, SectionsInAnyOrderAndWarpingZeroBeyondTheMesh) {
     EXPECT_EQ(items(con[3])[1], "2");
     EXPECT_NEAR(std::stod(items(con[2])[0]), 2000.0, 1e-9);
     EXPECT_EQ(c.mdl.itsec, 3);
+}
+
+TEST(FrameSectionFile, NegativeSectionCountsReadNoRecordsAndLeaveTheMaximaAlone) {
+    Mesh a;
+    a.rect(0, 1, 0, 1, 1, 1, 1);
+    auto l = sections_file({a, Mesh{}}, Material{});
+    // Section 2 (its records come first): -3 triangles, -2 nodes.
+    ASSERT_EQ(l[3], "2 0");
+    l[3] = "2 -3";
+    std::size_t i = 0;
+    while (l[i] != "secao, numero de nos") ++i;
+    ASSERT_EQ(l[i + 1], "2 0");
+    l[i + 1] = "2 -2";
+    SecRun st("negative_counts", join(l));
+    framesec::leport(*st.c);
+    const auto& f = st.c->fcs;
+    EXPECT_EQ(f.nelsec(2), -3);
+    EXPECT_EQ(f.nnosec(2), -2);
+    EXPECT_EQ(f.maxtri, 2);
+    EXPECT_EQ(f.maxnnos, static_cast<int>(a.xy.size()));
+    EXPECT_NO_THROW(framesec::torsec(*st.c));
 }

@@ -251,3 +251,50 @@ TEST(FrameTorsion, NodeOfZeroModulusTrianglesStopsAtTheFactorisation) {
     EXPECT_EQ(std::stoi(it[0]), first);
     EXPECT_EQ(std::stoi(it[1]), static_cast<int>(m.xy.size()));
 }
+
+TEST(FrameTorsion, SectionWithoutTrianglesIsLeftAsItIsOrStopsOnItsFirstRow) {
+    Mesh a;
+    a.rect(-1, 2, 0, 1, 2, 1, 1);
+    // Alone, the first section's placement and warping.
+    SecRun one("alone", join(sections_file({a}, Material{})));
+    framesec::leport(*one.c);
+    framesec::torsec(*one.c);
+    {
+        // With a second section that has neither triangles nor nodes: both run through, the
+        // first section comes out as alone, and the empty one prints a zero area and jt = 0.
+        SecRun st("empty", join(sections_file({a, Mesh{}}, Material{})));
+        framesec::leport(*st.c);
+        const auto echo = st.saida();
+        EXPECT_NO_THROW(framesec::torsec(*st.c));
+        // The solver's lines go to the console only.
+        EXPECT_EQ(st.saida(), echo);
+        const auto& f = st.c->fcs;
+        for (int k = 1; k <= static_cast<int>(a.xy.size()); ++k) {
+            EXPECT_EQ(f.x1sec(1, k), one.c->fcs.x1sec(1, k));
+            EXPECT_EQ(f.x2sec(1, k), one.c->fcs.x2sec(1, k));
+            EXPECT_EQ(f.wmod3(1, k, 1), one.c->fcs.wmod3(1, k, 1));
+        }
+        EXPECT_TRUE(std::isfinite(f.xref(2)) && std::isfinite(f.yref(2)));
+        const auto con = st.console();
+        ASSERT_EQ(con.size(), 4u);
+        EXPECT_EQ(std::stod(con[2]), 0.0);
+        EXPECT_EQ(items(con[3]), (std::vector<std::string>{"jt", "2", "=", items(con[3]).back()}));
+        EXPECT_EQ(std::stod(items(con[3]).back()), 0.0);
+    }
+    {
+        // Two nodes and no triangle: zero area on the console, then the factorisation's stop
+        // on row 1 of the two.
+        Mesh b;
+        b.node(0, 0);
+        b.node(1, 0);
+        SecRun st("nodes_only", join(sections_file({a, b}, Material{})));
+        framesec::leport(*st.c);
+        EXPECT_THROW(framesec::torsec(*st.c), fort::FatalStop);
+        const auto con = st.console();
+        ASSERT_EQ(con.size(), 3u);
+        EXPECT_EQ(std::stod(con[2]), 0.0);
+        const auto out = st.saida();
+        EXPECT_EQ(items(out.back()), (std::vector<std::string>{"singular", "matrix", "in", "ludcmp", ",", "linha", "e",
+                                                                 "coluna", "1", "2"}));
+    }
+}
