@@ -39,9 +39,6 @@ double secmean(Ctx& c, int s, const fort::Arr3<double>& fld, int k) {
             num = num + w * v;
         }
     }
-    // A section without triangles has nothing to integrate: its mean is taken as 0 (if it has
-    // nodes, the torsion solver stops on it later).
-    if (f.nelsec(s) < 1) return 0.0;
     if (!(std::fabs(den) > 1e-12 * denabs) || !std::isfinite(den))
         throw fort::FatalStop(std::string(secfile) + ", section " + std::to_string(s) +
                               ": the modulus-weighted area of the section is zero, its mode fields cannot be centred");

@@ -102,16 +102,12 @@ SectionSolve torsec_section(Ctx& c, int s) {
         }
     }
     c.io.con().list({ae});
-    // Zero, or only rounding noise of moduli of both signs: no centroid. A section without
-    // triangles has none either; it stays where it is, and if it has nodes the factorisation
-    // below stops on its first (empty) row.
-    if (nt > 0 && (!(std::fabs(ae) > 1e-12 * aeabs) || !std::isfinite(ae)))
+    // Zero, or only rounding noise of moduli of both signs: no centroid.
+    if (!(std::fabs(ae) > 1e-12 * aeabs) || !std::isfinite(ae))
         throw fort::FatalStop(where(s) + ": the modulus-weighted area of the section is zero");
     r.ae = ae;
-    if (nt > 0) {
-        r.xc = s1 / ae;
-        r.yc = s2 / ae;
-    }
+    r.xc = s1 / ae;
+    r.yc = s2 / ae;
     shift_nodes(c, s, r.xc, r.yc);
     f.xref(s) -= r.xc;
     f.yref(s) -= r.yc;
@@ -181,12 +177,10 @@ SectionSolve torsec_section(Ctx& c, int s) {
     r.i1 = i1, r.i2 = i2, r.i3 = i3, r.i4 = i4, r.i5 = i5, r.i6 = i6, r.det = det;
     // The determinant is at most a quarter of the squared polar moment; one that is zero next to
     // it (only rounding left) gives no shear centre.
-    if (nt > 0 && (!(std::fabs(det) > 1e-12 * ipol * ipol) || !std::isfinite(det)))
+    if (!(std::fabs(det) > 1e-12 * ipol * ipol) || !std::isfinite(det))
         throw fort::FatalStop(where(s) + ": the shear centre cannot be found (zero determinant of its equations)");
-    if (nt > 0) {
-        r.sx = (i4 * i5 - i2 * i6) / det;
-        r.sy = (i1 * i6 - i3 * i5) / det;
-    }
+    r.sx = (i4 * i5 - i2 * i6) / det;
+    r.sy = (i1 * i6 - i3 * i5) / det;
     shift_nodes(c, s, r.sx, r.sy);
     f.xref(s) -= r.sx;
     f.yref(s) -= r.sy;
@@ -211,7 +205,7 @@ SectionSolve torsec_section(Ctx& c, int s) {
             w7 += om * w;
         }
     }
-    const double mean = nt > 0 ? w7 / a7 : 0.0;
+    const double mean = w7 / a7;
     for (int k = 1; k <= f.nsys; ++k) f.wmod3(s, k, 1) -= mean;
 
     // 8. Torsion constant (no modulus weight).
