@@ -29,7 +29,6 @@ struct Seen {
     std::vector<char> v;
     explicit Seen(int n) : v(static_cast<std::size_t>(std::max(n, 0)) + 1, 0) {}
     void mark(int i) { v[static_cast<std::size_t>(i)] = 1; }
-    bool has(int i) const { return v[static_cast<std::size_t>(i)] != 0; }
     // First item in 1..n never given, or 0.
     int missing(int n) const {
         for (int i = 1; i <= n; ++i)
@@ -51,7 +50,7 @@ private:
     // Lines of records checked after later groups.
     std::vector<long> line_tri_;   // incidence record of (s, t)
     std::vector<long> line_ref_;   // reference point record of s
-    std::vector<char> elastic_;    // materials given elastic constants
+    std::vector<long> line_nn_;    // node count record of s
 
     [[noreturn]] void bad(const std::string& what) const { rd_.fail(what); }
     [[noreturn]] void bad_at(long line, const std::string& what) const {
@@ -66,6 +65,15 @@ private:
         rd_.read(item(s, "section number"));
         range(s, 1, f_.nsecp, std::string("section number in ") + group);
         return s;
+    }
+    void all_sections(const Seen& seen, const char* group) const {
+        if (int s = seen.missing(f_.nsecp))
+            bad("section " + num(s) + " is never given in " + group + " (expected sections 1.." + num(f_.nsecp) + ")");
+    }
+    void all_materials(const Seen& seen, const char* group) const {
+        if (int m = seen.missing(f_.nmatp))
+            bad("material " + num(m) + " is never given in " + group + " (expected materials 1.." + num(f_.nmatp) +
+                ")");
     }
     // Reads nnosec(s) records "n, a, b[, c]" of section s into the given arrays at mode j.
     void node_list(int s, int j, fort::Arr3<double>& a1, fort::Arr3<double>& a2, fort::Arr3<double>* a3,
@@ -105,18 +113,22 @@ void Reader::group1() {
                     &f_.rgixzp, &f_.rgiyzp})
         a->allocate(nm);
     line_ref_.assign(static_cast<std::size_t>(ns) + 1, 0);
+    line_nn_.assign(static_cast<std::size_t>(ns) + 1, 0);
 }
 
 void Reader::group2() {
+    Seen seen(f_.nsecp);
     f_.maxtri = 0;
     for (int b = 1; b <= f_.nsecp; ++b) {
         rd_.skip();
         int s = 0, nt = 0;
         rd_.read(item(s, "section number"), item(nt, "number of triangles"));
         range(s, 1, f_.nsecp, "section number in the triangle count records");
+        if (nt < 0) bad("section " + num(s) + ": the number of triangles " + num(nt) + " is negative");
         if (nt > max_triangles)
             bad("section " + num(s) + ": " + num(nt) + " triangles, more than the " + num(max_triangles) +
                 " a section may have");
+        seen.mark(s);
         f_.nelsec(s) = nt;
         f_.maxtri = std::max(f_.maxtri, nt);
         rd_.skip();
@@ -132,16 +144,17 @@ void Reader::group2() {
         out_.line("pt ref, x, y (0=>cc) (-1 no cg),      (-2 segue coor na seque)");
         out_.list({f_.iptref(s), f_.xref(s), f_.yref(s)});
     }
+    all_sections(seen, "the triangle count records");
     f_.incsec.allocate(f_.nsecp, f_.maxtri, 10);
     line_tri_.assign(static_cast<std::size_t>(f_.nsecp + 1) * static_cast<std::size_t>(f_.maxtri + 1), 0);
 }
 
 void Reader::group3() {
-    Seen given(f_.nsecp);
+    Seen seen(f_.nsecp);
     for (int b = 1; b <= f_.nsecp; ++b) {
         rd_.skip();
         const int s = section("the incidence blocks");
-        given.mark(s);
+        seen.mark(s);
         rd_.skip();
         out_.line("seção");
         out_.list({s});
@@ -166,28 +179,30 @@ void Reader::group3() {
             bad("section " + num(s) + ": triangle " + num(t) + " is never given in its incidence block (expected 1.." +
                 num(nt) + ")");
     }
-    // A section with triangles but no incidence block would leave them without nodes.
-    for (int s = 1; s <= f_.nsecp; ++s)
-        if (f_.nelsec(s) > 0 && !given.has(s))
-            bad("section " + num(s) + " has " + num(f_.nelsec(s)) + " triangles but no incidence block");
+    all_sections(seen, "the incidence blocks");
 }
 
 void Reader::group4() {
+    Seen seen(f_.nsecp);
     f_.maxnnos = 0;
     for (int b = 1; b <= f_.nsecp; ++b) {
         rd_.skip();
         int s = 0, nn = 0;
         rd_.read(item(s, "section number"), item(nn, "number of nodes"));
         range(s, 1, f_.nsecp, "section number in the node count records");
+        if (nn < 0) bad("section " + num(s) + ": the number of nodes " + num(nn) + " is negative");
+        seen.mark(s);
         f_.nnosec(s) = nn;
         f_.maxnnos = std::max(f_.maxnnos, nn);
+        line_nn_[static_cast<std::size_t>(s)] = rd_.line_number();
         out_.line("secao, numero de nos");
         out_.list({s, f_.nnosec(s)});
     }
+    all_sections(seen, "the node count records");
 }
 
-// Once the node counts are known: incidences and reference codes name nodes of their section.
-// (A node in no triangle is left to the torsion solver, whose factorisation stops on its zero row.)
+// Once the node counts are known: incidences and reference codes name nodes of their section,
+// and every node of a section belongs to a triangle.
 void Reader::check_mesh() {
     for (int s = 1; s <= f_.nsecp; ++s) {
         const int nn = f_.nnosec(s);
@@ -209,11 +224,17 @@ void Reader::check_mesh() {
     for (int s = 1; s <= f_.nsecp; ++s)
         for (int t = 1; t <= f_.nelsec(s); ++t)
             for (int p = 1; p <= 10; ++p) f_.ntrinod(s, f_.incsec(s, t, p)) += 1;
+    for (int s = 1; s <= f_.nsecp; ++s)
+        for (int n = 1; n <= f_.nnosec(s); ++n)
+            if (f_.ntrinod(s, n) == 0)
+                bad_at(line_nn_[static_cast<std::size_t>(s)],
+                       "section " + num(s) + ": node " + num(n) + " lies in no triangle of the section");
 }
 
 void Reader::node_list(int s, int j, fort::Arr3<double>& a1, fort::Arr3<double>& a2, fort::Arr3<double>* a3,
                        const char* group) {
     const int nn = f_.nnosec(s);
+    Seen seen(nn);
     for (int r = 1; r <= nn; ++r) {
         int n = 0;
         double a = 0, b = 0, cc = 0;
@@ -222,6 +243,7 @@ void Reader::node_list(int s, int j, fort::Arr3<double>& a1, fort::Arr3<double>&
         else
             rd_.read(item(n, "node number"), item(a, "first value"), item(b, "second value"));
         range(n, 1, nn, "section " + num(s) + ": node number in " + group);
+        seen.mark(n);
         a1(s, n, j) = a;
         a2(s, n, j) = b;
         if (a3) {
@@ -231,6 +253,9 @@ void Reader::node_list(int s, int j, fort::Arr3<double>& a1, fort::Arr3<double>&
             out_.list({s, n, a1(s, n, j), a2(s, n, j)});
         }
     }
+    if (int n = seen.missing(nn))
+        bad("section " + num(s) + ": node " + num(n) + " is never given in " + group + " (expected nodes 1.." +
+            num(nn) + ")");
 }
 
 void Reader::group5() {
@@ -246,22 +271,30 @@ void Reader::group5() {
     f_.bsec.allocate(mn);
     f_.indsec.allocate(mn);
 
+    Seen seen(ns);
     for (int b = 1; b <= ns; ++b) {
         rd_.skip();
         const int s = section("the node coordinate blocks");
+        seen.mark(s);
         rd_.skip();
         out_.line("elemento no x1(eta) x2(delta)");
         const int nn = f_.nnosec(s);
+        Seen nodes(nn);
         for (int r = 1; r <= nn; ++r) {
             int n = 0;
             double x1 = 0, x2 = 0;
             rd_.read(item(n, "node number"), item(x1, "x1 (eta)"), item(x2, "x2 (delta)"));
             range(n, 1, nn, "section " + num(s) + ": node number in the node coordinates");
+            nodes.mark(n);
             f_.x1sec(s, n) = x1;
             f_.x2sec(s, n) = x2;
             out_.list({s, n, f_.x1sec(s, n), f_.x2sec(s, n)});
         }
+        if (int n = nodes.missing(nn))
+            bad("section " + num(s) + ": node " + num(n) + " is never given in the node coordinates (expected nodes 1.." +
+                num(nn) + ")");
     }
+    all_sections(seen, "the node coordinate blocks");
 }
 
 void Reader::group6() {
@@ -283,9 +316,11 @@ void Reader::group6() {
 void Reader::group7() {
     rd_.skip();
     for (int j = 1; j <= f_.nmodpl; ++j) {
+        Seen seen(f_.nsecp);
         for (int b = 1; b <= f_.nsecp; ++b) {
             rd_.skip();
             const int s = section("the plane mode blocks");
+            seen.mark(s);
             rd_.skip();
             out_.line("itipk no cy1(eta) cy2(delta)");
             node_list(s, j, f_.cy1, f_.cy2, nullptr, "the plane mode shape at parameter -1");
@@ -293,19 +328,23 @@ void Reader::group7() {
             out_.line("itipk no by1(eta) by2(delta)");
             node_list(s, j, f_.by1, f_.by2, nullptr, "the plane mode shape at parameter +1");
         }
+        all_sections(seen, ("the blocks of plane mode " + num(j)).c_str());
     }
 }
 
 void Reader::group8() {
     rd_.skip();
     for (int j = 2; j <= f_.nmodemp; ++j) {
+        Seen seen(f_.nsecp);
         for (int b = 1; b <= f_.nsecp; ++b) {
             rd_.skip();
             const int s = section("the warping mode blocks");
+            seen.mark(s);
             rd_.skip();
             out_.line(" itipk no empenamento");
             node_list(s, j, f_.wmod1, f_.wmod2, &f_.wmod3, "the warping mode records");
         }
+        all_sections(seen, ("the blocks of warping mode " + num(j)).c_str());
     }
 }
 
@@ -314,7 +353,7 @@ void Reader::group9() {
     rd_.skip();
     rd_.skip();
     out_.line("mate,ex,ey,ez,mix,mi,miz,esp,ro,dilatacao termica");
-    elastic_.assign(static_cast<std::size_t>(std::max(f_.nmatp, 0)) + 1, 0);
+    Seen seen(f_.nmatp);
     for (int r = 1; r <= f_.nmatp; ++r) {
         int m = 0;
         double v[8] = {};
@@ -323,6 +362,7 @@ void Reader::group9() {
         range(m, 1, f_.nmatp, "material number in the elastic constants");
         if (v[3] + 1.0 == 0.0)
             bad("material " + num(m) + ": the Poisson ratio mix of -1 leaves no shear modulus E / (2 (1 + mix))");
+        seen.mark(m);
         f_.exp(m) = v[0];
         f_.eyp(m) = v[1];
         f_.ezp(m) = v[2];
@@ -331,26 +371,29 @@ void Reader::group9() {
         f_.mizp(m) = v[5];
         f_.rop(m) = v[6];
         f_.dilp(m) = v[7];
-        elastic_[static_cast<std::size_t>(m)] = 1;
         f_.gmat(m) = (f_.exp(m) / (f_.mixp(m) + 1.0)) * 0.5;
         out_.fmt(layout, {m, f_.exp(m), f_.eyp(m), f_.ezp(m), f_.mixp(m), f_.mip(m), f_.mizp(m), f_.rop(m), f_.dilp(m)});
     }
+    all_materials(seen, "the elastic constants");
 }
 
 void Reader::group10() {
     static const fort::Format layout("(1X,I7,7(1X,F27.10))");
     rd_.skip();
     out_.line("mate,rgixy,rgixz,rgiyz");
+    Seen seen(f_.nmatp);
     for (int r = 1; r <= f_.nmatp; ++r) {
         int m = 0;
         double a = 0, b = 0, cc = 0;
         rd_.read(item(m, "material number"), item(a, "rgixy"), item(b, "rgixz"), item(cc, "rgiyz"));
         range(m, 1, f_.nmatp, "material number in the shear moduli");
+        seen.mark(m);
         f_.rgixyp(m) = a;
         f_.rgixzp(m) = b;
         f_.rgiyzp(m) = cc;
         out_.fmt(layout, {m, f_.rgixyp(m), f_.rgixzp(m), f_.rgiyzp(m)});
     }
+    all_materials(seen, "the shear moduli");
 }
 
 void Reader::group11() {
@@ -359,13 +402,13 @@ void Reader::group11() {
     rd_.skip();
     out_.line("material para tipo secao e camada");
     out_.line("tipo de secao,camada, material");
-    Seen given(f_.nsecp);
+    Seen seen(f_.nsecp);
     for (int r = 1; r <= f_.nsecp; ++r) {
         rd_.begin();
         int s = 0;
         rd_.get(s, "section number");
         range(s, 1, f_.nsecp, "section number in the triangle materials");
-        given.mark(s);
+        seen.mark(s);
         std::vector<fort::Val> v{s};
         for (int t = 1; t <= f_.nelsec(s); ++t) {
             int m = 0;
@@ -376,23 +419,14 @@ void Reader::group11() {
         }
         out_.list(v);
     }
-    // A section with triangles but no material record would leave them without a material.
-    for (int s = 1; s <= f_.nsecp; ++s)
-        if (f_.nelsec(s) > 0 && !given.has(s))
-            bad("section " + num(s) + " has " + num(f_.nelsec(s)) + " triangles but no record of their materials");
-    // A material never given its constants keeps zero moduli, which the material law divides by:
-    // only a material that no triangle uses may go without.
-    for (int s = 1; s <= f_.nsecp; ++s)
-        for (int t = 1; t <= f_.nelsec(s); ++t)
-            if (int m = f_.matsec(s, t); !elastic_[static_cast<std::size_t>(m)])
-                bad("material " + num(m) + ", used by triangle " + num(t) + " of section " + num(s) +
-                    ", is never given its elastic constants");
+    all_sections(seen, "the triangle materials");
 }
 
 void Reader::group12() {
     f_.npcurv.allocate(f_.nmatp);
     rd_.skip();
     out_.line("numero de pontos que muda o graficos");
+    Seen seen(f_.nmatp);
     f_.npcmax = 0;
     for (int b = 1; b <= f_.nmatp; ++b) {
         rd_.skip();
@@ -400,11 +434,13 @@ void Reader::group12() {
         rd_.read(item(m, "material number"), item(np, "number of curve points"));
         range(m, 1, f_.nmatp, "material number in the curve point counts");
         if (np < 0) bad("material " + num(m) + ": the number of curve points " + num(np) + " is negative");
+        seen.mark(m);
         f_.npcurv(m) = np;
         f_.npcmax = std::max(f_.npcmax, np);
         out_.line("material, pontos que muda o grafico");
         out_.list({m, f_.npcurv(m)});
     }
+    all_materials(seen, "the curve point counts");
 }
 
 void Reader::group13() {
@@ -456,13 +492,7 @@ void Reader::group13() {
         }
         escmatp(c_, m);
     }
-    // A material without curves keeps zero yield stresses, which the material law divides by:
-    // only a material that no triangle uses may go without.
-    for (int s = 1; s <= f_.nsecp; ++s)
-        for (int t = 1; t <= f_.nelsec(s); ++t)
-            if (int m = f_.matsec(s, t); !seen.has(m))
-                bad("material " + num(m) + ", used by triangle " + num(t) + " of section " + num(s) +
-                    ", is given no curve block (expected a block for every material the sections use)");
+    all_materials(seen, "the curve blocks");
 }
 
 void Reader::run() {

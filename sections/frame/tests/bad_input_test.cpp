@@ -65,9 +65,17 @@ TEST(FrameSectionBadInput, EveryFaultStopsWithFileLineAndWhat) {
              return long(i + 1);
          },
          "section 1, triangle 1: node 17 at position 3 is outside 1..16"},
-        {"node never given: it stays at the origin and its triangle folds over",
-         [](auto& l) { auto i = after(l, "no x1 x2") + 1; l[i][0] = '1'; return long(after(l, "triangulo e incidencia") + 1); },
-         "section 1, triangle 1: zero or negative area"},
+        {"node in no triangle",
+         [](auto& l) {
+             auto i = after(l, "secao, numero de nos");
+             l[i] = "1 17";
+             l.insert(l.begin() + static_cast<long>(after(l, "no x1 x2")), "17 5 5");
+             return long(i + 1);
+         },
+         "section 1: node 17 lies in no triangle of the section"},
+        {"node never given",
+         [](auto& l) { auto i = after(l, "no x1 x2") + 1; l[i][0] = '1'; return long(after(l, "no x1 x2") + 16); },
+         "section 1: node 2 is never given in the node coordinates"},
         {"no warping mode",
          [](auto& l) { auto i = after(l, "modos planos, modos de empenamento"); l[i] = "0 0"; return long(i + 1); },
          "the number of warping modes 0 is outside 1..27"},
@@ -77,12 +85,12 @@ TEST(FrameSectionBadInput, EveryFaultStopsWithFileLineAndWhat) {
         {"Poisson ratio of -1",
          [](auto& l) { auto i = after(l, "mate ex ey ez mix mi miz ro dil"); l[i] = "1 1000 1000 1000 -1 0.25 0.25 7850 1.2e-5"; return long(i + 1); },
          "material 1: the Poisson ratio mix of -1 leaves no shear modulus"},
-        {"no elastic constants for a material a triangle uses",
-         [](auto& l) { auto i = after(l, "mate ex ey ez mix mi miz ro dil") + 1; l[i][0] = '1'; return long(after(l, "secao, materiais") + 1); },
-         "material 2, used by triangle 2 of section 1, is never given its elastic constants"},
-        {"no curves for a material a triangle uses",
-         [](auto& l) { auto i = after(l, "material", 2); l[i] = "1"; return long(l.size()); },
-         "material 2, used by triangle 2 of section 1, is given no curve block"},
+        {"material never given",
+         [](auto& l) { auto i = after(l, "mate ex ey ez mix mi miz ro dil") + 1; l[i][0] = '1'; return long(i + 1); },
+         "material 2 is never given in the elastic constants"},
+        {"material out of range",
+         [](auto& l) { auto i = after(l, "mate rgixy rgixz rgiyz"); l[i][0] = '3'; return long(i + 1); },
+         "material number in the shear moduli 3 is outside 1..2"},
         {"triangle material out of range",
          [](auto& l) { auto i = after(l, "secao, materiais"); l[i] = "1 1 3"; return long(i + 1); },
          "section 1, triangle 2: material 3 is outside 1..2"},
@@ -140,92 +148,6 @@ TEST(FrameSectionBadInput, EveryFaultStopsWithFileLineAndWhat) {
     // The unchanged file reads.
     SecRun st("good", join(base_lines()));
     EXPECT_NO_THROW(framesec::leport(*st.c));
-}
-
-TEST(FrameSectionBadInput, NodeInNoTriangleStopsTheFactorisationOnItsZeroRow) {
-    // Node 17 of the section belongs to no triangle: reading goes through; the torsion solver
-    // prints the weighted area, then the factorisation finds row 17 empty and stops.
-    auto l = base_lines();
-    l[after(l, "secao, numero de nos")] = "1 17";
-    l.insert(l.begin() + static_cast<long>(after(l, "no x1 x2")), "17 5 5");
-    SecRun st("zero_row", join(l));
-    framesec::leport(*st.c);
-    EXPECT_THROW(framesec::torsec(*st.c), fort::FatalStop);
-    const auto out = st.saida();
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(items(out.back()), (std::vector<std::string>{"singular", "matrix", "in", "ludcmp", ",", "linha", "e",
-                                                             "coluna", "17", "17"}));
-    const auto con = st.console();
-    ASSERT_EQ(con.size(), 1u);
-    // Weighted area of the unit square: half of it with E = 1000, half with E = 2000.
-    EXPECT_NEAR(std::stod(con[0]), 1500.0, 1e-9);
-}
-
-TEST(FrameSectionBadInput, SectionWithTrianglesButNoIncidencesOrMaterialsStops) {
-    // Two sections of two triangles each, their blocks written section 2 first; one block of a
-    // group names section 2 again, so section 1 gets none.
-    Mesh a;
-    a.rect(0, 1, 0, 1, 1, 1, 1);
-    struct Case {
-        const char* caption;  // caption line of the block to change
-        int nth;              // which one (the second names section 1)
-        const char* record;   // the changed record after it
-        long line;            // the line of the last record of the group
-        const char* what;
-    };
-    const Case cases[] = {
-        {"secao", 2, "2", 20, "section 1 has 2 triangles but no incidence block"},
-        {"secao, materiais", 1, "2 1 1", 0, "section 1 has 2 triangles but no record of their materials"},
-    };
-    for (const auto& cs : cases) {
-        auto l = sections_file({a, a}, Material{});
-        const auto i = after(l, cs.caption, cs.nth);
-        const long line = cs.line ? cs.line : long(i + 2);
-        if (cs.line) {
-            l[i] = cs.record;
-        } else {
-            l[i + 1] = cs.record;
-        }
-        SecRun st("no_block", join(l));
-        try {
-            framesec::leport(*st.c);
-            ADD_FAILURE() << cs.what << ": no stop";
-        } catch (const fort::InputError& e) {
-            EXPECT_EQ(e.line, line) << e.what();
-            EXPECT_NE(std::string(e.what()).find(cs.what), std::string::npos) << e.what();
-        }
-    }
-}
-
-TEST(FrameSectionFile, ItemsNeverGivenKeepZerosAndUnscaledTables) {
-    // A third material that no record names and no triangle uses: zeros, one curve row, the
-    // halved base criterion tables.
-    // Every per-material group holds three records, material 1 or 2 given twice.
-    auto l = base_lines();
-    l[1] = "1 3";
-    for (const char* cap : {"mate ex ey ez mix mi miz ro dil", "mate rgixy rgixz rgiyz"}) {
-        const auto i = after(l, cap);
-        l.insert(l.begin() + long(i), l[i]);
-    }
-    {
-        const auto i = after(l, "pontos das curvas");
-        l.insert(l.begin() + long(i), {"material, pontos", "1 0"});
-        const auto j = after(l, "material", 2) - 1;  // the block of material 2, eight lines
-        const std::vector<std::string> block(l.begin() + long(j), l.begin() + long(j) + 8);
-        l.insert(l.end(), block.begin(), block.end());
-    }
-    SecRun st("never_given", join(l));
-    framesec::leport(*st.c);
-    const auto& f = st.c->fcs;
-    EXPECT_EQ(f.exp(3), 0.0);
-    EXPECT_EQ(f.gmat(3), 0.0);
-    EXPECT_EQ(f.rgixyp(3), 0.0);
-    EXPECT_EQ(f.npcurv(3), 0);
-    EXPECT_EQ(f.curvep3(3, 1), 0.0);
-    EXPECT_EQ(f.dmatp(3, 1, 1), 0.3333333432674408);
-    EXPECT_EQ(f.dmatp(3, 1, 2), -0.1666666716337204);
-    EXPECT_EQ(f.dmatp(3, 6, 6), 1.0);
-    for (int k = 1; k <= 6; ++k) EXPECT_EQ(f.fatp(3, k), k <= 3 ? 1.0 : 0.0);
 }
 
 TEST(FrameSectionBadInput, DegenerateSectionsStopTheSolvers) {
