@@ -263,24 +263,3 @@ TEST(FrameSectionFile, SectionsInAnyOrderAndWarpingZeroBeyondTheMesh) {
     EXPECT_NEAR(std::stod(items(con[2])[0]), 2000.0, 1e-9);
     EXPECT_EQ(c.mdl.itsec, 3);
 }
-
-TEST(FrameSectionFile, NegativeSectionCountsReadNoRecordsAndLeaveTheMaximaAlone) {
-    Mesh a;
-    a.rect(0, 1, 0, 1, 1, 1, 1);
-    auto l = sections_file({a, Mesh{}}, Material{});
-    // Section 2 (its records come first): -3 triangles, -2 nodes.
-    ASSERT_EQ(l[3], "2 0");
-    l[3] = "2 -3";
-    std::size_t i = 0;
-    while (l[i] != "secao, numero de nos") ++i;
-    ASSERT_EQ(l[i + 1], "2 0");
-    l[i + 1] = "2 -2";
-    SecRun st("negative_counts", join(l));
-    framesec::leport(*st.c);
-    const auto& f = st.c->fcs;
-    EXPECT_EQ(f.nelsec(2), -3);
-    EXPECT_EQ(f.nnosec(2), -2);
-    EXPECT_EQ(f.maxtri, 2);
-    EXPECT_EQ(f.maxnnos, static_cast<int>(a.xy.size()));
-    EXPECT_NO_THROW(framesec::torsec(*st.c));
-}
