@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/farray.hpp"
+#include "model/slot_table.hpp"
 
 namespace model {
 
@@ -94,7 +95,7 @@ struct ModelState {
 
     // ---- frame-element slots at the nodes and joint items
     Arr3<int> nodtab;   // (nnos, 38, ndofp)
-    Arr2<int> nodpos;   // (nnos, nelp)
+    SlotTable nodpos;   // (nnos, nelp), stored per node
     Arr1<int> nitem;    // (nnos)
     Arr2<int> itemno;   // (nnos, 38)
     Arr3<int> itemel;   // (nnos, 38, 2)
