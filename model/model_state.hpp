@@ -161,8 +161,8 @@ struct ModelState {
     Arr3<double> xpc, qpor, qnpor, rnpor, velelp;         // (nelp, ndofp, notp)
 
     // ---- element matrices and vectors
-    Arr3<double> kcas, kpor;  // (10*ndofp, 10*ndofp, nel or nelp)
-    Arr2<double> fcas, fpor;  // (10*ndofp, nel or nelp)
+    Arr3<double> kcas, kpor;  // (70, 70, nel), (notp*ndofp, notp*ndofp, nelp)
+    Arr2<double> fcas, fpor;  // (70, nel), (notp*ndofp, nelp)
     Arr2<double> kwrk1, kwrk2;
     Arr1<double> vel1, fel;
 

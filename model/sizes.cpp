@@ -109,11 +109,15 @@ void allocate_state(Ctx& c) {
     for (auto* a : {&m.xcas, &m.xcasc, &m.qcas, &m.qncas, &m.rncas, &m.velel}) a->allocate(nel, 7, 10);
     for (auto* a : {&m.xpc, &m.qpor, &m.qnpor, &m.rnpor, &m.velelp}) a->allocate(nelp, nd, notp);
 
-    // element matrices and vectors (fpor, dedq1 and dedq3 are zeroed as well)
-    m.kcas.allocate(nb, nb, nel);
-    m.kpor.allocate(nb, nb, nelp);
-    m.fcas.allocate(nb, nel);
-    m.fpor.allocate(nb, nelp);
+    // element matrices and vectors (fpor, dedq1 and dedq3 are zeroed as well). A shell element has
+    // 7 parameters at each of its 10 nodes, a frame element ndofp at each of its notp nodes: the
+    // per-element blocks hold just that, not a 10 ndofp square each (the rest would never be
+    // written or read, and a large model would pay gigabytes for it).
+    const int nbc = 7 * 10, nbp = nd * notp;
+    m.kcas.allocate(nbc, nbc, nel);
+    m.kpor.allocate(nbp, nbp, nelp);
+    m.fcas.allocate(nbc, nel);
+    m.fpor.allocate(nbp, nelp);
     m.kwrk1.allocate(nb, nb);
     m.kwrk2.allocate(nb, nb);
     m.vel1.allocate(nb);

@@ -79,7 +79,7 @@ TEST(StateArrays, ShapesAndInitialValues) {
     EXPECT_EQ(m.eref_p.extent(2), 5);
     EXPECT_EQ(m.eref_p.extent(4), 7);  // points of table A
     EXPECT_TRUE(m.eref_p.allocated());
-    EXPECT_EQ(m.kcas.extent(1), 100);
+    EXPECT_EQ(m.kcas.extent(1), 70);  // 7 parameters at each of the 10 nodes
     EXPECT_EQ(m.kcas.extent(3), 1);
     EXPECT_EQ(m.kpor.extent(3), 0);
     EXPECT_EQ(m.xpc.extent(1), 0);
