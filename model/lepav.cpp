@@ -184,7 +184,8 @@ void lesecc(Ctx& c) {
 
 void lesecp(Ctx& c) {
     auto& m = c.mdl;
-    lesec_kind(c, "frame", "elemento, tipo de seção de pórtico, amortecimento", m.nelp, m.isecp, m.dampp, c.fcs.nsecp);
+    lesec_kind(c, "frame", "elemento, tipo de seção de pórtico, amortecimento", m.nelp, m.isecp, m.dampp,
+               c.fcs.nsecp);
 }
 
 void levelini(Ctx& c) {

@@ -3,24 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "model/incidread.hpp"
 #include "model/readcheck.hpp"
 
 namespace model {
-
-namespace {
-
-using fort::Val;
-
-// Adds element k to the list of expanded node n; more than maxelno elements stop the read.
-void addlist(fort::ListReader& rd, Arr1<int>& nc, Arr2<double>& lc, int n, int k, const char* kind) {
-    if (nc(n) >= maxelno)
-        rd.fail("node " + std::to_string(n) + " of the expanded mesh lies in more than " + std::to_string(maxelno) +
-                " " + kind + " elements");
-    nc(n) = nc(n) + 1;
-    lc(n, nc(n)) = static_cast<double>(k);
-}
-
-}  // namespace
 
 void lemultex(Ctx& c) {
     static const fort::Format fcount("(1X,3I7,1(1X,F27.10),3I7)");
@@ -45,7 +31,7 @@ void lemultex(Ctx& c) {
     m.ncpex.allocate(m.nnoex);
     m.vnoex.allocate(m.nnoex);
 
-    std::vector<Val> echo;
+    std::vector<fort::Val> echo;
 
     rd.skip("the comment lines before the shell incidences of the expanded mesh");
     rd.skip("the comment lines before the shell incidences of the expanded mesh");
@@ -54,22 +40,11 @@ void lemultex(Ctx& c) {
     {
         ItemBlock items(rd, m.nel, "shell element");
         for (int line = 1; line <= m.nel; ++line) {
-            int k = 0;
-            rd.begin();
-            rd.get(k, "a shell element number");
-            items.take(k);
-            echo.assign(1, Val(k));
-            const std::string el = "the nodes of shell element " + std::to_string(k);
-            for (int j = 1; j <= m.nne; ++j) {
-                rd.get(m.incex(k, j), el);
-                chkrange(rd, m.incex(k, j), m.nnoex, [&] {
-                    return "node " + std::to_string(j) + " of shell element " + std::to_string(k) +
-                           ": expanded-mesh node number";
-                });
-                echo.emplace_back(m.incex(k, j));
-            }
+            const int k =
+                read_incidences(rd, items, "shell", m.incex, m.nne, m.nnoex, "expanded-mesh node number", echo);
             out.fmt(fshell, echo);
-            for (int j = 1; j <= m.nne; ++j) addlist(rd, m.ncsex, m.lcsex, m.incex(k, j), k, "shell");
+            for (int j = 1; j <= m.nne; ++j)
+                addlist(rd, m.ncsex, m.lcsex, m.incex(k, j), k, "shell", " of the expanded mesh");
         }
     }
 
@@ -80,22 +55,11 @@ void lemultex(Ctx& c) {
     {
         ItemBlock items(rd, m.nelp, "frame element");
         for (int line = 1; line <= m.nelp; ++line) {
-            int k = 0;
-            rd.begin();
-            rd.get(k, "a frame element number");
-            items.take(k);
-            echo.assign(1, Val(k));
-            const std::string el = "the nodes of frame element " + std::to_string(k);
-            for (int j = 1; j <= m.notp; ++j) {
-                rd.get(m.incpex(k, j), el);
-                chkrange(rd, m.incpex(k, j), m.nnoex, [&] {
-                    return "node " + std::to_string(j) + " of frame element " + std::to_string(k) +
-                           ": expanded-mesh node number";
-                });
-                echo.emplace_back(m.incpex(k, j));
-            }
+            const int k =
+                read_incidences(rd, items, "frame", m.incpex, m.notp, m.nnoex, "expanded-mesh node number", echo);
             out.fmt(fframe, echo);
-            for (int j = 1; j <= m.notp; ++j) addlist(rd, m.ncpex, m.lcpex, m.incpex(k, j), k, "frame");
+            for (int j = 1; j <= m.notp; ++j)
+                addlist(rd, m.ncpex, m.lcpex, m.incpex(k, j), k, "frame", " of the expanded mesh");
         }
     }
 
