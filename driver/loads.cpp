@@ -2,6 +2,7 @@
 
 #include "common/fatal.hpp"
 #include "model/numerics.hpp"
+#include "model/topology.hpp"
 
 namespace driver {
 
@@ -65,8 +66,7 @@ void mpelem(Ctx& c) {
     for (int ig = 1; ig <= m.ng1; ++ig) {
         m.igaxial = ig;
         const double x = m.zg1(ig);
-        for (int k = 1; k <= notp; ++k)
-            m.xieq(k) = static_cast<double>(static_cast<float>(2 * k - 1 - notp) / static_cast<float>(notp - 1));
+        model::noslag(m);
         for (int k = 1; k <= notp; ++k) {
             double l = 1.0, den = 1.0, dsum = 0.0;
             for (int mm = 1; mm <= notp; ++mm) {
