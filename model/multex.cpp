@@ -8,6 +8,31 @@
 
 namespace model {
 
+namespace {
+
+// One incidence block of the expanded mesh: two comment lines, then n lines "k, nn nodes" of
+// `kind` elements into inc, echoed to saida with fmt under the two captions; the elements at each
+// expanded-mesh node go to nc, lc.
+void incidex(Ctx& c, const std::string& kind, const char* caption1, const char* caption2, int n, Arr2<int>& inc,
+             int nn, const fort::Format& fmt, Arr1<int>& nc, Arr2<double>& lc) {
+    auto& rd = c.io.in(32);
+    auto& out = c.io.out(50);
+    rd.skip("the comment lines before the " + kind + " incidences of the expanded mesh");
+    rd.skip("the comment lines before the " + kind + " incidences of the expanded mesh");
+    out.list({caption1});
+    out.list({caption2});
+    ItemBlock items(rd, n, kind + " element");
+    std::vector<fort::Val> echo;
+    for (int line = 1; line <= n; ++line) {
+        const int k =
+            read_incidences(rd, items, kind.c_str(), inc, nn, c.mdl.nnoex, "expanded-mesh node number", echo);
+        out.fmt(fmt, echo);
+        for (int j = 1; j <= nn; ++j) addlist(rd, nc, lc, inc(k, j), k, kind.c_str(), " of the expanded mesh");
+    }
+}
+
+}  // namespace
+
 void lemultex(Ctx& c) {
     static const fort::Format fcount("(1X,3I7,1(1X,F27.10),3I7)");
     static const fort::Format fshell("(18I6)");
@@ -31,37 +56,10 @@ void lemultex(Ctx& c) {
     m.ncpex.allocate(m.nnoex);
     m.vnoex.allocate(m.nnoex);
 
-    std::vector<fort::Val> echo;
-
-    rd.skip("the comment lines before the shell incidences of the expanded mesh");
-    rd.skip("the comment lines before the shell incidences of the expanded mesh");
-    out.list({"incidenca dos elementos de casca"});
-    out.list({"elemento, no1, no2,...no10"});
-    {
-        ItemBlock items(rd, m.nel, "shell element");
-        for (int line = 1; line <= m.nel; ++line) {
-            const int k =
-                read_incidences(rd, items, "shell", m.incex, m.nne, m.nnoex, "expanded-mesh node number", echo);
-            out.fmt(fshell, echo);
-            for (int j = 1; j <= m.nne; ++j)
-                addlist(rd, m.ncsex, m.lcsex, m.incex(k, j), k, "shell", " of the expanded mesh");
-        }
-    }
-
-    rd.skip("the comment lines before the frame incidences of the expanded mesh");
-    rd.skip("the comment lines before the frame incidences of the expanded mesh");
-    out.list({"incidenca dos elementos de portico"});
-    out.list({"elemento, no1, no2,no3,no4"});
-    {
-        ItemBlock items(rd, m.nelp, "frame element");
-        for (int line = 1; line <= m.nelp; ++line) {
-            const int k =
-                read_incidences(rd, items, "frame", m.incpex, m.notp, m.nnoex, "expanded-mesh node number", echo);
-            out.fmt(fframe, echo);
-            for (int j = 1; j <= m.notp; ++j)
-                addlist(rd, m.ncpex, m.lcpex, m.incpex(k, j), k, "frame", " of the expanded mesh");
-        }
-    }
+    incidex(c, "shell", "incidenca dos elementos de casca", "elemento, no1, no2,...no10", m.nel, m.incex, m.nne,
+            fshell, m.ncsex, m.lcsex);
+    incidex(c, "frame", "incidenca dos elementos de portico", "elemento, no1, no2,no3,no4", m.nelp, m.incpex, m.notp,
+            fframe, m.ncpex, m.lcpex);
 
     rd.skip("the comment lines before the node coordinates of the expanded mesh");
     rd.skip("the comment lines before the node coordinates of the expanded mesh");
