@@ -2,6 +2,7 @@
 
 #include "common/fatal.hpp"
 #include "model/numerics.hpp"
+#include "model/topology.hpp"
 
 namespace driver {
 
@@ -20,36 +21,37 @@ void intponta(fort::Arr2<double>& q, int e, int notp) {
     for (int j = 2; j <= notp - 1; ++j) q(e, j) = q(e, j - 1) + (q(e, notp) - q(e, 1)) / (notp - 1);
 }
 
-void cargdc(Ctx& c) {
-    auto& m = c.mdl;
-    for (int e = 1; e <= m.nel; ++e) {
-        for (int i = 1; i <= 10; ++i) {
-            const int n = m.inc(e, i);
+namespace {
+
+// Adds the loads of nelem elements of nn nodes into pdist: at the three translations of node i
+// of element e, the sum over j of mass(i, j, e) times the nodal intensities qx, qy, qz(e, j).
+void carga_distribuida(const model::ModelState& m, int nelem, int nn, const fort::Arr2<int>& inc,
+                       const fort::Arr3<double>& mass, const fort::Arr2<double>& qx, const fort::Arr2<double>& qy,
+                       const fort::Arr2<double>& qz, fort::Arr1<double>& pdist) {
+    for (int e = 1; e <= nelem; ++e) {
+        for (int i = 1; i <= nn; ++i) {
+            const int n = inc(e, i);
             const int e1 = m.dof(n, 1), e2 = m.dof(n, 2), e3 = m.dof(n, 3);
-            for (int j = 1; j <= 10; ++j) {
-                const double mij = m.m10(i, j, e);
-                m.pdist(e1) += mij * m.qxc(e, j);
-                m.pdist(e2) += mij * m.qyc(e, j);
-                m.pdist(e3) += mij * m.qzc(e, j);
+            for (int j = 1; j <= nn; ++j) {
+                const double mij = mass(i, j, e);
+                pdist(e1) += mij * qx(e, j);
+                pdist(e2) += mij * qy(e, j);
+                pdist(e3) += mij * qz(e, j);
             }
         }
     }
 }
 
+}  // namespace
+
+void cargdc(Ctx& c) {
+    auto& m = c.mdl;
+    carga_distribuida(m, m.nel, 10, m.inc, m.m10, m.qxc, m.qyc, m.qzc, m.pdist);
+}
+
 void cargdp(Ctx& c) {
     auto& m = c.mdl;
-    for (int e = 1; e <= m.nelp; ++e) {
-        for (int i = 1; i <= m.notp; ++i) {
-            const int n = m.incp(e, i);
-            const int e1 = m.dof(n, 1), e2 = m.dof(n, 2), e3 = m.dof(n, 3);
-            for (int j = 1; j <= m.notp; ++j) {
-                const double mij = m.mp(i, j, e);
-                m.pdistp(e1) += mij * m.qxp(e, j);
-                m.pdistp(e2) += mij * m.qyp(e, j);
-                m.pdistp(e3) += mij * m.qzp(e, j);
-            }
-        }
-    }
+    carga_distribuida(m, m.nelp, m.notp, m.incp, m.mp, m.qxp, m.qyp, m.qzp, m.pdistp);
 }
 
 void mpelem(Ctx& c) {
@@ -64,8 +66,7 @@ void mpelem(Ctx& c) {
     for (int ig = 1; ig <= m.ng1; ++ig) {
         m.igaxial = ig;
         const double x = m.zg1(ig);
-        for (int k = 1; k <= notp; ++k)
-            m.xieq(k) = static_cast<double>(static_cast<float>(2 * k - 1 - notp) / static_cast<float>(notp - 1));
+        model::noslag(m);
         for (int k = 1; k <= notp; ++k) {
             double l = 1.0, den = 1.0, dsum = 0.0;
             for (int mm = 1; mm <= notp; ++mm) {

@@ -14,16 +14,21 @@ int read_index(fort::ListReader& rd, const char* what, int hi) {
     return v;
 }
 
+// The head of a temperature block: a comment line, then the step number, echoed.
+void le_passo(fort::ListReader& rd, fort::OutFile& out) {
+    int k = 0;
+    rd.skip();
+    rd.read(fort::item(k, "step number"));
+    out.list({"passo de tempo", k});
+}
+
 }  // namespace
 
 void letempc(Ctx& c) {
     auto& s = c.scs;
     auto& rd = c.io.in(37);
     auto& out = c.io.out(57);
-    int k = 0;
-    rd.skip();
-    rd.read(fort::item(k, "step number"));
-    out.list({"passo de tempo", k});
+    le_passo(rd, out);
     rd.skip();
     out.list({"Temperaturas para as secoes"});
     for (int r = 1; r <= s.ntsc; ++r) {
@@ -48,10 +53,7 @@ void letempp(Ctx& c) {
     auto& f = c.fcs;
     auto& rd = c.io.in(38);
     auto& out = c.io.out(58);
-    int k = 0;
-    rd.skip();
-    rd.read(fort::item(k, "step number"));
-    out.list({"passo de tempo", k});
+    le_passo(rd, out);
     for (int r = 1; r <= f.nsecp; ++r) {
         rd.skip();
         rd.begin();

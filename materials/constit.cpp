@@ -20,40 +20,33 @@ void copia_criterio(MaterialState& mt, const Familia& f, int m) {
         for (int r = 1; r <= 6; ++r) mt.dmatl(r, col) = (*f.Q)(m, r, col);
 }
 
-// Shell curves of material m, points 1 to n + 1: directions x, y, z go to work tables 3, 2, 1.
-void copia_curvas_c(Ctx& c, int m, int n) {
-    auto& s = c.scs;
+// Curves of material m, points 1 to n + 1, into the family's work tables: stresses va[d](m, k)
+// to v[d] (d = 1..6), strains cb[d](m, row, k) to cc[d] (d = 1..3).
+void copia_curvas(Familia& f, const fort::Arr2<double>* const va[7], const fort::Arr3<double>* const cb[4], int m,
+                  int n) {
     for (int k = 1; k <= n + 1; ++k) {
-        s.curv3(k) = s.curve1a(m, k);
-        s.curv2(k) = s.curve2a(m, k);
-        s.curv1(k) = s.curve3a(m, k);
-        s.curv6(k) = s.curve1c(m, k);
-        s.curv5(k) = s.curve2c(m, k);
-        s.curv4(k) = s.curve3c(m, k);
-        for (int r = 1; r <= 2; ++r) {
-            s.curc3(r, k) = s.curve1b(m, r, k);
-            s.curc2(r, k) = s.curve2b(m, r, k);
-            s.curc1(r, k) = s.curve3b(m, r, k);
-        }
+        for (int d = 1; d <= 6; ++d) (*f.v[d])(k) = (*va[d])(m, k);
+        for (int r = 1; r <= 2; ++r)
+            for (int d = 1; d <= 3; ++d) (*f.cc[d])(r, k) = (*cb[d])(m, r, k);
     }
 }
 
-// Frame curves of material m, points 1 to n + 1 (the tables already carry the work order).
-void copia_curvas_p(Ctx& c, int m, int n) {
-    auto& f = c.fcs;
-    for (int k = 1; k <= n + 1; ++k) {
-        f.curvp1(k) = f.curvep1(m, k);
-        f.curvp2(k) = f.curvep2(m, k);
-        f.curvp3(k) = f.curvep3(m, k);
-        f.curvp4(k) = f.curvep4(m, k);
-        f.curvp5(k) = f.curvep5(m, k);
-        f.curvp6(k) = f.curvep6(m, k);
-        for (int r = 1; r <= 2; ++r) {
-            f.curp1(r, k) = f.curvbp1(m, r, k);
-            f.curp2(r, k) = f.curvbp2(m, r, k);
-            f.curp3(r, k) = f.curvbp3(m, r, k);
-        }
-    }
+// Shell curves of material m: directions x, y, z go to work tables 3, 2, 1.
+void copia_curvas_c(Ctx& c, Familia& f, int m, int n) {
+    const auto& s = c.scs;
+    const fort::Arr2<double>* const va[7] = {nullptr,    &s.curve3a, &s.curve2a, &s.curve1a,
+                                             &s.curve3c, &s.curve2c, &s.curve1c};
+    const fort::Arr3<double>* const cb[4] = {nullptr, &s.curve3b, &s.curve2b, &s.curve1b};
+    copia_curvas(f, va, cb, m, n);
+}
+
+// Frame curves of material m (the tables already carry the work order).
+void copia_curvas_p(Ctx& c, Familia& f, int m, int n) {
+    const auto& fs = c.fcs;
+    const fort::Arr2<double>* const va[7] = {nullptr,      &fs.curvep1, &fs.curvep2, &fs.curvep3,
+                                             &fs.curvep4, &fs.curvep5, &fs.curvep6};
+    const fort::Arr3<double>* const cb[4] = {nullptr, &fs.curvbp1, &fs.curvbp2, &fs.curvbp3};
+    copia_curvas(f, va, cb, m, n);
 }
 
 // Criterion constants, trial stress, direction weights and segment data of the point (the work
@@ -149,7 +142,7 @@ void curvac(Ctx& c) {
     const int n = c.scs.npts(m);
     auto f = detail::familia_c(c);
     detail::garante_trabalho(f, c.scs.npts, n);
-    copia_curvas_c(c, m, n);
+    copia_curvas_c(c, f, m, n);
     copia_criterio(c.mat, f, m);
 }
 
@@ -158,7 +151,7 @@ void curvap(Ctx& c) {
     const int n = c.fcs.npcurv(m);
     auto f = detail::familia_p(c);
     detail::garante_trabalho(f, c.fcs.npcurv, n);
-    copia_curvas_p(c, m, n);
+    copia_curvas_p(c, f, m, n);
     copia_criterio(c.mat, f, m);
 }
 

@@ -21,6 +21,21 @@ void deformacao(MaterialState& m, const double* green, double theta) {
     for (int j = 4; j <= 6; ++j) m.epsgl(j) = green[j - 1];
 }
 
+// The evaluation of the point once it is set: strain less the thermal strain theta, constitutive
+// update, damage update from the third iteration on, then stress about the reference strain (whose
+// addresses eref gives) and the tangent. The family's routines come as template arguments, so the
+// calls stay direct.
+template <void (*constitutiva)(Ctx&), void (*dano)(Ctx&), void (*eref)(Ctx&, double* er[7])>
+void avalia(Ctx& c, const double* green, double theta) {
+    deformacao(c.mat, green, theta);
+    constitutiva(c);
+    c.mat.ddet.fill(0.0);
+    if (c.drv.ia > 2) dano(c);
+    double* er[7];
+    eref(c, er);
+    fecha(c.mat, er);
+}
+
 }  // namespace
 
 void pontoc(Ctx& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green) {
@@ -34,13 +49,7 @@ void pontoc(Ctx& c, int iel, int icam, int igauss, int igesp, double tpt, const 
     md.imat = c.scs.imatcam(is, icam);
     c.sel.tpt = tpt;
     const double theta = c.scs.dilatacao(md.imat) * (tpt - (md.temperaturamax + md.tempmin) / 2.0);
-    deformacao(c.mat, green, theta);
-    constc(c);
-    c.mat.ddet.fill(0.0);
-    if (c.drv.ia > 2) danoc(c);
-    double* er[7];
-    detail::eref_c_ptr(c, er);
-    fecha(c.mat, er);
+    avalia<constc, danoc, detail::eref_c_ptr>(c, green, theta);
 }
 
 void pontop(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green) {
@@ -52,13 +61,7 @@ void pontop(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, con
     md.imat = c.fcs.matsec(md.isecp(iel), icam);
     c.fel.tptp = tptp;
     const double theta = c.fcs.dilp(md.imat) * (tptp - (md.temperaturamax + md.tempmin) / 2.0);
-    deformacao(c.mat, green, theta);
-    constp(c);
-    c.mat.ddet.fill(0.0);
-    if (c.drv.ia > 2) danop(c);
-    double* er[7];
-    detail::eref_p_ptr(c, er);
-    fecha(c.mat, er);
+    avalia<constp, danop, detail::eref_p_ptr>(c, green, theta);
 }
 
 void pontop(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cg) {

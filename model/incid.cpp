@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "model/incidread.hpp"
 #include "model/readcheck.hpp"
 
 namespace model {
@@ -12,15 +13,6 @@ namespace {
 using fort::Val;
 
 std::string of(const char* what, long k) { return std::string(what) + " " + std::to_string(k); }
-
-// Adds element k to the list of node n (count nc, list lc); more than maxelno stops the read.
-void addlist(fort::ListReader& rd, Arr1<int>& nc, Arr2<int>& lc, int n, int k, const char* kind) {
-    if (nc(n) >= maxelno)
-        rd.fail("node " + std::to_string(n) + " lies in more than " + std::to_string(maxelno) + " " + kind +
-                " elements");
-    nc(n) = nc(n) + 1;
-    lc(n, nc(n)) = k;
-}
 
 }  // namespace
 
@@ -37,20 +29,9 @@ void leincc(Ctx& c) {
     ItemBlock items(rd, m.nel, "shell element");
     std::vector<Val> echo;
     for (int line = 1; line <= m.nel; ++line) {
-        int k = 0;
-        rd.begin();
-        rd.get(k, "a shell element number");
-        items.take(k);
-        echo.assign(1, Val(k));
-        const std::string el = "the nodes of " + of("shell element", k);
-        for (int i = 1; i <= m.nne; ++i) {
-            rd.get(m.inc(k, i), el);
-            chkrange(rd, m.inc(k, i), m.nnos,
-                     [&] { return "node " + std::to_string(i) + " of " + of("shell element", k) + ": node number"; });
-            echo.emplace_back(m.inc(k, i));
-        }
+        const int k = read_incidences(rd, items, "shell", m.inc, m.nne, m.nnos, "node number", echo);
         out.list(echo);
-        for (int i = 1; i <= m.nne; ++i) addlist(rd, m.ncs, m.lcs, m.inc(k, i), k, "shell");
+        for (int i = 1; i <= m.nne; ++i) addlist(rd, m.ncs, m.lcs, m.inc(k, i), k, "shell", "");
     }
 }
 
@@ -67,25 +48,14 @@ void leincp(Ctx& c) {
     ItemBlock items(rd, m.nelp, "frame element");
     std::vector<Val> echo;
     for (int line = 1; line <= m.nelp; ++line) {
-        int k = 0;
-        rd.begin();
-        rd.get(k, "a frame element number");
-        items.take(k);
-        echo.assign(1, Val(k));
-        const std::string el = "the nodes of " + of("frame element", k);
-        for (int i = 1; i <= m.notp; ++i) {
-            rd.get(m.incp(k, i), el);
-            chkrange(rd, m.incp(k, i), m.nnos,
-                     [&] { return "node " + std::to_string(i) + " of " + of("frame element", k) + ": node number"; });
-            echo.emplace_back(m.incp(k, i));
-        }
+        const int k = read_incidences(rd, items, "frame", m.incp, m.notp, m.nnos, "node number", echo);
         rd.get(m.pa(k), "the key node of " + of("frame element", k));
         chkrange(rd, m.pa(k), m.nkey, "the key node of " + of("frame element", k) + ": key node number");
         rd.get(m.pb(k), "the orientation code of " + of("frame element", k));
         echo.emplace_back(m.pa(k));
         echo.emplace_back(m.pb(k));
         out.list(echo);
-        for (int i = 1; i <= m.notp; ++i) addlist(rd, m.ncp, m.lcp, m.incp(k, i), k, "frame");
+        for (int i = 1; i <= m.notp; ++i) addlist(rd, m.ncp, m.lcp, m.incp(k, i), k, "frame", "");
     }
 }
 

@@ -149,47 +149,43 @@ void leperfil(Ctx& c) {
     }
 }
 
-void lesecc(Ctx& c) {
-    auto& m = c.mdl;
+namespace {
+
+// Section type and damping of each of the n elements of one kind ("shell" or "frame"): two
+// comment lines, then n lines "k, section type, damping", each echoed to saida under caption.
+// The section types index the tables of the section reader of that kind (1..ntypes).
+void lesec_kind(Ctx& c, const std::string& kind, const char* caption, int n, Arr1<int>& isec, Arr1<double>& damp,
+                int ntypes) {
     auto& rd = c.io.in(3);
     auto& out = c.io.out(50);
-    rd.skip("the comment lines before the shell section types");
-    rd.skip("the comment lines before the shell section types");
-    out.list({"elemento, tipo de seção, amortecimento"});
-    ItemBlock items(rd, m.nel, "shell element");
-    for (int line = 1; line <= m.nel; ++line) {
+    rd.skip("the comment lines before the " + kind + " section types");
+    rd.skip("the comment lines before the " + kind + " section types");
+    out.list({caption});
+    ItemBlock items(rd, n, kind + " element");
+    for (int line = 1; line <= n; ++line) {
         int k = 0;
         rd.begin();
-        rd.get(k, "a shell element number");
+        rd.get(k, "a " + kind + " element number");
         items.take(k);
-        const std::string el = " of shell element " + std::to_string(k);
-        rd.get(m.isec(k), "the section type" + el);
-        rd.get(m.damp(k), "the damping coefficient" + el);
-        // Section types index the tables of the shell section reader.
-        chkrange(rd, m.isec(k), c.scs.ntsc, "the section type" + el + ": shell section type");
-        out.list({k, m.isec(k), m.damp(k)});
+        const std::string el = " of " + kind + " element " + std::to_string(k);
+        rd.get(isec(k), "the section type" + el);
+        rd.get(damp(k), "the damping coefficient" + el);
+        chkrange(rd, isec(k), ntypes, "the section type" + el + ": " + kind + " section type");
+        out.list({k, isec(k), damp(k)});
     }
+}
+
+}  // namespace
+
+void lesecc(Ctx& c) {
+    auto& m = c.mdl;
+    lesec_kind(c, "shell", "elemento, tipo de seção, amortecimento", m.nel, m.isec, m.damp, c.scs.ntsc);
 }
 
 void lesecp(Ctx& c) {
     auto& m = c.mdl;
-    auto& rd = c.io.in(3);
-    auto& out = c.io.out(50);
-    rd.skip("the comment lines before the frame section types");
-    rd.skip("the comment lines before the frame section types");
-    out.list({"elemento, tipo de seção de pórtico, amortecimento"});
-    ItemBlock items(rd, m.nelp, "frame element");
-    for (int line = 1; line <= m.nelp; ++line) {
-        int k = 0;
-        rd.begin();
-        rd.get(k, "a frame element number");
-        items.take(k);
-        const std::string el = " of frame element " + std::to_string(k);
-        rd.get(m.isecp(k), "the section type" + el);
-        rd.get(m.dampp(k), "the damping coefficient" + el);
-        chkrange(rd, m.isecp(k), c.fcs.nsecp, "the section type" + el + ": frame section type");
-        out.list({k, m.isecp(k), m.dampp(k)});
-    }
+    lesec_kind(c, "frame", "elemento, tipo de seção de pórtico, amortecimento", m.nelp, m.isecp, m.dampp,
+               c.fcs.nsecp);
 }
 
 void levelini(Ctx& c) {

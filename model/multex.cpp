@@ -3,21 +3,32 @@
 #include <string>
 #include <vector>
 
+#include "model/incidread.hpp"
 #include "model/readcheck.hpp"
 
 namespace model {
 
 namespace {
 
-using fort::Val;
-
-// Adds element k to the list of expanded node n; more than maxelno elements stop the read.
-void addlist(fort::ListReader& rd, Arr1<int>& nc, Arr2<double>& lc, int n, int k, const char* kind) {
-    if (nc(n) >= maxelno)
-        rd.fail("node " + std::to_string(n) + " of the expanded mesh lies in more than " + std::to_string(maxelno) +
-                " " + kind + " elements");
-    nc(n) = nc(n) + 1;
-    lc(n, nc(n)) = static_cast<double>(k);
+// One incidence block of the expanded mesh: two comment lines, then n lines "k, nn nodes" of
+// `kind` elements into inc, echoed to saida with fmt under the two captions; the elements at each
+// expanded-mesh node go to nc, lc.
+void incidex(Ctx& c, const std::string& kind, const char* caption1, const char* caption2, int n, Arr2<int>& inc,
+             int nn, const fort::Format& fmt, Arr1<int>& nc, Arr2<double>& lc) {
+    auto& rd = c.io.in(32);
+    auto& out = c.io.out(50);
+    rd.skip("the comment lines before the " + kind + " incidences of the expanded mesh");
+    rd.skip("the comment lines before the " + kind + " incidences of the expanded mesh");
+    out.list({caption1});
+    out.list({caption2});
+    ItemBlock items(rd, n, kind + " element");
+    std::vector<fort::Val> echo;
+    for (int line = 1; line <= n; ++line) {
+        const int k =
+            read_incidences(rd, items, kind.c_str(), inc, nn, c.mdl.nnoex, "expanded-mesh node number", echo);
+        out.fmt(fmt, echo);
+        for (int j = 1; j <= nn; ++j) addlist(rd, nc, lc, inc(k, j), k, kind.c_str(), " of the expanded mesh");
+    }
 }
 
 }  // namespace
@@ -45,59 +56,10 @@ void lemultex(Ctx& c) {
     m.ncpex.allocate(m.nnoex);
     m.vnoex.allocate(m.nnoex);
 
-    std::vector<Val> echo;
-
-    rd.skip("the comment lines before the shell incidences of the expanded mesh");
-    rd.skip("the comment lines before the shell incidences of the expanded mesh");
-    out.list({"incidenca dos elementos de casca"});
-    out.list({"elemento, no1, no2,...no10"});
-    {
-        ItemBlock items(rd, m.nel, "shell element");
-        for (int line = 1; line <= m.nel; ++line) {
-            int k = 0;
-            rd.begin();
-            rd.get(k, "a shell element number");
-            items.take(k);
-            echo.assign(1, Val(k));
-            const std::string el = "the nodes of shell element " + std::to_string(k);
-            for (int j = 1; j <= m.nne; ++j) {
-                rd.get(m.incex(k, j), el);
-                chkrange(rd, m.incex(k, j), m.nnoex, [&] {
-                    return "node " + std::to_string(j) + " of shell element " + std::to_string(k) +
-                           ": expanded-mesh node number";
-                });
-                echo.emplace_back(m.incex(k, j));
-            }
-            out.fmt(fshell, echo);
-            for (int j = 1; j <= m.nne; ++j) addlist(rd, m.ncsex, m.lcsex, m.incex(k, j), k, "shell");
-        }
-    }
-
-    rd.skip("the comment lines before the frame incidences of the expanded mesh");
-    rd.skip("the comment lines before the frame incidences of the expanded mesh");
-    out.list({"incidenca dos elementos de portico"});
-    out.list({"elemento, no1, no2,no3,no4"});
-    {
-        ItemBlock items(rd, m.nelp, "frame element");
-        for (int line = 1; line <= m.nelp; ++line) {
-            int k = 0;
-            rd.begin();
-            rd.get(k, "a frame element number");
-            items.take(k);
-            echo.assign(1, Val(k));
-            const std::string el = "the nodes of frame element " + std::to_string(k);
-            for (int j = 1; j <= m.notp; ++j) {
-                rd.get(m.incpex(k, j), el);
-                chkrange(rd, m.incpex(k, j), m.nnoex, [&] {
-                    return "node " + std::to_string(j) + " of frame element " + std::to_string(k) +
-                           ": expanded-mesh node number";
-                });
-                echo.emplace_back(m.incpex(k, j));
-            }
-            out.fmt(fframe, echo);
-            for (int j = 1; j <= m.notp; ++j) addlist(rd, m.ncpex, m.lcpex, m.incpex(k, j), k, "frame");
-        }
-    }
+    incidex(c, "shell", "incidenca dos elementos de casca", "elemento, no1, no2,...no10", m.nel, m.incex, m.nne,
+            fshell, m.ncsex, m.lcsex);
+    incidex(c, "frame", "incidenca dos elementos de portico", "elemento, no1, no2,no3,no4", m.nelp, m.incpex, m.notp,
+            fframe, m.ncpex, m.lcpex);
 
     rd.skip("the comment lines before the node coordinates of the expanded mesh");
     rd.skip("the comment lines before the node coordinates of the expanded mesh");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/fatal.hpp"
+#include "common/tests/test_files.hpp"
 #include "driver/analise.hpp"
 #include "driver/assembly.hpp"
 #include "driver/newton.hpp"
@@ -22,33 +23,16 @@
 #include "timeloop_fixture.hpp"
 
 namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
+using testfiles::Lines;
+using testfiles::read_lines;
+using testfiles::write_lines;
 
 namespace {
 
-struct TempDir {
-    fs::path p;
-    TempDir() {
-        static int n = 0;
-        p = fs::temp_directory_path() / ("analise_test_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
-        fs::remove_all(p);
-        fs::create_directories(p);
-    }
-    ~TempDir() { fs::remove_all(p); }
+// A scratch folder named after this test file.
+struct TempDir : testfiles::TempDir {
+    TempDir() : testfiles::TempDir("analise_test") {}
 };
-
-Lines read_lines(const fs::path& f) {
-    std::ifstream i(f);
-    Lines l;
-    std::string s;
-    while (std::getline(i, s)) l.push_back(s);
-    return l;
-}
-
-void write_lines(const fs::path& f, const Lines& l) {
-    std::ofstream o(f);
-    for (auto& s : l) o << s << '\n';
-}
 
 bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 

@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include "common/tests/test_files.hpp"
+
 namespace sparsetest {
 
 using Dense = std::vector<std::vector<double>>;
@@ -71,11 +73,6 @@ inline std::string scratch_dir(const std::string& stem) {
     return p.string() + "/";
 }
 
-inline std::string read_text(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using testfiles::read_text;
 
 }  // namespace sparsetest

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "model/context.hpp"
+#include "common/tests/test_files.hpp"
 
 namespace tl {
 
@@ -78,12 +79,6 @@ inline void write_file(const std::string& path, const std::string& text) {
     f << text;
 }
 
-inline std::vector<std::string> read_lines(const std::string& path) {
-    std::ifstream f(path);
-    std::vector<std::string> v;
-    std::string s;
-    while (std::getline(f, s)) v.push_back(s);
-    return v;
-}
+using testfiles::read_lines;
 
 }  // namespace tl

@@ -142,6 +142,25 @@ public:
     materials::MaterialState& mat() { return cp->mat; }
 
     // Material m from its constants and curves; the criterion tables by the readers' rule.
+    // Curves of directions 1..3 of d (points 1..n + 1) into the family's tables of material m: tensile
+    // stress A, strains B (row 1 tensile, row 2 compressive), compressive stress Cc; then the
+    // criterion tables Q and F.
+    static void carrega(std::array<fort::Arr2<double>*, 3> A, std::array<fort::Arr3<double>*, 3> B,
+                        std::array<fort::Arr2<double>*, 3> Cc, fort::Arr3<double>& dmat, fort::Arr2<double>& fat,
+                        const Material& d, const double (&Q)[10][10], const double (&F)[7], int m, int n) {
+        for (int dd = 0; dd < 3; ++dd)
+            for (int k = 1; k <= n + 1; ++k) {
+                const Linha& l = d.curvas[dd][k - 1];
+                (*A[dd])(m, k) = l.t;
+                (*B[dd])(m, 1, k) = l.et;
+                (*Cc[dd])(m, k) = l.c;
+                (*B[dd])(m, 2, k) = l.ec;
+            }
+        for (int i = 1; i <= 9; ++i)
+            for (int j = 1; j <= 9; ++j) dmat(m, i, j) = Q[i][j];
+        for (int j = 1; j <= 6; ++j) fat(m, j) = F[j];
+    }
+
     void material(const Material& d, int m = 1) {
         double Q[10][10], F[7];
         tabelas_criterio(d, Q, F);
@@ -154,20 +173,8 @@ public:
             s.rgixy(m) = d.g12, s.rgixz(m) = d.g13, s.rgiyz(m) = d.g23;
             s.dilatacao(m) = d.dil;
             s.npts(m) = n;
-            fort::Arr2<double>* A[3] = {&s.curve1a, &s.curve2a, &s.curve3a};
-            fort::Arr3<double>* B[3] = {&s.curve1b, &s.curve2b, &s.curve3b};
-            fort::Arr2<double>* Cc[3] = {&s.curve1c, &s.curve2c, &s.curve3c};
-            for (int dd = 0; dd < 3; ++dd)
-                for (int k = 1; k <= n + 1; ++k) {
-                    const Linha& l = d.curvas[dd][k - 1];
-                    (*A[dd])(m, k) = l.t;
-                    (*B[dd])(m, 1, k) = l.et;
-                    (*Cc[dd])(m, k) = l.c;
-                    (*B[dd])(m, 2, k) = l.ec;
-                }
-            for (int i = 1; i <= 9; ++i)
-                for (int j = 1; j <= 9; ++j) s.dmatc(m, i, j) = Q[i][j];
-            for (int j = 1; j <= 6; ++j) s.fatc(m, j) = F[j];
+            carrega({&s.curve1a, &s.curve2a, &s.curve3a}, {&s.curve1b, &s.curve2b, &s.curve3b},
+                    {&s.curve1c, &s.curve2c, &s.curve3c}, s.dmatc, s.fatc, d, Q, F, m, n);
         } else {
             auto& p = c.fcs;
             p.exp(m) = d.e1, p.eyp(m) = d.e2, p.ezp(m) = d.e3;
@@ -176,20 +183,8 @@ public:
             p.dilp(m) = d.dil;
             p.npcurv(m) = n;
             // x, y, z in tables 3, 2, 1 (tensile), 6, 5, 4 (compressive)
-            fort::Arr2<double>* A[3] = {&p.curvep3, &p.curvep2, &p.curvep1};
-            fort::Arr3<double>* B[3] = {&p.curvbp3, &p.curvbp2, &p.curvbp1};
-            fort::Arr2<double>* Cc[3] = {&p.curvep6, &p.curvep5, &p.curvep4};
-            for (int dd = 0; dd < 3; ++dd)
-                for (int k = 1; k <= n + 1; ++k) {
-                    const Linha& l = d.curvas[dd][k - 1];
-                    (*A[dd])(m, k) = l.t;
-                    (*B[dd])(m, 1, k) = l.et;
-                    (*Cc[dd])(m, k) = l.c;
-                    (*B[dd])(m, 2, k) = l.ec;
-                }
-            for (int i = 1; i <= 9; ++i)
-                for (int j = 1; j <= 9; ++j) p.dmatp(m, i, j) = Q[i][j];
-            for (int j = 1; j <= 6; ++j) p.fatp(m, j) = F[j];
+            carrega({&p.curvep3, &p.curvep2, &p.curvep1}, {&p.curvbp3, &p.curvbp2, &p.curvbp1},
+                    {&p.curvep6, &p.curvep5, &p.curvep4}, p.dmatp, p.fatp, d, Q, F, m, n);
         }
         c.mdl.imat = m;
     }

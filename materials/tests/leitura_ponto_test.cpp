@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "common/tests/test_files.hpp"
 #include "materials/materials.hpp"
 #include "model/numerics.hpp"
 #include "sections/frame/frame_sections.hpp"
@@ -91,19 +92,6 @@ std::string portico_txt() {
     return o.str();
 }
 
-struct Pasta {
-    std::filesystem::path dir;
-    explicit Pasta(const std::string& nome) {
-        dir = std::filesystem::temp_directory_path() / ("materials_leitura_" + nome + "_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    ~Pasta() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
 // 3 x 3 inverse by cofactors.
 void inversa3(const double a[3][3], double r[3][3]) {
     const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
@@ -127,18 +115,19 @@ class LeituraPonto : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(LeituraPonto, UniaxialPointPastYieldMatchesTheHandCalculation) {
     const Caso k = GetParam();
-    Pasta pasta(std::string(k.casca ? "casca" : "portico") + (k.s > 0 ? "_t" : "_c"));
+    testfiles::TempDir pasta(std::string("materials_leitura_") + (k.casca ? "casca" : "portico") +
+                             (k.s > 0 ? "_t" : "_c"));
     auto cp = std::make_unique<Ctx>();
     Ctx& c = *cp;
     auto& md = c.mdl;
-    c.io.set_folder(pasta.dir.string());
+    c.io.set_folder(pasta.p.string());
     c.io.open_out(50, "saida");
     md.temperaturamax = 600;
     md.tempmin = 20;
     md.ng3 = 2;
     md.ng1 = 2;
     if (k.casca) {
-        std::ofstream(pasta.dir / "sec_casca.txt") << casca_txt();
+        std::ofstream(pasta.p / "sec_casca.txt") << casca_txt();
         c.io.open_in(30, "sec_casca.txt");
         md.nel = 1;
         shellsec::lecasca(c);
@@ -149,9 +138,9 @@ TEST_P(LeituraPonto, UniaxialPointPastYieldMatchesTheHandCalculation) {
         md.dano.allocate(1, 200, 10, md.ng3);
         md.eref_c.allocate(1, 200, 10, md.ng3, 6);
     } else {
-        std::ofstream(pasta.dir / "sec_portico.txt") << portico_txt();
+        std::ofstream(pasta.p / "sec_portico.txt") << portico_txt();
         c.io.open_in(31, "sec_portico.txt");
-        c.io.capture_console((pasta.dir / "console").string());
+        c.io.capture_console((pasta.p / "console").string());
         md.nelp = 1;
         md.npga = 7;
         model::qtri7a(md);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tests/test_files.hpp"
 #include "driver/lefase.hpp"
 #include "model/incid.hpp"
 #include "model/lepav.hpp"
@@ -25,33 +26,16 @@
 #include "sections/shell/tests/shell_fixture.hpp"
 
 namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
+using testfiles::Lines;
+using testfiles::read_lines;
+using testfiles::write_lines;
 
 namespace {
 
-struct TempDir {
-    fs::path p;
-    TempDir() {
-        static int n = 0;
-        p = fs::temp_directory_path() / ("lepav_test_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
-        fs::remove_all(p);
-        fs::create_directories(p);
-    }
-    ~TempDir() { fs::remove_all(p); }
+// A scratch folder named after this test file.
+struct TempDir : testfiles::TempDir {
+    TempDir() : testfiles::TempDir("lepav_test") {}
 };
-
-void write_lines(const fs::path& f, const Lines& l) {
-    std::ofstream o(f);
-    for (auto& s : l) o << s << '\n';
-}
-
-Lines read_lines(const fs::path& f) {
-    std::ifstream i(f);
-    Lines l;
-    std::string s;
-    while (std::getline(i, s)) l.push_back(s);
-    return l;
-}
 
 // Independent writers of the expected echo lines.
 std::string xyz(int k, double x, double y, double z) {

@@ -139,7 +139,14 @@ void modsec(Ctx& c) {
         for (c.mdl.itsec = 1; c.mdl.itsec <= f.nsecp; ++c.mdl.itsec) medsec(c);
 }
 
-void campl(Ctx& c) {
+namespace {
+
+// Displacement of mode fel.imodpl at the current section point into fel.wsp. The nodal tables q1,
+// q2 (parts quadratic in the mode amplitude) and l1, l2 (linear parts) are interpolated on the
+// triangle into tfp(md, cq), tfp(md, cq + 1), tfp(md, cl), tfp(md, cl + 1); the amplitude, element
+// parameter idofm + md interpolated along the axis, into tfp(md, ca).
+void desloc_modo(Ctx& c, const fort::Arr3<double>& q1, const fort::Arr3<double>& q2, const fort::Arr3<double>& l1,
+                 const fort::Arr3<double>& l2, int cq, int cl, int ca, int idofm) {
     auto& m = c.mdl;
     auto& f = c.fcs;
     auto& e = c.fel;
@@ -147,42 +154,31 @@ void campl(Ctx& c) {
     for (int j = 1; j <= 10; ++j) {
         const int n = f.incsec(s, t, j);
         const double nj = m.sf(j);
-        e.tfp(md, 1) += nj * f.cyp1(s, n, md);
-        e.tfp(md, 2) += nj * f.cyp2(s, n, md);
-        e.tfp(md, 3) += nj * f.by2(s, n, md);
-        e.tfp(md, 4) += nj * f.by1(s, n, md);
+        e.tfp(md, cq) += nj * q1(s, n, md);
+        e.tfp(md, cq + 1) += nj * q2(s, n, md);
+        e.tfp(md, cl) += nj * l1(s, n, md);
+        e.tfp(md, cl + 1) += nj * l2(s, n, md);
     }
-    e.idofm = 2 * f.nmodemp + 10;
-    for (e.ino = 1; e.ino <= m.notp; ++e.ino) e.tfp(md, 13) += m.sfp(e.ino) * m.wkf1(e.idofm + md, e.ino);
-    const double a = e.tfp(md, 13);
-    const double u1 = e.tfp(md, 3) * a + e.tfp(md, 1) * (a * a);
-    const double u2 = e.tfp(md, 4) * a + e.tfp(md, 2) * (a * a);
+    e.idofm = idofm;
+    for (e.ino = 1; e.ino <= m.notp; ++e.ino) e.tfp(md, ca) += m.sfp(e.ino) * m.wkf1(e.idofm + md, e.ino);
+    const double a = e.tfp(md, ca);
+    const double u1 = e.tfp(md, cl) * a + e.tfp(md, cq) * (a * a);
+    const double u2 = e.tfp(md, cl + 1) * a + e.tfp(md, cq + 1) * (a * a);
     e.wsp(1) = u1 * e.xpt(1) + u2 * e.xpt(5);
     e.wsp(2) = u1 * e.xpt(2) + u2 * e.wfp3(3);
     e.wsp(3) = u1 * e.xpt(3) + u2 * e.wfp3(2);
 }
 
-void camemp(Ctx& c) {
-    auto& m = c.mdl;
+}  // namespace
+
+void campl(Ctx& c) {
     auto& f = c.fcs;
-    auto& e = c.fel;
-    const int s = m.itsec, t = m.itec, md = e.imodpl;
-    for (int j = 1; j <= 10; ++j) {
-        const int n = f.incsec(s, t, j);
-        const double nj = m.sf(j);
-        e.tfp(md, 17) += nj * f.wmodp3(s, n, md);
-        e.tfp(md, 18) += nj * f.wmodp4(s, n, md);
-        e.tfp(md, 21) += nj * f.wmodp1(s, n, md);
-        e.tfp(md, 22) += nj * f.wmodp2(s, n, md);
-    }
-    e.idofm = f.nmodemp + 10;
-    for (e.ino = 1; e.ino <= m.notp; ++e.ino) e.tfp(md, 15) += m.sfp(e.ino) * m.wkf1(e.idofm + md, e.ino);
-    const double a = e.tfp(md, 15);
-    const double u1 = e.tfp(md, 21) * a + e.tfp(md, 17) * (a * a);
-    const double u2 = e.tfp(md, 22) * a + e.tfp(md, 18) * (a * a);
-    e.wsp(1) = u1 * e.xpt(1) + u2 * e.xpt(5);
-    e.wsp(2) = u1 * e.xpt(2) + u2 * e.wfp3(3);
-    e.wsp(3) = u1 * e.xpt(3) + u2 * e.wfp3(2);
+    desloc_modo(c, f.cyp1, f.cyp2, f.by2, f.by1, 1, 3, 13, 2 * f.nmodemp + 10);
+}
+
+void camemp(Ctx& c) {
+    auto& f = c.fcs;
+    desloc_modo(c, f.wmodp3, f.wmodp4, f.wmodp1, f.wmodp2, 17, 21, 15, f.nmodemp + 10);
 }
 
 }  // namespace framesec

@@ -63,6 +63,28 @@ void offsets(const ShellSectionState& s, int k, int n, std::vector<double>& z3, 
     }
 }
 
+// Bending stiffnesses of the whole section about the reference surfaces: in x (offsets z3, ex),
+// in y (z2, ey) and in xy (z1, rgixy).
+void bending_sums(const Layers& L, const std::vector<double>& z3, const std::vector<double>& z2,
+                  const std::vector<double>& z1, double& dx, double& dy, double& dxy) {
+    dx = dy = dxy = 0;
+    for (int q = 0; q < L.n; ++q) {
+        dx += bending(z3[q], L.h[q], L.exm[q]);
+        dy += bending(z2[q], L.h[q], L.eym[q]);
+        dxy += bending(z1[q], L.h[q], L.gxy[q]);
+    }
+}
+
+// Through-thickness constants of layer type t of section type k that follow from secc8, secc7 and
+// secc4: secc3 = secc4, and the products with the second moments px, py, pxy of the layers above.
+void secc_products(ShellSectionState& s, int k, int t, double px, double py, double pxy) {
+    s.secc3(k, t) = s.secc4(k, t);
+    s.secc6(k, t) = s.secc8(k, t) * px;
+    s.secc5(k, t) = s.secc7(k, t) * py;
+    s.secc2(k, t) = s.secc4(k, t) * pxy;
+    s.secc1(k, t) = s.secc3(k, t) * pxy;
+}
+
 // Common part of homcam and homcam2: layw1..layw3 and the second moments of the layers above each
 // layer; returns the sums Kx, Ky, Kxy.
 void second_moments(ShellSectionState& s, int k, const Layers& L, const std::vector<double>& z3,
@@ -127,12 +149,8 @@ void refcam(Ctx& c) {
             s.layoff1(k, q + 1) = z1[q];
         }
 
-        double dx = 0, dy = 0, dxy = 0;
-        for (int q = 0; q < n; ++q) {
-            dx += bending(z3[q], L.h[q], L.exm[q]);
-            dy += bending(z2[q], L.h[q], L.eym[q]);
-            dxy += bending(z1[q], L.h[q], L.gxy[q]);
-        }
+        double dx, dy, dxy;
+        bending_sums(L, z3, z2, z1, dx, dy, dxy);
 
         // First moments of the layers above each layer, and the per-layer integrals.
         sx.assign(n, 0.0);
@@ -207,12 +225,8 @@ void homcam(Ctx& c) {
         const int n = L.n;
         if (n < 1) continue;
         offsets(s, k, n, z3, z2, z1);
-        double dx = 0, dy = 0, dxy = 0;
-        for (int q = 0; q < n; ++q) {
-            dx += bending(z3[q], L.h[q], L.exm[q]);
-            dy += bending(z2[q], L.h[q], L.eym[q]);
-            dxy += bending(z1[q], L.h[q], L.gxy[q]);
-        }
+        double dx, dy, dxy;
+        bending_sums(L, z3, z2, z1, dx, dy, dxy);
         double kx, ky, kxy;
         second_moments(s, k, L, z3, z2, z1, px, py, pxy, kx, ky, kxy);
         double h = 0;
@@ -226,11 +240,7 @@ void homcam(Ctx& c) {
             s.secc8(k, t) = dx / kx / E * h / 6;
             s.secc7(k, t) = dy / ky / E * h / 6;
             s.secc4(k, t) = dxy / kxy / E * h / 6;
-            s.secc3(k, t) = s.secc4(k, t);
-            s.secc6(k, t) = s.secc8(k, t) * px[p];
-            s.secc5(k, t) = s.secc7(k, t) * py[p];
-            s.secc2(k, t) = s.secc4(k, t) * pxy[p];
-            s.secc1(k, t) = s.secc3(k, t) * pxy[p];
+            secc_products(s, k, t, px[p], py[p], pxy[p]);
         }
     }
 }
@@ -258,11 +268,7 @@ void homcam2(Ctx& c) {
             s.secc8(k, t) = 1 / std::sqrt(kx / he) / E;
             s.secc7(k, t) = 1 / std::sqrt(ky / he) / E;
             s.secc4(k, t) = 1 / std::sqrt(kxy / he) / E;
-            s.secc3(k, t) = s.secc4(k, t);
-            s.secc6(k, t) = s.secc8(k, t) * px[p];
-            s.secc5(k, t) = s.secc7(k, t) * py[p];
-            s.secc2(k, t) = s.secc4(k, t) * pxy[p];
-            s.secc1(k, t) = s.secc3(k, t) * pxy[p];
+            secc_products(s, k, t, px[p], py[p], pxy[p]);
         }
     }
 }

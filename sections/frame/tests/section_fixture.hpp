@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "model/context.hpp"
+#include "common/tests/test_files.hpp"
 #include "model/numerics.hpp"
 
 namespace sectest {
@@ -258,20 +259,8 @@ inline std::string join(const std::vector<std::string>& lines) {
     return s;
 }
 
-inline std::string read_text(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline std::vector<std::string> read_lines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> v;
-    std::string l;
-    while (std::getline(in, l)) v.push_back(l);
-    return v;
-}
+using testfiles::read_lines;
+using testfiles::read_text;
 
 // A context whose frame section file holds the given text, with saida and the console captured in
 // a fresh temporary folder, quadrature table A filled with the seven-point rule.
