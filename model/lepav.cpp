@@ -70,6 +70,8 @@ void leportico(Ctx& c) {
     rd.skip("the comment line before notp, ng1, nelp, nkey");
     rd.read(item(m.notp, "notp (nodes per frame element)"), item(m.ng1, "ng1 (axial points of a frame element)"),
             item(m.nelp, "nelp (frame elements)"), item(m.nkey, "nkey (key nodes)"));
+    rd.check_count(m.nelp, "nelp (frame elements)");
+    rd.check_count(m.nkey, "nkey (key nodes)");
     if (m.nelp > 0) {
         // The element tables hold at most 10 nodes of a frame element, the frame result tables one
         // station per node and at most 12 axial points.
@@ -99,6 +101,8 @@ void lenos(Ctx& c) {
     out.list({"nnos,nel,nfc,tol,ngf,ngf1,ngf2"});
     rd.read(item(m.nnos, "nnos (nodes)"), item(m.nel, "nel (shell elements)"), item(m.nfc, "nfc (load stages)"),
             item(m.tol, "tol (convergence tolerance)"), item(m.ngf, "ngf"), item(m.ngf1, "ngf1"), item(m.ngf2, "ngf2"));
+    rd.check_count(m.nnos, "nnos (nodes)");
+    rd.check_count(m.nel, "nel (shell elements)");
     out.list({m.nnos, m.nel, m.nfc, m.tol, m.ngf, m.ngf1, m.ngf2});
 }
 
@@ -113,6 +117,7 @@ void lecontorno(Ctx& c) {
     auto& out = c.io.out(50);
     rd.skip("the comment line before nbc");
     rd.read(item(m.nbc, "nbc (supports tied to shell element sides)"));
+    rd.check_count(m.nbc, "nbc (supports tied to shell element sides)");
     out.list({"Número de nós com condicao de contorno rel ao el"});
     out.list({m.nbc});
     m.bcrot.allocate(m.nbc, 3, 3);
@@ -140,6 +145,7 @@ void leperfil(Ctx& c) {
     auto& rd = c.io.in(3);
     rd.skip("the comment line before nperfil");
     rd.read(item(m.nperfil, "nperfil (length of the profile list)"));
+    rd.check_count(m.nperfil, "nperfil (length of the profile list)");
     m.elperfil.allocate(m.nperfil);
     rd.skip("the comment line before the profile list");
     for (int i = 1; i <= m.nperfil; ++i) {

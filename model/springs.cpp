@@ -20,6 +20,7 @@ void lemola(Ctx& c) {
     rd.skip();
     rd.read(fort::item(m.nmatmola, "number of spring materials"));
     if (m.nmatmola < 0) rd.fail("a number of spring materials of 0 or more");
+    rd.check_count(m.nmatmola, "the number of spring materials");
     log.list({"numero de materiais de mola"});
     m.rigidez.allocate(m.nmatmola);
     m.ntrechos.allocate(m.nmatmola);

@@ -543,7 +543,7 @@ TEST(ModelReader, MoreThan150ShellElementsAtANodeStops) {
 struct BadCase {
     const char* name;
     char model;      // 's' shell, 'f' frame
-    char file;       // 'p' model file, 'm' expanded mesh, '-' model file missing
+    char file;       // 'p' model file, 'm' expanded mesh, 'o' spring file, '-' model file missing
     int line;        // line replaced (1-based), 0: none
     std::string repl;  // "<eof>": the file ends before the line
     long want_line;
@@ -577,6 +577,15 @@ const BadCase bad_cases[] = {
     {"FrameElementOfOneNode", 'f', 'p', 8, "1 1 2 1", 8, "notp"},
     {"FrameElementOfElevenNodes", 'f', 'p', 8, "11 3 2 1", 8, "notp"},
     {"FrameSectionElementGivenTwice", 'f', 'p', 44, "2 2 0.2", 44, "frame element 2 given twice"},
+    // Counts beyond the lines left in their file stop at once instead of sizing tables for them.
+    {"HugeNodeCount", 's', 'p', 10, "2000000000 2 1 1.0e-6 0 0 0", 10, "nnos (nodes) 2000000000 is more than the"},
+    {"HugeShellElementCount", 's', 'p', 10, "16 2000000000 1 1.0e-6 0 0 0", 10, "nel (shell elements) 2000000000"},
+    {"HugeFrameElementCount", 'f', 'p', 8, "4 3 2000000000 1", 8, "nelp (frame elements) 2000000000"},
+    {"HugeKeyNodeCount", 'f', 'p', 8, "4 3 2 2000000000", 8, "nkey (key nodes) 2000000000"},
+    {"HugeSupportCount", 's', 'p', 12, "2000000000", 12, "nbc (supports tied to shell element sides) 2000000000"},
+    {"HugeProfileCount", 's', 'p', 20, "2000000000", 20, "nperfil (length of the profile list) 2000000000"},
+    {"HugeExpandedNodeCount", 's', 'm', 2, "2000000000", 2, "(nnoex) 2000000000 is more than the 24 lines left"},
+    {"HugeSpringMaterialCount", 'f', 'o', 2, "2000000000", 2, "spring materials 2000000000 is more than the"},
 };
 
 class ModelReaderBadInput : public ::testing::TestWithParam<BadCase> {};
@@ -584,7 +593,7 @@ class ModelReaderBadInput : public ::testing::TestWithParam<BadCase> {};
 TEST_P(ModelReaderBadInput, StopsNamingFileLineAndItem) {
     const BadCase& b = GetParam();
     Files f = b.model == 's' ? shell_model() : frame_model();
-    Lines& l = b.file == 'm' ? f.mex : f.pav;
+    Lines& l = b.file == 'm' ? f.mex : b.file == 'o' ? f.mola : f.pav;
     if (b.line > 0) {
         if (b.repl != "<eof>")
             l[b.line - 1] = b.repl;
@@ -596,7 +605,7 @@ TEST_P(ModelReaderBadInput, StopsNamingFileLineAndItem) {
         model::lepav(*r->c);
         FAIL() << "no stop";
     } catch (const fort::InputError& e) {
-        EXPECT_EQ(e.file, b.file == 'm' ? "multex.txt" : "pavimento.txt");
+        EXPECT_EQ(e.file, b.file == 'm' ? "multex.txt" : b.file == 'o' ? "mola.txt" : "pavimento.txt");
         EXPECT_EQ(e.line, b.want_line);
         EXPECT_NE(std::string(e.what()).find(b.want), std::string::npos) << e.what();
     }
