@@ -81,6 +81,15 @@ void leportico(Ctx& c) {
         if (m.ng1 > maxng1 || m.ng1 > m.notp)
             rd.fail("ng1 (axial points of a frame element) must not exceed notp nor " + std::to_string(maxng1) +
                     ", found " + std::to_string(m.ng1));
+    } else {
+        // Without frame elements the two values are unused, but they still size tables and the
+        // axial Gauss rule: only their upper limits apply.
+        if (m.notp > maxnotp)
+            rd.fail("notp (nodes per frame element) must not exceed " + std::to_string(maxnotp) + ", found " +
+                    std::to_string(m.notp));
+        if (m.ng1 > maxng1)
+            rd.fail("ng1 (axial points of a frame element) must not exceed " + std::to_string(maxng1) + ", found " +
+                    std::to_string(m.ng1));
     }
     out.list({"notp,ng1,nelp,nkey"});
     out.list({m.notp, m.ng1, m.nelp, m.nkey});
