@@ -618,6 +618,44 @@ TEST_P(ModelReaderBadInput, StopsNamingFileLineAndItem) {
 INSTANTIATE_TEST_SUITE_P(Table, ModelReaderBadInput, ::testing::ValuesIn(bad_cases),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// The joint at node 4 between element 1 (its last end, line 26) and element 2 (its first end,
+// line 25, connection code 2: joints without ties) takes its spring law from the two spring
+// codes; mola.txt holds materials 1 to 3.
+TEST(ModelReader, JointSpringCodesNameSpringMaterials) {
+    struct Case {
+        const char* name;
+        const char* el2;  // k, m1(k,1), m1(k,2), m2(k,1), m2(k,2)
+        const char* el1;
+        const char* want;  // nullptr: the model reads
+    };
+    const Case cases[] = {
+        {"code 0 names no material", "2 2 1 1 2", "1 0 1 3 0", "has the spring codes 0 and 1"},
+        {"code above the materials", "2 2 1 4 2", "1 0 1 3 1", "has the spring codes 1 and 4"},
+        {"a negative code gives none", "2 2 1 -1 2", "1 0 1 3 0", nullptr},
+        {"both codes name materials", "2 2 1 3 2", "1 0 1 3 2", nullptr},
+        {"code 0 where no joint is formed", "2 0 1 0 0", "1 0 1 0 0", nullptr},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        Files f = frame_model();
+        f.pav[24] = cs.el2;
+        f.pav[25] = cs.el1;
+        auto r = open(f);
+        if (!cs.want) {
+            EXPECT_NO_THROW(model::lepav(*r->c));
+            continue;
+        }
+        try {
+            model::lepav(*r->c);
+            ADD_FAILURE() << "no stop";
+        } catch (const fort::FatalStop& e) {
+            const std::string w = e.what();
+            EXPECT_NE(w.find("joint of frame elements 1 and 2 at node 4"), std::string::npos) << w;
+            EXPECT_NE(w.find(cs.want), std::string::npos) << w;
+        }
+    }
+}
+
 TEST(Incidences, StopsOfTheNumberingWriteTheirConsoleLine) {
     TempDir d;
     Ctx c;
