@@ -40,6 +40,13 @@ void ListReader::load_text(const std::string& text, const std::string& display_n
 
 void ListReader::fail(const std::string& msg) const { throw InputError(name_, cur_line_, msg); }
 
+void ListReader::check_count(long n, std::string_view what) const {
+    const long left = next_ < lines_.size() ? static_cast<long>(lines_.size() - next_) : 0;
+    if (n > left)
+        fail(std::string(what) + " " + std::to_string(n) + " is more than the " + std::to_string(left) +
+             " lines left in the file; expected a count whose items (one line each at least) the file holds");
+}
+
 void ListReader::skip(std::string_view what) {
     in_read_ = false;
     if (next_ >= lines_.size()) {

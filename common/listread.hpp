@@ -56,6 +56,10 @@ public:
     };
 
     [[noreturn]] void fail(const std::string& msg) const;  // message at the current line
+    // Stops the read when a count of n items, each starting a line of its own further down the
+    // file, exceeds the lines left: such a count cannot be right, and it would size tables and
+    // loops far beyond anything the file holds. what names the count.
+    void check_count(long n, std::string_view what) const;
 
 private:
     template <class T>

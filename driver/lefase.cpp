@@ -102,6 +102,11 @@ void lefase(Ctx& c) {
     rd.skip();
     rd.skip();
     rd.read(fort::item(d.beta, "beta"), fort::item(d.gama, "gama"), fort::item(d.dt, "dt"));
+    // The Newmark predictor divides by beta and by dt: a zero would fill every step with
+    // infinities and NaNs that the iterations accept without a word. A stage without steps
+    // never uses them.
+    if (d.npt > 0 && d.beta == 0.0) rd.fail("a non-zero beta (the Newmark predictor divides by it)");
+    if (d.npt > 0 && d.dt == 0.0) rd.fail("a non-zero time step dt (the Newmark predictor divides by it)");
 
     // groups 3 and 4: restraint codes
     rd.skip();

@@ -52,6 +52,9 @@ void leincp(Ctx& c) {
         rd.get(m.pa(k), "the key node of " + of("frame element", k));
         chkrange(rd, m.pa(k), m.nkey, "the key node of " + of("frame element", k) + ": key node number");
         rd.get(m.pb(k), "the orientation code of " + of("frame element", k));
+        if (m.pb(k) != 0 && m.pb(k) != 1)
+            rd.fail("the orientation code of " + of("frame element", k) + " must be 0 or 1, found " +
+                    std::to_string(m.pb(k)));
         echo.emplace_back(m.pa(k));
         echo.emplace_back(m.pb(k));
         out.list(echo);

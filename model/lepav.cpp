@@ -70,6 +70,8 @@ void leportico(Ctx& c) {
     rd.skip("the comment line before notp, ng1, nelp, nkey");
     rd.read(item(m.notp, "notp (nodes per frame element)"), item(m.ng1, "ng1 (axial points of a frame element)"),
             item(m.nelp, "nelp (frame elements)"), item(m.nkey, "nkey (key nodes)"));
+    rd.check_count(m.nelp, "nelp (frame elements)");
+    rd.check_count(m.nkey, "nkey (key nodes)");
     if (m.nelp > 0) {
         // The element tables hold at most 10 nodes of a frame element, the frame result tables one
         // station per node and at most 12 axial points.
@@ -79,6 +81,15 @@ void leportico(Ctx& c) {
         if (m.ng1 > maxng1 || m.ng1 > m.notp)
             rd.fail("ng1 (axial points of a frame element) must not exceed notp nor " + std::to_string(maxng1) +
                     ", found " + std::to_string(m.ng1));
+    } else {
+        // Without frame elements the two values are unused, but they still size tables and the
+        // axial Gauss rule: only their upper limits apply.
+        if (m.notp > maxnotp)
+            rd.fail("notp (nodes per frame element) must not exceed " + std::to_string(maxnotp) + ", found " +
+                    std::to_string(m.notp));
+        if (m.ng1 > maxng1)
+            rd.fail("ng1 (axial points of a frame element) must not exceed " + std::to_string(maxng1) + ", found " +
+                    std::to_string(m.ng1));
     }
     out.list({"notp,ng1,nelp,nkey"});
     out.list({m.notp, m.ng1, m.nelp, m.nkey});
@@ -99,6 +110,8 @@ void lenos(Ctx& c) {
     out.list({"nnos,nel,nfc,tol,ngf,ngf1,ngf2"});
     rd.read(item(m.nnos, "nnos (nodes)"), item(m.nel, "nel (shell elements)"), item(m.nfc, "nfc (load stages)"),
             item(m.tol, "tol (convergence tolerance)"), item(m.ngf, "ngf"), item(m.ngf1, "ngf1"), item(m.ngf2, "ngf2"));
+    rd.check_count(m.nnos, "nnos (nodes)");
+    rd.check_count(m.nel, "nel (shell elements)");
     out.list({m.nnos, m.nel, m.nfc, m.tol, m.ngf, m.ngf1, m.ngf2});
 }
 
@@ -113,6 +126,7 @@ void lecontorno(Ctx& c) {
     auto& out = c.io.out(50);
     rd.skip("the comment line before nbc");
     rd.read(item(m.nbc, "nbc (supports tied to shell element sides)"));
+    rd.check_count(m.nbc, "nbc (supports tied to shell element sides)");
     out.list({"Número de nós com condicao de contorno rel ao el"});
     out.list({m.nbc});
     m.bcrot.allocate(m.nbc, 3, 3);
@@ -140,6 +154,7 @@ void leperfil(Ctx& c) {
     auto& rd = c.io.in(3);
     rd.skip("the comment line before nperfil");
     rd.read(item(m.nperfil, "nperfil (length of the profile list)"));
+    rd.check_count(m.nperfil, "nperfil (length of the profile list)");
     m.elperfil.allocate(m.nperfil);
     rd.skip("the comment line before the profile list");
     for (int i = 1; i <= m.nperfil; ++i) {
@@ -261,6 +276,7 @@ void lepav(Ctx& c) {
     lecoor(c);        // node and key-node coordinates, reference positions of frame nodes
 
     number_equations(c);  // parameters and equations with the frame node vectors; ndof, q0, nodtab
+    chkmola(c);           // the joints name spring materials that exist
     partrab(c);
     parproc(c);
     allocate_state(c);    // solver sizes and the state, history and work arrays

@@ -44,6 +44,7 @@ void lemultex(Ctx& c) {
 
     rd.skip("the comment line before the node count of the expanded mesh");
     rd.read(fort::item(m.nnoex, "the node count of the expanded mesh (nnoex)"));
+    rd.check_count(m.nnoex, "the node count of the expanded mesh (nnoex)");
     out.list({"nnoex"});
     out.fmt(fcount, {m.nnoex});
 

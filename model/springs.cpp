@@ -20,6 +20,7 @@ void lemola(Ctx& c) {
     rd.skip();
     rd.read(fort::item(m.nmatmola, "number of spring materials"));
     if (m.nmatmola < 0) rd.fail("a number of spring materials of 0 or more");
+    rd.check_count(m.nmatmola, "the number of spring materials");
     log.list({"numero de materiais de mola"});
     m.rigidez.allocate(m.nmatmola);
     m.ntrechos.allocate(m.nmatmola);
@@ -95,6 +96,28 @@ void lemola(Ctx& c) {
                 m.kplast(mat, k) = k0 * ks / (k0 - ks);
         }
     }
+}
+
+void chkmola(Ctx& c) {
+    const ModelState& m = c.mdl;
+    // End of element e at node i: 2 when i is its last node, else 1.
+    auto end_at = [&](int e, int i) {
+        for (int r = 1; r <= m.notp; ++r)
+            if (m.incp(e, r) == i) return r == m.notp ? 2 : 1;
+        return 1;
+    };
+    for (int i = 1; i <= m.nnos; ++i)
+        for (int j = 1; j <= m.nitem(i); ++j) {
+            const int e1 = m.lcp(i, 1), e2 = m.lcp(i, m.itemno(i, j));
+            const int c1 = m.m2(e1, end_at(e1, i)), c2 = m.m2(e2, end_at(e2, i));
+            const bool named = c1 >= 0 && c2 >= 0;  // the joint then reads the stiffness of both
+            if (m.nmatmola >= 1 && !(named && (c1 < 1 || c1 > m.nmatmola || c2 < 1 || c2 > m.nmatmola))) continue;
+            stop_run(c, "pavimento.txt: the joint of frame elements " + std::to_string(e1) + " and " +
+                            std::to_string(e2) + " at node " + std::to_string(i) + " has the spring codes " +
+                            std::to_string(c1) + " and " + std::to_string(c2) +
+                            " (frame end conditions); expected spring materials 1 to " + std::to_string(m.nmatmola) +
+                            " of mola.txt, or a negative code for none");
+        }
 }
 
 }  // namespace model

@@ -65,6 +65,10 @@ void bclado(Ctx& c, int s);
 // kplast * 0. Two successive points with the same rotation stop the run.
 inline constexpr double kseg_rigid_tol = 1e-9;
 void lemola(Ctx& c);
+// After the numbering: every joint item whose two element ends both give a spring code (negative
+// codes give none) must name spring materials of mola.txt, and joints need some material at all;
+// otherwise the run stops with a message naming the joint.
+void chkmola(Ctx& c);
 
 // ---- solver sizes, state, work and output arrays
 // LA and LIW from nel, nelp, ndofp and ndof, in 64-bit integers (LIW keeps the single-precision

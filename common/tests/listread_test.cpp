@@ -115,3 +115,34 @@ TEST(ListRead, SinglePrecisionRoundsOnceFromTheText) {
     EXPECT_EQ(c, -2.5e-3f);
     EXPECT_TRUE(std::isinf(d) && d > 0);
 }
+
+// A count of items that each start a line of their own is checked against the lines left after
+// the current read: here the count line is line 2 and lines 3 to 5 follow.
+TEST(ListRead, CountBeyondTheLinesLeftStopsAtTheCountLine) {
+    struct Case {
+        long n;
+        bool stops;
+    };
+    const Case cases[] = {{-5, false}, {0, false}, {3, false}, {4, true}, {2000000000L, true}};
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.n);
+        auto r = reader("c\n7\na\nb\nc\n");
+        int n = 0;
+        r.skip();
+        r.read(fort::item(n, "n"));
+        if (!cs.stops) {
+            EXPECT_NO_THROW(r.check_count(cs.n, "the count"));
+            continue;
+        }
+        try {
+            r.check_count(cs.n, "the count");
+            ADD_FAILURE() << "no stop";
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.file, "model.txt");
+            EXPECT_EQ(e.line, 2);
+            EXPECT_NE(std::string(e.what()).find("the count " + std::to_string(cs.n) + " is more than the 3 lines left"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}

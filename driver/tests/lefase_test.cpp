@@ -299,7 +299,19 @@ TEST(TlStage, NumbersOutOfRangeAndEarlyEndStopWithFileAndLine) {
         {replace("1 1 1 1 0 0 0 3 0 0", "2 1 1 1 0 0 0 3 0 0"), 36},  // shell element beyond nel
         {replace("1 1 3 0 0 0 0", "3 1 3 0 0 0 0"), 48},          // frame element beyond nelp
         {s1.substr(0, s1.find("c ndistp")), 45},                  // file ends inside the block
+        {replace("0.25 0.5 0.01", "0 0.5 0.01"), 5},              // beta zero: the predictor divides by it
+        {replace("0.25 0.5 0.01", "0.25 0.5 0.0"), 5},            // time step zero
     };
+    // A stage without time steps never divides by them.
+    {
+        std::string t = replace("0.25 0.5 0.01", "0 0.5 0");
+        t.replace(t.find("1 1 3 1"), 7, "1 1 0 1");
+        const auto dir = tl::tmpdir("stagenosteps");
+        tl::write_file(dir + "/pavimento.txt", t);
+        auto c = stage_model(dir);
+        c->io.open_in(3, "pavimento.txt");
+        EXPECT_NO_THROW(driver::lefase(*c));
+    }
     for (const auto& cs : cases) {
         const auto dir = tl::tmpdir("stagebad");
         tl::write_file(dir + "/pavimento.txt", cs.text);

@@ -527,7 +527,7 @@ TEST(ModelReader, MoreThan150ShellElementsAtANodeStops) {
 struct BadCase {
     const char* name;
     char model;      // 's' shell, 'f' frame
-    char file;       // 'p' model file, 'm' expanded mesh, '-' model file missing
+    char file;       // 'p' model file, 'm' expanded mesh, 'o' spring file, '-' model file missing
     int line;        // line replaced (1-based), 0: none
     std::string repl;  // "<eof>": the file ends before the line
     long want_line;
@@ -561,6 +561,19 @@ const BadCase bad_cases[] = {
     {"FrameElementOfOneNode", 'f', 'p', 8, "1 1 2 1", 8, "notp"},
     {"FrameElementOfElevenNodes", 'f', 'p', 8, "11 3 2 1", 8, "notp"},
     {"FrameSectionElementGivenTwice", 'f', 'p', 44, "2 2 0.2", 44, "frame element 2 given twice"},
+    // Counts beyond the lines left in their file stop at once instead of sizing tables for them.
+    {"HugeNodeCount", 's', 'p', 10, "2000000000 2 1 1.0e-6 0 0 0", 10, "nnos (nodes) 2000000000 is more than the"},
+    {"HugeShellElementCount", 's', 'p', 10, "16 2000000000 1 1.0e-6 0 0 0", 10, "nel (shell elements) 2000000000"},
+    {"HugeFrameElementCount", 'f', 'p', 8, "4 3 2000000000 1", 8, "nelp (frame elements) 2000000000"},
+    {"HugeKeyNodeCount", 'f', 'p', 8, "4 3 2 2000000000", 8, "nkey (key nodes) 2000000000"},
+    {"HugeSupportCount", 's', 'p', 12, "2000000000", 12, "nbc (supports tied to shell element sides) 2000000000"},
+    {"HugeProfileCount", 's', 'p', 20, "2000000000", 20, "nperfil (length of the profile list) 2000000000"},
+    {"HugeExpandedNodeCount", 's', 'm', 2, "2000000000", 2, "(nnoex) 2000000000 is more than the 24 lines left"},
+    {"HugeSpringMaterialCount", 'f', 'o', 2, "2000000000", 2, "spring materials 2000000000 is more than the"},
+    {"OrientationCodeNotZeroOrOne", 'f', 'p', 21, "1 1 2 3 4 1 2", 21, "must be 0 or 1, found 2"},
+    // Without frame elements notp and ng1 still size tables and the axial Gauss rule.
+    {"HugeNotpWithoutFrames", 's', 'p', 8, "2000000000 3 0 0", 8, "notp (nodes per frame element) must not exceed 10"},
+    {"HugeNg1WithoutFrames", 's', 'p', 8, "4 2000000000 0 0", 8, "ng1 (axial points of a frame element) must not exceed 12"},
 };
 
 class ModelReaderBadInput : public ::testing::TestWithParam<BadCase> {};
@@ -568,7 +581,7 @@ class ModelReaderBadInput : public ::testing::TestWithParam<BadCase> {};
 TEST_P(ModelReaderBadInput, StopsNamingFileLineAndItem) {
     const BadCase& b = GetParam();
     Files f = b.model == 's' ? shell_model() : frame_model();
-    Lines& l = b.file == 'm' ? f.mex : f.pav;
+    Lines& l = b.file == 'm' ? f.mex : b.file == 'o' ? f.mola : f.pav;
     if (b.line > 0) {
         if (b.repl != "<eof>")
             l[b.line - 1] = b.repl;
@@ -580,7 +593,7 @@ TEST_P(ModelReaderBadInput, StopsNamingFileLineAndItem) {
         model::lepav(*r->c);
         FAIL() << "no stop";
     } catch (const fort::InputError& e) {
-        EXPECT_EQ(e.file, b.file == 'm' ? "multex.txt" : "pavimento.txt");
+        EXPECT_EQ(e.file, b.file == 'm' ? "multex.txt" : b.file == 'o' ? "mola.txt" : "pavimento.txt");
         EXPECT_EQ(e.line, b.want_line);
         EXPECT_NE(std::string(e.what()).find(b.want), std::string::npos) << e.what();
     }
@@ -588,6 +601,44 @@ TEST_P(ModelReaderBadInput, StopsNamingFileLineAndItem) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ModelReaderBadInput, ::testing::ValuesIn(bad_cases),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// The joint at node 4 between element 1 (its last end, line 26) and element 2 (its first end,
+// line 25, connection code 2: joints without ties) takes its spring law from the two spring
+// codes; mola.txt holds materials 1 to 3.
+TEST(ModelReader, JointSpringCodesNameSpringMaterials) {
+    struct Case {
+        const char* name;
+        const char* el2;  // k, m1(k,1), m1(k,2), m2(k,1), m2(k,2)
+        const char* el1;
+        const char* want;  // nullptr: the model reads
+    };
+    const Case cases[] = {
+        {"code 0 names no material", "2 2 1 1 2", "1 0 1 3 0", "has the spring codes 0 and 1"},
+        {"code above the materials", "2 2 1 4 2", "1 0 1 3 1", "has the spring codes 1 and 4"},
+        {"a negative code gives none", "2 2 1 -1 2", "1 0 1 3 0", nullptr},
+        {"both codes name materials", "2 2 1 3 2", "1 0 1 3 2", nullptr},
+        {"code 0 where no joint is formed", "2 0 1 0 0", "1 0 1 0 0", nullptr},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        Files f = frame_model();
+        f.pav[24] = cs.el2;
+        f.pav[25] = cs.el1;
+        auto r = open(f);
+        if (!cs.want) {
+            EXPECT_NO_THROW(model::lepav(*r->c));
+            continue;
+        }
+        try {
+            model::lepav(*r->c);
+            ADD_FAILURE() << "no stop";
+        } catch (const fort::FatalStop& e) {
+            const std::string w = e.what();
+            EXPECT_NE(w.find("joint of frame elements 1 and 2 at node 4"), std::string::npos) << w;
+            EXPECT_NE(w.find(cs.want), std::string::npos) << w;
+        }
+    }
+}
 
 TEST(Incidences, StopsOfTheNumberingWriteTheirConsoleLine) {
     TempDir d;

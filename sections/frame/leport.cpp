@@ -100,6 +100,8 @@ void Reader::group1() {
     rd_.read(item(f_.nsecp, "nsecp (number of section types)"), item(f_.nmatp, "nmatp (number of materials)"));
     if (f_.nsecp < 0) bad("the number of section types " + num(f_.nsecp) + " is negative");
     if (f_.nmatp < 0) bad("the number of materials " + num(f_.nmatp) + " is negative");
+    rd_.check_count(f_.nsecp, "nsecp (number of section types)");
+    rd_.check_count(f_.nmatp, "nmatp (number of materials)");
     out_.line("numero de secoes, numero de materiais");
     out_.list({f_.nsecp, f_.nmatp});
 
@@ -191,6 +193,7 @@ void Reader::group4() {
         rd_.read(item(s, "section number"), item(nn, "number of nodes"));
         range(s, 1, f_.nsecp, "section number in the node count records");
         if (nn < 0) bad("section " + num(s) + ": the number of nodes " + num(nn) + " is negative");
+        rd_.check_count(nn, "section " + num(s) + ": the number of nodes");
         seen.mark(s);
         f_.nnosec(s) = nn;
         f_.maxnnos = std::max(f_.maxnnos, nn);
@@ -434,6 +437,7 @@ void Reader::group12() {
         rd_.read(item(m, "material number"), item(np, "number of curve points"));
         range(m, 1, f_.nmatp, "material number in the curve point counts");
         if (np < 0) bad("material " + num(m) + ": the number of curve points " + num(np) + " is negative");
+        rd_.check_count(np, "material " + num(m) + ": the number of curve points");
         seen.mark(m);
         f_.npcurv(m) = np;
         f_.npcmax = std::max(f_.npcmax, np);

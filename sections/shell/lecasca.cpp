@@ -118,6 +118,7 @@ void lecasca(Ctx& c) {
     // ---- 1. number of section types
     rd.skip();
     s.ntsc = read_count(rd, "the number of section types");
+    rd.check_count(s.ntsc, "the number of section types");
     out.list({"numero de tipos de secao para casca"});
     out.list({s.ntsc});
     s.ncamadas.allocate(s.ntsc);
@@ -185,6 +186,7 @@ void lecasca(Ctx& c) {
     rd.skip();
     out.list({"numero de tipos de excentricidades"});
     s.nexc = read_count(rd, "the number of layer types");
+    rd.check_count(s.nexc, "the number of layer types");
     out.list({s.nexc});
     s.excentricidade.allocate(s.nexc);
     s.espessura.allocate(s.nexc);
@@ -251,6 +253,7 @@ void lecasca(Ctx& c) {
     rd.skip();
     out.list({"numero de tipos de materiais diferentes"});
     s.nmat = read_count(rd, "the number of materials");
+    rd.check_count(s.nmat, "the number of materials");
     out.list({s.nmat});
     for (auto* a : {&s.ex, &s.ey, &s.ez}) a->allocate(s.nmat);
     s.nexp.allocate(s.nmat, 3);
@@ -346,6 +349,7 @@ void lecasca(Ctx& c) {
         const int m = read_item(rd, s.nmat, "a material number");
         rd.skip();
         s.npts(m) = read_count(rd, "a curve point count");
+        rd.check_count(s.npts(m) + 1L, "a curve point count plus one (the rows of a curve table)");
         if (s.npts(m) > s.npmax) s.npmax = s.npts(m);
     }
     const int nr = s.npmax + 2;

@@ -129,6 +129,19 @@ TEST(FrameSectionBadInput, EveryFaultStopsWithFileLineAndWhat) {
         {"file ends early",
          [](auto& l) { l.pop_back(); return long(l.size() + 1); },
          "end of file"},
+        // Counts beyond the lines left in the file stop before tables are sized for them.
+        {"huge section count",
+         [](auto& l) { l[1] = "2000000000 2"; return 2L; },
+         "nsecp (number of section types) 2000000000 is more than the"},
+        {"huge material count",
+         [](auto& l) { l[1] = "1 2000000000"; return 2L; },
+         "nmatp (number of materials) 2000000000 is more than the"},
+        {"huge node count",
+         [](auto& l) { auto i = after(l, "secao, numero de nos"); l[i] = "1 2000000000"; return long(i + 1); },
+         "section 1: the number of nodes 2000000000 is more than the"},
+        {"huge curve point count",
+         [](auto& l) { auto i = after(l, "material, pontos"); l[i] = "1 2000000000"; return long(i + 1); },
+         "material 1: the number of curve points 2000000000 is more than the"},
     };
     for (const auto& cs : cases) {
         auto lines = base_lines();

@@ -223,6 +223,15 @@ TEST(ShellSectionReader, RecordOrderDuplicatesAndMissingItems) {
          "material 2, curve of direction x: expected positive tensile and compressive yield stresses"},
         {"text where a number belongs", "2 40000 10000", "2 40000 abc", nullptr, "2 40000 abc", 1,
          "expected a real number for ey, found 'abc'"},
+        // Counts beyond the lines left in the file stop before tables are sized for them.
+        {"huge section type count", "numero de tipos de secao\n2", "numero de tipos de secao\n2000000000", nullptr,
+         "2000000000", 1, "the number of section types 2000000000 is more than the"},
+        {"huge layer type count", "numero de tipos de camada\n5", "numero de tipos de camada\n2000000000", nullptr,
+         "2000000000", 1, "the number of layer types 2000000000 is more than the"},
+        {"huge material count", "numero de materiais\n3", "numero de materiais\n2000000000", nullptr, "2000000000", 1,
+         "the number of materials 2000000000 is more than the"},
+        {"huge curve point count", "numero de pontos\n0\nmaterial\n3", "numero de pontos\n2000000000\nmaterial\n3",
+         nullptr, "2000000000", 1, "a curve point count plus one (the rows of a curve table) 2000000001"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
