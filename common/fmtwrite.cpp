@@ -241,10 +241,10 @@ bool has_data(const std::vector<Format::Item>& items) {
 
 }  // namespace
 
-Format::Format(std::string_view spec) {
-    Parser ps{spec};
+Format::Format(std::string_view layout) {
+    Parser ps{layout};
     ps.ws();
-    if (ps.p >= spec.size() || spec[ps.p] != '(') ps.bad();
+    if (ps.p >= layout.size() || layout[ps.p] != '(') ps.bad();
     ++ps.p;
     items_ = ps.list(false);
     revert_ = 0;

@@ -39,7 +39,7 @@ struct Val {
 
 class Format {
 public:
-    explicit Format(std::string_view spec);  // e.g. "(1X,I7,3(1X,F27.10))"
+    explicit Format(std::string_view layout);  // e.g. "(1X,I7,3(1X,F27.10))"
     // The lines written for these values, each ended by '\n'.
     std::string write(const std::vector<Val>& vals) const;
 
