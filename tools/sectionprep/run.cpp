@@ -1,0 +1,210 @@
+#include "tools/sectionprep/run.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "common/fatal.hpp"
+#include "tools/sectionprep/mesh.hpp"
+#include "tools/sectionprep/section_file.hpp"
+#include "tools/sectionprep/shapes.hpp"
+#include "tools/sectionprep/state.hpp"
+
+namespace secprep {
+
+namespace {
+
+namespace fs = std::filesystem;
+using fort::item;
+
+const char* const input_name = "arqbarra.txt";
+const char* const output_name = "secaobarras.txt";
+
+std::string num(long long v) { return std::to_string(v); }
+
+// The section file while it is being written: a file of our own under a temporary name next to
+// its final name, removed again when the run does not complete.
+class PendingFile {
+public:
+    explicit PendingFile(const fort::Io& io) : io_(io) {
+        // Created exclusively, so that no file of someone else is ever overwritten or removed.
+        for (int k = 1;; ++k) {
+            name_ = std::string(output_name) + ".part" + num(k);
+            f_ = std::fopen(io_.path(name_).c_str(), "wx");
+            if (f_) break;
+            if (errno != EEXIST || k >= 1000)
+                throw fort::FatalStop("cannot create " + name_ + " (the section file under its temporary name)");
+        }
+        out_ = std::make_unique<fort::OutFile>(f_, name_, false);
+    }
+    ~PendingFile() {
+        if (!f_) return;
+        out_.reset();
+        std::fclose(f_);
+        std::error_code ec;
+        fs::remove(io_.path(name_), ec);
+    }
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    fort::OutFile& out() { return *out_; }
+    // Closes the file and gives it its final name.
+    void commit() {
+        out_.reset();
+        const bool written = std::fflush(f_) == 0 && !std::ferror(f_);
+        const bool closed = std::fclose(f_) == 0;
+        f_ = nullptr;
+        std::error_code ec;
+        if (written && closed) fs::rename(io_.path(name_), io_.path(output_name), ec);
+        if (!written || !closed || ec) {
+            fs::remove(io_.path(name_), ec);
+            throw fort::FatalStop(std::string("cannot write ") + output_name);
+        }
+    }
+
+private:
+    const fort::Io& io_;
+    std::string name_;
+    std::FILE* f_ = nullptr;
+    std::unique_ptr<fort::OutFile> out_;
+};
+
+// Hours, minutes, seconds and hundredths of the wall clock.
+void wall_clock(int& h, int& m, int& s, int& cs) {
+    std::timespec ts{};
+    std::timespec_get(&ts, TIME_UTC);
+    std::tm tm{};
+    localtime_r(&ts.tv_sec, &tm);
+    h = tm.tm_hour;
+    m = tm.tm_min;
+    s = tm.tm_sec;
+    cs = static_cast<int>(ts.tv_nsec / 10000000);
+}
+
+// The input, read whole; a missing or unreadable file stops the run before any file is created.
+void load_input(const fort::Io& io, fort::ListReader& in) {
+    const std::string p = io.path(input_name);
+    std::error_code ec;
+    if (!fs::exists(p, ec))
+        throw fort::FatalStop(std::string(input_name) +
+                              ": no such file in the working folder; expected the section types to generate");
+    std::ifstream probe(p);
+    if (fs::is_directory(p, ec) || !probe)
+        throw fort::FatalStop(std::string(input_name) + ": the file cannot be read");
+    probe.close();
+    in.load(p, input_name);
+}
+
+class Generator {
+public:
+    Generator(fort::Io& io, fort::ListReader& in, fort::OutFile& out) : io_(io), in_(in), out_(out) {}
+    void run();
+
+private:
+    fort::Io& io_;
+    fort::ListReader& in_;
+    fort::OutFile& out_;
+    SectionprepState g_;
+
+    void counts();
+    void section_type(int s);
+};
+
+void Generator::counts() {
+    in_.skip("the title line");
+    in_.read(item(g_.ntsec, "ntsec (number of section types)"), item(g_.nmatb, "nmatb (number of materials)"));
+    if (g_.ntsec < 0 || g_.ntsec > max_section_number)
+        in_.fail("ntsec (number of section types) " + num(g_.ntsec) + " is outside 0.." + num(max_section_number));
+    if (g_.nmatb < 0 || g_.nmatb > max_section_number)
+        in_.fail("nmatb (number of materials) " + num(g_.nmatb) + " is outside 0.." + num(max_section_number));
+    write_section_counts(out_, g_);
+    const int n = g_.ntsec;
+    g_.ptref.allocate(n);
+    g_.xptref.allocate(n);
+    g_.yptref.allocate(n);
+    g_.matipo.allocate(n);
+    g_.ntrit.allocate(n);
+    g_.nnot.allocate(n);
+    g_.incst.assign(static_cast<std::size_t>(n), {});
+    g_.xnot.assign(static_cast<std::size_t>(n), {});
+    g_.ynot.assign(static_cast<std::size_t>(n), {});
+    g_.znot.assign(static_cast<std::size_t>(n), {});
+}
+
+void Generator::section_type(int s) {
+    const std::string type = "section type " + num(s) + ": ";
+    in_.skip("the title line of " + type.substr(0, type.size() - 2));
+    in_.read(item(g_.ishape, "ishape (shape code)"), item(g_.ndiv, "ndiv (divisions per region side)"));
+    const int nreg = region_count(g_.ishape);
+    if (nreg == 0) in_.fail(type + "shape code " + num(g_.ishape) + " is not one of the codes 1 to 10");
+    if (g_.ndiv < 1) in_.fail(type + "ndiv " + num(g_.ndiv) + " is below 1; expected at least one division");
+    const long long tri = 2LL * nreg * g_.ndiv * g_.ndiv;
+    if (tri > max_section_triangles)
+        in_.fail(type + "shape " + num(g_.ishape) + " with ndiv " + num(g_.ndiv) + " gives " + num(tri) +
+                 " triangles, more than the " + num(max_section_triangles) + " a frame section may have");
+
+    in_.skip("the title line before the dimensions of " + type.substr(0, type.size() - 2));
+    in_.read(item(g_.d1, "d1"), item(g_.d2, "d2"), item(g_.d3, "d3"), item(g_.d4, "d4"));
+    if (const std::string f = dimension_fault(g_.ishape, g_.d1, g_.d2, g_.d3, g_.d4); !f.empty())
+        in_.fail(type + "the dimensions do not describe shape " + num(g_.ishape) + ": " + f);
+
+    in_.skip("the title line before the reference point of " + type.substr(0, type.size() - 2));
+    in_.read(item(g_.ptref(s), "the reference-point code"), item(g_.xptref(s), "the first coordinate"),
+             item(g_.yptref(s), "the second coordinate"));
+    const long ref_line = in_.line_number();
+
+    in_.skip("the title line before the material of " + type.substr(0, type.size() - 2));
+    in_.read(item(g_.matipo(s), "the material number"));
+    if (g_.matipo(s) < 1 || g_.matipo(s) > g_.nmatb)
+        in_.fail(type + "material " + num(g_.matipo(s)) + " is outside 1.." + num(g_.nmatb));
+
+    lay_out_regions(g_);
+    mesh_regions(g_);
+    node_distances(g_);
+    io_.con().list({g_.dminsec, g_.dmaxsec});
+    merge_nodes(g_, s);
+    // The analysis program takes 0, -1, -2 or a node of the section's mesh.
+    if (g_.ptref(s) < -2 || g_.ptref(s) > g_.nnot(s))
+        throw fort::InputError(in_.name(), ref_line,
+                               type + "reference-point code " + num(g_.ptref(s)) +
+                                   " is neither 0, -1, -2 nor a node of the section's mesh (1.." +
+                                   num(g_.nnot(s)) + ")");
+}
+
+void Generator::run() {
+    int h = 0, m = 0, sec = 0, cs = 0;
+    wall_clock(h, m, sec, cs);
+    io_.con().list({"inicio", h, m, sec, cs});
+    counts();
+    for (int s = 1; s <= g_.ntsec; ++s) section_type(s);
+    write_section_body(out_, in_, g_);
+}
+
+}  // namespace
+
+int run_sectionprep(fort::Io& io) {
+    try {
+        fort::ListReader in;
+        load_input(io, in);
+        PendingFile file(io);
+        Generator(io, in, file.out()).run();
+        file.commit();
+        io.flush_all();
+        return 0;
+    } catch (const fort::FatalStop& e) {
+        io.flush_all();
+        std::cerr << e.what() << '\n';
+        return e.status != 0 ? e.status : 1;
+    } catch (const std::exception& e) {
+        io.flush_all();
+        std::cerr << "error: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace secprep
