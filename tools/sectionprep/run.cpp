@@ -14,6 +14,7 @@
 #include "tools/sectionprep/section_file.hpp"
 #include "tools/sectionprep/shapes.hpp"
 #include "tools/sectionprep/state.hpp"
+#include "tools/sectionprep/views.hpp"
 
 namespace secprep {
 
@@ -74,6 +75,43 @@ private:
     std::unique_ptr<fort::OutFile> out_;
 };
 
+// Text written into memory through the usual output layer: the view and list files of the raw
+// meshes, which reach the folder only when the run stops early, showing the section types built
+// until then. A complete run leaves only the section file.
+class MemoryFile {
+public:
+    explicit MemoryFile(std::string name) : name_(std::move(name)) {
+        f_ = open_memstream(&buf_, &size_);
+        if (!f_) throw fort::FatalStop("cannot keep " + name_ + " in memory");
+        out_ = std::make_unique<fort::OutFile>(f_, name_, false);
+    }
+    ~MemoryFile() {
+        out_.reset();
+        std::fclose(f_);
+        std::free(buf_);
+    }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    fort::OutFile& out() { return *out_; }
+    bool empty() {
+        std::fflush(f_);
+        return size_ == 0;
+    }
+    // Writes what it holds to its file in the folder of io.
+    void save(const fort::Io& io) {
+        std::fflush(f_);
+        std::ofstream(io.path(name_), std::ios::binary).write(buf_, static_cast<std::streamsize>(size_));
+    }
+
+private:
+    std::string name_;
+    char* buf_ = nullptr;
+    std::size_t size_ = 0;
+    std::FILE* f_ = nullptr;
+    std::unique_ptr<fort::OutFile> out_;
+};
+
 // Hours, minutes, seconds and hundredths of the wall clock.
 void wall_clock(int& h, int& m, int& s, int& cs) {
     std::timespec ts{};
@@ -102,13 +140,16 @@ void load_input(const fort::Io& io, fort::ListReader& in) {
 
 class Generator {
 public:
-    Generator(fort::Io& io, fort::ListReader& in, fort::OutFile& out) : io_(io), in_(in), out_(out) {}
+    Generator(fort::Io& io, fort::ListReader& in, fort::OutFile& out, fort::OutFile& view, fort::OutFile& list)
+        : io_(io), in_(in), out_(out), view_(view), list_(list) {}
     void run();
 
 private:
     fort::Io& io_;
     fort::ListReader& in_;
     fort::OutFile& out_;
+    fort::OutFile& view_;  // views of the raw meshes
+    fort::OutFile& list_;  // point and incidence lists of the raw meshes
     SectionprepState g_;
 
     void counts();
@@ -165,6 +206,8 @@ void Generator::section_type(int s) {
 
     lay_out_regions(g_);
     mesh_regions(g_);
+    write_raw_view(view_, g_);
+    write_mesh_list(list_, g_);
     node_distances(g_);
     io_.con().list({g_.dminsec, g_.dmaxsec});
     merge_nodes(g_, s);
@@ -188,23 +231,34 @@ void Generator::run() {
 }  // namespace
 
 int run_sectionprep(fort::Io& io) {
+    std::string message;
+    int status = 1;
     try {
-        fort::ListReader in;
-        load_input(io, in);
-        PendingFile file(io);
-        Generator(io, in, file.out()).run();
-        file.commit();
-        io.flush_all();
-        return 0;
-    } catch (const fort::FatalStop& e) {
-        io.flush_all();
-        std::cerr << e.what() << '\n';
-        return e.status != 0 ? e.status : 1;
+        MemoryFile view("visaopavexp.txt"), list("malhaexpand.txt");
+        try {
+            fort::ListReader in;
+            load_input(io, in);
+            PendingFile file(io);
+            Generator(io, in, file.out(), view.out(), list.out()).run();
+            file.commit();
+            io.flush_all();
+            return 0;
+        } catch (const fort::FatalStop& e) {
+            message = e.what();
+            status = e.status != 0 ? e.status : 1;
+        } catch (const std::exception& e) {
+            message = std::string("error: ") + e.what();
+        }
+        if (!view.empty()) {
+            view.save(io);
+            list.save(io);
+        }
     } catch (const std::exception& e) {
-        io.flush_all();
-        std::cerr << "error: " << e.what() << '\n';
-        return 1;
+        if (message.empty()) message = std::string("error: ") + e.what();
     }
+    io.flush_all();
+    std::cerr << message << '\n';
+    return status;
 }
 
 }  // namespace secprep
