@@ -164,22 +164,13 @@ void Generator::counts() {
     if (g_.nmatb < 0 || g_.nmatb > max_section_number)
         in_.fail("nmatb (number of materials) " + num(g_.nmatb) + " is outside 0.." + num(max_section_number));
     write_section_counts(out_, g_);
-    const int n = g_.ntsec;
-    g_.ptref.allocate(n);
-    g_.xptref.allocate(n);
-    g_.yptref.allocate(n);
-    g_.matipo.allocate(n);
-    g_.ntrit.allocate(n);
-    g_.nnot.allocate(n);
-    g_.incst.assign(static_cast<std::size_t>(n), {});
-    g_.xnot.assign(static_cast<std::size_t>(n), {});
-    g_.ynot.assign(static_cast<std::size_t>(n), {});
-    g_.znot.assign(static_cast<std::size_t>(n), {});
+    allocate_section_types(g_, g_.ntsec);
 }
 
 void Generator::section_type(int s) {
-    const std::string type = "section type " + num(s) + ": ";
-    in_.skip("the title line of " + type.substr(0, type.size() - 2));
+    const std::string name = "section type " + num(s);
+    const std::string type = name + ": ";  // what the messages about its values start with
+    in_.skip("the title line of " + name);
     in_.read(item(g_.ishape, "ishape (shape code)"), item(g_.ndiv, "ndiv (divisions per region side)"));
     const int nreg = region_count(g_.ishape);
     if (nreg == 0) in_.fail(type + "shape code " + num(g_.ishape) + " is not one of the codes 1 to 10");
@@ -189,17 +180,17 @@ void Generator::section_type(int s) {
         in_.fail(type + "shape " + num(g_.ishape) + " with ndiv " + num(g_.ndiv) + " gives " + num(tri) +
                  " triangles, more than the " + num(max_section_triangles) + " a frame section may have");
 
-    in_.skip("the title line before the dimensions of " + type.substr(0, type.size() - 2));
+    in_.skip("the title line before the dimensions of " + name);
     in_.read(item(g_.d1, "d1"), item(g_.d2, "d2"), item(g_.d3, "d3"), item(g_.d4, "d4"));
     if (const std::string f = dimension_fault(g_.ishape, g_.d1, g_.d2, g_.d3, g_.d4); !f.empty())
         in_.fail(type + "the dimensions do not describe shape " + num(g_.ishape) + ": " + f);
 
-    in_.skip("the title line before the reference point of " + type.substr(0, type.size() - 2));
+    in_.skip("the title line before the reference point of " + name);
     in_.read(item(g_.ptref(s), "the reference-point code"), item(g_.xptref(s), "the first coordinate"),
              item(g_.yptref(s), "the second coordinate"));
     const long ref_line = in_.line_number();
 
-    in_.skip("the title line before the material of " + type.substr(0, type.size() - 2));
+    in_.skip("the title line before the material of " + name);
     in_.read(item(g_.matipo(s), "the material number"));
     if (g_.matipo(s) < 1 || g_.matipo(s) > g_.nmatb)
         in_.fail(type + "material " + num(g_.matipo(s)) + " is outside 1.." + num(g_.nmatb));

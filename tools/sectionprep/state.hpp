@@ -49,4 +49,13 @@ struct SectionprepState {
     Arr1<int> inov;                // (ngpt) merged node number of each raw point
 };
 
+// Allocates the tables per section type for ntsec types, zero-filled and without meshes.
+inline void allocate_section_types(SectionprepState& g, int ntsec) {
+    g.ntsec = ntsec;
+    for (auto* a : {&g.ptref, &g.matipo, &g.ntrit, &g.nnot}) a->allocate(ntsec);
+    for (auto* a : {&g.xptref, &g.yptref}) a->allocate(ntsec);
+    g.incst.assign(static_cast<std::size_t>(ntsec), {});
+    for (auto* v : {&g.xnot, &g.ynot, &g.znot}) v->assign(static_cast<std::size_t>(ntsec), {});
+}
+
 }  // namespace secprep

@@ -118,12 +118,7 @@ TEST(SectionMesh, EveryPointJoinsTheRootOfItsGroup) {
     // near point 3 only, a chain 4 -> 3 -> 1. Numbering point 4 by its partner 3 would give it
     // the node of point 2 (3 - one linked point before it); it belongs to the group of point 1.
     secprep::SectionprepState g;
-    g.ntrit.allocate(1);
-    g.nnot.allocate(1);
-    g.incst.resize(1);
-    g.xnot.resize(1);
-    g.ynot.resize(1);
-    g.znot.resize(1);
+    secprep::allocate_section_types(g, 1);
     g.ngpt = 4;
     g.ncel = 0;
     g.xg.allocate(4);

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include "common/tests/test_files.hpp"
+#include "sections/frame/tests/section_fixture.hpp"
 #include "tools/sectionprep/mesh.hpp"
 #include "tools/sectionprep/shapes.hpp"
 #include "tools/sectionprep/state.hpp"
@@ -94,13 +95,7 @@ struct ToolRun {
 // The generator's routines on one section type: region table, raw mesh, distances, merge.
 inline secprep::SectionprepState mesh_one(int ishape, int ndiv, double d1, double d2, double d3, double d4) {
     secprep::SectionprepState g;
-    g.ntsec = 1;
-    g.ntrit.allocate(1);
-    g.nnot.allocate(1);
-    g.incst.resize(1);
-    g.xnot.resize(1);
-    g.ynot.resize(1);
-    g.znot.resize(1);
+    secprep::allocate_section_types(g, 1);
     g.ishape = ishape;
     g.ndiv = ndiv;
     g.d1 = d1;
@@ -114,13 +109,6 @@ inline secprep::SectionprepState mesh_one(int ishape, int ndiv, double d1, doubl
     return g;
 }
 
-// Blank-separated items of a line.
-inline std::vector<std::string> items(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> v;
-    std::string w;
-    while (in >> w) v.push_back(w);
-    return v;
-}
+using sectest::items;  // blank-separated items of a line
 
 }  // namespace sptest

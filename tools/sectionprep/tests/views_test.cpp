@@ -55,9 +55,6 @@ TEST(SectionViews, RawViewOfASquareOfOneCell) {
 
 TEST(SectionViews, RawAndMergedViewsOfAnI) {
     auto g = mesh_one(8, 1, 400, 200, 360, 8);
-    g.ptref.allocate(1);
-    g.xptref.allocate(1);
-    g.yptref.allocate(1);
     const Lines raw = written([&](fort::OutFile& o) { secprep::write_raw_view(o, g); });
     const Lines merged = written([&](fort::OutFile& o) { secprep::write_merged_view(o, g, 1); });
     EXPECT_EQ(items(raw[9]), (std::vector<std::string>{"112", "14", "1"}));
