@@ -86,6 +86,9 @@ struct ModelState {
     FFixed<double, 3, 3> jac3, jac3inv, jac3c;
     double detj0 = 0, detj = 0;
     FFixed<double, 2> ysec;
+    // Tangent vectors of the current point in global components (columns 1 and 2; a frame point
+    // leaves column 2 zero). Its local basis is c.sel.base3.
+    FFixed<double, 3, 2> tang;
 
     // ---- parameter and equation numbering
     Arr1<int> ndofn;  // (nnos)
@@ -103,17 +106,9 @@ struct ModelState {
     FFixed<double, 38, 2, 3> vnmel;  // one row per slot of the node being numbered
     Arr1<int> incpaux, incpexaux;    // (notp)
 
-    // ---- state of the spring joints
-    Arr2<double> teta0, tetamarc, ligst1, ligst2, ligst3;  // (nnos, 38)
-    Arr3<double> ligvb0, ligva0, ligvb, ligva;             // (nnos, 38, 3)
-
     // ---- frame reference nodal data and the frame Lagrange basis
     Arr3<double> xp;                           // (nelp, ndofp, notp)
     Arr1<double> sfp, dsfp, sfpw, dsfpw, xieq;  // (notp)
-
-    // ---- local bases of the current point (frame vectors, directors, side frames)
-    FFixed<double, 3, 2> tang;
-    FFixed<double, 3, 3> base3;
 
     // ---- spring materials (mola.txt)
     int nmatmola = 0, imola = 0;
@@ -146,9 +141,9 @@ struct ModelState {
     Arr4<double> hisp1, hisp2;        // (nelp, maxtri, ng1, npga)
     Arr5<double> eref_p;              // (nelp, maxtri, ng1, npga, 6)
 
-    // ---- per-element integrals, frame results and load intensities
-    Arr3<double> m10, mp, mlc, mlp, mcasca, mep;
-    Arr3<double> esfp;  // (nelp, max(notp, ng1), 6)
+    // ---- per-element load integrals and load intensities
+    Arr3<double> m10;  // (10, 10, nel): integrals of N_i N_j over each shell element, from matcas
+    Arr3<double> mp;   // (notp, notp, nelp): integrals of L_i L_j along each frame element axis, from matpor
     Arr2<double> qxc, qyc, qzc, qnc, qxp, qyp, qzp;
 
     // ---- Gauss-Legendre tables, extrapolation matrices, side node lists
@@ -159,28 +154,6 @@ struct ModelState {
     // ---- nodal parameters gathered per element
     Arr3<double> xcas, xcasc, qcas, qncas, rncas, velel;  // (nel, 7, 10)
     Arr3<double> xpc, qpor, qnpor, rnpor, velelp;         // (nelp, ndofp, notp)
-
-    // ---- element matrices and vectors
-    Arr3<double> kcas, kpor;  // (70, 70, nel), (notp*ndofp, notp*ndofp, nelp)
-    Arr2<double> fcas, fpor;  // (70, nel), (notp*ndofp, nelp)
-    Arr2<double> kwrk1, kwrk2;
-    Arr1<double> vel1, fel;
-
-    // ---- integration-point kernel work arrays
-    Arr4<double> dadq2;  // (3, 3, 10, ndofp)
-    Arr4<double> dcdq;   // (3, 3, ndofp, 10)
-    Arr2<double> dedq1, dedq2, dedq3, dedq4, dedq5, dedq6;  // (ndofp, 10)
-    Arr4<double> wkm33;                                     // (3, 3, ndofp, ndofp)
-    Arr2<double> wkm1, wkm2, wkm3, wkm4, wkm5, wkm6, wkm0, base0, tmp33;  // (ndofp, ndofp)
-    Arr1<double> wkv1, wkv2;                                              // (ndofp)
-    Arr2<double> wkc1, wkc2;                                              // (7, 10)
-    Arr2<double> wkf1, wkf2;  // (ndofp + 1, notp), (ndofp, notp)
-
-    // ---- shell output arrays
-    Arr2<double> sig11, sig22, sig33, sig12, sig13, sig23;  // (nel, 12)
-    Arr2<double> forc1, forc2, forc3, forc4, momc1, momc2, momc3;
-    Arr2<double> valel;  // (nel, 10)
-    Arr1<double> acnod;  // (ndof)
 
     // ---- node partition reports
     int nwork = 0;
