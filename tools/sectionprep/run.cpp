@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/fatal.hpp"
+#include "common/readcheck.hpp"
 #include "tools/sectionprep/mesh.hpp"
 #include "tools/sectionprep/section_file.hpp"
 #include "tools/sectionprep/shapes.hpp"
@@ -159,10 +160,8 @@ private:
 void Generator::counts() {
     in_.skip("the title line");
     in_.read(item(g_.ntsec, "ntsec (number of section types)"), item(g_.nmatb, "nmatb (number of materials)"));
-    if (g_.ntsec < 0 || g_.ntsec > max_section_number)
-        in_.fail("ntsec (number of section types) " + num(g_.ntsec) + " is outside 0.." + num(max_section_number));
-    if (g_.nmatb < 0 || g_.nmatb > max_section_number)
-        in_.fail("nmatb (number of materials) " + num(g_.nmatb) + " is outside 0.." + num(max_section_number));
+    fort::check_range(in_, g_.ntsec, 0, max_section_number, "ntsec (number of section types)");
+    fort::check_range(in_, g_.nmatb, 0, max_section_number, "nmatb (number of materials)");
     write_section_counts(out_, g_);
     allocate_section_types(g_, g_.ntsec);
 }
@@ -192,8 +191,7 @@ void Generator::section_type(int s) {
 
     in_.skip("the title line before the material of " + name);
     in_.read(item(g_.matipo(s), "the material number"));
-    if (g_.matipo(s) < 1 || g_.matipo(s) > g_.nmatb)
-        in_.fail(type + "material " + num(g_.matipo(s)) + " is outside 1.." + num(g_.nmatb));
+    fort::check_range(in_, g_.matipo(s), g_.nmatb, type + "material");
 
     lay_out_regions(g_);
     mesh_regions(g_);
