@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace secprep {
 
@@ -76,14 +78,25 @@ void merge_nodes(SectionprepState& g, int s) {
     g.link.allocate(n);
     g.ndup.allocate(n);
     g.inov.allocate(n);
-    // Each point links to the first point within the tolerance; a link upward is dropped, so the
-    // lowest-numbered point of a group has none.
-    for (int p = 1; p <= n; ++p)
-        for (int q = 1; q <= n; ++q)
-            if (q != p && distance(g, p, q) < tol) {
-                g.link(p) = q;
-                break;
-            }
+    // Each point links to the lowest-numbered other point within the tolerance; a link upward is
+    // dropped, so the lowest-numbered point of a group has none. Rather than testing every pair,
+    // the points are sorted by x and each is tested only against those whose x differs by no more
+    // than the tolerance (a slightly wider window, so that rounding of the distance cannot hide a
+    // partner); the distance test itself is the same, so the links are those of the full search.
+    std::vector<int> order(static_cast<std::size_t>(n));
+    std::iota(order.begin(), order.end(), 1);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return g.xg(a) < g.xg(b); });
+    const double window = tol * (1 + 1e-9);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const int p = order[i];
+        int first = 0;
+        auto test = [&](int q) {
+            if ((first == 0 || q < first) && distance(g, p, q) < tol) first = q;
+        };
+        for (std::size_t k = i; k-- > 0 && g.xg(p) - g.xg(order[k]) <= window;) test(order[k]);
+        for (std::size_t k = i + 1; k < order.size() && g.xg(order[k]) - g.xg(p) <= window; ++k) test(order[k]);
+        g.link(p) = first;
+    }
     for (int p = 1; p <= n; ++p)
         if (g.link(p) > p) g.link(p) = 0;
     // A point may link to a point that itself links further down (a chain of near points):

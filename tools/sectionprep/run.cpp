@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/fatal.hpp"
 #include "common/readcheck.hpp"
@@ -76,43 +77,6 @@ private:
     std::unique_ptr<fort::OutFile> out_;
 };
 
-// Text written into memory through the usual output layer: the view and list files of the raw
-// meshes, which reach the folder only when the run stops early, showing the section types built
-// until then. A complete run leaves only the section file.
-class MemoryFile {
-public:
-    explicit MemoryFile(std::string name) : name_(std::move(name)) {
-        f_ = open_memstream(&buf_, &size_);
-        if (!f_) throw fort::FatalStop("cannot keep " + name_ + " in memory");
-        out_ = std::make_unique<fort::OutFile>(f_, name_, false);
-    }
-    ~MemoryFile() {
-        out_.reset();
-        std::fclose(f_);
-        std::free(buf_);
-    }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-
-    fort::OutFile& out() { return *out_; }
-    bool empty() {
-        std::fflush(f_);
-        return size_ == 0;
-    }
-    // Writes what it holds to its file in the folder of io.
-    void save(const fort::Io& io) {
-        std::fflush(f_);
-        std::ofstream(io.path(name_), std::ios::binary).write(buf_, static_cast<std::streamsize>(size_));
-    }
-
-private:
-    std::string name_;
-    char* buf_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* f_ = nullptr;
-    std::unique_ptr<fort::OutFile> out_;
-};
-
 // Hours, minutes, seconds and hundredths of the wall clock.
 void wall_clock(int& h, int& m, int& s, int& cs) {
     std::timespec ts{};
@@ -139,18 +103,44 @@ void load_input(const fort::Io& io, fort::ListReader& in) {
     in.load(p, input_name);
 }
 
+// Shape, divisions and dimensions of a section type that has been meshed.
+struct Built {
+    int ishape, ndiv;
+    double d1, d2, d3, d4;
+};
+
+// After a stop: the view file and the mesh list file of the raw meshes of the section types built
+// until then, as the run had them.
+void write_raw_meshes(fort::Io& io, const std::vector<Built>& built) {
+    if (built.empty()) return;
+    fort::OutFile& view = io.open_out(9, "visaopavexp.txt");
+    fort::OutFile& list = io.open_out(5, "malhaexpand.txt");
+    SectionprepState g;
+    for (const Built& b : built) {
+        g.ishape = b.ishape;
+        g.ndiv = b.ndiv;
+        g.d1 = b.d1;
+        g.d2 = b.d2;
+        g.d3 = b.d3;
+        g.d4 = b.d4;
+        lay_out_regions(g);
+        mesh_regions(g);
+        write_raw_view(view, g);
+        write_mesh_list(list, g);
+    }
+}
+
 class Generator {
 public:
-    Generator(fort::Io& io, fort::ListReader& in, fort::OutFile& out, fort::OutFile& view, fort::OutFile& list)
-        : io_(io), in_(in), out_(out), view_(view), list_(list) {}
+    Generator(fort::Io& io, fort::ListReader& in, fort::OutFile& out, std::vector<Built>& built)
+        : io_(io), in_(in), out_(out), built_(built) {}
     void run();
 
 private:
     fort::Io& io_;
     fort::ListReader& in_;
     fort::OutFile& out_;
-    fort::OutFile& view_;  // views of the raw meshes
-    fort::OutFile& list_;  // point and incidence lists of the raw meshes
+    std::vector<Built>& built_;  // the section types meshed so far
     SectionprepState g_;
 
     void counts();
@@ -195,8 +185,7 @@ void Generator::section_type(int s) {
 
     lay_out_regions(g_);
     mesh_regions(g_);
-    write_raw_view(view_, g_);
-    write_mesh_list(list_, g_);
+    built_.push_back({g_.ishape, g_.ndiv, g_.d1, g_.d2, g_.d3, g_.d4});
     node_distances(g_);
     io_.con().list({g_.dminsec, g_.dmaxsec});
     merge_nodes(g_, s);
@@ -222,31 +211,28 @@ void Generator::run() {
 int run_sectionprep(fort::Io& io) {
     std::string message;
     int status = 1;
+    std::vector<Built> built;
     try {
-        MemoryFile view("visaopavexp.txt"), list("malhaexpand.txt");
-        try {
-            fort::ListReader in;
-            load_input(io, in);
-            PendingFile file(io);
-            Generator(io, in, file.out(), view.out(), list.out()).run();
-            file.commit();
-            io.flush_all();
-            return 0;
-        } catch (const fort::FatalStop& e) {
-            message = e.what();
-            status = e.status != 0 ? e.status : 1;
-        } catch (const std::exception& e) {
-            message = std::string("error: ") + e.what();
-        }
-        if (!view.empty()) {
-            view.save(io);
-            list.save(io);
-        }
+        fort::ListReader in;
+        load_input(io, in);
+        PendingFile file(io);
+        Generator(io, in, file.out(), built).run();
+        file.commit();
+        io.flush_all();
+        return 0;
+    } catch (const fort::FatalStop& e) {
+        message = e.what();
+        status = e.status != 0 ? e.status : 1;
     } catch (const std::exception& e) {
-        if (message.empty()) message = std::string("error: ") + e.what();
+        message = std::string("error: ") + e.what();
+    }
+    std::cerr << message << '\n';
+    try {
+        write_raw_meshes(io, built);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
     }
     io.flush_all();
-    std::cerr << message << '\n';
     return status;
 }
 

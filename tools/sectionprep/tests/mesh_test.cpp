@@ -140,6 +140,66 @@ TEST(SectionMesh, EveryPointJoinsTheRootOfItsGroup) {
     EXPECT_EQ(g.xnot[0](2), 5.0);
 }
 
+namespace {
+
+// The merged node numbers by the full search over every pair of points: links to the first point
+// within the tolerance, upward links dropped, every point taken to the root of its group,
+// numbering without gaps.
+std::vector<int> merged_numbers_by_full_search(const secprep::SectionprepState& g) {
+    const int n = g.ngpt;
+    const double tol = 0.5 * g.dminsec;
+    std::vector<int> link(static_cast<std::size_t>(n) + 1, 0), inov(link.size(), 0), ndup(link.size(), 0);
+    for (int p = 1; p <= n; ++p)
+        for (int q = 1; q <= n; ++q) {
+            const double d = std::sqrt((g.xg(p) - g.xg(q)) * (g.xg(p) - g.xg(q)) +
+                                       (g.yg(p) - g.yg(q)) * (g.yg(p) - g.yg(q)) +
+                                       (g.zg(p) - g.zg(q)) * (g.zg(p) - g.zg(q)));
+            if (d < tol && link[p] == 0 && q != p) link[p] = q;
+        }
+    for (int p = 1; p <= n; ++p) {
+        if (link[p] > p) link[p] = 0;
+        if (link[p] != 0 && link[link[p]] != 0) link[p] = link[link[p]];
+        ndup[p] = ndup[p - 1] + (link[p] != 0);
+    }
+    for (int p = 1; p <= n; ++p) inov[p] = link[p] == 0 ? p - ndup[p] : link[p] - ndup[link[p]];
+    return inov;
+}
+
+}  // namespace
+
+TEST(SectionMesh, MergeAgreesWithTheFullSearch) {
+    // The raw meshes of a few shapes, and a cloud of points in small clusters and chains.
+    std::vector<secprep::SectionprepState> meshes{mesh_one(8, 2, 400, 200, 360, 8), mesh_one(10, 1, 300, 200, 260, 160),
+                                                  mesh_one(7, 3, 200, 80, 170, 74)};
+    secprep::SectionprepState cloud;
+    secprep::allocate_section_types(cloud, 1);
+    cloud.ngpt = 300;
+    cloud.xg.allocate(300);
+    cloud.yg.allocate(300);
+    cloud.zg.allocate(300);
+    cloud.dminsec = 2.0;  // tolerance 1
+    unsigned r = 12345;
+    auto rnd = [&]() { return (r = r * 1103515245u + 12345u) / 4294967296.0; };
+    for (int p = 1; p <= 300; ++p) {
+        // Cluster centres 3 apart, members scattered over 1.6 along x: within a cluster some pairs
+        // lie beyond the tolerance of 1, so groups join through chains.
+        const int c = static_cast<int>(rnd() * 40);
+        cloud.xg(p) = 3.0 * (c % 8) + 1.6 * rnd();
+        cloud.yg(p) = 3.0 * (c / 8) + 0.3 * rnd();
+    }
+    secprep::merge_nodes(cloud, 1);
+    meshes.push_back(cloud);
+    for (auto& g : meshes) {
+        const auto want = merged_numbers_by_full_search(g);
+        int nnot = 0;
+        for (int p = 1; p <= g.ngpt; ++p) {
+            EXPECT_EQ(g.inov(p), want[static_cast<std::size_t>(p)]) << "point " << p << " of " << g.ngpt;
+            nnot = std::max(nnot, want[static_cast<std::size_t>(p)]);
+        }
+        EXPECT_EQ(g.nnot(1), nnot);
+    }
+}
+
 TEST(SectionMesh, LargeSpacingKeepsTheStartDistance) {
     // Nodes about 1000 apart: the smallest distance stays at its start value 300.
     const auto g = mesh_one(1, 1, 3000, 3000, 0, 0);
