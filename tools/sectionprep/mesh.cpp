@@ -27,8 +27,8 @@ void mesh_regions(SectionprepState& g) {
         const double x1 = g.xreg(r, 1), x2 = g.xreg(r, 2), x3 = g.xreg(r, 3), x4 = g.xreg(r, 4);
         const double y1 = g.yreg(r, 1), y2 = g.yreg(r, 2), y3 = g.yreg(r, 3), y4 = g.yreg(r, 4);
         for (int j = 1; j <= npt2; ++j) {
-            // The grid parameters are formed in single precision, as the section files of this
-            // generator have always shown them (1/3 becomes 0.3333333432674408).
+            // The grid parameters are formed in single precision: a third is 0.3333333432674408,
+            // not an exact third, and the written coordinates show it.
             const double eta = static_cast<double>((static_cast<float>(j) - 1.0f) / static_cast<float>(npt2 - 1));
             for (int i = 1; i <= npt1; ++i) {
                 const double xi = static_cast<double>((static_cast<float>(i) - 1.0f) / static_cast<float>(npt1 - 1));

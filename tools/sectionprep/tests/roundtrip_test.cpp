@@ -15,15 +15,15 @@ namespace {
 
 // A profile as a sum of rectangles [x0, x1] x [y0, y1] (sign -1 for an opening), in a frame of its
 // own with the lower left corner of the bounding box at the origin.
-struct Part {
+struct Rect {
     double x0, x1, y0, y1, sign = 1;
 };
 struct Props {
     double a, xc, yc, ixx, iyy, ixy;  // area, centroid, second moments about the centroid
 };
-Props by_parts(const std::vector<Part>& parts) {
+Props by_rectangles(const std::vector<Rect>& rects) {
     double a = 0, sx = 0, sy = 0, jxx = 0, jyy = 0, jxy = 0;  // moments about the frame's origin
-    for (const auto& p : parts) {
+    for (const auto& p : rects) {
         const double w = p.x1 - p.x0, h = p.y1 - p.y0, ar = p.sign * w * h;
         const double cx = 0.5 * (p.x0 + p.x1), cy = 0.5 * (p.y0 + p.y1);
         a += ar;
@@ -39,8 +39,8 @@ Props by_parts(const std::vector<Part>& parts) {
 
 struct Case {
     Type type;
-    std::vector<Part> parts;
-    double ox, oy;  // where the generator puts its origin, in the frame of the parts
+    std::vector<Rect> rects;
+    double ox, oy;  // where the generator puts its origin, in the frame of the rectangles
 };
 
 // Channels 200 deep, 80 wide, web 6, flanges 74 long and 15 thick; those with the flanges pointing
@@ -87,7 +87,7 @@ TEST(SectionRoundTrip, AreaCentroidAndSecondMomentsOfEveryShape) {
     for (std::size_t k = 0; k < cs.size(); ++k) {
         const auto& c = cs[k];
         SCOPED_TRACE("section type " + std::to_string(k + 1) + ", shape " + std::to_string(c.type.ishape));
-        const Props p = by_parts(c.parts);
+        const Props p = by_rectangles(c.rects);
         // The origin lies on the symmetry axis, and at the centroid where the case leaves it open.
         const double ox = std::isnan(c.ox) ? p.xc : c.ox, oy = std::isnan(c.oy) ? p.yc : c.oy;
         const auto r = framesec::torsec_section(*st.c, static_cast<int>(k + 1));
