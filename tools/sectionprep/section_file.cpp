@@ -17,10 +17,13 @@ const fort::Format& fmt_curve() { static const fort::Format f("(4(1X,F27.10))");
 
 // Writes one formatted record. A value too wide for its field would come out as asterisks, which
 // the analysis program cannot read: such a record stops the run instead, naming what it holds.
-void put(fort::OutFile& out, const fort::Format& f, const std::vector<fort::Val>& v, const std::string& what) {
+// what() names the record; it is only called for the message.
+template <class What>
+void put(fort::OutFile& out, const fort::Format& f, const std::vector<fort::Val>& v, What&& what) {
     const std::string rec = f.write(v);
     if (rec.find('*') != std::string::npos)
-        throw fort::FatalStop("secaobarras.txt: " + what + " has a value too wide for its field in the section file");
+        throw fort::FatalStop("secaobarras.txt: " + std::string(what()) +
+                              " has a value too wide for its field in the section file");
     out.text(rec);
 }
 
@@ -38,10 +41,11 @@ void write_section_counts(fort::OutFile& out, const SectionprepState& g) {
 void write_section_body(fort::OutFile& out, fort::ListReader& in, const SectionprepState& g) {
     for (int s = 1; s <= g.ntsec; ++s) {
         out.list({"secao, numero de elementos triangulares"});
-        put(out, fmt_counts(), {s, g.ntrit(s)}, "the triangle count of section type " + std::to_string(s));
+        put(out, fmt_counts(), {s, g.ntrit(s)},
+            [&] { return "the triangle count of section type " + std::to_string(s); });
         out.list({"pt ref (0=>cc) (-1 no cg),(-2 segue coor na seque)"});
         put(out, fmt_point(), {g.ptref(s), g.xptref(s), g.yptref(s)},
-            "the reference point of section type " + std::to_string(s));
+            [&] { return "the reference point of section type " + std::to_string(s); });
     }
     for (int s = 1; s <= g.ntsec; ++s) {
         out.list({"secao"});
@@ -51,12 +55,13 @@ void write_section_body(fort::OutFile& out, fort::ListReader& in, const Sectionp
         for (int t = 1; t <= g.ntrit(s); ++t) {
             std::vector<fort::Val> v{t};
             for (int k = 1; k <= 10; ++k) v.emplace_back(inc(t, k));
-            put(out, fmt_nodes(), v, "triangle " + std::to_string(t) + " of section type " + std::to_string(s));
+            put(out, fmt_nodes(), v,
+                [&] { return "triangle " + std::to_string(t) + " of section type " + std::to_string(s); });
         }
     }
     for (int s = 1; s <= g.ntsec; ++s) {
         out.list({"secao, numero de nos"});
-        put(out, fmt_counts(), {s, g.nnot(s)}, "the node count of section type " + std::to_string(s));
+        put(out, fmt_counts(), {s, g.nnot(s)}, [&] { return "the node count of section type " + std::to_string(s); });
     }
     for (int s = 1; s <= g.ntsec; ++s) {
         out.list({"secao para ler coordenadas"});
@@ -64,7 +69,7 @@ void write_section_body(fort::OutFile& out, fort::ListReader& in, const Sectionp
         out.list({"coordenadas locais dos nos da secao", s});
         for (int n = 1; n <= g.nnot(s); ++n)
             put(out, fmt_point(), {n, g.xnot[s - 1](n), g.ynot[s - 1](n), g.znot[s - 1](n)},
-                "node " + std::to_string(n) + " of section type " + std::to_string(s));
+                [&] { return "node " + std::to_string(n) + " of section type " + std::to_string(s); });
     }
     // No plane mode and one warping mode, the torsion warping that the analysis computes itself.
     out.list({"munero de modos planos,numero de modos de empen"});
@@ -88,20 +93,23 @@ void write_section_body(fort::OutFile& out, fort::ListReader& in, const Sectionp
                     "; expected the materials numbered 1 to " + std::to_string(g.nmatb) + " in order");
         // Poisson's ratio goes in the second of the three ratio slots; the density and the thermal
         // expansion are 0.
-        put(out, fmt_material(), {m.mate, m.e, m.e, m.e, 0.0, m.nu, 0.0, 0.0, 0.0},
-            "material " + std::to_string(i) + " (" + in.name() + ", line " + std::to_string(in.line_number()) + ")");
+        put(out, fmt_material(), {m.mate, m.e, m.e, m.e, 0.0, m.nu, 0.0, 0.0, 0.0}, [&] {
+            return "material " + std::to_string(i) + " (" + in.name() + ", line " + std::to_string(in.line_number()) +
+                   ")";
+        });
     }
     out.list({"mate,gxy,gxz,gyz"});
     for (int i = 1; i <= g.nmatb; ++i) {
         const auto& m = mats[static_cast<std::size_t>(i - 1)];
-        put(out, fmt_material(), {i, m.g, m.g, m.g}, "the shear modulus of material " + std::to_string(i));
+        put(out, fmt_material(), {i, m.g, m.g, m.g},
+            [&] { return "the shear modulus of material " + std::to_string(i); });
     }
     out.list({"MATERIAIS PARA SECOES"});
     out.list({"secao, material para cada elemento da secao"});
     for (int s = 1; s <= g.ntsec; ++s) {
         std::vector<fort::Val> v{s};
         for (int t = 1; t <= g.ntrit(s); ++t) v.emplace_back(g.matipo(s));
-        put(out, fmt_tri_materials(), v, "the triangle materials of section type " + std::to_string(s));
+        put(out, fmt_tri_materials(), v, [&] { return "the triangle materials of section type " + std::to_string(s); });
     }
     // Every material gets the straight line of slope E through strains 1, 10 and 100, in tension
     // and compression, in the three directions.
@@ -116,7 +124,9 @@ void write_section_body(fort::OutFile& out, fort::ListReader& in, const Sectionp
         out.list({i});
         for (const char* dir : {"dir x", "dir y", "dir z"}) {
             out.list({std::string(dir) + " tens-trac def(1,itret), tens-comp def(2,itret)"});
-            const std::string what = "the stress-strain points (100 E at strain 100) of material " + std::to_string(i);
+            const auto what = [&] {
+                return "the stress-strain points (100 E at strain 100) of material " + std::to_string(i);
+            };
             put(out, fmt_curve(), {e, 1.0, e, 1.0}, what);
             put(out, fmt_curve(), {10.0 * e, 10.0, 10.0 * e, 10.0}, what);
             put(out, fmt_curve(), {100.0 * e, 100.0, 100.0 * e, 100.0}, what);

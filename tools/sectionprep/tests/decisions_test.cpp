@@ -56,6 +56,8 @@ TEST(SectionprepRun, BadInputStopsAtItsLineWithNoSectionFile) {
         {16, "999 0 0", {"line 16", "section type 2", "reference-point code 999"}},
         {21, "7 2.0e5 0.3 7.7e4", {"line 21", "material line 1", "number 7"}},
         {2, "2 -1", {"line 2", "nmatb"}},
+        // 10 E = 1e16 does not fit its F27.10 field: no field of asterisks reaches the file.
+        {21, "1 1e15 0.3 7.7e4", {"material 1", "too wide"}},
         {0, "", {"arqbarra.txt, line 21", "end of file"}},
     };
     for (const auto& c : cases) {

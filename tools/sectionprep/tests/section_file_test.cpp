@@ -118,9 +118,10 @@ TEST(SectionFile, NoSectionTypes) {
         std::vector<std::pair<double, double>> eg;
         std::vector<double> nu;
     };
-    const Case cases[] = {{{}, {}, {}},
-                          // Each material's shear moduli and curve points carry its own values.
-                          {{{1, 2.1e5, 0.3, 8.1e4}, {2, 3.0e4, 0.2, 1.25e4}}, {{2.1e5, 8.1e4}, {3.0e4, 1.25e4}}, {0.3, 0.2}}};
+    const Case cases[] = {
+        {{}, {}, {}},
+        // Each material's shear moduli and curve points carry its own values.
+        {{{1, 2.1e5, 0.3, 8.1e4}, {2, 3.0e4, 0.2, 1.25e4}}, {{2.1e5, 8.1e4}, {3.0e4, 1.25e4}}, {0.3, 0.2}}};
     for (const auto& cs : cases) {
         ToolRun run;
         run.write("arqbarra.txt", input({}, cs.mats));
@@ -141,9 +142,10 @@ TEST(SectionFile, SectionTypesAreNumberedOnTheirOwn) {
                                     {{1, 100, 0.25, 40}, {2, 200, 0.25, 80}}));
     ASSERT_EQ(run.run(), 0) << run.errors();
     const Lines got = run.output();
-    expect_records({got[2], got[3], got[4], got[5], got[6], got[7]},
-                   {"secao, numero de elementos triangulares", "1 2", "pt ref (0=>cc) (-1 no cg),(-2 segue coor na seque)",
-                    "0 0 0", "secao, numero de elementos triangulares", "2 8"});
+    expect_records(
+        {got[2], got[3], got[4], got[5], got[6], got[7]},
+        {"secao, numero de elementos triangulares", "1 2", "pt ref (0=>cc) (-1 no cg),(-2 segue coor na seque)",
+         "0 0 0", "secao, numero de elementos triangulares", "2 8"});
     // Incidences of type 2 follow the two of type 1 and the three lines before them.
     expect_records({got[16], got[17]}, {"2", "elemento, incidencia"});
     EXPECT_EQ(items(got[18]).at(1), "1");
