@@ -1,0 +1,32 @@
+# Runs one regression case: copies its inputs into a fresh scratch folder, runs the solver there,
+# checks its exit status and compares the expected files.
+# Variables: SOLVER, COMPARE, CASE_DIR, WORK_DIR.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+file(GLOB inputs ${CASE_DIR}/input/*)
+file(COPY ${inputs} DESTINATION ${WORK_DIR})
+
+# Files of units that are never opened go to fort.<unit> unless FORT<unit> names another file.
+foreach(u 0 500 5000 50000 500000 5000000)
+  unset(ENV{FORT${u}})
+endforeach()
+
+execute_process(COMMAND ${SOLVER} WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE rc
+                OUTPUT_FILE ${WORK_DIR}/console ERROR_FILE ${WORK_DIR}/errors)
+set(want 0)
+if(EXISTS ${CASE_DIR}/status)
+  file(STRINGS ${CASE_DIR}/status want LIMIT_COUNT 1)
+endif()
+if(NOT rc STREQUAL want)
+  file(READ ${WORK_DIR}/errors err)
+  message(FATAL_ERROR "solver ended with status ${rc}, expected ${want}\n${err}")
+endif()
+
+file(STRINGS ${CASE_DIR}/tolerance tol LIMIT_COUNT 1)
+separate_arguments(tol)
+list(GET tol 0 abs_tol)
+list(GET tol 1 rel_tol)
+execute_process(COMMAND ${COMPARE} ${CASE_DIR}/expected ${WORK_DIR} ${abs_tol} ${rel_tol} RESULT_VARIABLE crc)
+if(NOT crc EQUAL 0)
+  message(FATAL_ERROR "files of case ${CASE_DIR} differ from the expected ones (scratch folder ${WORK_DIR})")
+endif()
