@@ -75,6 +75,13 @@ bool parse_real(const std::string& t, double& v) {
     return end && *end == '\0';
 }
 
+bool parse_number(const std::string& tok, double& v) {
+    if (tok.empty()) return false;
+    char* end = nullptr;
+    v = std::strtod(tok.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(v) && v >= 0.0;
+}
+
 std::vector<Mismatch> compare_text(const std::string& expected, const std::string& got, const Tolerance& tol,
                                    std::size_t limit) {
     std::vector<Mismatch> out;

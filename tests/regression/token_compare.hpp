@@ -28,6 +28,9 @@ struct Mismatch {
 // Whether the token is a real number; its value in v.
 bool parse_real(const std::string& tok, double& v);
 
+// A tolerance value: any number strtod reads whole ("1e-9", "0").
+bool parse_number(const std::string& tok, double& v);
+
 // Compares the texts; at most `limit` mismatches are returned.
 std::vector<Mismatch> compare_text(const std::string& expected, const std::string& got, const Tolerance& tol,
                                    std::size_t limit = 20);
