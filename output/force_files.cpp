@@ -69,7 +69,8 @@ void write_file(Ctx& c, int unit, const Family& f, const std::vector<Quantity>& 
             w.element(f.type, f.degree, nodes);
         }
     }
-    const double escala = display_scale(m, f, qs);
+    c.out.escala = display_scale(m, f, qs);
+    const double escala = c.out.escala;
     for (const auto& q : qs) {
         average(m, f, q.value);
         w.list(q.title, passo);
@@ -104,49 +105,49 @@ ElementValue shell_value(const fort::Arr2<double>& a) {
 }
 
 std::vector<Quantity> shell_forces(Ctx& c) {
-    auto& m = c.mdl;
-    const auto d = shell_director(m);
-    return {{"normalx", shell_value(m.forc4), d},
-            {"normaly", shell_value(m.forc3), d},
-            {"cortantexz", shell_value(m.forc2), d},
-            {"cortanteyz", shell_value(m.forc1), d}};
+    const auto& o = c.out;
+    const auto d = shell_director(c.mdl);
+    return {{"normalx", shell_value(o.forc4), d},
+            {"normaly", shell_value(o.forc3), d},
+            {"cortantexz", shell_value(o.forc2), d},
+            {"cortanteyz", shell_value(o.forc1), d}};
 }
 
 std::vector<Quantity> shell_moments(Ctx& c) {
-    auto& m = c.mdl;
-    const auto d = shell_director(m);
-    return {{"momentoxy", shell_value(m.momc1), d},
-            {"momentoxz", shell_value(m.momc3), d},
-            {"momentoyz", shell_value(m.momc2), d}};
+    const auto& o = c.out;
+    const auto d = shell_director(c.mdl);
+    return {{"momentoxy", shell_value(o.momc1), d},
+            {"momentoxz", shell_value(o.momc3), d},
+            {"momentoyz", shell_value(o.momc2), d}};
 }
 
 // Frame list of esfp component comp, drawn along the reference section vector at parameters
 // a0..a0+2 of local node 1 of the node's first element.
-Quantity frame_list(model::ModelState& m, const char* title, int comp, int a0) {
-    return {title, [&m, comp](int e, int k) { return m.esfp(e, k, comp); },
+Quantity frame_list(Ctx& c, const char* title, int comp, int a0) {
+    const auto& esfp = c.out.esfp;
+    const auto& m = c.mdl;
+    return {title, [&esfp, comp](int e, int k) { return esfp(e, k, comp); },
             [&m, a0](int je) { return std::array<double, 3>{m.xp(je, a0, 1), m.xp(je, a0 + 1, 1), m.xp(je, a0 + 2, 1)}; }};
 }
 
 std::vector<Quantity> frame_forces(Ctx& c) {
-    auto& m = c.mdl;
-    return {frame_list(m, "normal", 1, 9), frame_list(m, "cortante1", 2, 9), frame_list(m, "cortante2", 3, 5)};
+    return {frame_list(c, "normal", 1, 9), frame_list(c, "cortante1", 2, 9), frame_list(c, "cortante2", 3, 5)};
 }
 
 std::vector<Quantity> frame_moments(Ctx& c) {
-    auto& m = c.mdl;
-    return {frame_list(m, "torcor", 6, 9), frame_list(m, "fletor1", 4, 9), frame_list(m, "fletor2", 5, 5)};
+    return {frame_list(c, "torcor", 6, 9), frame_list(c, "fletor1", 4, 9), frame_list(c, "fletor2", 5, 5)};
 }
 
 }  // namespace
 
 void wesfc1(Ctx& c) { write_file(c, 89, shells(c.mdl), shell_forces(c)); }
 void wesfc2(Ctx& c) { write_file(c, 99, shells(c.mdl), shell_moments(c)); }
-double medforc(Ctx& c) { return display_scale(c.mdl, shells(c.mdl), shell_forces(c)); }
-double medmomc(Ctx& c) { return display_scale(c.mdl, shells(c.mdl), shell_moments(c)); }
+double medforc(Ctx& c) { return c.out.escala = display_scale(c.mdl, shells(c.mdl), shell_forces(c)); }
+double medmomc(Ctx& c) { return c.out.escala = display_scale(c.mdl, shells(c.mdl), shell_moments(c)); }
 
 void wesfp1(Ctx& c) { write_file(c, 64, frames(c.mdl), frame_forces(c)); }
 void wesfp2(Ctx& c) { write_file(c, 63, frames(c.mdl), frame_moments(c)); }
-double medcortp(Ctx& c) { return display_scale(c.mdl, frames(c.mdl), frame_forces(c)); }
-double medfletp(Ctx& c) { return display_scale(c.mdl, frames(c.mdl), frame_moments(c)); }
+double medcortp(Ctx& c) { return c.out.escala = display_scale(c.mdl, frames(c.mdl), frame_forces(c)); }
+double medfletp(Ctx& c) { return c.out.escala = display_scale(c.mdl, frames(c.mdl), frame_moments(c)); }
 
 }  // namespace output

@@ -28,7 +28,8 @@ void wdesl(Ctx& c);
 void wesfc1(Ctx& c);
 void wesfc2(Ctx& c);
 // Display scales of the two shell files: rdat2 / (largest nodal average + 0.001) / 3, one scale for
-// all lists of a file; they leave the averages of the last quantity (forc1, momc2) in vnoex.
+// all lists of a file, returned and left in escala; they leave the averages of the last quantity
+// (forc1, momc2) in vnoex.
 double medforc(Ctx& c);
 double medmomc(Ctx& c);
 

@@ -244,8 +244,9 @@ void output_mesh(Ctx& c) {
     m.xp(1, 6, 1) = 1.0;
     m.xp(2, 11, 1) = 1.0;
     m.xp(2, 6, 1) = -1.0;
-    for (auto* a : {&m.forc1, &m.forc2, &m.forc3, &m.forc4, &m.momc1, &m.momc2, &m.momc3}) a->allocate(2, 12);
-    m.esfp.allocate(2, 4, 6);
+    auto& o = c.out;
+    for (auto* a : {&o.forc1, &o.forc2, &o.forc3, &o.forc4, &o.momc1, &o.momc2, &o.momc3}) a->allocate(2, 12);
+    o.esfp.allocate(2, 4, 6);
 }
 
 }  // namespace
@@ -257,11 +258,11 @@ TEST(ResultFiles, ShellForceFileAveragesAndScale) {
     Scratch s;
     auto& c = s.c;
     output_mesh(c);
-    auto& m = c.mdl;
+    auto& o = c.out;
     for (int k = 1; k <= 10; ++k) {
-        m.forc4(1, k) = 2.0;
-        m.forc4(2, k) = 4.0;
-        m.forc1(2, k) = -8.0;
+        o.forc4(1, k) = 2.0;
+        o.forc4(2, k) = 4.0;
+        o.forc1(2, k) = -8.0;
     }
     c.io.open_out(89, "esforcos1.txt");
     c.drv.passo = 1;
@@ -321,12 +322,12 @@ TEST(ResultFiles, FrameForceFileAveragesAndScale) {
     Scratch s;
     auto& c = s.c;
     output_mesh(c);
-    auto& m = c.mdl;
+    auto& o = c.out;
     for (int k = 1; k <= 4; ++k) {
-        m.esfp(1, k, 1) = 10.0;
-        m.esfp(2, k, 1) = 20.0;
-        m.esfp(2, k, 3) = -5.0;
-        m.esfp(1, k, 4) = 7.0;  // a moment: not read by the force file
+        o.esfp(1, k, 1) = 10.0;
+        o.esfp(2, k, 1) = 20.0;
+        o.esfp(2, k, 3) = -5.0;
+        o.esfp(1, k, 4) = 7.0;  // a moment: not read by the force file
     }
     c.io.open_out(64, "esfport1.txt");
     c.drv.passo = 1;
@@ -356,10 +357,10 @@ TEST(ResultFiles, FrameMomentFileOrder) {
     Scratch s;
     auto& c = s.c;
     output_mesh(c);
-    auto& m = c.mdl;
+    auto& o = c.out;
     for (int k = 1; k <= 4; ++k) {
-        m.esfp(1, k, 6) = 2.0;   // torsion
-        m.esfp(1, k, 5) = -4.0;  // second bending moment, drawn along (0, 1, 0)
+        o.esfp(1, k, 6) = 2.0;   // torsion
+        o.esfp(1, k, 5) = -4.0;  // second bending moment, drawn along (0, 1, 0)
     }
     c.io.open_out(63, "esfport2.txt");
     c.drv.passo = 1;
