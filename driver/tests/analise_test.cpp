@@ -179,6 +179,7 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         c.mdl.nitem(2) = tc.items;
         if (tc.shell_routines) c.drv.rt.shell = {dummy, dummy, dummy, dummy};
         if (tc.writers) c.drv.rt.writers = {dummy, dummy, dummy, dummy, dummy, dummy, dummy};
+        else c.drv.rt.writers = {};  // a build without result writers
         std::string got;
         try {
             driver::verifica_rotinas(c);
