@@ -128,6 +128,11 @@ void find_base_nodes(State& s);
 std::string model_file_text(const State& s);
 std::string expanded_mesh_text(const State& s);
 
+// The text of the view file of the merged model (visaomult.txt) or, with merged false, of the
+// stacked model (visaomultex.txt). A run does not create these files: they would only be deleted
+// again at its end.
+std::string view_file_text(const State& s, bool merged);
+
 // Texts of this program's files are single-byte ISO 8859-1: converts UTF-8 text (accented Latin
 // letters) to it.
 std::string latin1(const std::string& utf8);
