@@ -17,6 +17,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -423,6 +424,69 @@ TEST(ModelgenBuilding, RunWritesModelFileAndExpandedMeshRecordByRecord) {
         ++files;
     }
     EXPECT_EQ(files, 3);
+}
+
+// View files: merged and stacked model with the list "valor nulo" of the shell loads.
+TEST(ModelgenBuilding, ViewFilesOfTheMergedAndTheStackedModel) {
+    const auto s = mgtest::generate(kBuilding);
+    // Value at each node: the load of the highest-numbered shell element at it (the walls, 0,
+    // come after the slab of their storey; frame nodes have none).
+    auto merged_value = [](int m) {
+        if ((m >= 5 && m <= 16) || (m >= 36 && m <= 47)) return -5.0;
+        if (m >= 58 && m <= 73) return -1.0;
+        return 0.0;
+    };
+    auto stacked_value = [](int k) {
+        if ((k >= 1 && k <= 16) || (k >= 37 && k <= 52)) return -5.0;
+        if (k >= 73 && k <= 88) return -1.0;
+        return 0.0;
+    };
+    for (bool merged : {true, false}) {
+        SCOPED_TRACE(merged ? "visaomult.txt" : "visaomultex.txt");
+        const int M = merged ? 78 : 99;
+        std::vector<std::string> l;
+        {
+            std::istringstream is(modelgen::view_file_text(s, merged));
+            std::string line;
+            while (std::getline(is, line)) l.push_back(line);
+        }
+        ASSERT_EQ(l.size(), 13u + M + 3 + 15 + 4 + M);
+        EXPECT_EQ(l[0], "pegar comentarios em");
+        EXPECT_EQ(l[2], " teste-geral-padrao - txt");
+        EXPECT_EQ(l[8], "#");
+        EXPECT_EQ(mgtest::tokens(l[9]), (std::vector<std::string>{std::to_string(M), "15", "1"}));
+        const auto pc = merged ? merged_coordinates() : stacked_coordinates();
+        for (int k = 1; k <= M; ++k) {
+            const auto t = mgtest::tokens(l[12 + k]);
+            ASSERT_EQ(t.size(), 6u);
+            EXPECT_NEAR(std::stod(t[0]), pc[k - 1].x, 1e-6);
+            EXPECT_NEAR(std::stod(t[1]), pc[k - 1].y, 1e-6);
+            EXPECT_NEAR(std::stod(t[2]), pc[k - 1].z, 1e-6);
+            EXPECT_EQ(t[3], "0.000000E+00");
+        }
+        EXPECT_EQ(l[13].size(), 6u * 18u);  // (6(1X,E17.6))
+        EXPECT_TRUE(mgtest::tokens(l[13 + M]).empty());
+        EXPECT_EQ(l[14 + M], " tipoetc     *grauaprox n\xF3" "1 n\xF3" "2...non");
+        const auto& sh = merged ? kIncm : kInct;
+        for (int e = 1; e <= 10; ++e) {
+            std::string want = "     2     3";
+            for (int n : sh[e - 1]) want += (n < 10 ? "     " : "    ") + std::to_string(n);
+            EXPECT_EQ(l[15 + M + e], want);
+        }
+        for (int e = 1; e <= 5; ++e) {
+            std::vector<std::string> want{"1", "3"};
+            for (int j = 0; j < 4; ++j)
+                want.push_back(std::to_string(merged ? kIncpm[e - 1][j] : kIncpt[e - 1][j]));
+            EXPECT_EQ(mgtest::tokens(l[25 + M + e]), want);
+        }
+        EXPECT_EQ(l[32 + M], " t\xEDtulo da lista e dados dos n\xF3s");
+        EXPECT_EQ(mgtest::tokens(l[34 + M]), (std::vector<std::string>{"valor", "nulo", "1"}));
+        for (int k = 1; k <= M; ++k) {
+            const auto t = mgtest::tokens(l[34 + M + k]);
+            ASSERT_EQ(t.size(), 4u);
+            EXPECT_EQ(std::stod(t[3]), merged ? merged_value(k) : stacked_value(k)) << k;
+        }
+    }
 }
 
 }  // namespace

@@ -15,6 +15,25 @@
 
 namespace mgtest {
 
+// Two storeys of a 3 x 3 slab on a wall and a column, with a load at the column top that grows
+// from 10 to 30; shell and frame section type 1.
+inline const char* kTwoStoreys =
+    "c\n1\n"
+    "c\n2\n"
+    "c\n4 1 3.0\n"
+    "c\n1\n"
+    "c\n1 1 1 1 -5.0\n"
+    "c\n1 1 0 1 0.0\n"
+    "c\n0 0 3 0 3 3 0 3\n"
+    "c\n0 0 3 0\n"
+    "c\nc\n1 3\n"
+    "c\n1 1 0 0 1 -2.0\n"
+    "c\n1 3 3 -3 3 3 0 1 0\n"
+    "c\nc\nc\n1 10 10 0\n"
+    "c\n1\n"
+    "c\nc\n1 3 3 10 0 30 0\n";  // line 32
+
+
 // Reads and generates the description, stacks the blocks and (with merge) merges the nodes.
 inline modelgen::State generate(const std::string& text, bool merge = true) {
     fort::ListReader rd;

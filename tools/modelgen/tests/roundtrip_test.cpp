@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "driver/analise.hpp"
 #include "driver/lefase.hpp"
@@ -17,30 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Two storeys of a 3 x 3 slab on a wall and a column, with a load at the column top that grows
-// from 10 to 30; shell and frame section type 1.
-const char* kTwoStoreys =
-    "c\n1\n"
-    "c\n2\n"
-    "c\n4 1 3.0\n"
-    "c\n1\n"
-    "c\n1 1 1 1 -5.0\n"
-    "c\n1 1 0 1 0.0\n"
-    "c\n0 0 3 0 3 3 0 3\n"
-    "c\n0 0 3 0\n"
-    "c\nc\n1 3\n"
-    "c\n1 1 0 0 1 -2.0\n"
-    "c\n1 3 3 -3 3 3 0 1 0\n"
-    "c\nc\nc\n1 10 10 0\n"
-    "c\n1\n"
-    "c\nc\n1 3 3 10 0 30 0\n";
-
 // Generates the model in a scratch folder and places it there under the analysis program's
 // names, with the section and spring files of the bundled examples.
-void prepare(const fs::path& dir) {
+void prepare(const fs::path& dir, const char* description = mgtest::kTwoStoreys) {
     {
         std::ofstream o(dir / "arqgera.txt");
-        o << kTwoStoreys;
+        o << description;
     }
     std::string out, err;
     ASSERT_EQ(mgtest::run_in(dir.string(), out, err), 0) << err;
@@ -91,6 +74,46 @@ TEST(ModelgenRoundTrip, ModelPartAndStageReadByTheAnalysisReaders) {
     EXPECT_EQ(m.qzc(1, 10), -5.0);
     EXPECT_EQ(m.qzc(3, 4), 0.0);
     EXPECT_EQ(m.qzp(1, 1), -2.0);
+    EXPECT_EQ(m.qzp(2, 4), -2.0);
+}
+
+// Two storeys of a column alone: no shell element, and node 1 is a frame node.
+TEST(ModelgenRoundTrip, ModelWithoutShellElements) {
+    const char* columns =
+        "c\n1\nc\n2\nc\n4 0 3.0\nc\n0\n"
+        "c\nc\n1 3\nc\n1 1 0 0 1 -2.0\nc\n1 0 0 -3 0 0 0 1 0\nc\nc\nc\n1 5 0 0\nc\n0\nc\nc\n";
+    testfiles::TempDir dir("modelgen_rt");
+    prepare(dir.p, columns);
+    // No shell element to name: the profile list and the follower distributed load are empty.
+    const auto l = testfiles::read_lines(dir.p / "saidamult.txt");
+    auto after = [&](const std::string& caption) {
+        for (std::size_t i = 0; i + 1 < l.size(); ++i)
+            if (l[i] == caption) return l[i + 1];
+        return std::string("caption not found: ") + caption;
+    };
+    EXPECT_EQ(mgtest::tokens(after(" num de el de cas p exibir perfil de tensoes")), std::vector<std::string>{"0"});
+    EXPECT_EQ(after(" Lista dos elementos de casca"), " incidenca dos elementos de portico");
+    EXPECT_EQ(mgtest::tokens(after(" num de elem com car distr nao conser (linear)")), std::vector<std::string>{"0"});
+    EXPECT_EQ(after(" elem carregamento qnno1, qnno4, qnno10(1,2,3) usual"),
+              " comp temp da carga distr nao cons(ca,cb,cc,cd,ce,cf,cg,ch,ci,cj,ck)");
+    // Node 1 is a frame node: its velocity record holds a zero for every parameter it may have,
+    // on one line.
+    EXPECT_EQ(mgtest::tokens(after(" no,velx,vely,velz !colocar 12 comp para qualq no")).size(), 121u);
+
+    auto c = std::make_unique<Ctx>();
+    c->io.set_folder(dir.p.string());
+    driver::abrearq(*c);
+    ASSERT_NO_THROW(model::lepav(*c));
+    auto& m = c->mdl;
+    EXPECT_EQ(m.nel, 0);
+    EXPECT_EQ(m.nelp, 2);
+    EXPECT_EQ(m.nnos, 7);  // the second column's foot is the first one's top
+    EXPECT_EQ(m.nperfil, 0);
+    ASSERT_NO_THROW(driver::lefase(*c));
+    // The column foot, node 1, is held.
+    EXPECT_EQ(m.dof_fixed(m.dof(1, 1)), 1);
+    EXPECT_EQ(m.dof_fixed(m.dof(1, 4)), 0);
+    EXPECT_EQ(m.dof_fixed(m.dof(2, 1)), 0);
     EXPECT_EQ(m.qzp(2, 4), -2.0);
 }
 
