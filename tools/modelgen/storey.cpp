@@ -252,6 +252,9 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
             rd.get(w.zfim(k), "zb (second end" + mk + ")");
             rd.get(w.keybar(k), "keybar (key node" + mk + ")");
             rd.get(w.oribar(k), "oribar (orientation code" + mk + ")");
+            // Key node numbers count from 1; a 0 would name a key node of a storey below
+            // once the storeys are stacked.
+            if (w.keybar(k) < 1) rd.fail("keybar (key node" + mk + ") must be at least 1, found " + num(w.keybar(k)));
             if (w.keybar(k) > st.nkeyb) st.nkeyb = w.keybar(k);
         }
     }

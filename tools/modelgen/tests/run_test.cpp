@@ -84,6 +84,7 @@ TEST(ModelgenRun, BadValuesStopAtTheirLine) {
         {19, "1 0", "nintp"},
         {21, "1 0 0 0 1 -2.0", "nelbar"},
         {21, "2 1 0 0 1 -2.0", "member 2 is outside 1..1"},
+        {23, "1 3 3 -3 3 3 0 0 0", "keybar (key node of member 1) must be at least 1"},
         {27, "2 10 10 0", "key node 2 is outside 1..1"},
         {32, "1 3 3 10 0 30 x", "fyn"},
     };

@@ -124,7 +124,8 @@ TEST(ModelgenStorey, ReadingFormsGiveTheSameModel) {
     Block a = slab23("1");
     a.b8 = "2 3";
     a.b9 = "1 1 0 0 1 0\n2 2 1 1 2 -1\n";
-    a.b10 = "1 0 0 -3 0 0 0 0 0\n2 0 0 0 2 0 0 0 1\n";
+    a.b10 = "1 0 0 -3 0 0 0 1 0\n2 0 0 0 2 0 0 1 1\n";
+    a.b11 = "1 0 5 0\n";
     Block b = a;
     b.b2 = "4\n1, 3.0";
     b.b9 = "2 2 1 1 2 -1\n1 1 0 0 1 0\n";
@@ -141,14 +142,18 @@ TEST(ModelgenStorey, ReadingFormsGiveTheSameModel) {
         EXPECT_EQ(sa.condpt(e, 1), sb.condpt(e, 1));
         for (int j = 1; j <= 4; ++j) EXPECT_EQ(sa.incpt(e, j), sb.incpt(e, j));
     }
-    // Largest key number 0: no key lines between the three comment lines and B12.
-    EXPECT_EQ(first(sa).nkeyb, 0);
-    EXPECT_EQ(sa.nkeyt, 0);
+    EXPECT_EQ(sa.nkeyt, 1);
+    // Without members the largest key number is 0: no key lines between the three comment lines
+    // and B12.
+    const auto slab = mgtest::generate(description({slab23("1")}));
+    EXPECT_EQ(first(slab).nkeyb, 0);
+    EXPECT_EQ(slab.nkeyt, 0);
 }
 
 TEST(ModelgenStorey, LoadPointLoadsEveryFrameNodeAtTheTopUnderIt) {
     // A column to (1, 1, 0) and a beam starting there; the load point at (1, 1) loads both ends.
-    Block b = column("1 1 0 0 1 0\n2 1 0 0 1 0\n", "1 1 1 -3 1 1 0 0 0\n2 1 1 0 4 1 0 0 0\n");
+    Block b = column("1 1 0 0 1 0\n2 1 0 0 1 0\n", "1 1 1 -3 1 1 0 1 0\n2 1 1 0 4 1 0 1 0\n",
+                     "1 0 0 0\n");
     b.b8 = "2 3";
     b.ncarg = "2";
     b.b13 = "2 4 1 0 9 0 0\n1 1 1 5 6 7 8\n";
