@@ -37,6 +37,15 @@ void take_item(ListReader& rd, std::vector<long>& seen, int k, const std::string
     first = rd.line_number();
 }
 
+// Starts a line of a list whose lines begin with their index k (checked by take_item); returns k.
+int indexed_line(ListReader& rd, std::vector<long>& seen, const std::string& what) {
+    int k = 0;
+    rd.begin();
+    rd.get(k, "a " + what + " number");
+    take_item(rd, seen, k, what);
+    return k;
+}
+
 // Counts of per-line items: not negative, and no more than the lines left in the file.
 void check_items(ListReader& rd, int n, const std::string& what) {
     if (n < 0) rd.fail(what + " must not be negative, found " + num(n));
@@ -219,10 +228,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     {
         std::vector<long> seen(static_cast<std::size_t>(nbar) + 1, 0);
         for (int line = 1; line <= nbar; ++line) {
-            int k = 0;
-            rd.begin();
-            rd.get(k, "a member number");
-            take_item(rd, seen, k, "member");
+            const int k = indexed_line(rd, seen, "member");
             const std::string mk = " of member " + num(k);
             rd.get(w.nelbar(k), "nelbar (frame elements" + mk + ")");
             rd.get(w.icond1(k), "icond1 (end code at the first end" + mk + ")");
@@ -239,10 +245,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     {
         std::vector<long> seen(static_cast<std::size_t>(nbar) + 1, 0);
         for (int line = 1; line <= nbar; ++line) {
-            int k = 0;
-            rd.begin();
-            rd.get(k, "a member number");
-            take_item(rd, seen, k, "member");
+            const int k = indexed_line(rd, seen, "member");
             const std::string mk = " of member " + num(k);
             rd.get(w.xini(k), "xa (first end" + mk + ")");
             rd.get(w.yini(k), "ya (first end" + mk + ")");
@@ -311,10 +314,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     {
         std::vector<long> seen(static_cast<std::size_t>(st.nkeyb) + 1, 0);
         for (int line = 1; line <= st.nkeyb; ++line) {
-            int k = 0;
-            rd.begin();
-            rd.get(k, "a key node number");
-            take_item(rd, seen, k, "key node");
+            const int k = indexed_line(rd, seen, "key node");
             const std::string what = "the coordinates x, y, z of key node " + num(k);
             for (int c = 2; c >= 0; --c) rd.get(st.xyzkb(3 * k - c), what);
         }
@@ -330,10 +330,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     {
         std::vector<long> seen(static_cast<std::size_t>(st.ncargb) + 1, 0);
         for (int line = 1; line <= st.ncargb; ++line) {
-            int k = 0;
-            rd.begin();
-            rd.get(k, "a load point number");
-            take_item(rd, seen, k, "load point");
+            const int k = indexed_line(rd, seen, "load point");
             const std::string q = " of load point " + num(k);
             rd.get(st.xcargb(k), "x" + q);
             rd.get(st.ycargb(k), "y" + q);

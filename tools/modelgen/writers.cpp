@@ -88,6 +88,19 @@ struct Text {
     void fmt(const Format& f, const std::vector<Val>& v) { t += f.write(v); }
 };
 
+// One line per element: its number and nodes (and, when given, its key node and orientation).
+void incidence_lines(Text& t, const Format& f, const Arr2<int>& inc, int nel, int nn, const Arr1<int>* key = nullptr,
+                     const Arr1<int>* ori = nullptr) {
+    std::vector<Val> v;
+    for (int e = 1; e <= nel; ++e) {
+        v.assign(1, Val(e));
+        for (int j = 1; j <= nn; ++j) v.emplace_back(inc(e, j));
+        if (key) v.emplace_back((*key)(e));
+        if (ori) v.emplace_back((*ori)(e));
+        t.fmt(f, v);
+    }
+}
+
 std::vector<Val> zeros(int count, std::vector<Val> head = {}) {
     for (int k = 0; k < count; ++k) head.emplace_back(0);
     return head;
@@ -161,7 +174,6 @@ std::string model_file_text(const State& s) {
     static const Format fdistp("(1X,5I7,2(1X,F27.10))");
     const bool shells = s.nelt > 0;
     Text t;
-    std::vector<Val> v;
 
     t.c("rigidez das molas,pe direto");
     t.list({1.0e10, s.pedir});
@@ -178,11 +190,7 @@ std::string model_file_text(const State& s) {
     t.c("no, elemento, lado do elemento");
     t.c("incidenca dos elementos de casca");
     t.c("elemento, no1, no2,...no10");
-    for (int e = 1; e <= s.nelt; ++e) {
-        v.assign(1, Val(e));
-        for (int j = 1; j <= s.nne; ++j) v.emplace_back(s.incm(e, j));
-        t.fmt(fshell, v);
-    }
+    incidence_lines(t, fshell, s.incm, s.nelt, s.nne);
     // The profile list names shell element 1, when there is one.
     t.c("num de el de cas p exibir perfil de tensoes");
     t.list({shells ? 1 : 0});
@@ -190,13 +198,7 @@ std::string model_file_text(const State& s) {
     if (shells) t.list({1});
     t.c("incidenca dos elementos de portico");
     t.c("elemento, no1, no2,no3,no4,no chave,ori");
-    for (int e = 1; e <= s.nelpt; ++e) {
-        v.assign(1, Val(e));
-        for (int j = 1; j <= s.notp; ++j) v.emplace_back(s.incpm(e, j));
-        v.emplace_back(s.keyt(e));
-        v.emplace_back(s.orit(e));
-        t.fmt(fframe, v);
-    }
+    incidence_lines(t, fframe, s.incpm, s.nelpt, s.notp, &s.keyt, &s.orit);
     t.c("Cond de vincul dos nós de extremidade do element");
     t.c("elemento cond no inicial e cond no final");
     for (int e = 1; e <= s.nelpt; ++e) t.list({e, s.condpt(e, 1), s.condpt(e, 2), 1, 1});
@@ -287,23 +289,14 @@ std::string expanded_mesh_text(const State& s) {
     static const Format fframe("(1X,7(1X,I7))");
     static const Format fxyz("(1X,I7,3(1X,F27.10))");
     Text t;
-    std::vector<Val> v;
     t.c("nnoex");
     t.fmt(fcount, {s.nnost});
     t.c("incidenca dos elementos de casca");
     t.c("elemento, no1, no2,...no10");
-    for (int e = 1; e <= s.nelt; ++e) {
-        v.assign(1, Val(e));
-        for (int j = 1; j <= s.nne; ++j) v.emplace_back(s.inct(e, j));
-        t.fmt(fshell, v);
-    }
+    incidence_lines(t, fshell, s.inct, s.nelt, s.nne);
     t.c("incidenca dos elementos de portico");
     t.c("elemento, no1, no2,no3,no4");
-    for (int e = 1; e <= s.nelpt; ++e) {
-        v.assign(1, Val(e));
-        for (int j = 1; j <= s.notp; ++j) v.emplace_back(s.incpt(e, j));
-        t.fmt(fframe, v);
-    }
+    incidence_lines(t, fframe, s.incpt, s.nelpt, s.notp);
     t.c("coordenadas dos nos");
     t.c("no,x,y,z");
     for (int k = 1; k <= s.nnost; ++k) t.fmt(fxyz, {k, s.xyzt(3 * k - 2), s.xyzt(3 * k - 1), s.xyzt(3 * k)});
