@@ -160,6 +160,8 @@ TEST(ModelgenStorey, LoadPointLoadsEveryFrameNodeAtTheTopUnderIt) {
     const auto s = mgtest::generate(description({b}), false);
     const auto& st = first(s);
     ASSERT_EQ(st.nnosb, 8);
+    // The two members meet at (1, 1, 0) with a node each.
+    for (int c = 2; c >= 0; --c) EXPECT_EQ(st.xyzb(3 * 4 - c), st.xyzb(3 * 5 - c));
     for (int k = 1; k <= 8; ++k) {
         const bool top = k == 4 || k == 5;
         EXPECT_EQ(st.carg1b(3 * k - 2), top ? 5.0 : 0.0) << k;
