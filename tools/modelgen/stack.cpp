@@ -1,6 +1,9 @@
 // Stacking of the storey types: every block repeated nrep times upward, one storey height apart,
 // blocks following each other in input order.
 #include <algorithm>
+#include <string>
+
+#include "common/fatal.hpp"
 
 #include "tools/modelgen/modelgen.hpp"
 
@@ -35,8 +38,13 @@ void stack_storeys(State& s) {
             first_stacked = false;
         }
     }
-    if (nn > 2147483647L || ne > 2147483647L || nf > 2147483647L || nk > 2147483647L / 3)
-        throw fort::FatalStop("the stacked model has more than 2147483647 nodes or elements");
+    // Far beyond what the model file's fields hold; refused before the arrays are sized for it.
+    constexpr long kMax = 100000000;
+    if (nn > kMax || ne > kMax || nf > kMax || nk > kMax)
+        throw fort::FatalStop("arqgera.txt: the repeated storeys come to " + std::to_string(nn) + " nodes, " +
+                              std::to_string(ne) + " shell elements, " + std::to_string(nf) +
+                              " frame elements and " + std::to_string(nk) + " key nodes; a model holds at most " +
+                              std::to_string(kMax) + " of each");
     s.nnost = static_cast<int>(nn);
     s.nelt = static_cast<int>(ne);
     s.nelpt = static_cast<int>(nf);

@@ -46,6 +46,16 @@ int indexed_line(ListReader& rd, std::vector<long>& seen, const std::string& wha
     return k;
 }
 
+// Largest node or element count of a block: far beyond what the model file's fields hold, and
+// small enough that three coordinates per node index within 32-bit integers.
+constexpr long long kMaxCount = 100000000;
+
+void check_size(ListReader& rd, long long n, const std::string& what) {
+    if (n > kMaxCount)
+        rd.fail(what + " come to " + num(static_cast<long>(n)) + ", more than the " + num(kMaxCount) +
+                " that a model can hold");
+}
+
 // Counts of per-line items: not negative, and no more than the lines left in the file.
 void check_items(ListReader& rd, int n, const std::string& what) {
     if (n < 0) rd.fail(what + " must not be negative, found " + num(n));
@@ -75,6 +85,7 @@ void read_patch_line(ListReader& rd, BlockWork& w, int p, const char* kind) {
     if (w.ndiv1(p) < 1 || w.ndiv2(p) < 1)
         rd.fail("ndiv1 and ndiv2 of " + pn + " must be at least 1, found " + num(w.ndiv1(p)) + " and " +
                 num(w.ndiv2(p)));
+    check_size(rd, (3LL * w.ndiv1(p) + 1) * (3LL * w.ndiv2(p) + 1), "the grid nodes of " + pn);
 }
 
 // Grid points, cells and the two triangles of each cell of patch p, whose grid point (i, j) lies
@@ -154,18 +165,19 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
 
     // Counts and offsets of every patch, storage of the grid and the shell elements.
     const int m = st.noel - 1;
-    long ngrid = 0, ncel = 0;
+    long long ngrid = 0, ncel = 0;
     for (int p = 1; p <= np; ++p) {
-        w.celpat(p + 1) = w.celpat(p) + w.ndiv1(p) * w.ndiv2(p);
-        w.nopat(p + 1) = w.nopat(p) + (m * w.ndiv1(p) + 1) * (m * w.ndiv2(p) + 1);
+        ncel += static_cast<long long>(w.ndiv1(p)) * w.ndiv2(p);
+        ngrid += (static_cast<long long>(m) * w.ndiv1(p) + 1) * (static_cast<long long>(m) * w.ndiv2(p) + 1);
+        check_size(rd, ngrid, "the grid nodes of the patches of " + bn);
+        check_size(rd, 2 * ncel, "the shell elements of the patches of " + bn);
+        w.celpat(p + 1) = static_cast<int>(ncel);
+        w.nopat(p + 1) = static_cast<int>(ngrid);
     }
-    ngrid = w.nopat(np + 1);
-    ncel = w.celpat(np + 1);
     st.nelb = static_cast<int>(2 * ncel);
     st.incb.allocate(st.nelb, st.nne);
     st.isecb.allocate(st.nelb);
     st.qb.allocate(st.nelb);
-    std::vector<double> gx(3 * static_cast<std::size_t>(ngrid));  // grid coordinates until the frame nodes are known
     st.xyzb.allocate(3 * ngrid);
 
     // B6: plan corners of the slabs; B7: plan ends of the walls
@@ -201,7 +213,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
             }
         }
     }
-    for (std::size_t i = 0; i < gx.size(); ++i) gx[i] = st.xyzb(static_cast<long>(i) + 1);
+    const std::vector<double> gx = st.xyzb.raw();  // grid coordinates, kept while the store grows
 
     // B8: frame members and intervals per frame element
     rd.skip("the comment lines before nbar, nintp of " + bn);
@@ -225,6 +237,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
 
     // B9: elements, end codes, section and load of each member
     rd.skip("the comment line before the member lines of " + bn);
+    long long nfnos = 0, nelpb = 0;
     {
         std::vector<long> seen(static_cast<std::size_t>(nbar) + 1, 0);
         for (int line = 1; line <= nbar; ++line) {
@@ -236,6 +249,10 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
             rd.get(w.isecbar(k), "isecbar (section type" + mk + ")");
             rd.get(w.qbar(k), "qbar (distributed load" + mk + ")");
             if (w.nelbar(k) < 1) rd.fail("nelbar (frame elements" + mk + ") must be at least 1, found " + num(w.nelbar(k)));
+            nfnos += static_cast<long long>(w.nelbar(k)) * st.nintp + 1;
+            nelpb += w.nelbar(k);
+            check_size(rd, ngrid + nfnos, "the nodes of " + bn);
+            check_size(rd, nelpb, "the frame elements of " + bn);
         }
     }
 
@@ -263,12 +280,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     }
 
     // Frame elements and frame nodes, member by member.
-    long nfnos = 0;
-    st.nelpb = 0;
-    for (int k = 1; k <= nbar; ++k) {
-        nfnos += static_cast<long>(w.nelbar(k)) * st.nintp + 1;
-        st.nelpb += w.nelbar(k);
-    }
+    st.nelpb = static_cast<int>(nelpb);
     st.nnosb = static_cast<int>(ngrid + nfnos);
     st.incpb.allocate(st.nelpb, st.notp);
     st.isecpb.allocate(st.nelpb);

@@ -79,6 +79,7 @@ TEST(ModelgenRun, BadValuesStopAtTheirLine) {
         {4, "-1", "nrep"},
         {6, "3 1 3.0", "noel"},
         {10, "0 1 1 1 -5.0", "ndiv1 and ndiv2 of slab patch 1"},
+        {10, "100000 100000 1 1 -5.0", "grid nodes of slab patch 1 come to 90000600001"},
         {12, "1 1 a 1 0.0", "idiag"},
         {16, "1 1 1 1", "two distinct ends of wall patch 2"},
         {19, "1 0", "nintp"},
@@ -92,6 +93,8 @@ TEST(ModelgenRun, BadValuesStopAtTheirLine) {
         SCOPED_TRACE(c.text);
         expect_failed_run(with_line(c.line, c.text), "arqgera.txt, line " + std::to_string(c.line), c.what);
     }
+    // So many repetitions that the stacked model could not be written.
+    expect_failed_run(with_line(4, "2000000000"), "arqgera.txt", "a model holds at most 100000000");
     // The description ends in the middle of block 1: at the member lines.
     std::string cut = mgtest::kTwoStoreys;
     cut = cut.substr(0, cut.find("1 1 0 0 1 -2.0"));
