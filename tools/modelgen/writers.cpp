@@ -55,14 +55,15 @@ struct FieldCheck {
                               std::to_string(w) + "." + std::to_string(d) + "; the files were not written");
     }
     static double limit(int digits) { return std::pow(10.0, digits); }
-    static bool fits(long long v, int chars) {
+    // Largest integer of the given number of characters.
+    static long long largest(int chars) {
         long long hi = 9;
         for (int k = 1; k < chars; ++k) hi = hi * 10 + 9;
-        return v <= hi && v >= -(hi / 10);
+        return hi;
     }
+    static bool fits(long long v, int chars) { return v <= largest(chars) && v >= -(largest(chars) / 10); }
     [[noreturn]] void fail(long long v, int chars, const std::string& what) const {
-        long long hi = 9;
-        for (int k = 1; k < chars; ++k) hi = hi * 10 + 9;
+        const long long hi = largest(chars);
         throw fort::FatalStop(file + ": " + what + " = " + std::to_string(v) + " does not fit its field of " +
                               std::to_string(chars) + " characters (from -" + std::to_string(hi / 10) + " to " +
                               std::to_string(hi) + "); the files were not written");
