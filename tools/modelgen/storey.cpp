@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/readcheck.hpp"
 #include "tools/modelgen/modelgen.hpp"
 
 namespace modelgen {
@@ -25,24 +26,13 @@ struct BlockWork {
 
 std::string num(long v) { return std::to_string(v); }
 
-// Index k at the head of a line of a list of n = seen.size() - 1 items: within 1..n, and each
-// index once (seen holds the line of each index read so far).
-void take_item(ListReader& rd, std::vector<long>& seen, int k, const std::string& what) {
-    const long n = static_cast<long>(seen.size()) - 1;
-    if (k < 1 || k > n) rd.fail(what + " " + num(k) + " is outside 1.." + num(n));
-    long& first = seen[static_cast<std::size_t>(k)];
-    if (first != 0)
-        rd.fail(what + " " + num(k) + " given twice (first on line " + num(first) + "); each of 1.." + num(n) +
-                " is expected once");
-    first = rd.line_number();
-}
-
-// Starts a line of a list whose lines begin with their index k (checked by take_item); returns k.
-int indexed_line(ListReader& rd, std::vector<long>& seen, const std::string& what) {
+// Starts a line of a list whose lines begin with their index k, each index of the list once;
+// returns k.
+int indexed_line(ListReader& rd, fort::ItemBlock& items, const std::string& what) {
     int k = 0;
     rd.begin();
     rd.get(k, "a " + what + " number");
-    take_item(rd, seen, k, what);
+    items.take(k);
     return k;
 }
 
@@ -239,9 +229,9 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     rd.skip("the comment line before the member lines of " + bn);
     long long nfnos = 0, nelpb = 0;
     {
-        std::vector<long> seen(static_cast<std::size_t>(nbar) + 1, 0);
+        fort::ItemBlock items(rd, nbar, "member");
         for (int line = 1; line <= nbar; ++line) {
-            const int k = indexed_line(rd, seen, "member");
+            const int k = indexed_line(rd, items, "member");
             const std::string mk = " of member " + num(k);
             rd.get(w.nelbar(k), "nelbar (frame elements" + mk + ")");
             rd.get(w.icond1(k), "icond1 (end code at the first end" + mk + ")");
@@ -260,9 +250,9 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     rd.skip("the comment line before the member ends of " + bn);
     st.nkeyb = 0;
     {
-        std::vector<long> seen(static_cast<std::size_t>(nbar) + 1, 0);
+        fort::ItemBlock items(rd, nbar, "member");
         for (int line = 1; line <= nbar; ++line) {
-            const int k = indexed_line(rd, seen, "member");
+            const int k = indexed_line(rd, items, "member");
             const std::string mk = " of member " + num(k);
             rd.get(w.xini(k), "xa (first end" + mk + ")");
             rd.get(w.yini(k), "ya (first end" + mk + ")");
@@ -324,9 +314,9 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     rd.check_count(st.nkeyb, "the largest key node number (lines of key nodes)");
     st.xyzkb.allocate(3 * static_cast<long>(st.nkeyb));
     {
-        std::vector<long> seen(static_cast<std::size_t>(st.nkeyb) + 1, 0);
+        fort::ItemBlock items(rd, st.nkeyb, "key node");
         for (int line = 1; line <= st.nkeyb; ++line) {
-            const int k = indexed_line(rd, seen, "key node");
+            const int k = indexed_line(rd, items, "key node");
             const std::string what = "the coordinates x, y, z of key node " + num(k);
             for (int c = 2; c >= 0; --c) rd.get(st.xyzkb(3 * k - c), what);
         }
@@ -340,9 +330,9 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     check_items(rd, st.ncargb, "ncargb (load points)");
     for (auto* a : {&st.xcargb, &st.ycargb, &st.fx1b, &st.fy1b, &st.fxnb, &st.fynb}) a->allocate(st.ncargb);
     {
-        std::vector<long> seen(static_cast<std::size_t>(st.ncargb) + 1, 0);
+        fort::ItemBlock items(rd, st.ncargb, "load point");
         for (int line = 1; line <= st.ncargb; ++line) {
-            const int k = indexed_line(rd, seen, "load point");
+            const int k = indexed_line(rd, items, "load point");
             const std::string q = " of load point " + num(k);
             rd.get(st.xcargb(k), "x" + q);
             rd.get(st.ycargb(k), "y" + q);
