@@ -12,6 +12,7 @@
 #include "driver/ptgauss.hpp"
 #include "driver/ressis.hpp"
 #include "driver/temperatures.hpp"
+#include "elements/shell/shell_kernels.hpp"
 #include "model/lepav.hpp"
 #include "model/topology.hpp"
 #include "sections/shell/casca.hpp"
@@ -98,6 +99,7 @@ void instala_rotinas(Ctx& c) {
     auto& h = c.drv.hooks;
     h.assemble = montag;
     h.solve = ressis;
+    shellel::install(c);
     // The shell and frame element routines (massc, jac0c, elcas; massp, jac0p, elport) and the
     // joint routines (ligang, monlig, ligatu) are installed here by their subsystems once built.
 }
@@ -171,7 +173,7 @@ void saidapasso(Ctx& c) {
     // node positions to saida (dumpos)
     // displacements to desnov.txt (wdesl)
     if (m.nel != 0) {
-        // shell stresses and resultants for output (tsaic)
+        shellel::tsaic(c);
         // shell forces to esforcos1.txt (wesfc1)
         // shell moments to esforcos2.txt (wesfc2)
     }

@@ -5,6 +5,7 @@
 #include "driver/driver_state.hpp"
 #include "elements/frame/frame_element_state.hpp"
 #include "elements/shell/shell_element_state.hpp"
+#include "elements/shell/shell_kernel_state.hpp"
 #include "materials/material_state.hpp"
 #include "model/model_state.hpp"
 #include "sections/frame/frame_section_state.hpp"
@@ -18,5 +19,6 @@ struct Ctx {
     framesec::FrameSectionState fcs;
     materials::MaterialState mat;
     shellel::ShellElementState sel;
+    shellel::ShellKernelState shk;
     frameel::FrameElementState fel;
 };

@@ -173,11 +173,10 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         c.mdl.nfc = 1;
         c.mdl.nitem.allocate(3);
         c.mdl.nitem(2) = tc.items;
-        if (tc.shell_routines) {
-            c.drv.hooks.massc = dummy;
-            c.drv.hooks.jac0c = dummy;
-            c.drv.elem.elcas = dummy;
-        }
+        // The shell routines are built: take them out for the cases of a build without them.
+        c.drv.hooks.massc = tc.shell_routines ? dummy : nullptr;
+        c.drv.hooks.jac0c = tc.shell_routines ? dummy : nullptr;
+        c.drv.elem.elcas = tc.shell_routines ? dummy : nullptr;
         std::string got;
         try {
             driver::verifica_rotinas(c);
@@ -200,6 +199,9 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         Ctx c;
         c.io.capture_console((d.p / "console").string());
         driver::instala_rotinas(c);
+        c.drv.hooks.massc = nullptr;
+        c.drv.hooks.jac0c = nullptr;
+        c.drv.elem.elcas = nullptr;
         c.mdl.nel = 2;
         c.mdl.nfc = 0;
         bool complete = true;
