@@ -118,3 +118,147 @@ TEST(ShellRun, CantileverTipLoadDeflection) {
     for (int n : tip) w += q(*r->c, n, 3) / 4;
     EXPECT_NEAR(w, want, 0.02 * want);
 }
+
+// A strip clamped at x = 0 rolled up by turning the directors of its free end about y, the end
+// position left free (so the end carries a pure moment; a conservative load of fixed direction
+// cannot keep a moment constant over a full turn). At a half turn the tip is 2L/pi above the
+// root, at a full turn back at the root, within 1 % of L; the end moment is E I theta / L, so
+// M = pi E I / L and M = 2 pi E I / L give these shapes.
+TEST(ShellRun, EndRotationRollsTheStripUp) {
+    const double L = 10.0, B = 1.0, h = 0.1, E = 1.0e7;
+    const int nx = 8, nstage = 32;
+    Model md;
+    plate_mesh(md, L, B, nx, 1);
+    md.layers = {Layer{h, 0.0, 1}};
+    md.mats[0].E = E;
+    md.mats[0].nu = 0.0;
+    md.nprint = 1;
+    md.itmax = 60;
+    const auto root = column(nx, 1, 0), tip = column(nx, 1, 3 * nx);
+    for (int k = 1; k <= nstage; ++k) {
+        const double t = 2 * M_PI * k / nstage;
+        Stage s;
+        for (int n : root) s.fix[n] = {1, 1, 1, 0, 1, 1, 1};
+        for (int n : tip) {
+            s.fix[n] = {0, 0, 0, 0, 1, 1, 1};
+            s.settle[n] = {0, 0, 0, 0, -std::sin(t), 0, std::cos(t) - 1};
+        }
+        md.stages.push_back(s);
+    }
+    Track tr;
+    tr.node = tip[1];
+    auto r = run_tracked(md, tr);
+    ASSERT_EQ(r->status, 0) << r->console;
+    ASSERT_EQ(tr.tip.size(), static_cast<std::size_t>(nstage));
+    const auto& half = tr.tip[nstage / 2 - 1];
+    EXPECT_NEAR(half[0], 0.0, 0.01 * L);
+    EXPECT_NEAR(half[2], 2 * L / M_PI, 0.01 * L);
+    const auto& full = tr.tip[nstage - 1];
+    EXPECT_NEAR(full[0], 0.0, 0.01 * L);
+    EXPECT_NEAR(full[2], 0.0, 0.01 * L);
+    // End moment about y from the director forces of the end nodes: sum g x f.
+    const Ctx& c = *r->c;
+    double My = 0;
+    for (int n : tip) {
+        const double g[3] = {0, 0, 1};  // the end director after a full turn
+        const double f[3] = {c.mdl.fint(c.mdl.dof(n, 5)), c.mdl.fint(c.mdl.dof(n, 6)), c.mdl.fint(c.mdl.dof(n, 7))};
+        My += g[2] * f[0] - g[0] * f[2];
+    }
+    const double EI = E * B * h * h * h / 12;
+    EXPECT_NEAR(std::fabs(My), 2 * M_PI * EI / L, 0.02 * 2 * M_PI * EI / L);
+}
+
+// A free plate (held only against rigid motion) under a uniform temperature rise dT stays stress
+// free and stretches in its plane by sqrt(1 + 2 alpha dT) (the thermal strain is taken off the
+// Green strain). With no temperature file every point is at temperature 0, so the reference
+// temperature (tmax + tmin)/2 = -dT gives the rise.
+TEST(ShellRun, FreeThermalExpansionIsStressFree) {
+    const double L = 2.0, B = 1.0, h = 0.05, E = 2.0e11, alpha = 1.2e-5, dT = 400.0;
+    Model md;
+    plate_mesh(md, L, B, 2, 1);
+    md.layers = {Layer{h / 2, -h / 4, 1}, Layer{h / 2, h / 4, 1}};
+    md.mats[0].E = E;
+    md.mats[0].alpha = alpha;
+    md.tmax = md.tmin = -dT;
+    md.nprint = 1;
+    Stage s;
+    s.fix[grid_node(2, 0, 0)] = {1, 1, 1, 0, 0, 0, 0};
+    s.fix[grid_node(2, 6, 0)] = {0, 1, 1, 0, 0, 0, 0};
+    s.fix[grid_node(2, 0, 3)] = {0, 0, 1, 0, 0, 0, 0};
+    md.stages = {s};
+    auto r = run(md);
+    ASSERT_EQ(r->status, 0) << r->console;
+    const Ctx& c = *r->c;
+    const double lam = std::sqrt(1 + 2 * alpha * dT);
+    for (int j = 0; j <= 3; ++j)
+        for (int i = 0; i <= 6; ++i) {
+            const int n = grid_node(2, i, j);
+            EXPECT_NEAR(q(c, n, 1), lam * L * i / 6, 1e-10) << n;
+            EXPECT_NEAR(q(c, n, 2), lam * B * j / 3, 1e-10) << n;
+            EXPECT_NEAR(q(c, n, 3), 0.0, 1e-10) << n;
+        }
+    const double scale = E * alpha * dT * h;
+    for (int e = 1; e <= 4; ++e)
+        for (int k = 1; k <= 10; ++k)
+            for (const auto* a : {&c.mdl.forc1, &c.mdl.forc2, &c.mdl.forc3, &c.mdl.forc4})
+                EXPECT_NEAR((*a)(e, k), 0.0, 1e-8 * scale) << e << " " << k;
+}
+
+// A cantilever strip (nu = 0) started from rest position with the velocities of its first bending
+// mode swings at the Euler-Bernoulli period lengthened by the trapezoidal rule's period error,
+// 2 pi / w times (w dt/2) / atan(w dt/2), within 2 %, and keeps its amplitude.
+TEST(ShellRun, FreeVibrationPeriodAndAmplitude) {
+    const double L = 10.0, B = 1.0, h = 0.1, E = 1.0e7, rho = 1.0;
+    const int nx = 6;
+    const double bl = 1.8751040687119611;
+    const double w1 = bl * bl / (L * L) * std::sqrt(E * h * h / 12 / rho);
+    const double T = 2 * M_PI / w1, dt = T / 40;
+    const double Tn = T * (w1 * dt / 2) / std::atan(w1 * dt / 2);
+    const double sg = (std::cosh(bl) + std::cos(bl)) / (std::sinh(bl) + std::sin(bl));
+    auto phi = [&](double x) {
+        const double b = bl / L * x;
+        return std::cosh(b) - std::cos(b) - sg * (std::sinh(b) - std::sin(b));
+    };
+    auto dphi = [&](double x) {
+        const double b = bl / L * x, k = bl / L;
+        return k * (std::sinh(b) + std::sin(b) - sg * (std::cosh(b) - std::cos(b)));
+    };
+    Model md;
+    plate_mesh(md, L, B, nx, 1);
+    md.layers = {Layer{h, 0.0, 1}};
+    md.mats[0].E = E;
+    md.mats[0].nu = 0.0;
+    md.mats[0].rho = rho;
+    md.nprint = 1;
+    const double V0 = 1e-3 * L * w1;
+    for (std::size_t n = 0; n < md.nodes.size(); ++n) {
+        const double x = md.nodes[n][0];
+        if (x == 0.0) continue;
+        md.vel[static_cast<int>(n) + 1] = {0, 0, V0 * phi(x) / phi(L), 0, -V0 * dphi(x) / phi(L), 0, 0};
+    }
+    Stage s;
+    s.npt = 100;
+    s.beta = 0.25;
+    s.gama = 0.5;
+    s.dt = dt;
+    for (int n : column(nx, 1, 0)) s.fix[n] = {1, 1, 1, 0, 1, 1, 1};
+    md.stages = {s};
+    Track tr;
+    tr.node = grid_node(nx, 3 * nx, 1);
+    auto r = run_tracked(md, tr);
+    ASSERT_EQ(r->status, 0) << r->console;
+    ASSERT_EQ(tr.values.size(), 100u);
+    // Crossings of zero from above, by linear interpolation (sample k is at time (k + 1) dt).
+    std::vector<double> down;
+    for (std::size_t k = 1; k < tr.values.size(); ++k)
+        if (tr.values[k - 1] > 0 && tr.values[k] <= 0)
+            down.push_back((k + tr.values[k - 1] / (tr.values[k - 1] - tr.values[k])) * dt);
+    ASSERT_GE(down.size(), 2u);
+    const double period = (down.back() - down.front()) / (down.size() - 1);
+    EXPECT_NEAR(period, Tn, 0.02 * Tn);
+    double a1 = 0, a2 = 0;
+    for (std::size_t k = 0; k < 40; ++k) a1 = std::max(a1, std::fabs(tr.values[k]));
+    for (std::size_t k = 60; k < 100; ++k) a2 = std::max(a2, std::fabs(tr.values[k]));
+    EXPECT_NEAR(a1, V0 / w1, 0.02 * V0 / w1);
+    EXPECT_NEAR(a2, a1, 0.02 * a1);
+}
