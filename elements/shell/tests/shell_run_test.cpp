@@ -262,3 +262,45 @@ TEST(ShellRun, FreeVibrationPeriodAndAmplitude) {
     EXPECT_NEAR(a1, V0 / w1, 0.02 * V0 / w1);
     EXPECT_NEAR(a2, a1, 0.02 * a1);
 }
+
+// A cantilever strip loaded past yield gives the same final positions and material histories
+// whether results are recovered at every step or every third step: the recovery of an output step
+// works on a copy of the material history.
+TEST(ShellRun, OutputIntervalDoesNotChangeTheAnalysis) {
+    const double L = 10.0, B = 1.0, h = 0.1, E = 1.0e7, fy = 1.0e5;
+    const int nx = 4;
+    auto make = [&](int nprint) {
+        Model md;
+        plate_mesh(md, L, B, nx, 1);
+        md.layers = {Layer{h, 0.0, 1}};
+        md.mats[0].E = E;
+        md.mats[0].nu = 0.3;
+        md.mats[0].fy = fy;
+        md.mats[0].fu = 2 * fy;
+        md.nprint = nprint;
+        Stage s;
+        s.npt = 6;
+        s.law = {0, 1.0 / 6, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        for (int n : column(nx, 1, 0)) s.fix[n] = {1, 1, 1, 0, 1, 1, 1};
+        const double P = 2.5 * fy * (B * h * h / 6) / L;
+        const double share[4] = {1.0 / 8, 3.0 / 8, 3.0 / 8, 1.0 / 8};
+        const auto tip = column(nx, 1, 3 * nx);
+        for (int j = 0; j < 4; ++j) s.load[tip[j]] = {0, 0, P * share[j], 0, 0, 0, 0};
+        md.stages = {s};
+        return md;
+    };
+    auto r1 = run(make(1));
+    auto r3 = run(make(3));
+    ASSERT_EQ(r1->status, 0) << r1->console;
+    ASSERT_EQ(r3->status, 0) << r3->console;
+    const auto& m1 = r1->c->mdl;
+    const auto& m3 = r3->c->mdl;
+    EXPECT_EQ(m1.qcur.raw(), m3.qcur.raw());
+    EXPECT_EQ(m1.hisc1.raw(), m3.hisc1.raw());
+    EXPECT_EQ(m1.hisc2.raw(), m3.hisc2.raw());
+    EXPECT_EQ(m1.dano.raw(), m3.dano.raw());
+    EXPECT_EQ(m1.eref_c.raw(), m3.eref_c.raw());
+    double plastic = 0;
+    for (double v : m1.eref_c.raw()) plastic = std::max(plastic, std::fabs(v));
+    EXPECT_GT(plastic, 1e-4);  // the root has yielded
+}
