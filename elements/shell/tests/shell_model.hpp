@@ -51,6 +51,7 @@ struct Model {
     double tol = 1e-11, tmax = 0.0, tmin = 0.0, damp = 0.0;
     std::map<int, std::array<double, 7>> vel;  // node -> initial velocities
     std::vector<Stage> stages;
+    int nfc = -1;  // stage count on the count line when not -1 (the blocks are written all the same)
 };
 
 inline std::string num(double v) {
@@ -97,7 +98,7 @@ inline std::string model_file(const Model& md) {
       << num(md.tmin) << "\n";
     o << "noel, ng, ng3, nprint\n4 7 " << md.ng3 << " " << md.nprint << "\n";
     o << "notp, ng1, nelp, nkey\n4 3 0 0\n";
-    o << "nnos, nel, nfc, tol, ngf, ngf1, ngf2\n" << nn << " " << ne << " " << md.stages.size() << " " << num(md.tol)
+    o << "nnos, nel, nfc, tol, ngf, ngf1, ngf2\n" << nn << " " << ne << " " << (md.nfc >= 0 ? md.nfc : static_cast<int>(md.stages.size())) << " " << num(md.tol)
       << " 0 0 0\n";
     o << "nbc\n0\nnode, element, side\n";
     o << "shell incidences\nelement, nodes\n";
