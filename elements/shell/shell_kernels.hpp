@@ -50,8 +50,6 @@ void rbcelc(Ctx& c);
 // Mass matrix of element iel into mlc(:,:,iel) and mcasca(:,:,iel). Stops the run when a point
 // of a layer has a reference Jacobian determinant that is not positive or not finite.
 void massc(Ctx& c);
-// Load-integral matrix m10(:,:,iel): integrals of N_i N_j over the upper face of the first layer.
-void m10elem(Ctx& c);
 // The stop on a bad reference Jacobian of the current point (element iel, layer icam, surface
 // point igauss, thickness point igesp); does nothing for a positive finite detj0.
 void check_reference_jacobian(const Ctx& c);

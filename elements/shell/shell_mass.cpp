@@ -1,5 +1,6 @@
-// Set-up integrals of the shell elements: mass matrix and load-integral matrix, with the stop on
-// a point whose reference Jacobian is not positive.
+// Set-up integral of the shell elements: the mass matrix, with the stop on a point whose reference
+// Jacobian is not positive. (The load-integral matrix m10 is formed by the driver's matcas with
+// jac0c at the upper face of the first layer.)
 #include <cmath>
 #include <sstream>
 
@@ -64,27 +65,6 @@ void massc(Ctx& c) {
                 m.mcasca(ra + 4 + r, cb + r, e) = m.mlc(2 * a, 2 * b - 1, e);
                 m.mcasca(ra + r, cb + 4 + r, e) = m.mlc(2 * a - 1, 2 * b, e);
             }
-}
-
-void m10elem(Ctx& c) {
-    auto& m = c.mdl;
-    const int e = m.iel;
-    for (int i = 1; i <= 10; ++i)
-        for (int j = 1; j <= 10; ++j) m.m10(i, j, e) = 0.0;
-    m.icam = 1;
-    m.imat = c.scs.imatcam(m.isec(e), 1);
-    m.itec = c.scs.itecc(m.isec(e), 1);
-    for (int ig = 1; ig <= m.npgb; ++ig) {
-        m.igauss = ig;
-        m.xi = m.ptB(ig, 1);
-        m.eta = m.ptB(ig, 2);
-        model::ftri10(m);
-        m.igesp = 1;
-        m.zt = 1.0;
-        jac0c(c);
-        for (int i = 1; i <= 10; ++i)
-            for (int j = 1; j <= 10; ++j) m.m10(i, j, e) += m.wB(ig) * m.detj * m.sf(i) * m.sf(j);
-    }
 }
 
 }  // namespace shellel

@@ -219,6 +219,22 @@ void gradef(Ctx& c) {
         }
 }
 
+namespace {
+
+// Poisson ratios of a pair of directions i, j from the ratio nu given for the pair: it belongs to
+// the stiffer direction (the first on equal moduli), its partner is scaled by the moduli.
+void pair_ratios(double ei, double ej, double nu, double& nij, double& nji) {
+    if (ei >= ej) {
+        nij = nu;
+        nji = nu * ej / ei;
+    } else {
+        nji = nu;
+        nij = nu * ei / ej;
+    }
+}
+
+}  // namespace
+
 void poisc(Ctx& c) {
     auto& m = c.mdl;
     auto& k = c.shk;
@@ -245,27 +261,9 @@ void poisc(Ctx& c) {
     const int im = m.imat;
     const double ex = s.ex(im), ey = s.ey(im), ez = s.ez(im);
     double nxy, nyx, nyz, nzy, nxz, nzx;
-    if (ex >= ey) {
-        nxy = s.mix(im);
-        nyx = s.mix(im) * ey / ex;
-    } else {
-        nyx = s.mix(im);
-        nxy = s.mix(im) * ex / ey;
-    }
-    if (ey >= ez) {
-        nyz = s.miy(im);
-        nzy = s.miy(im) * ez / ey;
-    } else {
-        nzy = s.miy(im);
-        nyz = s.miy(im) * ey / ez;
-    }
-    if (ex >= ez) {
-        nxz = s.miz(im);
-        nzx = s.miz(im) * ez / ex;
-    } else {
-        nzx = s.miz(im);
-        nxz = s.miz(im) * ex / ez;
-    }
+    pair_ratios(ex, ey, s.mix(im), nxy, nyx);
+    pair_ratios(ey, ez, s.miy(im), nyz, nzy);
+    pair_ratios(ex, ez, s.miz(im), nxz, nzx);
     auto& sp2 = c.mat.spt2;
     sp2(1) = nyz;
     sp2(2) = nxz;
