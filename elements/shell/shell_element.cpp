@@ -162,29 +162,27 @@ void point_stiffness(Ctx& c, const double N[10], const double Nx[10], const doub
         const auto& da = k.nd[na];
         for (int nb = na; nb < 10; ++nb) {
             const auto& db = k.nd[nb];
-            double blk[7][7] = {};
+            // Entry (a, b) of the pair's 7 x 7 block, on or above the diagonal of the element.
+            double* kb = K + 70 * (7 * nb) + 7 * na;
+            auto add = [&](int a, int b, double v) {
+                if (na != nb || a <= b) kb[70 * b + a] += v;
+            };
             const double ww = dot(da.w, Ww[nb]), wu = dot(da.w, Wu[nb]);
             const double uw = dot(da.u, Ww[nb]), uu = dot(da.u, Wu[nb]);
             for (int s = 0; s < 3; ++s) {
-                blk[s][s] = ww;
-                blk[s][4 + s] = wu;
-                blk[4 + s][s] = uw;
-                blk[4 + s][4 + s] = uu;
-                blk[3][s] = dot(P[na][s], db.w);
-                blk[3][4 + s] = dot(P[na][s], db.u);
-                blk[s][3] = dot(P[nb][s], da.w);
-                blk[4 + s][3] = dot(P[nb][s], da.u);
+                add(s, s, ww);
+                add(s, 4 + s, wu);
+                add(4 + s, s, uw);
+                add(4 + s, 4 + s, uu);
+                add(3, s, dot(P[na][s], db.w));
+                add(3, 4 + s, dot(P[na][s], db.u));
+                add(s, 3, dot(P[nb][s], da.w));
+                add(4 + s, 3, dot(P[nb][s], da.u));
             }
             double tt = 0;
             for (int r = 0; r < 3; ++r)
                 for (int j = 0; j < 3; ++j) tt += tW[na][r][j] * db.t[r][j];
-            blk[3][3] = tt;
-            for (int b = 0; b < 7; ++b) {
-                const int col = 7 * nb + b;
-                double* kc = K + 70 * col + 7 * na;
-                const int amax = na == nb ? b : 6;
-                for (int a = 0; a <= amax; ++a) kc[a] += blk[a][b];
-            }
+            add(3, 3, tt);
         }
     }
 }

@@ -42,7 +42,7 @@ struct ShellKernelState {
     double vbar[3] = {};            // reference director (local), interpolated
 
     // ---- element work (sized once, reused for every element)
-    NodeDerivs nd[10];                              // per node at the current point
+    NodeDerivs nd[10] = {};                         // per node at the current point
     double bmat[6][70] = {};                        // strain derivatives, global parameter components
     double dbm[6][70] = {};                         // (D - Ddet) bmat times the point weight
     std::vector<double> kel = std::vector<double>(70 * 70);  // element tangent, column-major
