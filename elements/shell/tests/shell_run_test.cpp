@@ -29,11 +29,20 @@ struct Track {
     int node = 0, comp = 3;
     std::vector<double> values;
     std::vector<std::array<double, 3>> tip;
+    // Moment about y of the director forces of these nodes (reference director +z): sum g x f.
+    std::vector<int> moment_nodes;
+    std::vector<double> moments;
 };
 Track* track = nullptr;
 void record(Ctx& c) {
     track->values.push_back(q(c, track->node, track->comp));
     track->tip.push_back({q(c, track->node, 1), q(c, track->node, 2), q(c, track->node, 3)});
+    double my = 0;
+    for (int n : track->moment_nodes) {
+        const double gx = q(c, n, 5), gz = 1.0 + q(c, n, 7);
+        my += gz * c.mdl.fint(c.mdl.dof(n, 5)) - gx * c.mdl.fint(c.mdl.dof(n, 7));
+    }
+    track->moments.push_back(my);
 }
 
 std::unique_ptr<Run> run_tracked(const Model& md, Track& t) {
@@ -147,6 +156,7 @@ TEST(ShellRun, EndRotationRollsTheStripUp) {
     }
     Track tr;
     tr.node = tip[1];
+    tr.moment_nodes = tip;
     auto r = run_tracked(md, tr);
     ASSERT_EQ(r->status, 0) << r->console;
     ASSERT_EQ(tr.tip.size(), static_cast<std::size_t>(nstage));
@@ -156,16 +166,10 @@ TEST(ShellRun, EndRotationRollsTheStripUp) {
     const auto& full = tr.tip[nstage - 1];
     EXPECT_NEAR(full[0], 0.0, 0.01 * L);
     EXPECT_NEAR(full[2], 0.0, 0.01 * L);
-    // End moment about y from the director forces of the end nodes: sum g x f.
-    const Ctx& c = *r->c;
-    double My = 0;
-    for (int n : tip) {
-        const double g[3] = {0, 0, 1};  // the end director after a full turn
-        const double f[3] = {c.mdl.fint(c.mdl.dof(n, 5)), c.mdl.fint(c.mdl.dof(n, 6)), c.mdl.fint(c.mdl.dof(n, 7))};
-        My += g[2] * f[0] - g[0] * f[2];
-    }
+    // The end moment from the director forces of the end nodes: E I theta / L.
     const double EI = E * B * h * h * h / 12;
-    EXPECT_NEAR(std::fabs(My), 2 * M_PI * EI / L, 0.02 * 2 * M_PI * EI / L);
+    EXPECT_NEAR(std::fabs(tr.moments[nstage / 2 - 1]), M_PI * EI / L, 0.02 * M_PI * EI / L);
+    EXPECT_NEAR(std::fabs(tr.moments[nstage - 1]), 2 * M_PI * EI / L, 0.02 * 2 * M_PI * EI / L);
 }
 
 // A free plate (held only against rigid motion) under a uniform temperature rise dT stays stress
