@@ -47,8 +47,8 @@ double element_rate(int layers, int ia) {
     const auto t0 = clk::now();
     for (int k = 0; k < reps; ++k) {
         for (int s = 1; s <= 70; ++s) {
-            m.fcas(s, 1) = 0.0;
-            for (int q = 1; q <= 70; ++q) m.kcas(q, s, 1) = 0.0;
+            c.sel.fcas(s, 1) = 0.0;
+            for (int q = 1; q <= 70; ++q) c.sel.kcas(q, s, 1) = 0.0;
         }
         m.iel = 1;
         shellel::elcas(c);
@@ -102,11 +102,11 @@ void plate_iteration() {
     auto r = shelltest::run(md);
     Ctx& c = *r->c;
     c.mdl.nfc = 1;
-    real_solve = c.drv.hooks.solve;
-    real_assemble = c.drv.hooks.assemble;
-    c.drv.elem.elcas = timed_elcas;
-    c.drv.hooks.solve = timed_solve;
-    c.drv.hooks.assemble = timed_assemble;
+    real_solve = c.drv.rt.solve;
+    real_assemble = c.drv.rt.assemble;
+    c.drv.rt.shell.elcas = timed_elcas;
+    c.drv.rt.solve = timed_solve;
+    c.drv.rt.assemble = timed_assemble;
     const auto t0 = clk::now();
     int status = 0;
     try {

@@ -36,10 +36,10 @@ inline void row_strains(const double f[3], const double v[3], double zl1, double
     out[2] = 0.25 * zl34 * (2.0 * f[2] * v[2]) - (k1 * out[0] + k2 * out[1]) / p2;
 }
 
-// Force and tangent of the current point added into c.shk.fint and c.shk.kel (upper triangle).
+// Force and tangent of the current point added into c.sel.fint and c.sel.kel (upper triangle).
 void point_stiffness(Ctx& c, const double N[10], const double Nx[10], const double Ny[10]) {
     auto& m = c.mdl;
-    auto& k = c.shk;
+    auto& k = c.sel;
     const auto& inv = m.jac3inv;
     const double h2 = 0.5 * c.scs.espessura(m.itec);
     const double z = parts::point_height(c), z2 = z * z;
@@ -48,7 +48,7 @@ void point_stiffness(Ctx& c, const double N[10], const double Nx[10], const doub
     for (int r = 0; r < 3; ++r)
         for (int j = 0; j < 3; ++j) {
             F[r][j] = k.fgrad(r + 1, j + 1);
-            B3[r][j] = m.base3(r + 1, j + 1);
+            B3[r][j] = c.sel.base3(r + 1, j + 1);
             iv[r][j] = inv(r + 1, j + 1);
         }
     for (int s = 0; s < 3; ++s)
@@ -191,24 +191,24 @@ void point_stiffness(Ctx& c, const double N[10], const double Nx[10], const doub
 
 void elcas(Ctx& c) {
     auto& m = c.mdl;
-    auto& k = c.shk;
+    auto& k = c.sel;
     auto& d = c.drv;
     const int e = m.iel;
-    m.vel1.fill(0.0);
-    m.fel.fill(0.0);
+    c.sel.vel1.fill(0.0);
+    c.sel.fel.fill(0.0);
     gathc(c);
 
     // Acceleration plus damping times velocity, and the mass matrix times it.
     const double cd = m.damp(e);
     for (int n = 1; n <= 10; ++n)
         for (int a = 1; a <= 7; ++a)
-            m.vel1((n - 1) * 7 + a) = cd * m.rncas(e, a, n) + (1.0 + cd * d.gama * d.dt) *
+            c.sel.vel1((n - 1) * 7 + a) = cd * m.rncas(e, a, n) + (1.0 + cd * d.gama * d.dt) *
                                                                   (m.qcas(e, a, n) / d.beta / (d.dt * d.dt) -
                                                                    m.qncas(e, a, n));
     for (int r = 1; r <= 70; ++r) {
         double s = 0;
-        for (int q = 1; q <= 70; ++q) s += m.mcasca(r, q, e) * m.vel1(q);
-        m.fel(r) = s;
+        for (int q = 1; q <= 70; ++q) s += c.sel.mcasca(r, q, e) * c.sel.vel1(q);
+        c.sel.fel(r) = s;
     }
 
     std::fill(k.kel.begin(), k.kel.end(), 0.0);
@@ -249,55 +249,23 @@ void elcas(Ctx& c) {
 
     // Into the element arrays: force, upper triangle, inertia, then the mirror.
     double* K = k.kel.data();
-    for (int r = 1; r <= 70; ++r) m.fcas(r, e) += k.fint[r - 1];
+    for (int r = 1; r <= 70; ++r) c.sel.fcas(r, e) += k.fint[r - 1];
     for (int s = 1; s <= 70; ++s)
-        for (int r = 1; r <= s; ++r) m.kcas(r, s, e) += K[70 * (s - 1) + (r - 1)];
+        for (int r = 1; r <= s; ++r) c.sel.kcas(r, s, e) += K[70 * (s - 1) + (r - 1)];
     if (d.gama != 1.0) {
         const double fm = (1.0 + cd * d.gama * d.dt) / d.beta / (d.dt * d.dt);
         for (int r = 1; r <= 70; ++r) {
-            m.fcas(r, e) += m.fel(r);
-            for (int s = r; s <= 70; ++s) m.kcas(r, s, e) += m.mcasca(r, s, e) * fm;
+            c.sel.fcas(r, e) += c.sel.fel(r);
+            for (int s = r; s <= 70; ++s) c.sel.kcas(r, s, e) += c.sel.mcasca(r, s, e) * fm;
         }
     }
     for (int s = 1; s <= 70; ++s)
-        for (int r = 1; r < s; ++r) m.kcas(s, r, e) = m.kcas(r, s, e);
+        for (int r = 1; r < s; ++r) c.sel.kcas(s, r, e) = c.sel.kcas(r, s, e);
 
-    // Skew supports at the element's nodes, entry by entry (entries without a frame are left
-    // out, as the solution loop leaves them out).
-    for (int ibc = 1; ibc <= m.nbc; ++ibc) {
-        if (!driver::skew_entry_usable(c, ibc)) continue;
-        for (int n = 1; n <= 10; ++n) {
-            if (m.inc(e, n) != m.bcno(ibc)) continue;
-            m.ibc = ibc;
-            m.noloc = n;
-            rbcelc(c);
-        }
-    }
+    // Skew supports: the element's nodes turned into the axes the solution loop uses there.
     m.iel = e;
-}
-
-void rbcelc(Ctx& c) {
-    auto& m = c.mdl;
-    const int e = m.iel;
-    const int s0 = (m.noloc - 1) * 7;
-    double R[3][3];
-    for (int a = 0; a < 3; ++a)
-        for (int b = 0; b < 3; ++b) R[a][b] = m.bcrot(m.ibc, a + 1, b + 1);
-    for (int o : {0, 4}) {
-        const int b0 = s0 + o + 1;
-        // Columns: K R on the triple.
-        for (int l = 1; l <= 70; ++l) {
-            const double k0 = m.kcas(l, b0, e), k1 = m.kcas(l, b0 + 1, e), k2 = m.kcas(l, b0 + 2, e);
-            for (int j = 0; j < 3; ++j) m.kcas(l, b0 + j, e) = k0 * R[0][j] + k1 * R[1][j] + k2 * R[2][j];
-        }
-        // Rows: R^T K on the triple.
-        for (int l = 1; l <= 70; ++l) {
-            const double k0 = m.kcas(b0, l, e), k1 = m.kcas(b0 + 1, l, e), k2 = m.kcas(b0 + 2, l, e);
-            for (int j = 0; j < 3; ++j) m.kcas(b0 + j, l, e) = R[0][j] * k0 + R[1][j] * k1 + R[2][j] * k2;
-        }
-        const double f0 = m.fcas(b0, e), f1 = m.fcas(b0 + 1, e), f2 = m.fcas(b0 + 2, e);
-        for (int j = 0; j < 3; ++j) m.fcas(b0 + j, e) = R[0][j] * f0 + R[1][j] * f1 + R[2][j] * f2;
-    }
+    driver::skew_element_shell(c);
+    m.iel = e;
 }
 
 }  // namespace shellel

@@ -3,8 +3,8 @@
 //
 // Calling convention: the caller sets the current item (c.mdl.iel, icam, imat, itec, igauss,
 // igesp, xi, eta, zt, with sf/dsf filled by model::ftri10) and the kernels leave their results in
-// module storage (c.mdl.jac3, jac3c, jac3inv, detj0, detj, base3, base0, wkc1, wkc2, tang and the
-// point values of c.shk). Every kernel below says what it reads and what it leaves.
+// module storage (c.mdl.jac3, jac3c, jac3inv, detj0, detj, tang; c.sel.base3, base0, wkc1, wkc2
+// and the point values of c.sel). Every kernel below says what it reads and what it leaves.
 #pragma once
 #include "model/context.hpp"
 
@@ -39,11 +39,9 @@ void deforc(Ctx& c);
 void gathc(Ctx& c);
 // Shell element iel: adds its tangent into kcas(:,:,iel) and its internal plus inertia and
 // damping force into fcas(:,iel), mirrored to a full symmetric matrix and turned into the axes of
-// the skew supports at its nodes. Leaves vel1, fel and the values of the last point.
+// the skew supports at its nodes (driver::skew_element_shell, the 3x3 block rotation that the
+// solution loop's own rotations match). Leaves vel1, fel and the values of the last point.
 void elcas(Ctx& c);
-// Element matrix and force of iel turned into the axes of skew-support entry ibc at element
-// node noloc (position and director triples).
-void rbcelc(Ctx& c);
 
 // ---- set-up integrals
 
@@ -65,8 +63,5 @@ void cauchc(Ctx& c);
 // afterwards, so an output step does not change the analysis; a point reaching total damage
 // still stops the run.
 void tsaic(Ctx& c);
-
-// Installs the shell routines where the driver calls them.
-void install(Ctx& c);
 
 }  // namespace shellel

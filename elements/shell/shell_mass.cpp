@@ -27,7 +27,7 @@ void massc(Ctx& c) {
     const int e = m.iel;
     const int is = m.isec(e);
     for (int a = 1; a <= 20; ++a)
-        for (int b = 1; b <= 20; ++b) m.mlc(a, b, e) = 0.0;
+        for (int b = 1; b <= 20; ++b) c.sel.mlc(a, b, e) = 0.0;
     for (int ic = 1; ic <= s.ncamadas(is); ++ic) {
         m.icam = ic;
         m.imat = s.imatcam(is, ic);
@@ -48,10 +48,10 @@ void massc(Ctx& c) {
                 for (int a = 1; a <= 10; ++a)
                     for (int b = 1; b <= 10; ++b) {
                         const double nn = cw * m.sf(a) * m.sf(b);
-                        m.mlc(2 * a - 1, 2 * b - 1, e) += nn;
-                        m.mlc(2 * a, 2 * b - 1, e) += nn * z;
-                        m.mlc(2 * a - 1, 2 * b, e) += nn * z;
-                        m.mlc(2 * a, 2 * b, e) += nn * z * z;
+                        c.sel.mlc(2 * a - 1, 2 * b - 1, e) += nn;
+                        c.sel.mlc(2 * a, 2 * b - 1, e) += nn * z;
+                        c.sel.mlc(2 * a - 1, 2 * b, e) += nn * z;
+                        c.sel.mlc(2 * a, 2 * b, e) += nn * z * z;
                     }
             }
         }
@@ -60,10 +60,10 @@ void massc(Ctx& c) {
         for (int b = 1; b <= 10; ++b)
             for (int r = 1; r <= 3; ++r) {
                 const int ra = 7 * (a - 1), cb = 7 * (b - 1);
-                m.mcasca(ra + r, cb + r, e) = m.mlc(2 * a - 1, 2 * b - 1, e);
-                m.mcasca(ra + 4 + r, cb + 4 + r, e) = m.mlc(2 * a, 2 * b, e);
-                m.mcasca(ra + 4 + r, cb + r, e) = m.mlc(2 * a, 2 * b - 1, e);
-                m.mcasca(ra + r, cb + 4 + r, e) = m.mlc(2 * a - 1, 2 * b, e);
+                c.sel.mcasca(ra + r, cb + r, e) = c.sel.mlc(2 * a - 1, 2 * b - 1, e);
+                c.sel.mcasca(ra + 4 + r, cb + 4 + r, e) = c.sel.mlc(2 * a, 2 * b, e);
+                c.sel.mcasca(ra + 4 + r, cb + r, e) = c.sel.mlc(2 * a, 2 * b - 1, e);
+                c.sel.mcasca(ra + r, cb + 4 + r, e) = c.sel.mlc(2 * a - 1, 2 * b, e);
             }
 }
 

@@ -2,10 +2,12 @@
 // thickness-direction data and the point strain and stress; the gather of an element's nodal
 // parameters.
 #include <cmath>
+#include <limits>
 
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/shell_point_parts.hpp"
 #include "materials/materials.hpp"
+#include "model/numerics.hpp"
 
 namespace shellel {
 
@@ -13,19 +15,10 @@ namespace parts {
 
 namespace {
 
-void cross(const double a[3], const double b[3], double r[3]) {
-    r[0] = a[1] * b[2] - a[2] * b[1];
-    r[1] = a[2] * b[0] - a[0] * b[2];
-    r[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-// v / |v|, with no guard: a zero vector gives non-finite components (the set-up check of the
-// reference Jacobian reports such a point).
+// v / |v|; a zero or non-finite length leaves non-finite components, which the set-up check of
+// the reference Jacobian reports.
 void unit(double v[3]) {
-    const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    v[0] /= n;
-    v[1] /= n;
-    v[2] /= n;
+    if (!model::unit_vector(v)) v[0] = v[1] = v[2] = std::numeric_limits<double>::quiet_NaN();
 }
 
 }  // namespace
@@ -37,7 +30,7 @@ double point_height(const Ctx& c) {
 
 void point_frame(Ctx& c) {
     auto& m = c.mdl;
-    auto& k = c.shk;
+    auto& k = c.sel;
     const int e = m.iel;
     double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
     for (int n = 1; n <= 10; ++n) {
@@ -51,18 +44,18 @@ void point_frame(Ctx& c) {
     double mv[3] = {c.scs.nexp(m.imat, 1), c.scs.nexp(m.imat, 2), c.scs.nexp(m.imat, 3)};
     unit(mv);
     double nv[3], e2[3], e1[3];
-    cross(t1, t2, nv);
+    model::cross(t1, t2, nv);
     unit(nv);
-    cross(nv, mv, e2);
+    model::cross(nv, mv, e2);
     unit(e2);
-    cross(e2, nv, e1);
+    model::cross(e2, nv, e1);
     unit(e1);
     for (int r = 0; r < 3; ++r) {
         m.tang(r + 1, 1) = t1[r];
         m.tang(r + 1, 2) = t2[r];
-        m.base3(r + 1, 1) = e1[r];
-        m.base3(r + 1, 2) = e2[r];
-        m.base3(r + 1, 3) = nv[r];
+        c.sel.base3(r + 1, 1) = e1[r];
+        c.sel.base3(r + 1, 2) = e2[r];
+        c.sel.base3(r + 1, 3) = nv[r];
     }
     // Nodal parameters in local components: b^T X, the thickness parameter as it is, b^T V.
     const double b[3][3] = {{e1[0], e1[1], e1[2]}, {e2[0], e2[1], e2[2]}, {nv[0], nv[1], nv[2]}};  // b[col][row]
@@ -75,23 +68,23 @@ void point_frame(Ctx& c) {
                 x1 += b[r][s] * m.xcasc(e, s + 1, n);
                 v1 += b[r][s] * m.xcasc(e, s + 5, n);
             }
-            m.wkc2(r + 1, n) = x0;
-            m.wkc2(r + 5, n) = v0;
-            m.wkc1(r + 1, n) = x1;
-            m.wkc1(r + 5, n) = v1;
+            c.sel.wkc2(r + 1, n) = x0;
+            c.sel.wkc2(r + 5, n) = v0;
+            c.sel.wkc1(r + 1, n) = x1;
+            c.sel.wkc1(r + 5, n) = v1;
         }
-        m.wkc2(4, n) = m.xcas(e, 4, n);
-        m.wkc1(4, n) = m.xcasc(e, 4, n);
+        c.sel.wkc2(4, n) = m.xcas(e, 4, n);
+        c.sel.wkc1(4, n) = m.xcasc(e, 4, n);
     }
     for (int r = 0; r < 3; ++r) {
         double xs = 0, xe = 0, vs = 0, ve = 0, vb = 0;
         for (int n = 1; n <= 10; ++n) {
             const double dx = m.dsf(n, 1), de = m.dsf(n, 2);
-            xs += dx * m.wkc2(r + 1, n);
-            xe += de * m.wkc2(r + 1, n);
-            vs += dx * m.wkc2(r + 5, n);
-            ve += de * m.wkc2(r + 5, n);
-            vb += m.sf(n) * m.wkc2(r + 5, n);
+            xs += dx * c.sel.wkc2(r + 1, n);
+            xe += de * c.sel.wkc2(r + 1, n);
+            vs += dx * c.sel.wkc2(r + 5, n);
+            ve += de * c.sel.wkc2(r + 5, n);
+            vb += m.sf(n) * c.sel.wkc2(r + 5, n);
         }
         k.xsum[0][r] = xs;
         k.xsum[1][r] = xe;
@@ -103,21 +96,21 @@ void point_frame(Ctx& c) {
 
 void fill_base0(Ctx& c) {
     auto& m = c.mdl;
-    m.base0.fill(0.0);
+    c.sel.base0.fill(0.0);
     for (int r = 1; r <= 3; ++r)
         for (int s = 1; s <= 3; ++s) {
-            m.base0(r, s) = m.base3(r, s);
-            m.base0(r + 4, s + 4) = m.base3(r, s);
+            c.sel.base0(r, s) = c.sel.base3(r, s);
+            c.sel.base0(r + 4, s + 4) = c.sel.base3(r, s);
         }
-    m.base0(4, 4) = 1.0;
+    c.sel.base0(4, 4) = 1.0;
 }
 
 void current_sums(Ctx& c) {
     auto& m = c.mdl;
-    auto& k = c.shk;
+    auto& k = c.sel;
     double p = 0, px = 0, pe = 0;
     for (int n = 1; n <= 10; ++n) {
-        const double q = m.wkc1(4, n);
+        const double q = c.sel.wkc1(4, n);
         p += m.sf(n) * q;
         px += m.dsf(n, 1) * q;
         pe += m.dsf(n, 2) * q;
@@ -128,7 +121,7 @@ void current_sums(Ctx& c) {
     for (int r = 0; r < 3; ++r) {
         double g = 0, gx = 0, ge = 0, yx = 0, ye = 0;
         for (int n = 1; n <= 10; ++n) {
-            const double dx = m.dsf(n, 1), de = m.dsf(n, 2), v = m.wkc1(r + 5, n), y = m.wkc1(r + 1, n);
+            const double dx = m.dsf(n, 1), de = m.dsf(n, 2), v = c.sel.wkc1(r + 5, n), y = c.sel.wkc1(r + 1, n);
             g += m.sf(n) * v;
             gx += dx * v;
             ge += de * v;
@@ -145,7 +138,7 @@ void current_sums(Ctx& c) {
 
 void reference_jacobian(Ctx& c) {
     auto& m = c.mdl;
-    auto& k = c.shk;
+    auto& k = c.sel;
     const double h2 = 0.5 * c.scs.espessura(m.itec);
     const double z = point_height(c);
     for (int r = 0; r < 3; ++r) {
@@ -162,7 +155,7 @@ void reference_jacobian(Ctx& c) {
 
 void current_jacobian(Ctx& c) {
     auto& m = c.mdl;
-    auto& k = c.shk;
+    auto& k = c.sel;
     const double h2 = 0.5 * c.scs.espessura(m.itec);
     const double z = point_height(c);
     const double z2 = z * z;
@@ -191,7 +184,7 @@ void jac1c(Ctx& c) {
 
 void gradef(Ctx& c) {
     auto& m = c.mdl;
-    auto& k = c.shk;
+    auto& k = c.sel;
     const auto& a = m.jac3;
     const double d = m.detj0;
     auto& v = m.jac3inv;
@@ -237,7 +230,7 @@ void pair_ratios(double ei, double ej, double nu, double& nij, double& nji) {
 
 void poisc(Ctx& c) {
     auto& m = c.mdl;
-    auto& k = c.shk;
+    auto& k = c.sel;
     const auto& s = c.scs;
     const auto& C = k.cgreen;
     const int is = m.isec(m.iel);
@@ -284,7 +277,7 @@ void poisc(Ctx& c) {
 
 void deforc(Ctx& c) {
     auto& m = c.mdl;
-    auto& k = c.shk;
+    auto& k = c.sel;
     poisc(c);
     auto& C = k.cgreen;
     C(1, 3) = k.zlay(1) * C(1, 3);

@@ -22,7 +22,7 @@ void node_point(int k, double& xi, double& eta) {
 // Copies of the material history arrays of the shell points (the damage update changes them).
 void keep_history(Ctx& c) {
     auto& m = c.mdl;
-    auto& k = c.shk;
+    auto& k = c.sel;
     k.keep_hisc1 = m.hisc1.raw();
     k.keep_hisc2 = m.hisc2.raw();
     k.keep_dano = m.dano.raw();
@@ -31,7 +31,7 @@ void keep_history(Ctx& c) {
 
 void restore_history(Ctx& c) {
     auto& m = c.mdl;
-    auto& k = c.shk;
+    auto& k = c.sel;
     m.hisc1.raw() = k.keep_hisc1;
     m.hisc2.raw() = k.keep_hisc2;
     m.dano.raw() = k.keep_dano;
@@ -42,7 +42,7 @@ void restore_history(Ctx& c) {
 
 void cauchc(Ctx& c) {
     auto& m = c.mdl;
-    auto& k = c.shk;
+    auto& k = c.sel;
     const auto& F = k.fgrad;
     auto& t = c.mat.tens;
     const double det = F(1, 1) * (F(2, 2) * F(3, 3) - F(3, 2) * F(2, 3)) +
@@ -77,18 +77,18 @@ void cauchc(Ctx& c) {
     t(5) = k.sigc(3, 1);
     t(6) = k.sigc(3, 2);
     const int e = m.iel, p = m.igauss;
-    m.sig11(e, p) = t(1);
-    m.sig22(e, p) = t(2);
-    m.sig33(e, p) = t(3);
-    m.sig12(e, p) = t(4);
-    m.sig13(e, p) = t(5);
-    m.sig23(e, p) = t(6);
+    c.out.sig11(e, p) = t(1);
+    c.out.sig22(e, p) = t(2);
+    c.out.sig33(e, p) = t(3);
+    c.out.sig12(e, p) = t(4);
+    c.out.sig13(e, p) = t(5);
+    c.out.sig23(e, p) = t(6);
 }
 
 void tsaic(Ctx& c) {
     auto& m = c.mdl;
     const auto& s = c.scs;
-    for (auto* a : {&m.forc1, &m.forc2, &m.forc3, &m.forc4, &m.momc1, &m.momc2, &m.momc3}) a->fill(0.0);
+    for (auto* a : {&c.out.forc1, &c.out.forc2, &c.out.forc3, &c.out.forc4, &c.out.momc1, &c.out.momc2, &c.out.momc3}) a->fill(0.0);
     keep_history(c);
     for (int e = 1; e <= m.nel; ++e) {
         m.iel = e;
@@ -114,24 +114,18 @@ void tsaic(Ctx& c) {
                     const auto& t = c.mat.tens;
                     const double h2 = s.espessura(m.itec) / 2.0, w = m.wg3(jg);
                     const double z = m.zt * h2 + s.excentricidade(m.itec);
-                    m.forc4(e, kp) += h2 * w * t(1);
-                    m.forc3(e, kp) += h2 * w * t(2);
-                    m.forc2(e, kp) += h2 * w * t(5);
-                    m.forc1(e, kp) += h2 * w * t(6);
-                    m.momc3(e, kp) += h2 * w * z * t(1);
-                    m.momc2(e, kp) += h2 * w * z * t(2);
-                    m.momc1(e, kp) += h2 * w * z * t(4);
+                    c.out.forc4(e, kp) += h2 * w * t(1);
+                    c.out.forc3(e, kp) += h2 * w * t(2);
+                    c.out.forc2(e, kp) += h2 * w * t(5);
+                    c.out.forc1(e, kp) += h2 * w * t(6);
+                    c.out.momc3(e, kp) += h2 * w * z * t(1);
+                    c.out.momc2(e, kp) += h2 * w * z * t(2);
+                    c.out.momc1(e, kp) += h2 * w * z * t(4);
                 }
             }
         }
     }
     restore_history(c);
-}
-
-void install(Ctx& c) {
-    c.drv.hooks.massc = massc;
-    c.drv.hooks.jac0c = jac0c;
-    c.drv.elem.elcas = elcas;
 }
 
 }  // namespace shellel

@@ -83,7 +83,7 @@ void deform(Ctx& c, double size, unsigned seed, bool thickness_and_directors = t
 std::vector<double> force(Ctx& c) {
     compute(c);
     std::vector<double> f(70);
-    for (int r = 1; r <= 70; ++r) f[r - 1] = c.mdl.fcas(r, 1);
+    for (int r = 1; r <= 70; ++r) f[r - 1] = c.sel.fcas(r, 1);
     return f;
 }
 
@@ -98,8 +98,8 @@ double tangent_error(Ctx& c, const std::vector<int>& rows, const std::vector<int
     double kmax = 0;
     for (int s = 1; s <= 70; ++s)
         for (int r = 1; r <= 70; ++r) {
-            K[(s - 1) * 70 + r - 1] = c.mdl.kcas(r, s, 1);
-            kmax = std::max(kmax, std::fabs(c.mdl.kcas(r, s, 1)));
+            K[(s - 1) * 70 + r - 1] = c.sel.kcas(r, s, 1);
+            kmax = std::max(kmax, std::fabs(c.sel.kcas(r, s, 1)));
         }
     double err = 0;
     for (int s : cols) {
@@ -169,7 +169,7 @@ TEST(ShellElement, TangentMatchesCentralDifferencesWhereExact) {
         deform(c, 0.02, 7);
         compute(c);
         for (int s = 1; s <= 70; ++s)
-            for (int q = 1; q < s; ++q) ASSERT_EQ(c.mdl.kcas(q, s, 1), c.mdl.kcas(s, q, 1));
+            for (int q = 1; q < s; ++q) ASSERT_EQ(c.sel.kcas(q, s, 1), c.sel.kcas(s, q, 1));
         ASSERT_GT(max_force(c), 1e6);  // a stressed state
         const auto pos = rows_of({1, 2, 3});
         EXPECT_LT(tangent_error(c, pos, pos, 1e-7), 2e-6);
@@ -198,7 +198,7 @@ struct PairForm {
 // local-to-global transform base0 wkm0 base0^T.
 void pair_form(Ctx& c, PairForm& out) {
     auto& m = c.mdl;
-    auto& k = c.shk;
+    auto& k = c.sel;
     m.iel = 1;
     shellel::gathc(c);
     const int is = m.isec(1);
@@ -284,7 +284,7 @@ void pair_form(Ctx& c, PairForm& out) {
                     }
                     for (int rr = 1; rr <= 7; ++rr) {
                         double s = 0;
-                        for (int a = 1; a <= 7; ++a) s += m.base0(rr, a) * w2[a];
+                        for (int a = 1; a <= 7; ++a) s += c.sel.base0(rr, a) * w2[a];
                         out.f[7 * n + rr - 1] += wt * s;
                     }
                 }
@@ -319,7 +319,7 @@ void pair_form(Ctx& c, PairForm& out) {
                             for (int j = 1; j <= 7; ++j) {
                                 double s = 0;
                                 for (int p = 1; p <= 7; ++p)
-                                    for (int q = 1; q <= 7; ++q) s += m.base0(i, p) * k0[p][q] * m.base0(j, q);
+                                    for (int q = 1; q <= 7; ++q) s += c.sel.base0(i, p) * k0[p][q] * c.sel.base0(j, q);
                                 out.K[7 * n1 + i - 1][7 * n2 + j - 1] += wt * s;
                             }
                     }
@@ -349,8 +349,8 @@ TEST(ShellElement, FastFormEqualsPerNodePairFormulas) {
                 for (int j = 0; j < 70; ++j) kmax = std::max(kmax, std::fabs(ref->K[i][j]));
             }
             for (int i = 1; i <= 70; ++i) {
-                EXPECT_NEAR(c.mdl.fcas(i, 1), ref->f[i - 1], 1e-12 * fmax) << i;
-                for (int j = 1; j <= 70; ++j) ASSERT_NEAR(c.mdl.kcas(i, j, 1), ref->K[i - 1][j - 1], 1e-12 * kmax) << i << " " << j;
+                EXPECT_NEAR(c.sel.fcas(i, 1), ref->f[i - 1], 1e-12 * fmax) << i;
+                for (int j = 1; j <= 70; ++j) ASSERT_NEAR(c.sel.kcas(i, j, 1), ref->K[i - 1][j - 1], 1e-12 * kmax) << i << " " << j;
             }
         }
     }

@@ -46,8 +46,8 @@ inline std::unique_ptr<Run> set_up(const Model& md, double gama = 1.0) {
 inline void compute(Ctx& c, int iel = 1) {
     auto& m = c.mdl;
     for (int s = 1; s <= 70; ++s) {
-        m.fcas(s, iel) = 0.0;
-        for (int r = 1; r <= 70; ++r) m.kcas(r, s, iel) = 0.0;
+        c.sel.fcas(s, iel) = 0.0;
+        for (int r = 1; r <= 70; ++r) c.sel.kcas(r, s, iel) = 0.0;
     }
     m.iel = iel;
     shellel::elcas(c);
@@ -59,7 +59,7 @@ inline void set_param(Ctx& c, int n, int a, double v) { c.mdl.qcur(c.mdl.dof(n, 
 // Largest absolute entry of the element force.
 inline double max_force(const Ctx& c, int iel = 1) {
     double x = 0;
-    for (int r = 1; r <= 70; ++r) x = std::max(x, std::fabs(c.mdl.fcas(r, iel)));
+    for (int r = 1; r <= 70; ++r) x = std::max(x, std::fabs(c.sel.fcas(r, iel)));
     return x;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "driver/skew.hpp"
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/tests/shell_fixture.hpp"
 
@@ -29,7 +30,8 @@ Model flat_two_layers() {
 TEST(ShellMass, SumsOfTheMassIntegralsAndOfTheLoadIntegrals) {
     auto r = set_up(flat_two_layers());
     ASSERT_EQ(r->status, 0) << r->console;
-    const auto& m = r->c->mdl;
+    const Ctx& c = *r->c;
+    const auto& m = c.mdl;
     const double A = 0.4;
     const double rho[2] = {7850.0, 2500.0}, h[2] = {0.04, 0.02}, e[2] = {-0.03, 0.025};
     double w0 = 0, w1 = 0, w2 = 0;
@@ -41,15 +43,15 @@ TEST(ShellMass, SumsOfTheMassIntegralsAndOfTheLoadIntegrals) {
     double s0 = 0, s1 = 0, s2 = 0, s10 = 0, sm[3] = {0, 0, 0};
     for (int a = 1; a <= 10; ++a)
         for (int b = 1; b <= 10; ++b) {
-            s0 += m.mlc(2 * a - 1, 2 * b - 1, 1);
-            s1 += m.mlc(2 * a, 2 * b - 1, 1);
-            s2 += m.mlc(2 * a, 2 * b, 1);
-            EXPECT_EQ(m.mlc(2 * a, 2 * b - 1, 1), m.mlc(2 * a - 1, 2 * b, 1));
+            s0 += c.sel.mlc(2 * a - 1, 2 * b - 1, 1);
+            s1 += c.sel.mlc(2 * a, 2 * b - 1, 1);
+            s2 += c.sel.mlc(2 * a, 2 * b, 1);
+            EXPECT_EQ(c.sel.mlc(2 * a, 2 * b - 1, 1), c.sel.mlc(2 * a - 1, 2 * b, 1));
             s10 += m.m10(a, b, 1);
             const int ra = 7 * (a - 1), cb = 7 * (b - 1);
-            sm[0] += m.mcasca(ra + 2, cb + 2, 1);
-            sm[1] += m.mcasca(ra + 6, cb + 2, 1);
-            sm[2] += m.mcasca(ra + 7, cb + 7, 1);
+            sm[0] += c.sel.mcasca(ra + 2, cb + 2, 1);
+            sm[1] += c.sel.mcasca(ra + 6, cb + 2, 1);
+            sm[2] += c.sel.mcasca(ra + 7, cb + 7, 1);
         }
     EXPECT_NEAR(s0, w0, 1e-12 * w0);
     EXPECT_NEAR(s1, w1, 1e-12 * std::fabs(w0));
@@ -60,11 +62,11 @@ TEST(ShellMass, SumsOfTheMassIntegralsAndOfTheLoadIntegrals) {
     EXPECT_NEAR(s10, A, 1e-14);
     for (int a = 1; a <= 10; ++a)
         for (int s = 1; s <= 70; ++s) {
-            EXPECT_EQ(m.mcasca(7 * (a - 1) + 4, s, 1), 0.0);
-            EXPECT_EQ(m.mcasca(s, 7 * (a - 1) + 4, 1), 0.0);
+            EXPECT_EQ(c.sel.mcasca(7 * (a - 1) + 4, s, 1), 0.0);
+            EXPECT_EQ(c.sel.mcasca(s, 7 * (a - 1) + 4, 1), 0.0);
         }
     // Components never couple: position x against director y is zero.
-    EXPECT_EQ(m.mcasca(1, 6, 1), 0.0);
+    EXPECT_EQ(c.sel.mcasca(1, 6, 1), 0.0);
 }
 
 // With gama = 1.0 exactly the element has no inertia; any other value adds M a + c M v to the
@@ -85,8 +87,8 @@ TEST(ShellMass, InertiaOnlyWhenGamaIsNotOne) {
     compute(c);
     std::vector<double> k1(70 * 70), f1(70);
     for (int i = 1; i <= 70; ++i) {
-        f1[i - 1] = m.fcas(i, 1);
-        for (int j = 1; j <= 70; ++j) k1[(j - 1) * 70 + i - 1] = m.kcas(i, j, 1);
+        f1[i - 1] = c.sel.fcas(i, 1);
+        for (int j = 1; j <= 70; ++j) k1[(j - 1) * 70 + i - 1] = c.sel.kcas(i, j, 1);
     }
     for (double gama : {0.5, 1.0000001}) {
         c.drv.gama = gama;
@@ -103,10 +105,10 @@ TEST(ShellMass, InertiaOnlyWhenGamaIsNotOne) {
             }
         for (int i = 1; i <= 70; ++i) {
             double mv = 0;
-            for (int j = 1; j <= 70; ++j) mv += m.mcasca(i, j, 1) * v[j];
-            EXPECT_NEAR(m.fcas(i, 1) - f1[i - 1], mv, 1e-9 * (std::fabs(mv) + 1.0)) << i;
+            for (int j = 1; j <= 70; ++j) mv += c.sel.mcasca(i, j, 1) * v[j];
+            EXPECT_NEAR(c.sel.fcas(i, 1) - f1[i - 1], mv, 1e-9 * (std::fabs(mv) + 1.0)) << i;
             for (int j = 1; j <= 70; ++j)
-                EXPECT_NEAR(m.kcas(i, j, 1) - k1[(j - 1) * 70 + i - 1], m.mcasca(i, j, 1) * fm,
+                EXPECT_NEAR(c.sel.kcas(i, j, 1) - k1[(j - 1) * 70 + i - 1], c.sel.mcasca(i, j, 1) * fm,
                             1e-9 * std::fabs(k1[(j - 1) * 70 + i - 1]) + 1e-6);
         }
     }
@@ -150,8 +152,8 @@ TEST(ShellSkew, ElementRotationEqualsTheDenseForm) {
     compute(c);
     std::vector<double> K(70 * 70), f(70);
     for (int i = 1; i <= 70; ++i) {
-        f[i - 1] = m.fcas(i, 1);
-        for (int j = 1; j <= 70; ++j) K[(j - 1) * 70 + i - 1] = m.kcas(i, j, 1);
+        f[i - 1] = c.sel.fcas(i, 1);
+        for (int j = 1; j <= 70; ++j) K[(j - 1) * 70 + i - 1] = c.sel.kcas(i, j, 1);
     }
     const std::array<double, 9> R90 = {0, -1, 0, 1, 0, 0, 0, 0, 1};
     const double t = 0.4, s = std::sin(t), co = std::cos(t);
@@ -167,6 +169,7 @@ TEST(ShellSkew, ElementRotationEqualsTheDenseForm) {
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) m.bcrot(b + 1, i + 1, j + 1) = (*rots[b])[3 * i + j];
     }
+    driver::skew_mark_nodes(c);  // as the solution loop does at every step
     compute(c);
     // Node 7 in two entries: R1 then R2, i.e. the single rotation Rx Ry.
     std::array<double, 9> R7{};
@@ -179,14 +182,14 @@ TEST(ShellSkew, ElementRotationEqualsTheDenseForm) {
     double kmax = 0;
     for (double x : K) kmax = std::max(kmax, std::fabs(x));
     for (int i = 1; i <= 70; ++i) {
-        EXPECT_NEAR(m.fcas(i, 1), fd[i - 1], 1e-12 * (std::fabs(f[i - 1]) + 1.0)) << i;
-        for (int j = 1; j <= 70; ++j) EXPECT_NEAR(m.kcas(i, j, 1), Kd[(j - 1) * 70 + i - 1], 1e-13 * kmax);
+        EXPECT_NEAR(c.sel.fcas(i, 1), fd[i - 1], 1e-12 * (std::fabs(f[i - 1]) + 1.0)) << i;
+        for (int j = 1; j <= 70; ++j) EXPECT_NEAR(c.sel.kcas(i, j, 1), Kd[(j - 1) * 70 + i - 1], 1e-13 * kmax);
     }
-    EXPECT_NEAR(m.fcas(15, 1), f[15], 1e-12 * std::fabs(f[15]) + 1e-9);
-    EXPECT_NEAR(m.fcas(16, 1), -f[14], 1e-12 * std::fabs(f[14]) + 1e-9);
-    EXPECT_NEAR(m.fcas(19, 1), f[19], 1e-12 * std::fabs(f[19]) + 1e-9);
-    EXPECT_NEAR(m.fcas(20, 1), -f[18], 1e-12 * std::fabs(f[18]) + 1e-9);
-    for (int i : {17, 18, 21}) EXPECT_EQ(m.fcas(i, 1), f[i - 1]);
+    EXPECT_NEAR(c.sel.fcas(15, 1), f[15], 1e-12 * std::fabs(f[15]) + 1e-9);
+    EXPECT_NEAR(c.sel.fcas(16, 1), -f[14], 1e-12 * std::fabs(f[14]) + 1e-9);
+    EXPECT_NEAR(c.sel.fcas(19, 1), f[19], 1e-12 * std::fabs(f[19]) + 1e-9);
+    EXPECT_NEAR(c.sel.fcas(20, 1), -f[18], 1e-12 * std::fabs(f[18]) + 1e-9);
+    for (int i : {17, 18, 21}) EXPECT_EQ(c.sel.fcas(i, 1), f[i - 1]);
 }
 
 // Set-up stops on a point whose reference Jacobian is not positive or not finite, naming element,

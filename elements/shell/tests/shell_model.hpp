@@ -235,13 +235,22 @@ struct Run {
     std::string console;
 };
 
-inline std::unique_ptr<Run> run(const Model& md) {
+inline void no_result_file(Ctx&) {}
+
+// output_step, when given, is called at the start of every output step. The result writers are
+// set to do nothing unless the build installs its own: these tests read the state, and a build
+// without the writers would stop a run with load stages.
+inline std::unique_ptr<Run> run(const Model& md, void (*output_step)(Ctx&) = nullptr) {
     auto r = std::make_unique<Run>();
     write_model(md, r->dir.p);
-    r->c->io.set_folder(r->dir.p.string());
-    r->c->io.capture_console((r->dir.p / "console").string());
-    r->status = driver::run_program(*r->c);
-    r->c->io.flush_all();
+    Ctx& c = *r->c;
+    c.io.set_folder(r->dir.p.string());
+    c.io.capture_console((r->dir.p / "console").string());
+    c.drv.rt.output_step = output_step;
+    auto* w = no_result_file;
+    c.drv.rt.writers = {w, w, w, w, w, w, w};
+    r->status = driver::run_program(c);
+    c.io.flush_all();
     r->console = testfiles::read_text(r->dir.p / "console");
     return r;
 }

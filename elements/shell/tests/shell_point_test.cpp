@@ -56,9 +56,9 @@ TEST(ShellPoint, FlatUnitTriangleFrameJacobiansAndIdentityGradient) {
                 for (int i = 1; i <= 3; ++i)
                     for (int j = 1; j <= 3; ++j) {
                         const double id = i == j ? 1.0 : 0.0;
-                        EXPECT_NEAR(c.mdl.base3(i, j), id, 1e-15);
-                        EXPECT_NEAR(c.shk.fgrad(i, j), id, 1e-13);
-                        EXPECT_NEAR(c.shk.cgreen(i, j), id, 1e-13);
+                        EXPECT_NEAR(c.sel.base3(i, j), id, 1e-15);
+                        EXPECT_NEAR(c.sel.fgrad(i, j), id, 1e-13);
+                        EXPECT_NEAR(c.sel.cgreen(i, j), id, 1e-13);
                     }
                 EXPECT_NEAR(c.mdl.tang(1, 1), 1.0, 1e-13);
                 EXPECT_NEAR(c.mdl.tang(2, 2), 1.0, 1e-13);
@@ -80,9 +80,9 @@ TEST(ShellPoint, UniformThicknessParameterStretchesTheNormal) {
             for (int i = 1; i <= 3; ++i)
                 for (int j = 1; j <= 3; ++j) {
                     const double want = i != j ? 0.0 : (i == 3 ? f33 : 1.0);
-                    EXPECT_NEAR(c.shk.fgrad(i, j), want, 1e-13) << i << j;
+                    EXPECT_NEAR(c.sel.fgrad(i, j), want, 1e-13) << i << j;
                 }
-            EXPECT_NEAR(c.shk.cgreen(3, 3), f33 * f33, 1e-13);
+            EXPECT_NEAR(c.sel.cgreen(3, 3), f33 * f33, 1e-13);
         }
 }
 
@@ -101,7 +101,7 @@ TEST(ShellPoint, FrameFollowsTheProjectedMaterialDirection) {
         auto run = set_up(md);
         ASSERT_EQ(run->status, 0) << run->console;
         at_point(*run->c, 0.25, 0.25, 1, 0.0);
-        const auto& b = run->c->mdl.base3;
+        const auto& b = run->c->sel.base3;
         for (int i = 1; i <= 3; ++i) {
             EXPECT_NEAR(b(i, 1), tc.e1[i - 1], 1e-14);
             EXPECT_NEAR(b(i, 3), i == 3 ? 1.0 : 0.0, 1e-14);
@@ -125,13 +125,13 @@ TEST(ShellPoint, IsotropicThicknessDataInClosedForm) {
         at_point(c, 0.3, 0.2, 1, 0.5);
         c.mdl.igesp = 2;
         // A stretch with shear: C11 = 1.2, C22 = 0.9, C12 = 0.05.
-        c.shk.cgreen.fill(0.0);
-        c.shk.cgreen(1, 1) = 1.2;
-        c.shk.cgreen(2, 2) = 0.9;
-        c.shk.cgreen(1, 2) = c.shk.cgreen(2, 1) = 0.05;
-        c.shk.cgreen(3, 3) = 1.0;
+        c.sel.cgreen.fill(0.0);
+        c.sel.cgreen(1, 1) = 1.2;
+        c.sel.cgreen(2, 2) = 0.9;
+        c.sel.cgreen(1, 2) = c.sel.cgreen(2, 1) = 0.05;
+        c.sel.cgreen(3, 3) = 1.0;
         shellel::poisc(c);
-        const auto& k = c.shk;
+        const auto& k = c.sel;
         for (int i = 1; i <= 4; ++i) EXPECT_DOUBLE_EQ(c.mat.spt2(i), nu);
         EXPECT_NEAR(k.spt0, (1 + nu) * (1 + nu) * (1 - 2 * nu), 1e-15);
         EXPECT_NEAR(k.spt1(2), 1 - nu * nu, 1e-15);
@@ -142,13 +142,13 @@ TEST(ShellPoint, IsotropicThicknessDataInClosedForm) {
         EXPECT_NEAR(k.zlay(1), (0.2 * e4 + 0.05 * e2) / 0.25, 1e-14);
         EXPECT_NEAR(k.zlay(2), (0.1 * e3 + 0.05 * e1) / 0.15, 1e-14);
 
-        c.shk.cgreen.fill(0.0);
-        for (int i = 1; i <= 3; ++i) c.shk.cgreen(i, i) = 1.0;
+        c.sel.cgreen.fill(0.0);
+        for (int i = 1; i <= 3; ++i) c.sel.cgreen(i, i) = 1.0;
         shellel::poisc(c);
         EXPECT_NEAR(k.zlay(1), (e4 + e2) / 2, 1e-15);
         EXPECT_NEAR(k.zlay(2), (e3 + e1) / 2, 1e-15);
         EXPECT_EQ(k.spt1(1), 0.0);
-        c.shk.cgreen(1, 2) = c.shk.cgreen(2, 1) = 0.3;
+        c.sel.cgreen(1, 2) = c.sel.cgreen(2, 1) = 0.3;
         shellel::poisc(c);
         EXPECT_NEAR(k.zlay(1), e2, 1e-15);
         EXPECT_NEAR(k.zlay(2), e1, 1e-15);
@@ -175,7 +175,7 @@ TEST(ShellPoint, OrthotropicRatiosBelongToTheStifferDirection) {
     EXPECT_DOUBLE_EQ(p(2), 0.1);               // nxz (Ex stiffer than Ez)
     const double nzy = 0.2 * 50 / 200, nzx = 0.1 * 50 / 100, nxy = 0.15, nyx = 0.3;
     const double delta = 1 - 0.2 * nzy - 0.1 * nzx - nxy * nyx - nzy * nyx * 0.1 - nzx * 0.2 * nxy;
-    EXPECT_NEAR(c.shk.spt0, delta, 1e-15);
-    EXPECT_NEAR(c.shk.kap1, 0.1 + nxy * 0.2, 1e-15);
-    EXPECT_NEAR(c.shk.kap2, 0.2 + nyx * 0.1, 1e-15);
+    EXPECT_NEAR(c.sel.spt0, delta, 1e-15);
+    EXPECT_NEAR(c.sel.kap1, 0.1 + nxy * 0.2, 1e-15);
+    EXPECT_NEAR(c.sel.kap2, 0.2 + nyx * 0.1, 1e-15);
 }

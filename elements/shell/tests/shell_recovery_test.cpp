@@ -49,22 +49,22 @@ TEST(ShellRecovery, CauchyStressPushForward) {
             cases[2].want[i][j] = Sm[i][j] / 1.3;
         }
     for (const auto& tc : cases) {
-        c.shk.fgrad.fill(0.0);
+        c.sel.fgrad.fill(0.0);
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) c.shk.fgrad(i + 1, j + 1) = tc.F[i][j];
+            for (int j = 0; j < 3; ++j) c.sel.fgrad(i + 1, j + 1) = tc.F[i][j];
         for (int k = 0; k < 6; ++k) c.mat.tens(k + 1) = S[k];
         shellel::cauchc(c);
-        const double got[6] = {c.mdl.sig11(1, 4), c.mdl.sig22(1, 4), c.mdl.sig33(1, 4),
-                               c.mdl.sig12(1, 4), c.mdl.sig13(1, 4), c.mdl.sig23(1, 4)};
+        const double got[6] = {c.out.sig11(1, 4), c.out.sig22(1, 4), c.out.sig33(1, 4),
+                               c.out.sig12(1, 4), c.out.sig13(1, 4), c.out.sig23(1, 4)};
         const double want[6] = {tc.want[0][0], tc.want[1][1], tc.want[2][2], tc.want[0][1], tc.want[0][2], tc.want[1][2]};
         for (int k = 0; k < 6; ++k) {
             EXPECT_NEAR(got[k], want[k], 1e-14);
             EXPECT_EQ(c.mat.tens(k + 1), got[k]);
         }
     }
-    c.shk.fgrad.fill(0.0);
-    c.shk.fgrad(1, 1) = c.shk.fgrad(2, 2) = 1.0;
-    c.shk.fgrad(3, 3) = -0.5;
+    c.sel.fgrad.fill(0.0);
+    c.sel.fgrad(1, 1) = c.sel.fgrad(2, 2) = 1.0;
+    c.sel.fgrad(3, 3) = -0.5;
     EXPECT_THROW(shellel::cauchc(c), fort::FatalStop);
 }
 
@@ -83,10 +83,10 @@ TEST(ShellRecovery, ResultantsOfAUniformStress) {
     shellel::tsaic(c);
     const double E11 = (l * l - 1) / 2, s11 = l * E * E11 / (1 - nu * nu);
     for (int k = 1; k <= 10; ++k) {
-        EXPECT_NEAR(m.forc4(1, k), h * s11, 1e-9 * h * s11) << k;
-        EXPECT_NEAR(m.momc3(1, k), h * e * s11, 1e-9 * h * s11 * e) << k;
-        EXPECT_NEAR(m.forc3(1, k), h * nu * E * E11 / (1 - nu * nu) / l, 1e-9 * h * s11) << k;
-        for (const auto* a : {&m.forc1, &m.forc2, &m.momc1}) EXPECT_NEAR((*a)(1, k), 0.0, 1e-9 * h * s11);
+        EXPECT_NEAR(c.out.forc4(1, k), h * s11, 1e-9 * h * s11) << k;
+        EXPECT_NEAR(c.out.momc3(1, k), h * e * s11, 1e-9 * h * s11 * e) << k;
+        EXPECT_NEAR(c.out.forc3(1, k), h * nu * E * E11 / (1 - nu * nu) / l, 1e-9 * h * s11) << k;
+        for (const auto* a : {&c.out.forc1, &c.out.forc2, &c.out.momc1}) EXPECT_NEAR((*a)(1, k), 0.0, 1e-9 * h * s11);
     }
     EXPECT_EQ(m.eref_c.raw(), before);
 }

@@ -46,15 +46,8 @@ void record(Ctx& c) {
 }
 
 std::unique_ptr<Run> run_tracked(const Model& md, Track& t) {
-    auto r = std::make_unique<Run>();
-    write_model(md, r->dir.p);
-    r->c->io.set_folder(r->dir.p.string());
-    r->c->io.capture_console((r->dir.p / "console").string());
     track = &t;
-    r->c->drv.hooks.output_step = record;
-    r->status = driver::run_program(*r->c);
-    r->c->io.flush_all();
-    r->console = testfiles::read_text(r->dir.p / "console");
+    auto r = run(md, record);
     track = nullptr;
     return r;
 }
@@ -98,9 +91,9 @@ TEST(ShellRun, MembranePatchUnderUniaxialStretch) {
     const double sig = l1 * S11 / l2;
     for (int e = 1; e <= 2; ++e)
         for (int k = 1; k <= 10; ++k) {
-            EXPECT_NEAR(c.mdl.forc4(e, k), h * sig, 1e-6 * h * sig) << e << " " << k;
-            EXPECT_NEAR(c.mdl.forc3(e, k), 0.0, 1e-6 * h * sig);
-            EXPECT_NEAR(c.mdl.momc3(e, k), 0.0, 1e-6 * h * sig * h);
+            EXPECT_NEAR(c.out.forc4(e, k), h * sig, 1e-6 * h * sig) << e << " " << k;
+            EXPECT_NEAR(c.out.forc3(e, k), 0.0, 1e-6 * h * sig);
+            EXPECT_NEAR(c.out.momc3(e, k), 0.0, 1e-6 * h * sig * h);
         }
 }
 
@@ -204,7 +197,7 @@ TEST(ShellRun, FreeThermalExpansionIsStressFree) {
     const double scale = E * alpha * dT * h;
     for (int e = 1; e <= 4; ++e)
         for (int k = 1; k <= 10; ++k)
-            for (const auto* a : {&c.mdl.forc1, &c.mdl.forc2, &c.mdl.forc3, &c.mdl.forc4})
+            for (const auto* a : {&c.out.forc1, &c.out.forc2, &c.out.forc3, &c.out.forc4})
                 EXPECT_NEAR((*a)(e, k), 0.0, 1e-8 * scale) << e << " " << k;
 }
 
