@@ -22,7 +22,15 @@ std::vector<int> column(int nx, int ny, int i) {
     return v;
 }
 
-constexpr std::array<int, 7> free7 = {0, 0, 0, 0, 0, 0, 0};
+// A strip [0, L] x [0, B] of nx by 1 cells, one layer of thickness h, modulus E, ratio nu.
+Model strip(double L, double B, int nx, double h, double E, double nu) {
+    Model md;
+    plate_mesh(md, L, B, nx, 1);
+    md.layers = {Layer{h, 0.0, 1}};
+    md.mats[0].E = E;
+    md.mats[0].nu = nu;
+    return md;
+}
 
 // What a test hook keeps of every output step.
 struct Track {
@@ -102,11 +110,7 @@ TEST(ShellRun, MembranePatchUnderUniaxialStretch) {
 TEST(ShellRun, CantileverTipLoadDeflection) {
     const double L = 10.0, B = 1.0, h = 0.1, E = 1.0e7;
     const int nx = 6;
-    Model md;
-    plate_mesh(md, L, B, nx, 1);
-    md.layers = {Layer{h, 0.0, 1}};
-    md.mats[0].E = E;
-    md.mats[0].nu = 0.0;
+    Model md = strip(L, B, nx, h, E, 0.0);
     const double I = B * h * h * h / 12, want = 1e-4 * L, P = 3 * E * I * want / (L * L * L);
     Stage s;
     for (int n : column(nx, 1, 0)) s.fix[n] = {1, 1, 1, 0, 1, 1, 1};
@@ -129,11 +133,7 @@ TEST(ShellRun, CantileverTipLoadDeflection) {
 TEST(ShellRun, EndRotationRollsTheStripUp) {
     const double L = 10.0, B = 1.0, h = 0.1, E = 1.0e7;
     const int nx = 8, nstage = 32;
-    Model md;
-    plate_mesh(md, L, B, nx, 1);
-    md.layers = {Layer{h, 0.0, 1}};
-    md.mats[0].E = E;
-    md.mats[0].nu = 0.0;
+    Model md = strip(L, B, nx, h, E, 0.0);
     md.nprint = 1;
     md.itmax = 60;
     const auto root = column(nx, 1, 0), tip = column(nx, 1, 3 * nx);
@@ -220,11 +220,7 @@ TEST(ShellRun, FreeVibrationPeriodAndAmplitude) {
         const double b = bl / L * x, k = bl / L;
         return k * (std::sinh(b) + std::sin(b) - sg * (std::cosh(b) - std::cos(b)));
     };
-    Model md;
-    plate_mesh(md, L, B, nx, 1);
-    md.layers = {Layer{h, 0.0, 1}};
-    md.mats[0].E = E;
-    md.mats[0].nu = 0.0;
+    Model md = strip(L, B, nx, h, E, 0.0);
     md.mats[0].rho = rho;
     md.nprint = 1;
     const double V0 = 1e-3 * L * w1;
@@ -267,11 +263,7 @@ TEST(ShellRun, OutputIntervalDoesNotChangeTheAnalysis) {
     const double L = 10.0, B = 1.0, h = 0.1, E = 1.0e7, fy = 1.0e5;
     const int nx = 4;
     auto make = [&](int nprint) {
-        Model md;
-        plate_mesh(md, L, B, nx, 1);
-        md.layers = {Layer{h, 0.0, 1}};
-        md.mats[0].E = E;
-        md.mats[0].nu = 0.3;
+        Model md = strip(L, B, nx, h, E, 0.3);
         md.mats[0].fy = fy;
         md.mats[0].fu = 2 * fy;
         md.nprint = nprint;
