@@ -355,3 +355,59 @@ TEST(ShellElement, FastFormEqualsPerNodePairFormulas) {
         }
     }
 }
+
+// The strain derivatives of the element computation (B, left for its last point) against central
+// differences of the point's Green strains, for every parameter of the element in global
+// components (equal shear enrichment values, so the strain is a smooth function of the
+// parameters).
+TEST(ShellElement, StrainDerivativesMatchCentralDifferences) {
+    for (auto md : {flat_one_layer(), curved_two_layers()}) {
+        auto r = set_up(md);
+        Ctx& c = *r->c;
+        auto& m = c.mdl;
+        equal_enrichment(c);
+        deform(c, 0.02, 5);
+        compute(c);
+        double B[6][70];
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 70; ++j) B[i][j] = c.sel.bmat[i][j];
+        // The last point of the element computation.
+        const int ig = m.npgb, ic = c.scs.ncamadas(m.isec(1)), jg = m.ng3;
+        auto strains = [&](double E[6]) {
+            m.iel = 1;
+            shellel::gathc(c);
+            m.igauss = ig;
+            m.xi = m.ptB(ig, 1);
+            m.eta = m.ptB(ig, 2);
+            model::ftri10(m);
+            m.icam = ic;
+            m.imat = c.scs.imatcam(m.isec(1), ic);
+            m.itec = c.scs.itecc(m.isec(1), ic);
+            m.igesp = jg;
+            m.zt = m.zg3(jg);
+            shellel::jac0c(c);
+            shellel::jac1c(c);
+            shellel::gradef(c);
+            shellel::deforc(c);
+            const auto& g = c.sel.egl;  // 11, 22, 12, 33, 13, 23
+            const double e[6] = {g(1), g(2), g(4), g(3), g(5), g(6)};
+            for (int i = 0; i < 6; ++i) E[i] = e[i];
+        };
+        double bmax = 0;
+        for (auto& row : B)
+            for (double x : row) bmax = std::max(bmax, std::fabs(x));
+        const double hstep = 1e-6;
+        for (int col = 1; col <= 70; ++col) {
+            double& qv = m.qcur(eq(c, col));
+            const double q0 = qv;
+            double Ep[6], Em[6];
+            qv = q0 + hstep;
+            strains(Ep);
+            qv = q0 - hstep;
+            strains(Em);
+            qv = q0;
+            for (int i = 0; i < 6; ++i)
+                EXPECT_NEAR((Ep[i] - Em[i]) / (2 * hstep), B[i][col - 1], 1e-7 * bmax) << "strain " << i << " column " << col;
+        }
+    }
+}
