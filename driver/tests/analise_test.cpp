@@ -180,6 +180,7 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         // The shell routines are built: the cases of a build without them take them out.
         c.drv.rt.shell = tc.shell_routines ? driver::ShellRoutines{dummy, dummy, dummy, dummy} : driver::ShellRoutines{};
         if (tc.writers) c.drv.rt.writers = {dummy, dummy, dummy, dummy, dummy, dummy, dummy};
+        else c.drv.rt.writers = {};  // a build without result writers
         std::string got;
         try {
             driver::verifica_rotinas(c);
