@@ -177,7 +177,8 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         c.mdl.nfc = 1;
         c.mdl.nitem.allocate(3);
         c.mdl.nitem(2) = tc.items;
-        if (tc.shell_routines) c.drv.rt.shell = {dummy, dummy, dummy, dummy};
+        // The shell routines are built: the cases of a build without them take them out.
+        c.drv.rt.shell = tc.shell_routines ? driver::ShellRoutines{dummy, dummy, dummy, dummy} : driver::ShellRoutines{};
         if (tc.writers) c.drv.rt.writers = {dummy, dummy, dummy, dummy, dummy, dummy, dummy};
         else c.drv.rt.writers = {};  // a build without result writers
         std::string got;
@@ -202,6 +203,7 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         Ctx c;
         c.io.capture_console((d.p / "console").string());
         driver::instala_rotinas(c);
+        c.drv.rt.shell = {};
         c.mdl.nel = 2;
         c.mdl.nfc = 0;
         bool complete = true;
