@@ -12,6 +12,7 @@
 #include "driver/ptgauss.hpp"
 #include "driver/ressis.hpp"
 #include "driver/temperatures.hpp"
+#include "elements/frame/frame_kernels.hpp"
 #include "model/lepav.hpp"
 #include "model/topology.hpp"
 #include "sections/shell/casca.hpp"
@@ -98,8 +99,9 @@ void instala_rotinas(Ctx& c) {
     auto& h = c.drv.hooks;
     h.assemble = montag;
     h.solve = ressis;
-    // The shell and frame element routines (massc, jac0c, elcas; massp, jac0p, elport) and the
-    // joint routines (ligang, monlig, ligatu) are installed here by their subsystems once built.
+    frameel::install_frame_routines(c);
+    // The shell element routines (massc, jac0c, elcas) and the joint routines (ligang, monlig,
+    // ligatu) are installed here by their subsystems once built.
 }
 
 std::string rotinas_ausentes(const Ctx& c, Familia f) {
@@ -177,7 +179,7 @@ void saidapasso(Ctx& c) {
     }
     if (m.nelp != 0) {
         // frame cross-sections along the elements (wsecex)
-        // frame stress recovery into esfp (tsaip)
+        if (c.drv.elem.elport) frameel::tsaip(c);
         // frame forces to esfport1.txt (wesfp1)
         // frame moments to esfport2.txt (wesfp2)
     }

@@ -168,6 +168,10 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         Ctx c;
         c.io.capture_console((d.p / "console").string());
         driver::instala_rotinas(c);
+        // A build without the frame routines.
+        c.drv.hooks.massp = nullptr;
+        c.drv.hooks.jac0p = nullptr;
+        c.drv.elem.elport = nullptr;
         c.mdl.nel = tc.nel;
         c.mdl.nelp = tc.nelp;
         c.mdl.nfc = 1;
