@@ -44,6 +44,7 @@ struct Member {
     double beta = 0.25, gama = 1.0, dt = 1.0;
     std::array<double, 11> law{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // time law of the nodal loads
     std::vector<std::pair<int, std::vector<int>>> restraints;      // node, one code per parameter
+    std::vector<std::vector<double>> settlements;                   // per restraint line (default zero)
     std::vector<std::pair<int, std::vector<double>>> loads;         // node, one value per parameter
     std::vector<std::pair<int, std::vector<double>>> velocities;    // node, one value per parameter
     // section temperatures: the frame-temperature flag, the range and one uniform value per step
@@ -125,12 +126,12 @@ inline std::string model_text(const Member& s, int nfc) {
         o << "\n";
     }
     o << "settlements of shell nodes\nno, u\nsettlements of frame nodes\nno, u\n";
-    for (const auto& r : s.restraints) {
-        o << r.first;
-        for (int k = 0; k < nd; ++k) o << " 0.0";
+    for (std::size_t j = 0; j < s.restraints.size(); ++j) {
+        o << s.restraints[j].first;
+        for (int k = 0; k < nd; ++k) o << " " << (j < s.settlements.size() ? num(s.settlements[j][k]) : "0.0");
         o << "\n";
     }
-    o << "time law of the base movement\n0 0 0 0 0 0 0 0 0 0 0\n";
+    o << "time law of the base movement\n1 0 0 0 0 0 0 0 0 0 0\n";
     o << "nodal loads\nno, f\n";
     for (const auto& l : s.loads) {
         o << l.first;
