@@ -229,3 +229,71 @@ TEST(FrameRuns, RecoveredResultantsOfCantilever) {
             EXPECT_NEAR(m.esfp(e, k, 6), 0.0, 1e-6 * P * s.length) << e << " " << k;
         }
 }
+
+// A bar loaded step by step past the first point of its stress-strain curve ends in the same state,
+// positions and point histories alike, whether results are written at every step or every third:
+// the recovery of an output step leaves the material history as it found it.
+TEST(FrameRuns, OutputIntervalDoesNotChangeTheAnalysis) {
+    auto state = [](int nprint) {
+        Member s;
+        s.mesh = frametest::rectangle(0.2, 0.4, 1, 1);
+        s.length = 2.0;
+        s.nelp = 1;
+        s.yield = 1.0;  // first curve point: stress 1 at strain 1e-3
+        s.npt = 6;
+        s.nprint = nprint;
+        s.law = {0, 1.0 / 6, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        s.fix(1);
+        s.load(s.nnodes(), 1, 1.5 * 0.2 * 0.4);
+        FrameRun r;
+        EXPECT_EQ(r.run(s), 0) << r.console();
+        const auto& m = r.c->mdl;
+        std::vector<double> v(m.eref_p.raw());
+        for (const auto* a : {&m.hisp1.raw(), &m.hisp2.raw(), &m.qcur.raw()}) v.insert(v.end(), a->begin(), a->end());
+        return std::make_pair(v, m.eref_p.size());
+    };
+    const auto a = state(1), b = state(3);
+    ASSERT_EQ(a.first.size(), b.first.size());
+    EXPECT_TRUE(a.first == b.first);
+    // the load went past the first curve point: some reference strain is not zero
+    double er = 0;
+    for (std::size_t k = 0; k < a.second; ++k) er = std::max(er, std::fabs(a.first[k]));
+    EXPECT_GT(er, 1e-4);
+}
+
+// A section meshed clockwise in (x1, x2) stops at the reference Jacobian; a member whose first
+// section vector is turned over stops at the current Jacobian. Both end the run with a non-zero
+// status and the message on the console.
+TEST(FrameRuns, BadGeometryStops) {
+    {
+        Member s;
+        s.mesh = frametest::rectangle(0.2, 0.4);
+        for (auto& p : s.mesh.xy) std::swap(p[0], p[1]);  // a mirror: every triangle clockwise
+        s.fix(1);
+        FrameRun r;
+        EXPECT_NE(r.run(s), 0);
+        const std::string con = r.console();
+        EXPECT_NE(con.find("jac negativo A0p - verifique dimensão da ligação entre elementos ou linta de tipo de elemento"),
+                  std::string::npos)
+            << con;
+    }
+    {
+        Member s;
+        s.mesh = frametest::rectangle(0.2, 0.4);
+        s.fix(1);
+        // g1 = -y at every node prescribed to +y
+        for (int n = 2; n <= s.nnodes(); ++n) {
+            std::vector<int> k(s.ndofp(), 0);
+            k[4] = k[5] = k[6] = 1;
+            std::vector<double> u(s.ndofp(), 0.0);
+            u[5] = 2.0;
+            s.restraints.push_back({n, k});
+            s.settlements.resize(s.restraints.size() - 1, std::vector<double>(s.ndofp(), 0.0));
+            s.settlements.push_back(u);
+        }
+        FrameRun r;
+        EXPECT_NE(r.run(s), 0);
+        const std::string con = r.console();
+        EXPECT_NE(con.find("jacb negativo afp"), std::string::npos) << con;
+    }
+}
