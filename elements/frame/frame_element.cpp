@@ -10,6 +10,7 @@
 #include "common/fatal.hpp"
 #include "driver/skew.hpp"
 #include "elements/frame/frame_kernels.hpp"
+#include "elements/frame/frame_point.hpp"
 #include "materials/materials.hpp"
 #include "model/numerics.hpp"
 #include "model/topology.hpp"
@@ -20,30 +21,11 @@ namespace {
 
 inline int at(int i, int j) { return (i - 1) + 3 * (j - 1); }  // 3 x 3 column-major, 1-based
 
-inline void cross(const double a[3], const double b[3], double r[3]) {
-    r[0] = a[1] * b[2] - a[2] * b[1];
-    r[1] = a[2] * b[0] - a[0] * b[2];
-    r[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-// Current g1, g2, g1', g2' from the point tables that jac1p leaves.
-inline void point_vectors(const Ctx& c, const FrameWork& w, double g1[3], double g2[3], double g1p[3], double g2p[3]) {
-    const auto& f = c.fel;
-    for (int i = 0; i < 3; ++i) {
-        g1[i] = f.xpt(i + 1);
-        g1p[i] = w.wfp1(4 + i);
-        g2p[i] = w.wfp1(8 + i);
-    }
-    g2[0] = f.xpt(5);
-    g2[1] = f.wfp3(3);
-    g2[2] = f.wfp3(2);
-}
-
-struct ModeColumns {
-    int amp, ampd, q1, q2, l1, l2, q1x, q2x, l1x, l2x, q1e, q2e, l1e, l2e;
-};
-constexpr ModeColumns kPlaneCols{13, 14, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-constexpr ModeColumns kCompanionCols{15, 16, 17, 18, 21, 22, 19, 20, 23, 24, 25, 26, 27, 28};
+using detail::cross;
+using detail::kCompanionCols;
+using detail::kPlaneCols;
+using detail::ModeColumns;
+using detail::point_vectors;
 
 // Derivatives of a plane-mode or companion term (c g1 + b g2 with c = a L1 + a^2 Q1,
 // b = a L2 + a^2 Q2) with respect to its amplitude (parameter ipar) and to the first components of
@@ -237,26 +219,25 @@ void dadqp(Ctx& c) {
     const double a1 = w.wfp1(1), a1p = w.wfp1(2), a2p = w.wfp1(3), a2 = w.wfp1(7);
     auto M = [&](int a) { return &w.dM[9 * (a - 1)]; };
     auto N = [&](int a) { return &w.dN[9 * (a - 1)]; };
-    // 1. position, quadratic coefficients and section vectors
-    for (int i = 1; i <= 3; ++i) {
-        N(i)[at(i, 1)] = 1.0;
-        N(4)[at(i, 1)] = g1[i - 1] * x2 * x2;
-        M(4)[at(i, 1)] = g1p[i - 1] * x2 * x2;
-        M(4)[at(i, 2)] = 2.0 * x2 * y3 * g1[i - 1];
-        M(4)[at(i, 3)] = 2.0 * x2 * y2 * g1[i - 1];
-        N(4 + i)[at(i, 1)] = (a1 * x2 + 1.0) * x2;
-        M(4 + i)[at(i, 1)] = a1p * x2 * x2;
-        M(4 + i)[at(i, 2)] = (1.0 + 2.0 * a1 * x2) * y3;
-        M(4 + i)[at(i, 3)] = (1.0 + 2.0 * a1 * x2) * y2;
-        N(8)[at(i, 1)] = g2[i - 1] * x1 * x1;
-        M(8)[at(i, 1)] = g2p[i - 1] * x1 * x1;
-        M(8)[at(i, 2)] = 2.0 * x1 * y1 * g2[i - 1];
-        M(8)[at(i, 3)] = 2.0 * x1 * y4 * g2[i - 1];
-        N(8 + i)[at(i, 1)] = (a2 * x1 + 1.0) * x1;
-        M(8 + i)[at(i, 1)] = a2p * x1 * x1;
-        M(8 + i)[at(i, 2)] = (1.0 + 2.0 * a2 * x1) * y1;
-        M(8 + i)[at(i, 3)] = (1.0 + 2.0 * a2 * x1) * y4;
-    }
+    // 1. position; the quadratic coefficient pa and section vector pv..pv+3 of one of the two
+    //    section coordinates x (a the coefficient, ya and yb the derivatives of the coordinate
+    //    that carries the vector)
+    for (int i = 1; i <= 3; ++i) N(i)[at(i, 1)] = 1.0;
+    auto section_vector = [&](int pa, const double g[3], const double gp[3], double a, double ap, double x, double ya,
+                              double yb) {
+        for (int i = 1; i <= 3; ++i) {
+            N(pa)[at(i, 1)] = g[i - 1] * x * x;
+            M(pa)[at(i, 1)] = gp[i - 1] * x * x;
+            M(pa)[at(i, 2)] = 2.0 * x * ya * g[i - 1];
+            M(pa)[at(i, 3)] = 2.0 * x * yb * g[i - 1];
+            N(pa + i)[at(i, 1)] = (a * x + 1.0) * x;
+            M(pa + i)[at(i, 1)] = ap * x * x;
+            M(pa + i)[at(i, 2)] = (1.0 + 2.0 * a * x) * ya;
+            M(pa + i)[at(i, 3)] = (1.0 + 2.0 * a * x) * yb;
+        }
+    };
+    section_vector(4, g1, g1p, a1, a1p, x2, y3, y2);
+    section_vector(8, g2, g2p, a2, a2p, x1, y1, y4);
     // 2, 3. warping modes
     const int s = m.itsec, t = m.itec;
     for (int mo = 1; mo <= f.nmodemp; ++mo) {
@@ -459,18 +440,9 @@ void elport(Ctx& c) {
         axial_frame(c);
         clear_section_sums(w);
         for (int t = 1; t <= ntri; ++t) {
-            m.icam = t;
-            m.itec = t;
-            m.imat = c.fcs.matsec(is, t);
+            detail::set_triangle(c, is, t);
             for (int p = 1; p <= m.npga; ++p) {
-                m.igauss = p;
-                m.xi = m.ptA(p, 1);
-                m.eta = m.ptA(p, 2);
-                m.zeta = 1.0 - m.xi - m.eta;
-                model::ftri10(m);
-                reference_at_section_point(c);
-                jac1p(c);
-                frame_gradient(c);
+                section_point_geometry(c, p);
                 deforp(c);
                 const double wt = m.wA(p) * m.wg1(ig) * m.detj0;
                 dadqp(c);
@@ -544,18 +516,12 @@ void massp(Ctx& c) {
     const int e = m.iel, notp = m.notp, nd = m.ndofp;
     const int is = m.isecp(e);
     for (int t = 1; t <= c.fcs.nelsec(is); ++t) {
-        m.icam = t;
-        m.itec = t;
-        m.imat = c.fcs.matsec(is, t);
+        detail::set_triangle(c, is, t);
         for (int ig = 1; ig <= m.ng1; ++ig) {
             m.igaxial = ig;
             axial_point(c, m.zg1(ig));
             for (int p = 1; p <= m.npga; ++p) {
-                m.igauss = p;
-                m.xi = m.ptA(p, 1);
-                m.eta = m.ptA(p, 2);
-                m.zeta = 1.0 - m.xi - m.eta;
-                model::ftri10(m);
+                detail::set_section_point(c, p);
                 jac0p(c);
                 const double w = m.wA(p) * m.detj0 * c.fcs.rop(m.imat) * m.wg1(ig);
                 const double fa[3] = {1.0, m.ysec(1), m.ysec(2)};

@@ -7,6 +7,7 @@
 
 #include "common/fatal.hpp"
 #include "elements/frame/frame_kernels.hpp"
+#include "elements/frame/frame_point.hpp"
 #include "model/topology.hpp"
 
 namespace frameel {
@@ -34,11 +35,11 @@ void FrameWork::size_for(int ndofp) {
 
 namespace {
 
-inline void cross(const double a[3], const double b[3], double r[3]) {
-    r[0] = a[1] * b[2] - a[2] * b[1];
-    r[1] = a[2] * b[0] - a[0] * b[2];
-    r[2] = a[0] * b[1] - a[1] * b[0];
-}
+using detail::cross;
+using detail::kCompanionCols;
+using detail::kPlaneCols;
+using detail::ModeColumns;
+using detail::point_vectors;
 
 inline double det3(const FFixed<double, 3, 3>& a) {
     return a(1, 1) * (a(2, 2) * a(3, 3) - a(2, 3) * a(3, 2)) - a(1, 2) * (a(2, 1) * a(3, 3) - a(2, 3) * a(3, 1)) +
@@ -64,26 +65,6 @@ inline SectionField section_field(const model::ModelState& m, const fort::Arr3<d
 
 inline void triangle_nodes(const Ctx& c, int s, int t, int nodes[10]) {
     for (int j = 1; j <= 10; ++j) nodes[j - 1] = c.fcs.incsec(s, t, j);
-}
-
-// Columns of the mode-term table tfp for the plane modes and for the companion terms.
-struct ModeColumns {
-    int amp, ampd, q1, q2, l1, l2, q1x, q2x, l1x, l2x, q1e, q2e, l1e, l2e;
-};
-constexpr ModeColumns kPlaneCols{13, 14, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-constexpr ModeColumns kCompanionCols{15, 16, 17, 18, 21, 22, 19, 20, 23, 24, 25, 26, 27, 28};
-
-// Current g1, g2, g1', g2' from the point tables.
-inline void point_vectors(const Ctx& c, const FrameWork& w, double g1[3], double g2[3], double g1p[3], double g2p[3]) {
-    const auto& f = c.fel;
-    for (int i = 0; i < 3; ++i) {
-        g1[i] = f.xpt(i + 1);
-        g1p[i] = w.wfp1(4 + i);
-        g2p[i] = w.wfp1(8 + i);
-    }
-    g2[0] = f.xpt(5);
-    g2[1] = f.wfp3(3);
-    g2[2] = f.wfp3(2);
 }
 
 void mode_term(Ctx& c, const ModeColumns& k) {
@@ -445,6 +426,13 @@ void frame_gradient(Ctx& c) {
             for (int r = 1; r <= 3; ++r) s += w.fgrad(r, i) * w.fgrad(r, j);
             w.cgreen(i, j) = s;
         }
+}
+
+void section_point_geometry(Ctx& c, int p) {
+    detail::set_section_point(c, p);
+    reference_at_section_point(c);
+    jac1p(c);
+    frame_gradient(c);
 }
 
 }  // namespace frameel

@@ -38,6 +38,8 @@ void termpl1(Ctx& c);
 void termpl2(Ctx& c);
 // F = A1 A0^-1 (fgrad), jac3inv = adj(A0)/detj0 and C = F^T F (cgreen).
 void frame_gradient(Ctx& c);
+// Point p of triangle table A after axial_frame: shape functions, A0, A1 and F at the point.
+void section_point_geometry(Ctx& c, int p);
 
 // ---- element driver
 // Gathers the element's nodal parameters: qpor, xpc, qnpor, rnpor.

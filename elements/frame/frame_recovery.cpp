@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "elements/frame/frame_kernels.hpp"
+#include "elements/frame/frame_point.hpp"
 #include "model/numerics.hpp"
 #include "model/topology.hpp"
 
@@ -89,18 +90,9 @@ void tsaipe(Ctx& c) {
         axial_point(c, m.xieq(k));
         axial_frame(c);
         for (int t = 1; t <= ntri; ++t) {
-            m.icam = t;
-            m.itec = t;
-            m.imat = c.fcs.matsec(is, t);
+            detail::set_triangle(c, is, t);
             for (int p = 1; p <= m.npga; ++p) {
-                m.igauss = p;
-                m.xi = m.ptA(p, 1);
-                m.eta = m.ptA(p, 2);
-                m.zeta = 1.0 - m.xi - m.eta;
-                model::ftri10(m);
-                reference_at_section_point(c);
-                jac1p(c);
-                frame_gradient(c);
+                section_point_geometry(c, p);
                 PointHistory h;
                 h.save(m, e, t, g, p);
                 m.igaxial = g;

@@ -332,8 +332,10 @@ TEST(FrameKernels, MassSumsToMemberMass) {
         }
         for (int i = 1; i <= notp * nd; ++i) {
             const int a = (i - 1) % nd + 1;
-            if (a == 4 || a == 8 || a >= 12)
-                for (int j = 1; j <= notp * nd; ++j) EXPECT_EQ(m.mep(i, j, 1), 0.0);
+            if (a != 4 && a != 8 && a < 12) continue;
+            for (int j = 1; j <= notp * nd; ++j) {
+                EXPECT_EQ(m.mep(i, j, 1), 0.0);
+            }
         }
     }
 }
