@@ -45,8 +45,8 @@ Figure measure(int plane_modes, int extra_warping_modes, int nelp) {
     const int passes = 3;
     const auto t0 = std::chrono::steady_clock::now();
     for (int p = 0; p < passes; ++p) {
-        m.kpor.fill(0.0);
-        m.fpor.fill(0.0);
+        c.fel.kpor.fill(0.0);
+        c.fel.fpor.fill(0.0);
         for (int e = 1; e <= m.nelp; ++e) {
             m.iel = e;
             frameel::elport(c);

@@ -21,7 +21,7 @@ namespace {
 
 inline int at(int i, int j) { return (i - 1) + 3 * (j - 1); }  // 3 x 3 column-major, 1-based
 
-using detail::cross;
+using model::cross;
 using detail::kCompanionCols;
 using detail::kPlaneCols;
 using detail::ModeColumns;
@@ -31,7 +31,7 @@ using detail::point_vectors;
 // b = a L2 + a^2 Q2) with respect to its amplitude (parameter ipar) and to the first components of
 // g1 and g2 (parameters 5 and 9).
 void mode_derivatives(Ctx& c, const ModeColumns& k, int row, int ipar) {
-    auto& w = frame_work(c);
+    auto& w = c.fel;
     const auto& t = c.fel.tfp;
     double g1[3], g2[3], g1p[3], g2p[3];
     point_vectors(c, w, g1, g2, g1p, g2p);
@@ -64,10 +64,10 @@ void mode_derivatives(Ctx& c, const ModeColumns& k, int row, int ipar) {
 
 // X := base0 X base0^T for an np x np row-major matrix: the three vector triples of rows and of
 // columns turned by base3.
-void rotate_block(const model::ModelState& m, double* X, int np) {
+void rotate_block(const Ctx& c, double* X, int np) {
     double R[3][3];
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) R[i][j] = m.base3(i + 1, j + 1);
+        for (int j = 0; j < 3; ++j) R[i][j] = c.sel.base3(i + 1, j + 1);
     for (int o : {0, 4, 8}) {
         for (int b = 0; b < np; ++b) {
             const double v0 = X[(o + 0) * np + b], v1 = X[(o + 1) * np + b], v2 = X[(o + 2) * np + b];
@@ -81,14 +81,14 @@ void rotate_block(const model::ModelState& m, double* X, int np) {
     }
 }
 
-void rotate_vector(const model::ModelState& m, double* f) {
+void rotate_vector(const Ctx& c, double* f) {
     for (int o : {0, 4, 8}) {
         const double v0 = f[o], v1 = f[o + 1], v2 = f[o + 2];
-        for (int i = 0; i < 3; ++i) f[o + i] = m.base3(i + 1, 1) * v0 + m.base3(i + 1, 2) * v1 + m.base3(i + 1, 3) * v2;
+        for (int i = 0; i < 3; ++i) f[o + i] = c.sel.base3(i + 1, 1) * v0 + c.sel.base3(i + 1, 2) * v1 + c.sel.base3(i + 1, 3) * v2;
     }
 }
 
-void clear_section_sums(FrameWork& w) {
+void clear_section_sums(FrameElementState& w) {
     for (auto* v : {&w.sMM, &w.sMN, &w.sNN, &w.sfM, &w.sfN}) std::fill(v->begin(), v->end(), 0.0);
 }
 
@@ -96,15 +96,15 @@ void clear_section_sums(FrameWork& w) {
 // pairs (second node at or after the first) and nodes.
 void axial_point_to_element(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = frame_work(c);
+    auto& w = c.fel;
     const int np = w.np, notp = m.notp, N = notp * np, e = m.iel;
-    rotate_block(m, w.sMM.data(), np);
-    rotate_block(m, w.sMN.data(), np);
-    rotate_block(m, w.sNN.data(), np);
-    rotate_vector(m, w.sfM.data());
-    rotate_vector(m, w.sfN.data());
-    double* K = m.kpor.data() + static_cast<std::size_t>(e - 1) * N * N;
-    double* f = m.fpor.data() + static_cast<std::size_t>(e - 1) * N;
+    rotate_block(c, w.sMM.data(), np);
+    rotate_block(c, w.sMN.data(), np);
+    rotate_block(c, w.sNN.data(), np);
+    rotate_vector(c, w.sfM.data());
+    rotate_vector(c, w.sfN.data());
+    double* K = c.fel.kpor.data() + static_cast<std::size_t>(e - 1) * N * N;
+    double* f = c.fel.fpor.data() + static_cast<std::size_t>(e - 1) * N;
     double* f2 = w.fpor2.data() + static_cast<std::size_t>(e - 1) * N;
     const double* MM = w.sMM.data();
     const double* MN = w.sMN.data();
@@ -155,7 +155,7 @@ void gathp(Ctx& c) {
 
 void deforp(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = frame_work(c);
+    auto& w = c.fel;
     const auto& C = w.cgreen;
     w.egl(1) = (C(1, 1) - 1.0) / 2.0;
     w.egl(2) = (C(2, 2) - 1.0) / 2.0;
@@ -167,7 +167,7 @@ void deforp(Ctx& c) {
 }
 
 void dadqe(Ctx& c) {
-    auto& w = frame_work(c);
+    auto& w = c.fel;
     const int mo = c.fcs.imodemp;
     double g1[3], g2[3], g1p[3], g2p[3], n[3], np[3], t1[3], t2[3];
     point_vectors(c, w, g1, g2, g1p, g2p);
@@ -207,9 +207,9 @@ void dadqe(Ctx& c) {
 
 void dadqp(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = frame_work(c);
+    auto& w = c.fel;
     const auto& f = c.fcs;
-    w.size_for(m.ndofp);
+    size_point_work(w, m.ndofp);
     std::fill(w.dM.begin(), w.dM.end(), 0.0);
     std::fill(w.dN.begin(), w.dN.end(), 0.0);
     double g1[3], g2[3], g1p[3], g2p[3];
@@ -269,7 +269,7 @@ void dadqp(Ctx& c) {
 
 void dcdqp(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = frame_work(c);
+    auto& w = c.fel;
     const int np = w.np;
     double Ft[3][3], Ai[3][3];
     for (int i = 0; i < 3; ++i)
@@ -297,7 +297,7 @@ void dcdqp(Ctx& c) {
 }
 
 void forintp(Ctx& c, double wt) {
-    auto& w = frame_work(c);
+    auto& w = c.fel;
     const auto& t = c.mat.tens;
     const double S[6] = {t(1), t(2), t(3), 2.0 * t(4), 2.0 * t(5), 2.0 * t(6)};
     for (int a = 0; a < w.np; ++a) {
@@ -315,7 +315,7 @@ void forintp(Ctx& c, double wt) {
 
 void d2cdqp(Ctx& c, double wt) {
     auto& m = c.mdl;
-    auto& w = frame_work(c);
+    auto& w = c.fel;
     const auto& t = c.mat.tens;
     const double S[3][3] = {{t(1), t(4), t(5)}, {t(4), t(2), t(6)}, {t(5), t(6), t(3)}};
     double Ai[3][3], AS[3][3];
@@ -345,7 +345,7 @@ void d2cdqp(Ctx& c, double wt) {
 }
 
 void rigpor(Ctx& c) {
-    auto& w = frame_work(c);
+    auto& w = c.fel;
     const auto& D = c.mat.dtan;
     // Material matrix on the six strain components: shears stand in places 4-6 and again 7-9.
     for (int i = 1; i <= 6; ++i)
@@ -411,25 +411,24 @@ void rigpor(Ctx& c) {
 void elport(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
-    auto& w = frame_work(c);
+    auto& w = c.fel;
     const int e = m.iel, nd = m.ndofp, notp = m.notp, N = nd * notp;
-    w.size_for(nd);
-    if (w.fpor2.extent(1) != N || w.fpor2.extent(2) != m.nelp) w.fpor2.allocate(N, m.nelp);
+    size_point_work(w, nd);
     for (int r = 1; r <= N; ++r) w.fpor2(r, e) = 0.0;
     // 1-4. inertia and damping force of the current iterate
-    m.fel.fill(0.0);
-    m.vel1.fill(0.0);
+    c.sel.fel.fill(0.0);
+    c.sel.vel1.fill(0.0);
     gathp(c);
     const double cd = m.dampp(e), beta = d.beta, gama = d.gama, dt = d.dt;
     for (int k = 1; k <= notp; ++k)
         for (int a = 1; a <= nd; ++a) {
             const int r = (k - 1) * nd + a;
-            m.vel1(r) = cd * m.rnpor(e, a, k) + (1.0 + cd * gama * dt) * (m.qpor(e, a, k) / beta / (dt * dt) - m.qnpor(e, a, k));
+            c.sel.vel1(r) = cd * m.rnpor(e, a, k) + (1.0 + cd * gama * dt) * (m.qpor(e, a, k) / beta / (dt * dt) - m.qnpor(e, a, k));
         }
     for (int i = 1; i <= N; ++i) {
         double s = 0.0;
-        for (int j = 1; j <= N; ++j) s += m.mep(i, j, e) * m.vel1(j);
-        m.fel(i) = s;
+        for (int j = 1; j <= N; ++j) s += c.fel.mep(i, j, e) * c.sel.vel1(j);
+        c.sel.fel(i) = s;
     }
     // 5. integration: axial points, then the section's triangles and points
     const int is = m.isecp(e);
@@ -458,57 +457,15 @@ void elport(Ctx& c) {
     if (gama != 1.0) {
         const double f = (1.0 + cd * gama * dt) / beta / (dt * dt);
         for (int i = 1; i <= N; ++i) {
-            m.fpor(i, e) += m.fel(i);
-            for (int j = i; j <= N; ++j) m.kpor(i, j, e) += m.mep(i, j, e) * f;
+            c.fel.fpor(i, e) += c.sel.fel(i);
+            for (int j = i; j <= N; ++j) c.fel.kpor(i, j, e) += c.fel.mep(i, j, e) * f;
         }
     }
     // 7. the lower triangle is a copy of the upper one
     for (int i = 1; i <= N; ++i)
-        for (int j = i + 1; j <= N; ++j) m.kpor(j, i, e) = m.kpor(i, j, e);
+        for (int j = i + 1; j <= N; ++j) c.fel.kpor(j, i, e) = c.fel.kpor(i, j, e);
     // 8. skew supports at the element's nodes
-    for (int ibc = 1; ibc <= m.nbc; ++ibc) {
-        if (!driver::skew_entry_usable(c, ibc)) continue;
-        for (int k = 1; k <= notp; ++k)
-            if (m.incp(e, k) == m.bcno(ibc)) {
-                m.ibc = ibc;
-                m.noloc = k;
-                rbcelp(c);
-            }
-    }
-}
-
-void rbcelp(Ctx& c) {
-    auto& m = c.mdl;
-    const int e = m.iel, nd = m.ndofp, N = nd * m.notp, ibc = m.ibc;
-    const int s = (m.noloc - 1) * nd;
-    double R[3][3];
-    for (int k = 0; k < 3; ++k)
-        for (int j = 0; j < 3; ++j) R[k][j] = m.bcrot(ibc, k + 1, j + 1);
-    double* K = m.kpor.data() + static_cast<std::size_t>(e - 1) * N * N;
-    double* f = m.fpor.data() + static_cast<std::size_t>(e - 1) * N;
-    for (int o : {0, 4, 8}) {
-        const int r0 = s + o;  // zero-based first row of the triple
-        // rows: R^T K
-        for (int col = 0; col < N; ++col) {
-            double* kc = K + static_cast<std::size_t>(col) * N + r0;
-            const double v0 = kc[0], v1 = kc[1], v2 = kc[2];
-            for (int j = 0; j < 3; ++j) kc[j] = R[0][j] * v0 + R[1][j] * v1 + R[2][j] * v2;
-        }
-        // columns: K R
-        double* c0 = K + static_cast<std::size_t>(r0) * N;
-        double* c1 = c0 + N;
-        double* c2 = c1 + N;
-        for (int row = 0; row < N; ++row) {
-            const double v0 = c0[row], v1 = c1[row], v2 = c2[row];
-            c0[row] = v0 * R[0][0] + v1 * R[1][0] + v2 * R[2][0];
-            c1[row] = v0 * R[0][1] + v1 * R[1][1] + v2 * R[2][1];
-            c2[row] = v0 * R[0][2] + v1 * R[1][2] + v2 * R[2][2];
-        }
-        const double v0 = f[r0], v1 = f[r0 + 1], v2 = f[r0 + 2];
-        for (int j = 0; j < 3; ++j) f[r0 + j] = R[0][j] * v0 + R[1][j] * v1 + R[2][j] * v2;
-    }
-    // fel holds T^T f afterwards
-    for (int r = 1; r <= N; ++r) m.fel(r) = f[r - 1];
+    driver::skew_element_frame(c);
 }
 
 void massp(Ctx& c) {
@@ -530,7 +487,7 @@ void massp(Ctx& c) {
                         const double ll = w * m.sfp(i) * m.sfp(j);
                         for (int al = 1; al <= 3; ++al)
                             for (int be = 1; be <= 3; ++be)
-                                m.mlp(3 * (j - 1) + al, 3 * (i - 1) + be, e) += ll * fa[al - 1] * fa[be - 1];
+                                c.fel.mlp(3 * (j - 1) + al, 3 * (i - 1) + be, e) += ll * fa[al - 1] * fa[be - 1];
                     }
             }
         }
@@ -541,14 +498,14 @@ void massp(Ctx& c) {
                 const int P[3] = {q, 4 + q, 8 + q};
                 for (int al = 1; al <= 3; ++al)
                     for (int be = 1; be <= 3; ++be)
-                        m.mep((i - 1) * nd + P[al - 1], (j - 1) * nd + P[be - 1], e) =
-                            m.mlp(3 * (i - 1) + al, 3 * (j - 1) + be, e);
+                        c.fel.mep((i - 1) * nd + P[al - 1], (j - 1) * nd + P[be - 1], e) =
+                            c.fel.mlp(3 * (i - 1) + al, 3 * (j - 1) + be, e);
             }
 }
 
 void cauchp(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = frame_work(c);
+    auto& w = c.fel;
     auto& t = c.mat.tens;
     const auto& F = w.fgrad;
     const double det = F(1, 1) * (F(2, 2) * F(3, 3) - F(3, 2) * F(2, 3)) + F(1, 2) * (F(2, 3) * F(3, 1) - F(3, 3) * F(2, 1)) +
@@ -585,12 +542,3 @@ void cauchp(Ctx& c) {
 
 }  // namespace frameel
 
-namespace frameel {
-
-void install_frame_routines(Ctx& c) {
-    c.drv.elem.elport = elport;
-    c.drv.hooks.massp = massp;
-    c.drv.hooks.jac0p = jac0p;
-}
-
-}  // namespace frameel

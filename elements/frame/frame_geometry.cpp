@@ -12,30 +12,9 @@
 
 namespace frameel {
 
-FrameWork& frame_work(Ctx&) {
-    static FrameWork w;
-    return w;
-}
-
-void FrameWork::size_for(int ndofp) {
-    if (np == ndofp) return;
-    np = ndofp;
-    const std::size_t n = static_cast<std::size_t>(ndofp);
-    dM.assign(9 * n, 0.0);
-    dN.assign(9 * n, 0.0);
-    eM.assign(6 * n, 0.0);
-    eN.assign(6 * n, 0.0);
-    for (auto* v : {&uM, &uN, &vM, &vN}) v->assign(16 * n, 0.0);
-    vMT.assign(15 * n, 0.0);
-    vNT.assign(15 * n, 0.0);
-    for (auto* v : {&sMM, &sMN, &sNN}) v->assign(n * n, 0.0);
-    sfM.assign(n, 0.0);
-    sfN.assign(n, 0.0);
-}
-
 namespace {
 
-using detail::cross;
+using model::cross;
 using detail::kCompanionCols;
 using detail::kPlaneCols;
 using detail::ModeColumns;
@@ -68,7 +47,7 @@ inline void triangle_nodes(const Ctx& c, int s, int t, int nodes[10]) {
 }
 
 void mode_term(Ctx& c, const ModeColumns& k) {
-    auto& w = frame_work(c);
+    auto& w = c.fel;
     const auto& t = c.fel.tfp;
     const int r = c.fel.imodpl;
     double g1[3], g2[3], g1p[3], g2p[3];
@@ -88,7 +67,7 @@ void mode_term(Ctx& c, const ModeColumns& k) {
 }
 
 inline void add_mode_term(Ctx& c) {
-    auto& w = frame_work(c);
+    auto& w = c.fel;
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) c.mdl.jac3c(i, j) += w.tpl33(j, i);
 }
@@ -97,25 +76,8 @@ inline void add_mode_term(Ctx& c) {
 
 void zerap(Ctx& c) {
     auto& m = c.mdl;
-    const int n = m.notp;
-    const double x = m.xi;
-    for (int i = 1; i <= n; ++i) {
-        double l = 1.0, d = 0.0;
-        const double xi_i = m.xieq(i);
-        for (int j = 1; j <= n; ++j) {
-            if (j == i) continue;
-            l = l * (x - m.xieq(j)) / (xi_i - m.xieq(j));
-            double p = 1.0;
-            for (int k = 1; k <= n; ++k)
-                if (k != i && k != j) p *= x - m.xieq(k);
-            d += p;
-        }
-        for (int k = 1; k <= n; ++k)
-            if (k != i) d /= xi_i - m.xieq(k);
-        m.sfpw(i) = l;
-        m.dsfpw(i) = d;
-    }
-    for (int i = 1; i <= n; ++i) {
+    model::lagrange_stepwise(m.notp, m.xieq.data(), m.xi, m.sfpw.data(), m.dsfpw.data());
+    for (int i = 1; i <= m.notp; ++i) {
         m.sfp(i) = m.sfpw(i);
         m.dsfp(i) = m.dsfpw(i);
     }
@@ -127,9 +89,16 @@ void axial_point(Ctx& c, double s) {
     zerap(c);
 }
 
+void station_point(Ctx& c, int k) {
+    auto& m = c.mdl;
+    model::noslag(m);
+    m.xi = m.xieq(k);
+    model::lagrange_by_ratios(m.notp, m.xieq.data(), m.xi, m.sfp.data(), m.dsfp.data());
+}
+
 void axial_frame(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = frame_work(c);
+    auto& w = c.fel;
     const int e = m.iel, notp = m.notp, nd = m.ndofp;
     // 1. axis tangent
     double t[3] = {0, 0, 0};
@@ -159,34 +128,34 @@ void axial_frame(Ctx& c) {
     const double n2 = std::sqrt(c2[0] * c2[0] + c2[1] * c2[1] + c2[2] * c2[2]);
     const double n3 = std::sqrt(c3[0] * c3[0] + c3[1] * c3[1] + c3[2] * c3[2]);
     for (int i = 1; i <= 3; ++i) {
-        m.base3(i, 1) = t[i - 1] / nt;
-        m.base3(i, 2) = c2[i - 1] / n2;
-        m.base3(i, 3) = c3[i - 1] / n3;
+        c.sel.base3(i, 1) = t[i - 1] / nt;
+        c.sel.base3(i, 2) = c2[i - 1] / n2;
+        c.sel.base3(i, 3) = c3[i - 1] / n3;
     }
     // 4. node basis: base3 on the three vector triples, one elsewhere
-    m.base0.fill(0.0);
+    c.sel.base0.fill(0.0);
     for (int o : {0, 4, 8})
         for (int i = 1; i <= 3; ++i)
-            for (int j = 1; j <= 3; ++j) m.base0(o + i, o + j) = m.base3(i, j);
-    m.base0(4, 4) = 1.0;
-    m.base0(8, 8) = 1.0;
-    for (int j = 12; j <= nd; ++j) m.base0(j, j) = 1.0;
+            for (int j = 1; j <= 3; ++j) c.sel.base0(o + i, o + j) = c.sel.base3(i, j);
+    c.sel.base0(4, 4) = 1.0;
+    c.sel.base0(8, 8) = 1.0;
+    for (int j = 12; j <= nd; ++j) c.sel.base0(j, j) = 1.0;
     // 5. reference and current parameters in the local basis (base0^T times the node's vector)
     for (int k = 1; k <= notp; ++k) {
         for (int j = 1; j <= nd; ++j) {
-            m.wkf2(j, k) = m.xp(e, j, k);
-            m.wkf1(j, k) = m.xpc(e, j, k);
+            c.fel.wkf2(j, k) = m.xp(e, j, k);
+            c.fel.wkf1(j, k) = m.xpc(e, j, k);
         }
-        m.wkf1(nd + 1, k) = 0.0;
+        c.fel.wkf1(nd + 1, k) = 0.0;
         for (int o : {0, 4, 8})
             for (int j = 1; j <= 3; ++j) {
                 double s2 = 0.0, s1 = 0.0;
                 for (int i = 1; i <= 3; ++i) {
-                    s2 += m.base3(i, j) * m.xp(e, o + i, k);
-                    s1 += m.base3(i, j) * m.xpc(e, o + i, k);
+                    s2 += c.sel.base3(i, j) * m.xp(e, o + i, k);
+                    s1 += c.sel.base3(i, j) * m.xpc(e, o + i, k);
                 }
-                m.wkf2(o + j, k) = s2;
-                m.wkf1(o + j, k) = s1;
+                c.fel.wkf2(o + j, k) = s2;
+                c.fel.wkf1(o + j, k) = s1;
             }
     }
     // axial values of both configurations
@@ -197,39 +166,39 @@ void axial_frame(Ctx& c) {
     for (int k = 1; k <= notp; ++k) {
         const double L = m.sfp(k), D = m.dsfp(k);
         for (int i = 0; i < 3; ++i) {
-            a.x0p[i] += D * m.wkf2(1 + i, k);
-            a.g10[i] += L * m.wkf2(5 + i, k);
-            a.g10p[i] += D * m.wkf2(5 + i, k);
-            a.g20[i] += L * m.wkf2(9 + i, k);
-            a.g20p[i] += D * m.wkf2(9 + i, k);
-            a.xcp[i] += D * m.wkf1(1 + i, k);
-            a.g1[i] += L * m.wkf1(5 + i, k);
-            a.g1p[i] += D * m.wkf1(5 + i, k);
-            a.g2[i] += L * m.wkf1(9 + i, k);
-            a.g2p[i] += D * m.wkf1(9 + i, k);
+            a.x0p[i] += D * c.fel.wkf2(1 + i, k);
+            a.g10[i] += L * c.fel.wkf2(5 + i, k);
+            a.g10p[i] += D * c.fel.wkf2(5 + i, k);
+            a.g20[i] += L * c.fel.wkf2(9 + i, k);
+            a.g20p[i] += D * c.fel.wkf2(9 + i, k);
+            a.xcp[i] += D * c.fel.wkf1(1 + i, k);
+            a.g1[i] += L * c.fel.wkf1(5 + i, k);
+            a.g1p[i] += D * c.fel.wkf1(5 + i, k);
+            a.g2[i] += L * c.fel.wkf1(9 + i, k);
+            a.g2p[i] += D * c.fel.wkf1(9 + i, k);
         }
-        a.a1 += L * m.wkf1(4, k);
-        a.a1p += D * m.wkf1(4, k);
-        a.a2 += L * m.wkf1(8, k);
-        a.a2p += D * m.wkf1(8, k);
+        a.a1 += L * c.fel.wkf1(4, k);
+        a.a1p += D * c.fel.wkf1(4, k);
+        a.a2 += L * c.fel.wkf1(8, k);
+        a.a2p += D * c.fel.wkf1(8, k);
         for (int mm = 1; mm <= nme; ++mm) {
-            a.w[mm] += L * m.wkf1(pi.warping(mm), k);
-            a.wp[mm] += D * m.wkf1(pi.warping(mm), k);
+            a.w[mm] += L * c.fel.wkf1(pi.warping(mm), k);
+            a.wp[mm] += D * c.fel.wkf1(pi.warping(mm), k);
         }
         for (int mm = 2; mm <= nme; ++mm) {
-            a.v[mm] += L * m.wkf1(pi.companion(mm), k);
-            a.vp[mm] += D * m.wkf1(pi.companion(mm), k);
+            a.v[mm] += L * c.fel.wkf1(pi.companion(mm), k);
+            a.vp[mm] += D * c.fel.wkf1(pi.companion(mm), k);
         }
         for (int q = 1; q <= npl; ++q) {
-            a.p[q] += L * m.wkf1(pi.plane(q), k);
-            a.pp[q] += D * m.wkf1(pi.plane(q), k);
+            a.p[q] += L * c.fel.wkf1(pi.plane(q), k);
+            a.pp[q] += D * c.fel.wkf1(pi.plane(q), k);
         }
     }
 }
 
 void reference_at_section_point(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = frame_work(c);
+    auto& w = c.fel;
     const auto& f = c.fcs;
     m.itsec = m.isecp(m.iel);
     const int s = m.itsec;
@@ -283,8 +252,8 @@ void termpl2(Ctx& c) { mode_term(c, kCompanionCols); }
 
 void jac1p(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = frame_work(c);
-    auto& fe = c.fel;
+    auto& w = c.fel;
+    auto& fe = w;
     const auto& f = c.fcs;
     const AxialValues& a = w.ax;
     const double x1 = m.ysec(1), x2 = m.ysec(2);
@@ -401,7 +370,7 @@ void jac1p(Ctx& c) {
 
 void frame_gradient(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = frame_work(c);
+    auto& w = c.fel;
     const auto& a = m.jac3;
     const double d = m.detj0;
     m.jac3inv(1, 1) = (a(2, 2) * a(3, 3) - a(2, 3) * a(3, 2)) / d;

@@ -3,13 +3,22 @@
 // stress and the skew-support rotation of the element's rows.
 //
 // Calling convention: the caller sets the current items in c.mdl (iel, icam, itec, imat, igaxial,
-// igauss, xi, eta, ...) and the kernels leave their results in module storage (c.mdl, c.fel and
-// the frame work storage frame_work(c)). Each declaration says what it reads and what it leaves.
+// igauss, xi, eta, ...) and the kernels leave their results in module storage (c.mdl, c.fel, and
+// c.sel for the basis shared with the shell kernels). Each declaration says what it reads and
+// what it leaves. The skew supports of an element are turned by driver::skew_element_frame.
 #pragma once
-#include "elements/frame/frame_work.hpp"
 #include "model/context.hpp"
 
 namespace frameel {
+
+// Where the amplitudes of the modes sit among the parameters of a frame node: warping amplitude m
+// (m >= 1), companion amplitude of warping mode m (m >= 2), plane-mode amplitude p (p >= 1).
+struct ParamIndex {
+    int nmodemp = 1;
+    int warping(int m) const { return 11 + m; }
+    int companion(int m) const { return 10 + nmodemp + m; }
+    int plane(int p) const { return 10 + 2 * nmodemp + p; }
+};
 
 // ---- axial interpolation
 // Lagrange values and derivatives of the notp element nodes (xieq) at the axial coordinate in
@@ -17,6 +26,9 @@ namespace frameel {
 void zerap(Ctx& c);
 // Sets xieq to the element's node coordinates and evaluates zerap at axial coordinate s.
 void axial_point(Ctx& c, double s);
+// The same at element node k, with the Lagrange functions formed as products of ratios (the
+// stations of the stress recovery).
+void station_point(Ctx& c, int k);
 
 // ---- reference geometry (element iel, triangle itec; sfp/dsfp and sf/dsf of the point)
 // Leaves tang, base3, base0, wkf2, wkf1, itsec, ysec, ysecd, tptp, the reference section vectors
@@ -64,9 +76,6 @@ void elport(Ctx& c);
 void massp(Ctx& c);
 // Cauchy stress of the current point from fgrad and tens into tens(1..6) and sigp.
 void cauchp(Ctx& c);
-// Skew support c.mdl.ibc at element node c.mdl.noloc: kpor and fpor of element iel turned into
-// the entry's axes (triples 1-3, 5-7, 9-11 of the node).
-void rbcelp(Ctx& c);
 
 // ---- frame stress recovery of an output step
 // esfp of every element: the six section resultants at the notp stations.
@@ -75,8 +84,5 @@ void tsaip(Ctx& c);
 void tsaipe(Ctx& c);
 // The current point's contribution to esfp(iel, igaxial, .).
 void esfpac(Ctx& c);
-
-// Installs the frame element routines in the driver's tables.
-void install_frame_routines(Ctx& c);
 
 }  // namespace frameel

@@ -1,21 +1,14 @@
 // Small helpers shared by the frame kernels: the current section vectors as the point tables hold
 // them, the columns of the mode-term table, and the setting of a section point.
 #pragma once
-#include "elements/frame/frame_work.hpp"
 #include "model/context.hpp"
 #include "model/numerics.hpp"
 
 namespace frameel::detail {
 
-inline void cross(const double a[3], const double b[3], double r[3]) {
-    r[0] = a[1] * b[2] - a[2] * b[1];
-    r[1] = a[2] * b[0] - a[0] * b[2];
-    r[2] = a[0] * b[1] - a[1] * b[0];
-}
-
 // Current g1, g2, g1', g2' from the point tables that jac1p leaves (g2 is split over xpt(5),
 // wfp3(3), wfp3(2)).
-inline void point_vectors(const Ctx& c, const FrameWork& w, double g1[3], double g2[3], double g1p[3], double g2p[3]) {
+inline void point_vectors(const Ctx& c, const FrameElementState& w, double g1[3], double g2[3], double g1p[3], double g2p[3]) {
     const auto& f = c.fel;
     for (int i = 0; i < 3; ++i) {
         g1[i] = f.xpt(i + 1);

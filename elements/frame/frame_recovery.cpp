@@ -70,12 +70,12 @@ void esfpac(Ctx& c) {
     const double s11 = t(1), s12 = t(4), s13 = t(5);
     const double dA = m.wA(m.igauss) * m.detj0 / m.jaxis;
     const int e = m.iel, k = m.igaxial;
-    m.esfp(e, k, 1) += s11 * dA;
-    m.esfp(e, k, 2) += s12 * dA;
-    m.esfp(e, k, 3) += s13 * dA;
-    m.esfp(e, k, 4) += y1 * s11 * dA;
-    m.esfp(e, k, 5) += y2 * s11 * dA;
-    m.esfp(e, k, 6) += (y2 * s12 - y1 * s13) * dA;
+    c.out.esfp(e, k, 1) += s11 * dA;
+    c.out.esfp(e, k, 2) += s12 * dA;
+    c.out.esfp(e, k, 3) += s13 * dA;
+    c.out.esfp(e, k, 4) += y1 * s11 * dA;
+    c.out.esfp(e, k, 5) += y2 * s11 * dA;
+    c.out.esfp(e, k, 6) += (y2 * s12 - y1 * s13) * dA;
 }
 
 void tsaipe(Ctx& c) {
@@ -87,7 +87,7 @@ void tsaipe(Ctx& c) {
     model::noslag(m);
     for (int k = 1; k <= m.notp; ++k) {
         const int g = nearest_axial_point(m, k);
-        axial_point(c, m.xieq(k));
+        station_point(c, k);
         axial_frame(c);
         for (int t = 1; t <= ntri; ++t) {
             detail::set_triangle(c, is, t);
@@ -108,7 +108,7 @@ void tsaipe(Ctx& c) {
 
 void tsaip(Ctx& c) {
     auto& m = c.mdl;
-    m.esfp.fill(0.0);
+    c.out.esfp.fill(0.0);
     size_stress_arrays(c);
     for (int e = 1; e <= m.nelp; ++e) {
         m.iel = e;

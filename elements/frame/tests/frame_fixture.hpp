@@ -192,6 +192,10 @@ struct FrameRun {
     // the model and the integrals (nfc = 0).
     int run(const Member& s, int nfc = 1) {
         write(s, nfc);
+        // Result files are not what these runs check: writers this build lacks write nothing.
+        auto& w = c->drv.rt.writers;
+        for (auto* r : {&w.dumpos, &w.wdesl, &w.wesfc1, &w.wesfc2, &w.wsecex, &w.wesfp1, &w.wesfp2})
+            if (!*r) *r = [](Ctx&) {};
         status = driver::run_program(*c);
         return status;
     }

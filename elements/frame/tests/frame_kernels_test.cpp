@@ -52,8 +52,8 @@ void perturb(Ctx& c, double size) {
 
 // Runs the element (iel = 1) into zeroed kpor and fpor.
 void element(Ctx& c) {
-    c.mdl.kpor.fill(0.0);
-    c.mdl.fpor.fill(0.0);
+    c.fel.kpor.fill(0.0);
+    c.fel.fpor.fill(0.0);
     c.mdl.iel = 1;
     frameel::elport(c);
 }
@@ -112,13 +112,13 @@ TEST(FrameKernels, OrientationByKeyNodeCode) {
         const int col = pb == 0 ? 2 : 3;
         const double sg = pb == 0 ? 1.0 : -1.0;
         for (int i = 1; i <= 3; ++i) {
-            EXPECT_NEAR(m.base3(i, 1), i == 1 ? 1.0 : 0.0, 1e-14);
-            EXPECT_NEAR(m.base3(i, col), sg * d[i - 1], 1e-14) << "pb " << pb;
+            EXPECT_NEAR(r.c->sel.base3(i, 1), i == 1 ? 1.0 : 0.0, 1e-14);
+            EXPECT_NEAR(r.c->sel.base3(i, col), sg * d[i - 1], 1e-14) << "pb " << pb;
         }
         // right-handed: e1 x e2 = e3
-        EXPECT_NEAR(m.base3(2, 1) * m.base3(3, 2) - m.base3(3, 1) * m.base3(2, 2), m.base3(1, 3), 1e-14);
-        EXPECT_NEAR(m.base3(3, 1) * m.base3(1, 2) - m.base3(1, 1) * m.base3(3, 2), m.base3(2, 3), 1e-14);
-        EXPECT_NEAR(m.base3(1, 1) * m.base3(2, 2) - m.base3(2, 1) * m.base3(1, 2), m.base3(3, 3), 1e-14);
+        EXPECT_NEAR(r.c->sel.base3(2, 1) * r.c->sel.base3(3, 2) - r.c->sel.base3(3, 1) * r.c->sel.base3(2, 2), r.c->sel.base3(1, 3), 1e-14);
+        EXPECT_NEAR(r.c->sel.base3(3, 1) * r.c->sel.base3(1, 2) - r.c->sel.base3(1, 1) * r.c->sel.base3(3, 2), r.c->sel.base3(2, 3), 1e-14);
+        EXPECT_NEAR(r.c->sel.base3(1, 1) * r.c->sel.base3(2, 2) - r.c->sel.base3(2, 1) * r.c->sel.base3(1, 2), r.c->sel.base3(3, 3), 1e-14);
     }
 }
 
@@ -146,7 +146,7 @@ TEST(FrameKernels, ReferenceStateMapping) {
                 frameel::jac1p(c);
                 for (int i = 1; i <= 3; ++i)
                     for (int j = 1; j <= 3; ++j) EXPECT_NEAR(m.jac3c(i, j), m.jac3(i, j), 1e-14);
-                const auto& w = frameel::frame_work(c);
+                const auto& w = c.fel;
                 const double area = w.ysecd(1) * w.ysecd(2) - w.ysecd(3) * w.ysecd(4);
                 if (s.notp != 2) continue;
                 EXPECT_NEAR(m.detj0, s.length / 2 * area, 1e-14);
@@ -185,11 +185,11 @@ TEST(FrameKernels, MappingDerivativesAgainstDifferences) {
     const double s0 = 0.37;
     A1(s0);
     frameel::dadqp(c);
-    const auto& w = frameel::frame_work(c);
+    const auto& w = c.fel;
     const std::vector<double> dM = w.dM, dN = w.dN;
     double base[4][4];
     for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) base[i][j] = m.base3(i, j);
+        for (int j = 1; j <= 3; ++j) base[i][j] = c.sel.base3(i, j);
     for (int k = 1; k <= m.notp; ++k)
         for (int a : exact) {
             const double L = m.sfp(k), D = m.dsfp(k);
@@ -229,7 +229,7 @@ TEST(FrameKernels, DriverMatchesTranscription) {
         perturb(c, 0.04);
         element(c);
         const int N = c.mdl.ndofp * c.mdl.notp;
-        std::vector<double> K(c.mdl.kpor.data(), c.mdl.kpor.data() + N * N), f(c.mdl.fpor.data(), c.mdl.fpor.data() + N);
+        std::vector<double> K(c.fel.kpor.data(), c.fel.kpor.data() + N * N), f(c.fel.fpor.data(), c.fel.fpor.data() + N);
         c.mdl.iel = 1;
         const frametest::Transcribed t = frametest::transcribed_element(c);
         const double ks = maxabs(t.K), fs = maxabs(t.f);
@@ -249,7 +249,7 @@ TEST(FrameKernels, TangentIsForceDerivativeAtRest) {
     for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
     element(c);
     const int nd = m.ndofp, N = nd * m.notp;
-    std::vector<double> K(m.kpor.data(), m.kpor.data() + N * N);
+    std::vector<double> K(c.fel.kpor.data(), c.fel.kpor.data() + N * N);
     const double ks = maxabs(K);
     for (int k = 1; k <= m.notp; ++k)
         for (int b = 1; b <= nd; ++b) {
@@ -258,13 +258,13 @@ TEST(FrameKernels, TangentIsForceDerivativeAtRest) {
             const double h = 1e-7;
             m.qcur(eq) += h;
             element(c);
-            std::vector<double> fp(m.fpor.data(), m.fpor.data() + N);
+            std::vector<double> fp(c.fel.fpor.data(), c.fel.fpor.data() + N);
             m.qcur(eq) -= 2 * h;
             element(c);
             m.qcur(eq) += h;
             const int col = (k - 1) * nd + b - 1;
             for (int i = 0; i < N; ++i) {
-                const double fd = (fp[i] - m.fpor.data()[i]) / (2 * h);
+                const double fd = (fp[i] - c.fel.fpor.data()[i]) / (2 * h);
                 EXPECT_NEAR(K[i + N * col], fd, 1e-6 * ks) << "row " << i << " column " << col;
             }
         }
@@ -311,7 +311,7 @@ TEST(FrameKernels, RigidMotionsGiveNoForce) {
         element(c);
         const int N = m.ndofp * m.notp;
         const double scale = s.E * 0.3 * 0.5;
-        for (int i = 1; i <= N; ++i) EXPECT_NEAR(m.fpor(i, 1), 0.0, 1e-11 * scale) << "row " << i << " pb " << pb;
+        for (int i = 1; i <= N; ++i) EXPECT_NEAR(c.fel.fpor(i, 1), 0.0, 1e-11 * scale) << "row " << i << " pb " << pb;
     }
 }
 
@@ -327,14 +327,14 @@ TEST(FrameKernels, MassSumsToMemberMass) {
         for (int q = 1; q <= 3; ++q) {
             double sum = 0;
             for (int i = 1; i <= notp; ++i)
-                for (int j = 1; j <= notp; ++j) sum += m.mep((i - 1) * nd + q, (j - 1) * nd + q, 1);
+                for (int j = 1; j <= notp; ++j) sum += r.c->fel.mep((i - 1) * nd + q, (j - 1) * nd + q, 1);
             EXPECT_NEAR(sum, 2.5 * 0.3 * 0.5 * s.length, 1e-12);
         }
         for (int i = 1; i <= notp * nd; ++i) {
             const int a = (i - 1) % nd + 1;
             if (a != 4 && a != 8 && a < 12) continue;
             for (int j = 1; j <= notp * nd; ++j) {
-                EXPECT_EQ(m.mep(i, j, 1), 0.0);
+                EXPECT_EQ(r.c->fel.mep(i, j, 1), 0.0);
             }
         }
     }
@@ -346,7 +346,7 @@ TEST(FrameKernels, CauchyStress) {
     load(r, mode_member(0));
     auto& c = *r.c;
     auto& m = c.mdl;
-    auto& w = frameel::frame_work(c);
+    auto& w = c.fel;
     const double S[6] = {3.0, -1.0, 2.0, 0.5, -0.25, 0.75};
     const double Sm[3][3] = {{3.0, 0.5, -0.25}, {0.5, -1.0, 0.75}, {-0.25, 0.75, 2.0}};
     const double co = std::cos(0.6), si = std::sin(0.6);

@@ -151,10 +151,9 @@ TEST(FrameRuns, FreeThermalExpansionIsStressFree) {
     EXPECT_NEAR(r.u(n, 1), s.length * (lam - 1), 1e-9);
     EXPECT_NEAR(-1.0 + r.u(n, 6), -lam, 1e-9);  // g1 = -y stretched
     EXPECT_NEAR(1.0 + r.u(n, 11), lam, 1e-9);   // g2 = z stretched
-    const auto& m = r.c->mdl;
     for (int e = 1; e <= s.nelp; ++e)
         for (int st = 1; st <= s.notp; ++st)
-            for (int comp = 1; comp <= 6; ++comp) EXPECT_NEAR(m.esfp(e, st, comp), 0.0, 1e-9) << e << " " << st << " " << comp;
+            for (int comp = 1; comp <= 6; ++comp) EXPECT_NEAR(r.c->out.esfp(e, st, comp), 0.0, 1e-9) << e << " " << st << " " << comp;
 }
 
 namespace {
@@ -188,7 +187,7 @@ TEST(FrameRuns, AxialVibrationPeriod) {
     FrameRun r;
     g_tip.clear();
     g_tip_node = s.nnodes();
-    r.c->drv.hooks.output_step = record_tip;
+    r.c->drv.rt.output_step = record_tip;
     ASSERT_EQ(r.run(s), 0) << r.console();
     ASSERT_EQ(static_cast<int>(g_tip.size()), s.npt);
     double half = 0;
@@ -216,17 +215,16 @@ TEST(FrameRuns, RecoveredResultantsOfCantilever) {
     s.load(s.nnodes(), 3, P);
     FrameRun r;
     ASSERT_EQ(r.run(s), 0) << r.console();
-    const auto& m = r.c->mdl;
     const double le = s.length / s.nelp;
     for (int e = 1; e <= s.nelp; ++e)
         for (int k = 1; k <= s.notp; ++k) {
             const double x = (e - 1) * le + (k - 1) * le / (s.notp - 1);
-            EXPECT_NEAR(m.esfp(e, k, 1), 0.0, 1e-3 * P) << e << " " << k;
-            EXPECT_NEAR(m.esfp(e, k, 2), P, 0.01 * P) << e << " " << k;
-            EXPECT_NEAR(m.esfp(e, k, 3), 0.0, 1e-6 * P) << e << " " << k;
-            EXPECT_NEAR(m.esfp(e, k, 4), -P * (s.length - x), 0.01 * P * s.length) << e << " " << k;
-            EXPECT_NEAR(m.esfp(e, k, 5), 0.0, 1e-6 * P * s.length) << e << " " << k;
-            EXPECT_NEAR(m.esfp(e, k, 6), 0.0, 1e-6 * P * s.length) << e << " " << k;
+            EXPECT_NEAR(r.c->out.esfp(e, k, 1), 0.0, 1e-3 * P) << e << " " << k;
+            EXPECT_NEAR(r.c->out.esfp(e, k, 2), P, 0.01 * P) << e << " " << k;
+            EXPECT_NEAR(r.c->out.esfp(e, k, 3), 0.0, 1e-6 * P) << e << " " << k;
+            EXPECT_NEAR(r.c->out.esfp(e, k, 4), -P * (s.length - x), 0.01 * P * s.length) << e << " " << k;
+            EXPECT_NEAR(r.c->out.esfp(e, k, 5), 0.0, 1e-6 * P * s.length) << e << " " << k;
+            EXPECT_NEAR(r.c->out.esfp(e, k, 6), 0.0, 1e-6 * P * s.length) << e << " " << k;
         }
 }
 

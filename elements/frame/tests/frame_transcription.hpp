@@ -16,7 +16,7 @@ struct Transcribed {
 // dA1/dq(i, j, k, a) of node k, from the point tables left by jac1p.
 inline void transcribed_dadq(Ctx& c, int k, std::vector<double>& d) {
     auto& m = c.mdl;
-    auto& w = frameel::frame_work(c);
+    auto& w = c.fel;
     const auto& f = c.fcs;
     const auto& t = c.fel.tfp;
     const int nd = m.ndofp, nme = f.nmodemp;
@@ -104,7 +104,7 @@ inline void transcribed_dadq(Ctx& c, int k, std::vector<double>& d) {
 // Element iel integrated with the transcribed formulas (no inertia): stiffness and force.
 inline Transcribed transcribed_element(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = frameel::frame_work(c);
+    auto& w = c.fel;
     const int nd = m.ndofp, notp = m.notp, N = nd * notp, e = m.iel;
     Transcribed r;
     r.K.assign(static_cast<std::size_t>(N) * N, 0.0);
@@ -158,7 +158,7 @@ inline Transcribed transcribed_element(Ctx& c) {
                         wk2[a] = S(1) * ev[0] + S(2) * ev[1] + S(3) * ev[2] + 2 * (S(4) * ev[3] + S(5) * ev[4] + S(6) * ev[5]);
                     }
                     for (int pp = 1; pp <= nd; ++pp)
-                        for (int a = 1; a <= nd; ++a) wk1[pp] += m.base0(pp, a) * wk2[a];
+                        for (int a = 1; a <= nd; ++a) wk1[pp] += c.sel.base0(pp, a) * wk2[a];
                     for (int pp = 1; pp <= nd; ++pp) r.f[(k - 1) * nd + pp - 1] += wk1[pp] * wt;
                 }
                 for (int k1 = 1; k1 <= notp; ++k1)
@@ -199,7 +199,7 @@ inline Transcribed transcribed_element(Ctx& c) {
                                 double s = 0;
                                 for (int cc = 1; cc <= nd; ++cc)
                                     for (int dd = 1; dd <= nd; ++dd)
-                                        s += m.base0(pp, cc) * wkm0[(cc - 1) + nd * (dd - 1)] * m.base0(q, dd);
+                                        s += c.sel.base0(pp, cc) * wkm0[(cc - 1) + nd * (dd - 1)] * c.sel.base0(q, dd);
                                 tmp[(pp - 1) + nd * (q - 1)] = s;
                             }
                         for (int pp = 1; pp <= nd; ++pp)
