@@ -382,3 +382,60 @@ TEST(FrameKernels, CauchyStress) {
         EXPECT_NEAR(c.fcs.sigp13(1, 2, 1, 3), want[0][2], 1e-14);
     }
 }
+
+// A plane-mode amplitude of +1 (or -1) along the whole element moves every section point by the
+// mode's shape for +1 (or -1) as the section file gives it (node positions less the node): A1
+// differs from A0 by the section derivatives of that displacement, along g2 for its x1 part and
+// along g1 for its x2 part. Shapes of zero section mean, quadratic so that the cubic triangles hold
+// them exactly.
+TEST(FrameKernels, PlaneModeReproducesFileShape) {
+    struct Shape {
+        double (*d1)(double, double), (*d2)(double, double);
+        double (*d11)(double, double), (*d12)(double, double), (*d21)(double, double), (*d22)(double, double);
+    };
+    // amplitude +1: d = (0.1 x1 x2, 0.03 x2); amplitude -1: d = (-0.02 x2, 0.04 x1 x2)
+    const Shape plus{[](double a, double b) { return 0.1 * a * b; }, [](double, double b) { return 0.03 * b; },
+                     [](double, double b) { return 0.1 * b; },       [](double a, double) { return 0.1 * a; },
+                     [](double, double) { return 0.0; },             [](double, double) { return 0.03; }};
+    const Shape minus{[](double, double b) { return -0.02 * b; }, [](double a, double b) { return 0.04 * a * b; },
+                      [](double, double) { return 0.0; },         [](double, double) { return -0.02; },
+                      [](double, double b) { return 0.04 * b; },  [](double a, double) { return 0.04 * a; }};
+    Member s;
+    s.mesh = frametest::rectangle(0.3, 0.5, 1, 1);
+    s.notp = 3;
+    s.ng1 = 3;
+    s.modes.plane.push_back(
+        {[&](double x, double y) { return std::array<double, 2>{x + minus.d1(x, y), y + minus.d2(x, y)}; },
+         [&](double x, double y) { return std::array<double, 2>{x + plus.d1(x, y), y + plus.d2(x, y)}; }});
+    FrameRun r;
+    load(r, s);
+    auto& c = *r.c;
+    auto& m = c.mdl;
+    const int ip = frameel::ParamIndex{c.fcs.nmodemp}.plane(1);
+    for (double amp : {1.0, -1.0}) {
+        const Shape& sh = amp > 0 ? plus : minus;
+        for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
+        for (int n = 1; n <= m.nnos; ++n) m.qcur(m.dof(n, ip)) = amp;
+        m.iel = 1;
+        frameel::gathp(c);
+        frameel::axial_point(c, 0.4);
+        m.itec = m.icam = 2;
+        m.xi = 0.3;
+        m.eta = 0.45;
+        model::ftri10(m);
+        frameel::jac0p(c);
+        frameel::jac1p(c);
+        const double x1 = m.ysec(1), x2 = m.ysec(2);
+        const auto& yd = c.fel.ysecd;
+        // derivatives of the displacement along xi and eta
+        const double d1xi = sh.d11(x1, x2) * yd(1) + sh.d12(x1, x2) * yd(3);
+        const double d2xi = sh.d21(x1, x2) * yd(1) + sh.d22(x1, x2) * yd(3);
+        const double d1eta = sh.d11(x1, x2) * yd(4) + sh.d12(x1, x2) * yd(2);
+        const double d2eta = sh.d21(x1, x2) * yd(4) + sh.d22(x1, x2) * yd(2);
+        const double want[3][3] = {{0, 0, 0}, {0, d1xi, d1eta}, {0, d2xi, d2eta}};
+        for (int i = 1; i <= 3; ++i)
+            for (int j = 1; j <= 3; ++j)
+                EXPECT_NEAR(m.jac3c(i, j) - m.jac3(i, j), want[i - 1][j - 1], 1e-12) << "amplitude " << amp << " (" << i
+                                                                                      << "," << j << ")";
+    }
+}
