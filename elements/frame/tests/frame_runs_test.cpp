@@ -204,28 +204,35 @@ TEST(FrameRuns, AxialVibrationPeriod) {
 // at every station x the resultants are normal force 0, shear P along axis 1 and bending moment
 // -P (L - x) from section coordinate 1 (statics of the part beyond the cut), the rest zero.
 TEST(FrameRuns, RecoveredResultantsOfCantilever) {
-    Member s;
-    s.mesh = frametest::rectangle(0.2, 0.4);
-    s.nu = 0.0;
-    s.length = 4.0;
-    s.nelp = 8;
-    const double I = 0.4 * std::pow(0.2, 3) / 12;
-    const double P = 1e-8 * s.E * I / (s.length * s.length);
-    s.fix(1);
-    s.load(s.nnodes(), 3, P);
-    FrameRun r;
-    ASSERT_EQ(r.run(s), 0) << r.console();
-    const double le = s.length / s.nelp;
-    for (int e = 1; e <= s.nelp; ++e)
-        for (int k = 1; k <= s.notp; ++k) {
-            const double x = (e - 1) * le + (k - 1) * le / (s.notp - 1);
-            EXPECT_NEAR(r.c->out.esfp(e, k, 1), 0.0, 1e-3 * P) << e << " " << k;
-            EXPECT_NEAR(r.c->out.esfp(e, k, 2), P, 0.01 * P) << e << " " << k;
-            EXPECT_NEAR(r.c->out.esfp(e, k, 3), 0.0, 1e-6 * P) << e << " " << k;
-            EXPECT_NEAR(r.c->out.esfp(e, k, 4), -P * (s.length - x), 0.01 * P * s.length) << e << " " << k;
-            EXPECT_NEAR(r.c->out.esfp(e, k, 5), 0.0, 1e-6 * P * s.length) << e << " " << k;
-            EXPECT_NEAR(r.c->out.esfp(e, k, 6), 0.0, 1e-6 * P * s.length) << e << " " << k;
-        }
+    // as many axial Gauss points as nodes, and fewer (every station still recovered)
+    for (int ng1 : {4, 3}) {
+        Member s;
+        s.mesh = frametest::rectangle(0.2, 0.4);
+        s.nu = 0.0;
+        s.length = 4.0;
+        s.nelp = 8;
+        s.ng1 = ng1;
+        const double I = 0.4 * std::pow(0.2, 3) / 12;
+        const double P = 1e-8 * s.E * I / (s.length * s.length);
+        s.fix(1);
+        s.load(s.nnodes(), 3, P);
+        FrameRun r;
+        ASSERT_EQ(r.run(s), 0) << r.console();
+        const auto& esfp = r.c->out.esfp;
+        const double le = s.length / s.nelp;
+        for (int e = 1; e <= s.nelp; ++e)
+            for (int k = 1; k <= s.notp; ++k) {
+                const double x = (e - 1) * le + (k - 1) * le / (s.notp - 1);
+                const std::string at = "ng1 " + std::to_string(ng1) + " element " + std::to_string(e) + " station " +
+                                       std::to_string(k);
+                EXPECT_NEAR(esfp(e, k, 1), 0.0, 1e-3 * P) << at;
+                EXPECT_NEAR(esfp(e, k, 2), P, 0.01 * P) << at;
+                EXPECT_NEAR(esfp(e, k, 3), 0.0, 1e-6 * P) << at;
+                EXPECT_NEAR(esfp(e, k, 4), -P * (s.length - x), 0.01 * P * s.length) << at;
+                EXPECT_NEAR(esfp(e, k, 5), 0.0, 1e-6 * P * s.length) << at;
+                EXPECT_NEAR(esfp(e, k, 6), 0.0, 1e-6 * P * s.length) << at;
+            }
+    }
 }
 
 // A bar loaded step by step past the first point of its stress-strain curve ends in the same state,
