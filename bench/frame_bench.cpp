@@ -29,16 +29,12 @@ Figure measure(int plane_modes, int extra_warping_modes, int nelp) {
         s.modes.warping.push_back(
             [w](double x, double y) { return std::array<double, 3>{0.01 * x * y, 0.01 * (w + 1) * y * y, x * y * (x + w)}; });
     frametest::FrameRun r;
-    if (r.run(s, 0) != 0) {
+    if (r.setup(s, 0.5, 0.01) != 0) {
         std::printf("model set-up failed:\n%s\n", r.console().c_str());
         std::exit(1);
     }
     Ctx& c = *r.c;
     auto& m = c.mdl;
-    c.drv.ia = 0;
-    c.drv.beta = 0.25;
-    c.drv.gama = 0.5;
-    c.drv.dt = 0.01;
     std::mt19937 g(3);
     std::uniform_real_distribution<double> u(-1e-3, 1e-3);
     for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e) + u(g);

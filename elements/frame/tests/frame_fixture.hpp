@@ -199,6 +199,16 @@ struct FrameRun {
         status = driver::run_program(*c);
         return status;
     }
+    // The model and its one-time integrals only, then the Newmark data of one pass set by hand
+    // (first iteration of a step), for calling the element routines directly.
+    int setup(const Member& s, double gama = 1.0, double dt = 1.0) {
+        const int st = run(s, 0);
+        c->drv.ia = 0;
+        c->drv.beta = 0.25;
+        c->drv.gama = gama;
+        c->drv.dt = dt;
+        return st;
+    }
     std::string console() {
         c->io.flush_all();
         return testfiles::read_text(dir.p / "console");

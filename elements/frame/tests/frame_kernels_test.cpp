@@ -33,14 +33,7 @@ Member mode_member(int pb, int notp = 4, int ng1 = 4) {
 }
 
 // Loads the member (model and one-time integrals, no stage) and sets a static Newton pass.
-void load(FrameRun& r, const Member& s) {
-    ASSERT_EQ(r.run(s, 0), 0) << r.console();
-    auto& c = *r.c;
-    c.drv.ia = 0;
-    c.drv.beta = 0.25;
-    c.drv.gama = 1.0;
-    c.drv.dt = 1.0;
-}
+void load(FrameRun& r, const Member& s) { ASSERT_EQ(r.setup(s), 0) << r.console(); }
 
 // Sets qcur = q0 plus a fixed pseudo-random state of every parameter (positions, vector increments,
 // quadratic coefficients and mode amplitudes).
