@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fatal.hpp"
 #include "frame_fixture.hpp"
 
 using frametest::FrameRun;
@@ -300,5 +301,24 @@ TEST(FrameRuns, BadGeometryStops) {
         EXPECT_NE(r.run(s), 0);
         const std::string con = r.console();
         EXPECT_NE(con.find("jacb negativo afp"), std::string::npos) << con;
+    }
+    {
+        // The model reader refuses a key node on the axis; the element's own basis stops as well
+        // should it meet one.
+        Member s;
+        s.mesh = frametest::rectangle(0.2, 0.4);
+        FrameRun r;
+        ASSERT_EQ(r.setup(s), 0) << r.console();
+        auto& m = r.c->mdl;
+        m.xkey(1) = 5.0, m.xkey(2) = 0.0, m.xkey(3) = 0.0;
+        m.iel = 1;
+        frameel::axial_point(*r.c, 0.5);
+        std::string got;
+        try {
+            frameel::axial_frame(*r.c);
+        } catch (const fort::FatalStop& e) {
+            got = e.what();
+        }
+        EXPECT_NE(got.find("frame element 1: key node 1 lies on the element's axis"), std::string::npos) << got;
     }
 }
