@@ -1,6 +1,7 @@
 // Frame elements per second (internal force and tangent, one Newton pass) for 4-node elements
 // with 4 axial Gauss points and a section of 8 cubic triangles, at 12 and 20 parameters per node.
 // Prints the figures; run the Release build.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -38,18 +39,19 @@ Figure measure(int plane_modes, int extra_warping_modes, int nelp) {
     std::mt19937 g(3);
     std::uniform_real_distribution<double> u(-1e-3, 1e-3);
     for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e) + u(g);
-    const int passes = 3;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int p = 0; p < passes; ++p) {
+    // best of three timings of one pass over all elements (other work on the machine only slows)
+    double sec = 1e30;
+    for (int rep = 0; rep < 3; ++rep) {
+        const auto t0 = std::chrono::steady_clock::now();
         c.fel.kpor.fill(0.0);
         c.fel.fpor.fill(0.0);
         for (int e = 1; e <= m.nelp; ++e) {
             m.iel = e;
             frameel::elport(c);
         }
+        sec = std::min(sec, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    return {m.ndofp, passes * m.nelp / sec};
+    return {m.ndofp, m.nelp / sec};
 }
 
 }  // namespace
