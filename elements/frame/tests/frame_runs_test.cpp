@@ -322,3 +322,44 @@ TEST(FrameRuns, BadGeometryStops) {
         EXPECT_NE(got.find("frame element 1: key node 1 lies on the element's axis"), std::string::npos) << got;
     }
 }
+
+// An L-frame: a clamped column up the z axis and a beam along x from its top, joined at the corner
+// by springs (the beam's vectors have their own parameters there). A small load P down at the
+// beam's tip: by statics the column carries N = -P and the moment P Lb about y at every station,
+// the beam at the corner the shear -P along z and the same moment. Both members have section axis
+// 1 along y (key node beside the frame), so the moment is resultant 5.
+TEST(FrameRuns, CornerResultantsBalanceTheLoad) {
+    {
+        Ctx probe;
+        driver::instala_rotinas(probe);
+        if (!probe.drv.rt.joints.ligang) GTEST_SKIP() << "the joint routines are not in this build";
+    }
+    const double H = 3.0, Lb = 2.0;
+    Member s;
+    s.mesh = frametest::rectangle(0.2, 0.4);
+    s.nu = 0.0;
+    s.nelp = 2;
+    s.ng1 = 3;
+    for (int k = 0; k < 4; ++k) s.coords.push_back({0.0, 0.0, H * k / 3});
+    for (int k = 1; k < 4; ++k) s.coords.push_back({Lb * k / 3, 0.0, H});
+    s.key = {0.0, 10.0, H};
+    s.ends = {{1, 1, 0, 1}, {2, 1, 1, 0}};
+    s.springs =
+        "number of spring materials\n1\nstiffness of each spring material\ntype, stiffness\n1 1.0e4\n"
+        "material, number of segments\n1 2\npoint, moment, rotation\n1 0.0 0.0\n2 1.0e3 0.1\n3 2.0e3 10.0\n";
+    const double P = 1e-6;
+    s.fix(1);
+    s.load(7, 3, -P);
+    FrameRun r;
+    ASSERT_EQ(r.run(s), 0) << r.console();
+    const auto& esfp = r.c->out.esfp;
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_NEAR(esfp(1, k, 1), -P, 0.01 * P) << "column station " << k;
+        EXPECT_NEAR(esfp(1, k, 3), 0.0, 0.01 * P) << "column station " << k;
+        EXPECT_NEAR(esfp(1, k, 5), P * Lb, 0.01 * P * Lb) << "column station " << k;
+        EXPECT_NEAR(esfp(1, k, 4), 0.0, 0.01 * P * Lb) << "column station " << k;
+    }
+    EXPECT_NEAR(esfp(2, 1, 1), 0.0, 0.01 * P);
+    EXPECT_NEAR(esfp(2, 1, 3), -P, 0.01 * P);
+    EXPECT_NEAR(esfp(2, 1, 5), P * Lb, 0.01 * P * Lb);
+}
