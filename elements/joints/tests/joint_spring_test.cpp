@@ -192,7 +192,8 @@ TEST(JointSpring, DiagnosticRecordsAtFirstIteration) {
     const char* heads[] = {"ib=", "wo=", "ia,it,ib,jj", nullptr, "tetaes,(tetaes-tetamarc)", nullptr,
                            "tetaes corrigido", "teta0", "detet="};
     for (int r = 0; r < 9; ++r) {
-        if (heads[r]) EXPECT_EQ(lines[r].rfind(std::string(" ") + heads[r], 0), 0u) << lines[r];
+        if (!heads[r]) continue;
+        EXPECT_EQ(lines[r].rfind(std::string(" ") + heads[r], 0), 0u) << lines[r];
     }
     // record 4: ia, passo, node, item as integers; record 8: the reference angle pi/2
     EXPECT_EQ(lines[3], "           0           1           1           1");
