@@ -48,7 +48,7 @@ struct FrameModel {
         std::ostringstream p;
         const auto nn = nodes.size(), ne = elements.size();
         p << "rdat1, rdat2\n0.0 1.0\nquer ler, itmax, itcasca, itport, temperaturamax, tempmin\n0 " << itmax
-          << " 0 0 20.0 20.0\nnoel, ng, ng3, nprint\n4 7 3 1\nnotp, ng1, nelp, nkey\n4 3 " << ne << " "
+          << " 0 0 0.0 0.0\nnoel, ng, ng3, nprint\n4 7 3 1\nnotp, ng1, nelp, nkey\n4 3 " << ne << " "
           << keys.size() << "\nnnos, nel, nfc, tol, ngf, ngf1, ngf2\n"
           << nn << " 0 " << stages.size() << " " << tol << " 0 0 0\n";
         p << "nbc\n0\nnode, shell element, side code\nshell incidences\nelement, no1 ... no10\n"

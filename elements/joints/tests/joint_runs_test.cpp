@@ -36,7 +36,8 @@ double joint_turn(const ModelRun& r, std::size_t step) { return kPi / 2 - r.step
 
 // A couple M about y at the top of the column (a force M along z on the column's vector along -x):
 // constant moment M in both members and the spring. Joint rotation M/k0; tip rotation
-// M (L + H)/EI + M/k0; tip displacements ux = (M L/EI + M/k0) H + M H^2/(2 EI), uz = -M L^2/(2 EI).
+// M (L + H)/EI + M/k0; tip displacements ux = (M L/EI + M/k0) H + M H^2/(2 EI) and uz = -M L^2/(2 EI)
+// (to first order).
 TEST(JointRuns, CornerSpringUnderCoupleMatchesClosedForm) {
     if (!ModelRun::frame_built()) GTEST_SKIP() << "the frame element routines are not built";
     const double L = 3.0, H = 3.0, k0 = 2e7, M = 2e4;
@@ -55,7 +56,11 @@ TEST(JointRuns, CornerSpringUnderCoupleMatchesClosedForm) {
     const double phi = std::atan2(vz, -vx);
     const double phi_cf = M * (L + H) / kEI + M / k0;
     EXPECT_NEAR(phi, phi_cf, 0.01 * phi_cf);
-    const double ux = (M * L / kEI + M / k0) * H + M * H * H / (2 * kEI), uz = -M * L * L / (2 * kEI);
+    // uz: the beam's deflection, less the column's shortening in z by its rotation psi(s) =
+    // psi0 + M s/EI, the integral of psi^2/2 (of the order of the beam's deflection times 1e-2).
+    const double kappa = M / kEI, psi0 = M * L / kEI + M / k0;
+    const double ux = psi0 * H + kappa * H * H / 2;
+    const double uz = -kappa * L * L / 2 - (std::pow(psi0 + kappa * H, 3) - std::pow(psi0, 3)) / (6 * kappa);
     EXPECT_NEAR(r.q(7, 1) - L, ux, 0.01 * ux);
     EXPECT_NEAR(r.q(7, 3) - H, uz, 0.01 * std::fabs(uz));
     // The nine diagnostic records of the item in the first iteration of each step.
