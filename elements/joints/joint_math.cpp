@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/numerics.hpp"
+
 namespace joints {
 
 namespace {
 
 Vec3 cross(const Vec3& a, const Vec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    Vec3 r;
+    model::cross(a.data(), b.data(), r.data());
+    return r;
 }
-double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double dot(const Vec3& a, const Vec3& b) { return model::dot(a.data(), b.data()); }
 double norm(const Vec3& a) { return std::sqrt(dot(a, a)); }
 
 // Below this, c.t is taken as zero and the reference normal is used unscaled.

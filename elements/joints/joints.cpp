@@ -5,6 +5,8 @@
 
 #include "common/fatal.hpp"
 #include "driver/assembly.hpp"
+#include "driver/skew.hpp"
+#include "model/numerics.hpp"
 
 namespace joints {
 
@@ -55,22 +57,22 @@ void store(fort::Arr3<double>& v, int n, int j, const Vec3& x) {
 // Steps shared by ligang and ligatu: orientation of the current pair against the item's reference
 // normal, the sign check against the previous evaluation, and the item's record of this
 // evaluation.
-void orient(model::ModelState& m, int n, int j, JointWork& w) {
-    const Vec3 vb0 = stored(m.ligvb0, n, j), va0 = stored(m.ligva0, n, j);
-    w.t = {vb0[1] * va0[2] - vb0[2] * va0[1], vb0[2] * va0[0] - vb0[0] * va0[2], vb0[0] * va0[1] - vb0[1] * va0[0]};
+void orient(JointState& s, int n, int j, JointWork& w) {
+    const Vec3 vb0 = stored(s.ligvb0, n, j), va0 = stored(s.ligva0, n, j);
+    model::cross(vb0.data(), va0.data(), w.t.data());
     w.ori = orientation(w.a, w.b, w.t);
-    if (m.tetamarc(n, j) * w.ori.wo < -1e-8 &&
-        !passed_parallel(w.a, w.b, stored(m.ligvb, n, j), stored(m.ligva, n, j))) {
+    if (s.tetamarc(n, j) * w.ori.wo < -1e-8 &&
+        !passed_parallel(w.a, w.b, stored(s.ligvb, n, j), stored(s.ligva, n, j))) {
         // wo changed sign without the pair passing a parallel position: the reference normal is
         // turned over for this and every later evaluation. The normal of the derivatives turns with
         // wo, so that wo stays c . tjun.
-        for (int k = 1; k <= 3; ++k) m.ligvb0(n, j, k) = -m.ligvb0(n, j, k);
+        for (int k = 1; k <= 3; ++k) s.ligvb0(n, j, k) = -s.ligvb0(n, j, k);
         w.ori.wo = -w.ori.wo;
         for (auto& x : w.ori.tjun) x = -x;
     }
-    m.tetamarc(n, j) = w.ori.wo;
-    store(m.ligvb, n, j, w.a);
-    store(m.ligva, n, j, w.b);
+    s.tetamarc(n, j) = w.ori.wo;
+    store(s.ligvb, n, j, w.a);
+    store(s.ligva, n, j, w.b);
 }
 
 SpringLaw spring_law(const model::ModelState& m, int im) {
@@ -86,11 +88,6 @@ SpringLaw spring_law(const model::ModelState& m, int im) {
 }
 
 }  // namespace
-
-JointWork& joint_work(Ctx&) {
-    static JointWork w;
-    return w;
-}
 
 int item_spring(const Ctx& c, int n, int j) {
     const auto& m = c.mdl;
@@ -109,19 +106,20 @@ int item_spring(const Ctx& c, int n, int j) {
 
 void ligang(Ctx& c, int n, int j) {
     auto& m = c.mdl;
+    auto& js = c.jnt;
     const auto& d = c.drv;
-    JointWork& w = joint_work(c);
+    JointWork& w = js.work;
     const Sides s = sides(m, n, j);
     m.imola = item_spring(c, n, j);
     side_vectors(m, s, w);
 
     const double tetref = vector_angle(w.a0, w.b0);
     if (d.passo == 1 && d.ia == 0) {
-        m.teta0(n, j) = tetref;
-        store(m.ligvb0, n, j, w.a0);
-        store(m.ligva0, n, j, w.b0);
+        js.teta0(n, j) = tetref;
+        store(js.ligvb0, n, j, w.a0);
+        store(js.ligva0, n, j, w.b0);
     }
-    orient(m, n, j, w);
+    orient(js, n, j, w);
 
     const double raw = pair_angle(w.ori.wo, w.ori.vvesc);
     const bool diag = d.ia == 0;
@@ -132,9 +130,9 @@ void ligang(Ctx& c, int n, int j) {
         log.list({"ia,it,ib,jj"});
         log.list({d.ia, d.passo, n, j});
         log.list({"tetaes,(tetaes-tetamarc)"});
-        log.list({raw, raw - m.teta0(n, j)});
+        log.list({raw, raw - js.teta0(n, j)});
     }
-    w.tetaes = continue_angle(raw, m.teta0(n, j), d.pi);
+    w.tetaes = continue_angle(raw, js.teta0(n, j), d.pi);
     w.detet = w.tetaes - tetref;
     if (diag) {
         auto& log = c.io.out(50);
@@ -144,17 +142,17 @@ void ligang(Ctx& c, int n, int j) {
     }
 
     angle_derivatives(w.a, w.b, w.ori, w.der);
-    SpringHistory h{m.ligst1(n, j), m.ligst2(n, j), m.ligst3(n, j)};
+    SpringHistory h{js.ligst1(n, j), js.ligst2(n, j), js.ligst3(n, j)};
     w.spring = molaep(spring_law(m, m.imola), w.detet, h);
-    m.ligst1(n, j) = h.ligst1;
-    m.ligst2(n, j) = h.ligst2;
-    m.ligst3(n, j) = h.ligst3;
+    js.ligst1(n, j) = h.ligst1;
+    js.ligst2(n, j) = h.ligst2;
+    js.ligst3(n, j) = h.ligst3;
     joint_force(w.spring.mmola, w.spring.kmola, w.der, w.fjun, w.kjun);
 }
 
 void monlig(Ctx& c, int n, int j) {
     auto& m = c.mdl;
-    const JointWork& w = joint_work(c);
+    const JointWork& w = c.jnt.work;
     int row[6], eq[6];
     bool free_eq[6];
     for (int r = 0; r < 6; ++r) {
@@ -165,24 +163,45 @@ void monlig(Ctx& c, int n, int j) {
         eq[r] = m.dof(n, row[r]);
         free_eq[r] = m.dof_fixed(eq[r]) == 0;
     }
-    for (int r = 0; r < 6; ++r) m.fint(eq[r]) += w.fjun[r];
+    // Force and tangent column-major, turned into the axes in which the driver holds the node's
+    // parameters: side 1's vector is a triple of the node's first element (5-7 or 9-11), which a
+    // skew support of the node turns; side 2's own triple stays in global axes.
+    double f[6], k[36];
+    for (int r = 0; r < 6; ++r) {
+        f[r] = w.fjun[r];
+        for (int q = 0; q < 6; ++q) k[r + 6 * q] = w.kjun[r][q];
+    }
+    const auto& d = c.drv;
+    if (m.nbc != 0 && d.bcptr.allocated() && n <= d.bcptr.extent(1) - 1) {
+        int first[3];
+        const int nt = driver::skew_triples(c, n, first);
+        for (int p = d.bcptr(n); p < d.bcptr(n + 1); ++p) {
+            const int ibc = d.bclist(p);
+            double rot[3][3];
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) rot[a][b] = m.bcrot(ibc, a + 1, b + 1);
+            for (int t = 0; t < nt; ++t)
+                if (row[0] == first[t]) driver::skew_rotate_block(k, 6, 6, f, 0, rot);
+        }
+    }
+    for (int r = 0; r < 6; ++r) m.fint(eq[r]) += f[r];
     for (int r = 0; r < 6; ++r) {
         if (!free_eq[r]) continue;
         for (int q = 0; q < 6; ++q) {
             if (!free_eq[q]) continue;
             driver::krow_touch(c, eq[q]);
-            m.krow(row[r], eq[q]) += w.kjun[r][q];
+            m.krow(row[r], eq[q]) += k[r + 6 * q];
         }
     }
 }
 
 void ligatu(Ctx& c, int n, int j) {
-    auto& m = c.mdl;
-    JointWork& w = joint_work(c);
-    const Sides s = sides(m, n, j);
-    side_vectors(m, s, w);
-    orient(m, n, j, w);
-    m.teta0(n, j) = continue_angle(pair_angle(w.ori.wo, w.ori.vvesc), m.teta0(n, j), c.drv.pi);
+    const auto& m = c.mdl;
+    auto& js = c.jnt;
+    JointWork& w = js.work;
+    side_vectors(m, sides(m, n, j), w);
+    orient(js, n, j, w);
+    js.teta0(n, j) = continue_angle(pair_angle(w.ori.wo, w.ori.vvesc), js.teta0(n, j), c.drv.pi);
 }
 
 }  // namespace joints

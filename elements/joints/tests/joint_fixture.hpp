@@ -73,15 +73,7 @@ struct JointNode {
         m.m2.allocate(nelp, 2);
         m.xp.allocate(nelp, kNdofp, 2);
         m.xpc.allocate(nelp, kNdofp, 2);
-        m.teta0.allocate(m.nnos, 38);
-        m.tetamarc.allocate(m.nnos, 38);
-        m.ligst1.allocate(m.nnos, 38);
-        m.ligst2.allocate(m.nnos, 38);
-        m.ligst3.allocate(m.nnos, 38);
-        m.ligvb0.allocate(m.nnos, 38, 3);
-        m.ligva0.allocate(m.nnos, 38, 3);
-        m.ligvb.allocate(m.nnos, 38, 3);
-        m.ligva.allocate(m.nnos, 38, 3);
+        joints::allocate_joint_state(c->jnt, m);
         // Numbering of node 1: slot 1 owns parameters 1..12, every further slot two triples of
         // its own for its vectors (connection code other than 0 and 1).
         m.ndofn.allocate(m.nnos);
@@ -148,7 +140,7 @@ struct JointNode {
     // One linear material that never yields within the tests' rotations.
     void set_elastic(double k0) { set_springs({{k0, {{1e12, 0.0}, {2e12, 1e9}}}}); }
 
-    const joints::JointWork& work() { return joints::joint_work(*c); }
+    const joints::JointWork& work() { return c->jnt.work; }
 };
 
 }  // namespace jointtest

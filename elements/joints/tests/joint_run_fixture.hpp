@@ -180,16 +180,17 @@ struct ModelRun {
         StepRecord r;
         r.qcur = cx.mdl.qcur.raw();
         for (int n = 1; n <= cx.mdl.nnos; ++n)
-            for (int j = 1; j <= cx.mdl.nitem(n); ++j) r.teta0.push_back(cx.mdl.teta0(n, j));
+            for (int j = 1; j <= cx.mdl.nitem(n); ++j) r.teta0.push_back(cx.jnt.teta0(n, j));
         sink->push_back(std::move(r));
     }
 
-    // False when this build lacks the frame element routines.
+    // False when this build lacks the frame element routines or the result writers a run needs.
     static bool frame_built() {
         Ctx t;
         driver::instala_rotinas(t);
-        return driver::rotinas_ausentes(t, driver::Familia::portico).empty() &&
-               driver::rotinas_ausentes(t, driver::Familia::ligacao).empty();
+        for (auto f : {driver::Familia::portico, driver::Familia::ligacao, driver::Familia::escrita})
+            if (!driver::rotinas_ausentes(t, f).empty()) return false;
+        return true;
     }
 
     explicit ModelRun(const FrameModel& fm) {
@@ -197,7 +198,7 @@ struct ModelRun {
         c.io.set_folder(dir.p.string());
         c.io.capture_console((dir.p / "console").string());
         sink = &steps;
-        c.drv.hooks.output_step = record;
+        c.drv.rt.output_step = record;
         status = driver::run_program(c);
         sink = nullptr;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/fatal.hpp"
+#include "driver/skew.hpp"
 #include "elements/joints/tests/joint_fixture.hpp"
 
 using namespace jointtest;
@@ -149,7 +150,7 @@ TEST(JointSpring, MaterialChoiceTable) {
 TEST(JointSpring, AssemblyWithPrescribedSecondSide) {
     JointNode j({{2, 1}});
     auto& m = j.c->mdl;
-    auto& w = joints::joint_work(*j.c);
+    auto& w = j.c->jnt.work;
     for (int r = 0; r < 6; ++r) {
         w.fjun[r] = r + 1.0;
         for (int q = 0; q < 6; ++q) w.kjun[r][q] = 10.0 * (r + 1) + (q + 1);
@@ -198,4 +199,50 @@ TEST(JointSpring, DiagnosticRecordsAtFirstIteration) {
     // record 4: ia, passo, node, item as integers; record 8: the reference angle pi/2
     EXPECT_EQ(lines[3], "           0           1           1           1");
     EXPECT_NEAR(std::stod(lines[7].substr(lines[7].find("teta0") + 5)), kPi / 2, 1e-12);
+}
+
+// A skew support at the joint's node turns the node's triple 9-11, which is side 1's vector here:
+// the item's force and tangent reach the rows in the same axes, T^T f and T^T K T with T the
+// support's rotation R on side 1 and the identity on side 2's own triple.
+TEST(JointSpring, AssemblyInTheAxesOfASkewSupport) {
+    JointNode j({{2, 1}});
+    auto& m = j.c->mdl;
+    auto& w = j.c->jnt.work;
+    for (int r = 0; r < 6; ++r) {
+        w.fjun[r] = r + 1.0;
+        for (int q = 0; q < 6; ++q) w.kjun[r][q] = 1.0 / (1.0 + r + q) + (r == q ? 3.0 : 0.0);
+    }
+    // R: columns are the local axes in global components (a turn of 0.4 about (1, 2, 2)/3).
+    const double th = 0.4, u[3] = {1.0 / 3, 2.0 / 3, 2.0 / 3};
+    double R[3][3];
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) {
+            const double eps = (a == b) ? 0.0 : ((a + 1) % 3 == b ? -u[3 - a - b] : u[3 - a - b]);
+            R[a][b] = (a == b ? std::cos(th) : 0.0) + (1 - std::cos(th)) * u[a] * u[b] + std::sin(th) * eps;
+        }
+    m.nbc = 1;
+    m.bcno.allocate(1);
+    m.bcno(1) = 1;
+    m.bcrot.allocate(1, 3, 3);
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) m.bcrot(1, a + 1, b + 1) = R[a][b];
+    driver::skew_mark_nodes(*j.c);
+    joints::monlig(*j.c, 1, 1);
+    double T[6][6] = {};
+    for (int a = 0; a < 3; ++a) {
+        T[a + 3][a + 3] = 1.0;
+        for (int b = 0; b < 3; ++b) T[a][b] = R[a][b];
+    }
+    const int prm[6] = {9, 10, 11, 13, 14, 15};
+    for (int r = 0; r < 6; ++r) {
+        double fr = 0.0;
+        for (int a = 0; a < 6; ++a) fr += T[a][r] * w.fjun[a];
+        EXPECT_NEAR(m.fint(JointNode::kEqOffset + prm[r]), fr, 1e-13);
+        for (int q = 0; q < 6; ++q) {
+            double kq = 0.0;
+            for (int a = 0; a < 6; ++a)
+                for (int b = 0; b < 6; ++b) kq += T[a][r] * w.kjun[a][b] * T[b][q];
+            EXPECT_NEAR(m.krow(prm[r], JointNode::kEqOffset + prm[q]), kq, 1e-13) << r << "," << q;
+        }
+    }
 }

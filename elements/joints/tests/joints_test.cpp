@@ -151,10 +151,10 @@ TEST(Joints, AngleContinuationTable) {
 // not questioned.)
 TEST(Joints, EndOfStepStoresContinuedAngle) {
     Planar p(0.5);
-    p.j.c->mdl.tetamarc(1, 1) = 0.0;
+    p.j.c->jnt.tetamarc(1, 1) = 0.0;
     p.set(pack(p.e1, in_plane(p.e1, p.e2, 2 * kPi - 2.9)));
     joints::ligatu(*p.j.c, 1, 1);
-    EXPECT_NEAR(p.j.c->mdl.teta0(1, 1), -2.9 + 2 * kPi, 1e-12);
+    EXPECT_NEAR(p.j.c->jnt.teta0(1, 1), -2.9 + 2 * kPi, 1e-12);
 }
 
 // A joint turned step by step past one revolution keeps a continuous rotation equal to the turn,
@@ -171,6 +171,6 @@ TEST(Joints, TurnPastOneRevolutionStaysContinuous) {
         ASSERT_NEAR(p.j.work().detet, turn, 1e-12) << "step " << step;
         ASSERT_NEAR(p.j.work().spring.mmola, k0 * turn, 1e-10);
         joints::ligatu(*p.j.c, 1, 1);
-        ASSERT_NEAR(p.j.c->mdl.teta0(1, 1), th0 + turn, 1e-12);
+        ASSERT_NEAR(p.j.c->jnt.teta0(1, 1), th0 + turn, 1e-12);
     }
 }
