@@ -174,3 +174,56 @@ TEST(Joints, TurnPastOneRevolutionStaysContinuous) {
         ASSERT_NEAR(p.j.c->jnt.teta0(1, 1), th0 + turn, 1e-12);
     }
 }
+
+// Against the written form through tan(theta) = wo / vvesc, transcribed directly, at general
+// (non-planar) states where a.b is well away from zero: the same force and tangent.
+TEST(Joints, AngleFormEqualsTangentFormWhereWellConditioned) {
+    struct Case {
+        Vec3 a, b, t;
+        double mmola, kmola;
+    };
+    const Case cases[] = {
+        {{0.9, 0.3, -0.2}, {0.5, 0.8, 0.1}, {0.1, -0.2, 1.0}, 12.5, 400.0},
+        {{-0.3, 1.1, 0.4}, {0.2, 0.9, -0.6}, {0.7, 0.1, 0.3}, -3.0, 50.0},
+        {{1.0, 0.0, 0.2}, {-0.7, 0.6, 0.1}, {0.0, 0.3, 1.0}, 8.0, 1000.0},  // a.b < 0
+    };
+    for (const Case& cs : cases) {
+        const auto o = joints::orientation(cs.a, cs.b, cs.t);
+        // tjun = |c| t / |c.t|
+        const Vec3 c = {cs.a[1] * cs.b[2] - cs.a[2] * cs.b[1], cs.a[2] * cs.b[0] - cs.a[0] * cs.b[2],
+                        cs.a[0] * cs.b[1] - cs.a[1] * cs.b[0]};
+        const double cn = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+        const double ct = std::fabs(c[0] * cs.t[0] + c[1] * cs.t[1] + c[2] * cs.t[2]);
+        Vec3 T;
+        for (int k = 0; k < 3; ++k) T[k] = cn * cs.t[k] / ct;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(o.tjun[k], T[k], 1e-14);
+        const double U = c[0] * T[0] + c[1] * T[1] + c[2] * T[2], V = cs.a[0] * cs.b[0] + cs.a[1] * cs.b[1] + cs.a[2] * cs.b[2];
+        Vec6 dwo = {cs.b[1] * T[2] - cs.b[2] * T[1], cs.b[2] * T[0] - cs.b[0] * T[2], cs.b[0] * T[1] - cs.b[1] * T[0],
+                    T[1] * cs.a[2] - T[2] * cs.a[1], T[2] * cs.a[0] - T[0] * cs.a[2], T[0] * cs.a[1] - T[1] * cs.a[0]};
+        Vec6 dv = {cs.b[0], cs.b[1], cs.b[2], cs.a[0], cs.a[1], cs.a[2]};
+        Mat6 d2w{}, d2v{};
+        const double blk[3][3] = {{0, T[2], -T[1]}, {-T[2], 0, T[0]}, {T[1], -T[0], 0}};
+        for (int i = 0; i < 3; ++i) {
+            d2v[i][i + 3] = d2v[i + 3][i] = 1.0;
+            for (int k = 0; k < 3; ++k) d2w[i][k + 3] = d2w[k + 3][i] = blk[i][k];
+        }
+        Vec6 dtg;
+        Mat6 d2tg;
+        for (int i = 0; i < 6; ++i) dtg[i] = dwo[i] / V - U * dv[i] / (V * V);
+        for (int i = 0; i < 6; ++i)
+            for (int k = 0; k < 6; ++k)
+                d2tg[i][k] = d2w[i][k] / V - (dwo[i] * dv[k] + dwo[k] * dv[i]) / (V * V) - U * d2v[i][k] / (V * V) +
+                             2 * U * dv[i] * dv[k] / (V * V * V);
+        const double q = U / V, w = 1 + q * q, M = cs.mmola, kt = cs.kmola;
+        joints::AngleDerivatives d;
+        joints::angle_derivatives(cs.a, cs.b, o, d);
+        Vec6 f;
+        Mat6 k;
+        joints::joint_force(M, kt, d, f, k);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_NEAR(f[i], M * dtg[i] / w, 1e-12 * std::fabs(M));
+            for (int l = 0; l < 6; ++l)
+                EXPECT_NEAR(k[i][l], (M * w * d2tg[i][l] + (kt - 2 * q * M) * dtg[i] * dtg[l]) / (w * w), 1e-12 * kt);
+        }
+    }
+}
