@@ -184,11 +184,11 @@ struct ModelRun {
         sink->push_back(std::move(r));
     }
 
-    // False when this build lacks the frame element routines or the result writers a run needs.
+    // False when this build lacks the frame element routines.
     static bool frame_built() {
         Ctx t;
         driver::instala_rotinas(t);
-        for (auto f : {driver::Familia::portico, driver::Familia::ligacao, driver::Familia::escrita})
+        for (auto f : {driver::Familia::portico, driver::Familia::ligacao})
             if (!driver::rotinas_ausentes(t, f).empty()) return false;
         return true;
     }
@@ -199,6 +199,10 @@ struct ModelRun {
         c.io.capture_console((dir.p / "console").string());
         sink = &steps;
         c.drv.rt.output_step = record;
+        // Result files are not what these runs check: writers this build lacks write nothing.
+        auto& w = c.drv.rt.writers;
+        for (auto* r : {&w.dumpos, &w.wdesl, &w.wesfc1, &w.wesfc2, &w.wsecex, &w.wesfp1, &w.wesfp2})
+            if (!*r) *r = [](Ctx&) {};
         status = driver::run_program(c);
         sink = nullptr;
     }
