@@ -195,6 +195,16 @@ struct ModelRun {
 
     explicit ModelRun(const FrameModel& fm) {
         fm.write(dir.p);
+        start();
+    }
+    // A bundled example, copied.
+    explicit ModelRun(const std::string& example) {
+        const auto src = std::filesystem::path(SOURCE_DIR) / "examples" / example;
+        for (const auto& e : std::filesystem::directory_iterator(src))
+            std::filesystem::copy_file(e.path(), dir.p / e.path().filename());
+        start();
+    }
+    void start() {
         c.io.set_folder(dir.p.string());
         c.io.capture_console((dir.p / "console").string());
         sink = &steps;

@@ -173,3 +173,20 @@ TEST(JointRuns, JointTurnedPastOneRevolutionStaysContinuous) {
     }
     EXPECT_GT(std::fabs(prev - kPi / 2), 2 * kPi);
 }
+
+// The bundled corner: a horizontal force F at the top of the column, 2000 after stage 1, 4000 after
+// stage 2, 0 after stage 3. The spring carries F times the height of the top over the corner and
+// turns as its diagram says: M/1e6 up to 1e4, then 0.01 + (M - 1e4)/5e4, and keeps
+// 0.01 + (M2 - 1e4)/5e4 - M2/1e6 after unloading (M2 the moment at the end of stage 2).
+TEST(JointRuns, BundledCornerExampleFollowsItsDiagram) {
+    if (!ModelRun::frame_built()) GTEST_SKIP() << "the frame element routines are not built";
+    ModelRun r("frame-spring");
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.steps.size(), 12u);
+    auto moment = [&](std::size_t step, double f) { return f * (r.step_q(step, 7, 3) - r.step_q(step, 4, 3)); };
+    const double m1 = moment(3, 2000.0), m2 = moment(7, 4000.0);
+    const double t1 = m1 / 1e6, t2 = 0.01 + (m2 - 1e4) / 5e4, t3 = t2 - m2 / 1e6;
+    EXPECT_NEAR(joint_turn(r, 3), t1, 0.01 * t1);
+    EXPECT_NEAR(joint_turn(r, 7), t2, 0.01 * t2);
+    EXPECT_NEAR(joint_turn(r, 11), t3, 0.01 * t3);
+}
