@@ -87,11 +87,8 @@ SpringLaw spring_law(const model::ModelState& m, int im) {
     return law;
 }
 
-}  // namespace
-
-int item_spring(const Ctx& c, int n, int j) {
-    const auto& m = c.mdl;
-    const Sides s = sides(m, n, j);
+// The spring material of an item from the spring codes of its two element ends at node n.
+int spring_of(const model::ModelState& m, const Sides& s, int n) {
     const int c1 = m.m2(s.e1, s.r1 == m.notp ? 2 : 1);
     const int c2 = m.m2(s.e2, s.r2 == m.notp ? 2 : 1);
     if (c1 >= 0 && c2 >= 0) return m.rigidez(c1) > m.rigidez(c2) ? c2 : c1;
@@ -104,15 +101,21 @@ int item_spring(const Ctx& c, int n, int j) {
     throw fort::FatalStop(msg);
 }
 
+}  // namespace
+
+int item_spring(const Ctx& c, int n, int j) { return spring_of(c.mdl, sides(c.mdl, n, j), n); }
+
 void ligang(Ctx& c, int n, int j) {
     auto& m = c.mdl;
     auto& js = c.jnt;
     const auto& d = c.drv;
     JointWork& w = js.work;
     const Sides s = sides(m, n, j);
-    m.imola = item_spring(c, n, j);
+    m.imola = spring_of(m, s, n);
     side_vectors(m, s, w);
 
+    // The spring rotation is measured from the angle of the reference vectors; the first evaluation
+    // of the run also makes it the item's first continuation reference and keeps the vectors.
     const double tetref = vector_angle(w.a0, w.b0);
     if (d.passo == 1 && d.ia == 0) {
         js.teta0(n, j) = tetref;
@@ -121,6 +124,8 @@ void ligang(Ctx& c, int n, int j) {
     }
     orient(js, n, j, w);
 
+    // The first iteration of every step writes the item's angle and rotation to saida (nine records
+    // for reading by people, around the continuation of the angle).
     const double raw = pair_angle(w.ori.wo, w.ori.vvesc);
     const bool diag = d.ia == 0;
     if (diag) {
