@@ -227,3 +227,30 @@ TEST(Joints, AngleFormEqualsTangentFormWhereWellConditioned) {
         }
     }
 }
+
+// Turning b about a keeps the angle between them, but takes a x b across the reference normal: wo
+// changes sign without the pair passing a parallel position, so the item turns its reference
+// normal over (once) and the angle stays the reference angle.
+TEST(Joints, TurnAboutTheOtherVectorKeepsTheAngle) {
+    const double th0 = kPi / 3;
+    Planar p(th0);
+    const Vec3 a = p.e1, b0 = in_plane(p.e1, p.e2, th0);
+    int flips = 0;
+    double vb0x = p.j.c->jnt.ligvb0(1, 1, 1);
+    for (int step = 1; step <= 12; ++step) {
+        // b turned by 0.25 step about a (Rodrigues; a is a unit vector).
+        const double ph = 0.25 * step, ca = std::cos(ph), sa = std::sin(ph);
+        const double ab = a[0] * b0[0] + a[1] * b0[1] + a[2] * b0[2];
+        const Vec3 axb = {a[1] * b0[2] - a[2] * b0[1], a[2] * b0[0] - a[0] * b0[2], a[0] * b0[1] - a[1] * b0[0]};
+        Vec3 b;
+        for (int k = 0; k < 3; ++k) b[k] = b0[k] * ca + axb[k] * sa + a[k] * ab * (1 - ca);
+        p.j.c->drv.passo = step + 1;
+        p.set(pack(a, b));
+        joints::ligang(*p.j.c, 1, 1);
+        EXPECT_NEAR(p.j.work().detet, 0.0, 1e-12) << "step " << step;
+        joints::ligatu(*p.j.c, 1, 1);
+        if (p.j.c->jnt.ligvb0(1, 1, 1) != vb0x) ++flips;
+        vb0x = p.j.c->jnt.ligvb0(1, 1, 1);
+    }
+    EXPECT_EQ(flips, 1);
+}
