@@ -30,6 +30,8 @@ void ressis(Ctx& c) {
         throw fort::FatalStop(msg);
     }
     std::copy(m.dx.data(), m.dx.data() + n, m.rhs27.data());
+    // A new step tries the Cholesky factorisation again, whatever the last step fell back to.
+    d.sps.begin_step(d.passo);
     try {
         // The analysis depends on the positions only: it is redone when they change (the
         // pattern is rebuilt in the first iterations and when a stage releases equations).
