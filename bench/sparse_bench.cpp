@@ -198,11 +198,13 @@ int main(int argc, char** argv) {
     s.set_indefinite_ordering(ordering == "pord" ? 4 : 2);
     s.begin_step(1);
     std::printf("solver paths: %s; ordering of the indefinite path: %s\n", paths.c_str(), ordering.c_str());
+    const double peak_model = peak_mb();
     const double cpu0 = cpu_seconds();
     const auto wall0 = std::chrono::steady_clock::now();
     t0 = std::chrono::steady_clock::now();
     s.analyse(c.drv.N, c.drv.NZ, m.irn.data(), m.icn.data());
     const double t_analyse = seconds_since(t0);
+    const double peak_analysis = peak_mb();
     t0 = std::chrono::steady_clock::now();
     s.factorise(m.a27.data());
     const double t_factor = seconds_since(t0);
@@ -263,7 +265,8 @@ int main(int argc, char** argv) {
                     s.workspace_entries() * 8.0 / 1048576.0, s.workspace_increase());
     std::printf("relative residual: %.3e; negative pivots: %d\n", std::sqrt(rn / bn), s.negative_pivots());
     std::printf("processor time / wall time over the solver phases: %.2f\n", cpu_ratio);
-    std::printf("peak memory of the process: %.0f MB after the refactorisations, %.0f MB at the end\n",
-                peak_factorised, peak_mb());
+    std::printf("peak memory of the process: %.0f MB before the analysis (model and triplet arrays), %.0f MB after "
+                "it, %.0f MB after the refactorisations, %.0f MB at the end\n",
+                peak_model, peak_analysis, peak_factorised, peak_mb());
     return 0;
 }

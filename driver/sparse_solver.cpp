@@ -75,7 +75,7 @@ struct SparseSolver::Cholmod {
     cholmod_factor* L = nullptr;  // analysis, and the factors once factorised
     cholmod_dense *X = nullptr, *Y = nullptr, *E = nullptr;  // solution and work of the solves
     // Place in A's values of each entry of the combined list (caller's entries, then diagonals).
-    std::vector<long> slot;
+    std::vector<int> slot;
 
     void start() {
         if (started) return;
@@ -224,6 +224,7 @@ void SparseSolver::mumps_size_workspace() {
 }
 
 void SparseSolver::release_indefinite_workspace() {
+    val_ = std::vector<double>();
     if (!mu_->ws) return;
     mu_->ws.reset();
     mu_->ws_len = 0;
@@ -231,10 +232,14 @@ void SparseSolver::release_indefinite_workspace() {
     mu_->id.lwk_user = 0;
 }
 
-void SparseSolver::mumps_factorise() {
+void SparseSolver::mumps_factorise(const double* a) {
     DMUMPS_STRUC_C& id = mu_->id;
     if (relax_ >= 0) id.icntl[13] = relax_;
     mumps_size_workspace();
+    // The values, then the diagonal of the solver's own.
+    val_.resize(irn_.size());
+    std::copy(a, a + nz_, val_.begin());
+    std::copy(diag_.begin(), diag_.end(), val_.begin() + nz_);
     id.a = val_.data();
     id.cntl[0] = threshold_;
     mumps_run(kJobFactorise);
@@ -254,56 +259,58 @@ void SparseSolver::cholmod_analyse() {
     c.free_analysis();
     cholmod_analysed_ = false;
     const long total = static_cast<long>(irn_.size());
-    const long n = n_;
+    const int n = n_;
+    if (total > INT_MAX) throw fort::FatalStop("solver esparso: entradas demais para a fatoração de Cholesky");
     // Counting sort by row, then a stable one by column: rows ascend within each column.
-    std::vector<long> start(n + 1), by_row(total), by_col(total);
-    auto lo = [&](long k) { return static_cast<long>(std::min(irn_[k], icn_[k])) - 1; };
-    auto hi = [&](long k) { return static_cast<long>(std::max(irn_[k], icn_[k])) - 1; };
+    std::vector<int> start(static_cast<std::size_t>(n) + 1), by_row(total), by_col(total);
+    auto lo = [&](long k) { return std::min(irn_[k], icn_[k]) - 1; };
+    auto hi = [&](long k) { return std::max(irn_[k], icn_[k]) - 1; };
     for (long k = 0; k < total; ++k) ++start[lo(k) + 1];
-    for (long i = 0; i < n; ++i) start[i + 1] += start[i];
-    for (long k = 0; k < total; ++k) by_row[start[lo(k)]++] = k;
+    for (int i = 0; i < n; ++i) start[i + 1] += start[i];
+    for (long k = 0; k < total; ++k) by_row[start[lo(k)]++] = static_cast<int>(k);
     std::fill(start.begin(), start.end(), 0);
     for (long k = 0; k < total; ++k) ++start[hi(k) + 1];
-    for (long i = 0; i < n; ++i) start[i + 1] += start[i];
-    std::vector<long> colptr(start.begin(), start.end());
-    for (long k : by_row) by_col[start[hi(k)]++] = k;
-    by_row.clear();
-    by_row.shrink_to_fit();
-    // Distinct positions, column by column.
+    for (int i = 0; i < n; ++i) start[i + 1] += start[i];
+    const std::vector<int> colptr(start);
+    for (int k : by_row) by_col[start[hi(k)]++] = k;
+    by_row = std::vector<int>();
+    // Distinct positions, column by column, straight into A (allocated for all entries, packed
+    // afterwards to the distinct ones).
+    c.A = cholmod_l_allocate_sparse(n, n, total, 1, 1, 1, CHOLMOD_REAL, &c.cm);
+    if (!c.A) throw fort::FatalStop(cholmod_failure_text("análise", c.cm.status));
+    auto* ap = static_cast<SuiteSparse_long*>(c.A->p);
+    auto* ai = static_cast<SuiteSparse_long*>(c.A->i);
     c.slot.assign(total, 0);
-    std::vector<long> ap(n + 1, 0);
-    std::vector<long> ai;
-    ai.reserve(total);
-    for (long j = 0; j < n; ++j) {
-        long last = -1;
-        for (long p = colptr[j]; p < colptr[j + 1]; ++p) {
-            const long k = by_col[p];
-            const long r = lo(k);
+    long distinct = 0;
+    ap[0] = 0;
+    for (int j = 0; j < n; ++j) {
+        int last = -1;
+        for (int p = colptr[j]; p < colptr[j + 1]; ++p) {
+            const int k = by_col[p];
+            const int r = lo(k);
             if (r != last) {
-                ai.push_back(r);
+                ai[distinct++] = r;
                 last = r;
             }
-            c.slot[k] = static_cast<long>(ai.size()) - 1;
+            c.slot[k] = static_cast<int>(distinct - 1);
         }
-        ap[j + 1] = static_cast<long>(ai.size());
+        ap[j + 1] = distinct;
     }
-    by_col.clear();
-    by_col.shrink_to_fit();
-    c.A = cholmod_l_allocate_sparse(n, n, ai.size(), 1, 1, 1, CHOLMOD_REAL, &c.cm);
-    if (!c.A) throw fort::FatalStop(cholmod_failure_text("análise", c.cm.status));
-    std::copy(ap.begin(), ap.end(), static_cast<SuiteSparse_long*>(c.A->p));
-    std::copy(ai.begin(), ai.end(), static_cast<SuiteSparse_long*>(c.A->i));
+    by_col = std::vector<int>();
+    if (!cholmod_l_reallocate_sparse(distinct, c.A, &c.cm))
+        throw fort::FatalStop(cholmod_failure_text("análise", c.cm.status));
     c.L = cholmod_l_analyze(c.A, &c.cm);
     if (!c.L || c.cm.status < CHOLMOD_OK) throw fort::FatalStop(cholmod_failure_text("análise", c.cm.status));
     cholmod_analysed_ = true;
 }
 
-bool SparseSolver::cholmod_factorise() {
+bool SparseSolver::cholmod_factorise(const double* a) {
     Cholmod& c = *ch_;
     double* ax = static_cast<double*>(c.A->x);
     std::fill(ax, ax + c.A->nzmax, 0.0);
-    const long total = static_cast<long>(val_.size());
-    for (long k = 0; k < total; ++k) ax[c.slot[k]] += val_[k];
+    const int* slot = c.slot.data();
+    for (long k = 0; k < nz_; ++k) ax[slot[k]] += a[k];
+    for (int i = 0; i < n_; ++i) ax[slot[nz_ + i]] += diag_[i];
     cholmod_l_factorize(c.A, c.L, &c.cm);
     if (c.cm.status == CHOLMOD_NOT_POSDEF) return false;
     if (c.cm.status < CHOLMOD_OK) throw fort::FatalStop(cholmod_failure_text("fatoração", c.cm.status));
@@ -365,7 +372,8 @@ void SparseSolver::analyse(int n, long nz, const int* irn, const int* icn) {
         irn_.push_back(i);
         icn_.push_back(i);
     }
-    val_.assign(irn_.size(), 0.0);
+    val_ = std::vector<double>();
+    diag_.assign(n, 0.0);
     // The path the next factorisation uses is analysed now, the other one when first needed.
     const bool chol = mode_ == Mode::cholesky_only || (mode_ == Mode::automatic && !cholesky_barred_);
     if (chol)
@@ -388,28 +396,26 @@ void SparseSolver::factorise(const double* a) {
         factorised_ = true;
         return;
     }
-    // The values, then the diagonal of the solver's own: 1 at the equations that no non-zero
-    // value touches, 0 elsewhere.
-    std::copy(a, a + nz_, val_.begin());
-    std::fill(val_.begin() + nz_, val_.end(), 1.0);
-    double* diag = val_.data() + nz_;
+    // The diagonal of the solver's own: 1 at the equations that no non-zero value touches, 0
+    // elsewhere.
+    std::fill(diag_.begin(), diag_.end(), 1.0);
     for (long k = 0; k < nz_; ++k)
         if (a[k] != 0.0) {
-            diag[irn_[k] - 1] = 0.0;
-            diag[icn_[k] - 1] = 0.0;
+            diag_[irn_[k] - 1] = 0.0;
+            diag_[icn_[k] - 1] = 0.0;
         }
     empty_.clear();
     for (int i = 0; i < n_; ++i)
-        if (diag[i] != 0.0) empty_.push_back(i);
+        if (diag_[i] != 0.0) empty_.push_back(i);
     factorised_ = false;
 
     const bool chol = mode_ == Mode::cholesky_only || (mode_ == Mode::automatic && !cholesky_barred_);
     if (chol) {
-        // The indefinite path's workspace holds nothing needed any more: freed before the
-        // Cholesky factors are formed, so that the two never add up.
+        // The indefinite path's workspace and values hold nothing needed any more: freed before
+        // the Cholesky factors are formed, so that the two never add up.
         release_indefinite_workspace();
         if (!cholmod_analysed_) cholmod_analyse();
-        if (cholmod_factorise()) {
+        if (cholmod_factorise(a)) {
             path_ = Path::cholesky;
             ++count_chol_;
             factorised_ = true;
@@ -422,7 +428,7 @@ void SparseSolver::factorise(const double* a) {
         cholesky_barred_ = true;
     }
     if (!mumps_analysed_) mumps_analyse();
-    mumps_factorise();
+    mumps_factorise(a);
     path_ = Path::indefinite;
     ++count_indef_;
     factorised_ = true;

@@ -96,9 +96,9 @@ private:
     void mumps_analyse();
     void mumps_run(int job);
     void mumps_size_workspace();
-    void mumps_factorise();
+    void mumps_factorise(const double* a);
     void cholmod_analyse();
-    bool cholmod_factorise();  // false: not positive definite
+    bool cholmod_factorise(const double* a);  // false: not positive definite
     bool pivots_sound() const;
     void release_cholesky_values();
     void release_indefinite_workspace();
@@ -117,10 +117,11 @@ private:
     long count_chol_ = 0, count_indef_ = 0, count_fail_ = 0;
     int n_ = 0;
     long nz_ = 0;
-    // The caller's positions followed by one diagonal position per equation (value 0, or 1 at an
-    // equation without entries); duplicates add up, so a + 0 leaves the matrix as given.
+    // The caller's positions followed by one diagonal position per equation, whose value diag_
+    // is 0, or 1 at an equation without entries; duplicates add up, so a + 0 leaves the matrix as
+    // given. val_ holds the values of all of them for the indefinite path while it is in use.
     std::vector<int> irn_, icn_;
-    std::vector<double> val_;
+    std::vector<double> diag_, val_;
     std::vector<int> empty_;
 };
 
