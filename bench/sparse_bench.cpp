@@ -51,10 +51,10 @@ void bench_element(Ctx& c) {
                 for (int p = 0; p < 7; ++p) {
                     double v = l * (0.3 + (p == q ? b[p] : 0.0));
                     if (mi == mm && p == q) v += g_diag;
-                    m.kcas(7 * mi + p + 1, 7 * mm + q + 1, e) += v;
+                    c.sel.kcas(7 * mi + p + 1, 7 * mm + q + 1, e) += v;
                 }
             }
-    for (int i = 1; i <= 70; ++i) m.fcas(i, e) += 1e-3 * i;
+    for (int i = 1; i <= 70; ++i) c.sel.fcas(i, e) += 1e-3 * i;
 }
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
@@ -170,12 +170,12 @@ int main(int argc, char** argv) {
     for (auto* a : {&m.irn, &m.icn, &m.nodnz, &m.rownz}) a->allocate(cap);
     m.a27.allocate(cap);
     for (auto* v : {&m.fint, &m.fglob3, &m.dx, &m.rhs27}) v->allocate(m.ndof);
-    m.kcas.allocate(70, 70, m.nel);
-    m.fcas.allocate(70, m.nel);
-    m.kpor.allocate(0, 0, 0);
-    m.fpor.allocate(0, 0);
+    c.sel.kcas.allocate(70, 70, m.nel);
+    c.sel.fcas.allocate(70, m.nel);
+    c.fel.kpor.allocate(0, 0, 0);
+    c.fel.fpor.allocate(0, 0);
     m.krow.allocate(7, m.ndof);
-    c.drv.elem.elcas = bench_element;
+    c.drv.rt.shell.elcas = bench_element;
 
     print_blas();
     std::printf("model: %d nodes, %d shell elements, %ld equations, %s matrix\n", m.nnos, m.nel, m.ndof,
