@@ -25,6 +25,7 @@
 
 #include "driver/assembly.hpp"
 #include "driver/random.hpp"
+#include "model/couplings.hpp"
 
 namespace {
 
@@ -158,14 +159,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < side; ++i)
         for (int a = 1; a <= 7; ++a) m.dof_fixed(m.dof(id(i, 0), a)) = 1;
 
-    // Capacity of the entry arrays: the upper-triangle positions of the node couplings.
-    long cap = 0;
-    for (int n = 1; n <= m.nnos; ++n) {
-        std::set<int> nb;
-        for (int k = 1; k <= m.ncs(n); ++k)
-            for (int i = 1; i <= 10; ++i) nb.insert(m.inc(m.lcs(n, k), i));
-        for (int o : nb) cap += o > n ? 49 : (o == n ? 28 : 0);
-    }
+    // Triplet arrays sized as the program sizes them: the couplings through the elements.
+    const long cap = model::count_couplings(m);
     m.LA = cap;
     for (auto* a : {&m.irn, &m.icn, &m.nodnz, &m.rownz}) a->allocate(cap);
     m.a27.allocate(cap);
