@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <set>
 #include <string>
@@ -87,6 +88,13 @@ void print_blas() {
     std::printf("BLAS/LAPACK loaded:");
     if (libs.empty()) std::printf(" none found");
     for (const auto& l : libs) std::printf(" %s", l.c_str());
+    std::printf("\n");
+    // OpenBLAS says how it was built and which processor kernels it chose.
+    using Text = char* (*)();
+    if (auto config = reinterpret_cast<Text>(dlsym(RTLD_DEFAULT, "openblas_get_config")))
+        std::printf("OpenBLAS: %s", config());
+    if (auto core = reinterpret_cast<Text>(dlsym(RTLD_DEFAULT, "openblas_get_corename")))
+        std::printf(" (kernels for %s)", core());
     std::printf("\n");
 }
 
