@@ -8,6 +8,8 @@
 //
 // Usage: sparse_bench [cells per side (40: 102,487 equations; 70: 311,647)] [spd|indef]
 //                     [auto|indef|chol (solver paths)] [pord|amf (ordering of the indefinite path)]
+//                     [kept|fresh (workspace of the indefinite path kept, or allocated by MUMPS at every
+//                     factorisation as before: "indef amf fresh" is the earlier solver)]
 // Prints the loaded BLAS, the times of the assembly passes, the analysis, the first
 // factorisation, three refactorisations with new values, the first factorisation of a next step
 // and the solve, the factor size and the peak memory of the process. Run one process per
@@ -116,10 +118,11 @@ int main(int argc, char** argv) {
     using Path = driver::SparseSolver::Path;
     auto arg = [&](int i, const char* dflt) { return std::string(argc > i ? argv[i] : dflt); };
     const int cells = std::atoi(arg(1, "40").c_str());
-    const std::string kind = arg(2, "spd"), paths = arg(3, "auto"), ordering = arg(4, "pord");
+    const std::string kind = arg(2, "spd"), paths = arg(3, "auto"), ordering = arg(4, "pord"), ws = arg(5, "kept");
     if (cells < 1 || (kind != "spd" && kind != "indef") || (paths != "auto" && paths != "indef" && paths != "chol") ||
-        (ordering != "pord" && ordering != "amf")) {
-        std::fprintf(stderr, "usage: sparse_bench [cells per side] [spd|indef] [auto|indef|chol] [pord|amf]\n");
+        (ordering != "pord" && ordering != "amf") || (ws != "kept" && ws != "fresh")) {
+        std::fprintf(stderr,
+                     "usage: sparse_bench [cells per side] [spd|indef] [auto|indef|chol] [pord|amf] [kept|fresh]\n");
         return 2;
     }
     const bool indefinite = kind == "indef";
@@ -199,8 +202,10 @@ int main(int argc, char** argv) {
     s.set_pivot_threshold(0.1);
     s.set_mode(paths == "auto" ? Mode::automatic : paths == "indef" ? Mode::indefinite_only : Mode::cholesky_only);
     s.set_indefinite_ordering(ordering == "pord" ? 4 : 2);
+    s.set_workspace_kept(ws == "kept");
     s.begin_step(1);
-    std::printf("solver paths: %s; ordering of the indefinite path: %s\n", paths.c_str(), ordering.c_str());
+    std::printf("solver paths: %s; ordering of the indefinite path: %s; its workspace: %s\n", paths.c_str(),
+                ordering.c_str(), ws.c_str());
     const double peak_model = peak_mb();
     const double cpu0 = cpu_seconds();
     const auto wall0 = std::chrono::steady_clock::now();
@@ -208,17 +213,21 @@ int main(int argc, char** argv) {
     s.analyse(c.drv.N, c.drv.NZ, m.irn.data(), m.icn.data());
     const double t_analyse = seconds_since(t0);
     const double peak_analysis = peak_mb();
+    // Processor times beside the wall times: on shared cores they show the work itself.
+    double c0 = cpu_seconds();
     t0 = std::chrono::steady_clock::now();
     s.factorise(m.a27.data());
-    const double t_factor = seconds_since(t0);
+    const double t_factor = seconds_since(t0), c_factor = cpu_seconds() - c0;
     const Path p_factor = s.last_path();
-    double t_refact[3];
+    double t_refact[3], c_refact[3];
     Path p_refact[3];
     for (int k = 0; k < 3; ++k) {
         driver::montag(c);  // new values on the same pattern
+        c0 = cpu_seconds();
         t0 = std::chrono::steady_clock::now();
         s.factorise(m.a27.data());
         t_refact[k] = seconds_since(t0);
+        c_refact[k] = cpu_seconds() - c0;
         p_refact[k] = s.last_path();
     }
     const long factor_entries = s.factor_entries(), factor_mb = s.factor_megabytes();
@@ -244,9 +253,10 @@ int main(int argc, char** argv) {
     // The first factorisation of a next step: Cholesky is tried again.
     driver::montag(c);
     s.begin_step(2);
+    c0 = cpu_seconds();
     t0 = std::chrono::steady_clock::now();
     s.factorise(m.a27.data());
-    const double t_next = seconds_since(t0);
+    const double t_next = seconds_since(t0), c_next = cpu_seconds() - c0;
     const Path p_next = s.last_path();
     const double cpu_ratio = (cpu_seconds() - cpu0) / seconds_since(wall0);
 
@@ -258,6 +268,8 @@ int main(int argc, char** argv) {
                 t_refact[2], (t_refact[0] + t_refact[1] + t_refact[2]) / 3, path_name(p_refact[0]),
                 path_name(p_refact[1]), path_name(p_refact[2]));
     std::printf("next step, first factorisation: %8.3f s (%s)\n", t_next, path_name(p_next));
+    std::printf("processor time: first %.3f s; refactorisations %.3f %.3f %.3f s (mean %.3f); next step %.3f s\n",
+                c_factor, c_refact[0], c_refact[1], c_refact[2], (c_refact[0] + c_refact[1] + c_refact[2]) / 3, c_next);
     std::printf("solve                   : %8.3f s\n", t_solve);
     std::printf("factorisations: Cholesky %ld, indefinite %ld, Cholesky attempts that failed %ld\n",
                 s.factorisations(Path::cholesky), s.factorisations(Path::indefinite), s.cholesky_failures());

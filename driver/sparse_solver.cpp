@@ -163,7 +163,7 @@ void SparseSolver::mumps_run(int job) {
             // factorise again.
             relax_ = std::max(10, id.icntl[13]) * 2;
             id.icntl[13] = relax_;
-            mumps_size_workspace();
+            if (keep_ws_) mumps_size_workspace();
             continue;
         }
         if (job == kJobAnalyse) mumps_analysed_ = false;
@@ -235,7 +235,12 @@ void SparseSolver::release_indefinite_workspace() {
 void SparseSolver::mumps_factorise(const double* a) {
     DMUMPS_STRUC_C& id = mu_->id;
     if (relax_ >= 0) id.icntl[13] = relax_;
-    mumps_size_workspace();
+    if (keep_ws_) {
+        mumps_size_workspace();
+    } else {  // MUMPS allocates its own
+        id.wk_user = nullptr;
+        id.lwk_user = 0;
+    }
     // The values, then the diagonal of the solver's own.
     val_.resize(irn_.size());
     std::copy(a, a + nz_, val_.begin());

@@ -49,6 +49,9 @@ public:
     // solver's default until set). Raised, and kept raised, whenever a factorisation ran out of
     // workspace.
     void set_workspace_increase(int percent) { relax_ = percent; }
+    // Whether the indefinite path keeps its workspace between factorisations (the default) or
+    // lets MUMPS allocate and free it at every factorisation (benchmarks compare the two).
+    void set_workspace_kept(bool kept) { keep_ws_ = kept; }
 
     // The caller's step counter: a value other than the last one starts a new step, whose first
     // factorisation tries Cholesky again.
@@ -110,6 +113,7 @@ private:
     int ordering_ = 4;
     double threshold_ = 0.1;
     int relax_ = -1;
+    bool keep_ws_ = true;
     bool analysed_ = false, factorised_ = false;
     bool mumps_analysed_ = false, cholmod_analysed_ = false;
     bool cholesky_barred_ = false;  // the step found the matrix not positive definite
