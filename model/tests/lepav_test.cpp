@@ -143,7 +143,7 @@ Files frame_model() {
              "c", "c",                                // no shell incidences
              "c", "0", "c",                           // empty profile list
              "c", "c", "1 1 2 3 4 1 0", "2 4 5 6 7 1 1",  // lines 21, 22
-             "c", "c", "2 1 1 -1 2", "1 0 1 3 -1",     // lines 25, 26: end conditions
+             "c", "c", "2 1 1 -1 2", "1 0 1 3 2",      // lines 25, 26: end conditions
              "c", "c"};
     for (int n = 1; n <= 7; ++n) f.pav.push_back(std::to_string(n) + " " + std::to_string(n - 1) + ".5 0 2");
     for (const char* s : {"c", "c", "1 3.0 4.0 5.0", "c", "c", "c", "c", "2 1 0.1", "1 2 0.2", "c", "0", "c", "c",
@@ -392,7 +392,7 @@ TEST(ModelReader, FrameOnlyModel) {
     EXPECT_EQ(m.m2(2, 1), -1);
     EXPECT_EQ(m.m2(2, 2), 2);
     EXPECT_EQ(m.m1(1, 1), 0);
-    EXPECT_EQ(m.m2(1, 2), -1);
+    EXPECT_EQ(m.m2(1, 2), 2);
     EXPECT_EQ(m.xkey(1), 3.0);
     EXPECT_EQ(m.xkey(3), 5.0);
     // Reference positions of the frame nodes: node n at (n - 0.5, 0, 2).
