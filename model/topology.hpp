@@ -65,9 +65,11 @@ void bclado(Ctx& c, int s);
 // kplast * 0. Two successive points with the same rotation stop the run.
 inline constexpr double kseg_rigid_tol = 1e-9;
 void lemola(Ctx& c);
-// After the numbering: every joint item whose two element ends both give a spring code (negative
-// codes give none) must name spring materials of mola.txt, and joints need some material at all;
-// otherwise the run stops with a message naming the joint.
+// After the numbering: the spring material of every joint item, into item_spring(n, j), from the
+// spring codes c1, c2 of its two element ends (m2; a negative code names none): both name one:
+// the softer (c1 unless rigidez(c1) > rigidez(c2)); one names one: that one; neither: material 1
+// when mola.txt has exactly one. The run stops, naming the node and both elements, on a code of 0
+// or above the materials, and on two negative codes with other than one material.
 void chkmola(Ctx& c);
 
 // ---- solver sizes, state, work and output arrays
