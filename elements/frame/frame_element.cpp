@@ -98,6 +98,11 @@ void axial_point_to_element(Ctx& c) {
     auto& m = c.mdl;
     auto& w = c.fel;
     const int np = w.np, notp = m.notp, N = notp * np, e = m.iel;
+    for (int a = 0; a < np; ++a)
+        for (int b = 0; b < a; ++b) {
+            w.sMM[a * np + b] = w.sMM[b * np + a];
+            w.sNN[a * np + b] = w.sNN[b * np + a];
+        }
     rotate_block(c, w.sMM.data(), np);
     rotate_block(c, w.sMN.data(), np);
     rotate_block(c, w.sNN.data(), np);
@@ -381,7 +386,8 @@ void rigpor(Ctx& c) {
         }
     }
     // Section sums: MM(a, b) += u_M(a) . v_M(b), MN(a, b) += u_M(a) . v_N(b), NN(a, b) += u_N(a) . v_N(b),
-    // written as rows of outer products so that the inner loop runs over b.
+    // written as rows of outer products so that the inner loop runs over b. MM and NN are
+    // symmetric (D and W are): only b >= a is summed, the rest is copied per axial point.
     for (int r = 0; r < 15; ++r)
         for (int b = 0; b < np; ++b) {
             w.vMT[r * np + b] = w.vM[16 * b + r];
@@ -397,13 +403,12 @@ void rigpor(Ctx& c) {
             const double x = um[r], y = un[r];
             const double* vm = &w.vMT[r * np];
             const double* vn = &w.vNT[r * np];
-            if (x != 0.0)
-                for (int b = 0; b < np; ++b) {
-                    mm[b] += x * vm[b];
-                    mn[b] += x * vn[b];
-                }
+            if (x != 0.0) {
+                for (int b = a; b < np; ++b) mm[b] += x * vm[b];
+                for (int b = 0; b < np; ++b) mn[b] += x * vn[b];
+            }
             if (y != 0.0)
-                for (int b = 0; b < np; ++b) nn[b] += y * vn[b];
+                for (int b = a; b < np; ++b) nn[b] += y * vn[b];
         }
     }
 }
