@@ -479,30 +479,37 @@ void massp(Ctx& c) {
     auto& m = c.mdl;
     const int e = m.iel, notp = m.notp, nd = m.ndofp;
     const int is = m.isecp(e);
-    for (int t = 1; t <= c.fcs.nelsec(is); ++t) {
-        detail::set_triangle(c, is, t);
-        for (int ig = 1; ig <= m.ng1; ++ig) {
-            m.igaxial = ig;
-            axial_point(c, m.zg1(ig));
+    // Per axial point: the density moments of the section (integrals of rho f_a f_b with
+    // f = (1, x1, x2)), then spread over the node pairs with L_i L_j.
+    for (int ig = 1; ig <= m.ng1; ++ig) {
+        m.igaxial = ig;
+        axial_point(c, m.zg1(ig));
+        axial_frame(c);
+        double S[3][3] = {};
+        for (int t = 1; t <= c.fcs.nelsec(is); ++t) {
+            detail::set_triangle(c, is, t);
             for (int p = 1; p <= m.npga; ++p) {
                 detail::set_section_point(c, p);
-                jac0p(c);
+                reference_at_section_point(c);
                 const double w = m.wA(p) * m.detj0 * c.fcs.rop(m.imat) * m.wg1(ig);
                 const double fa[3] = {1.0, m.ysec(1), m.ysec(2)};
-                for (int i = 1; i <= notp; ++i)
-                    for (int j = 1; j <= notp; ++j) {
-                        const double ll = w * m.sfp(i) * m.sfp(j);
-                        for (int al = 1; al <= 3; ++al)
-                            for (int be = 1; be <= 3; ++be)
-                                c.fel.mlp(3 * (j - 1) + al, 3 * (i - 1) + be, e) += ll * fa[al - 1] * fa[be - 1];
-                    }
+                for (int al = 0; al < 3; ++al)
+                    for (int be = 0; be < 3; ++be) S[al][be] += w * fa[al] * fa[be];
             }
         }
+        for (int i = 1; i <= notp; ++i)
+            for (int j = 1; j <= notp; ++j) {
+                const double ll = m.sfp(i) * m.sfp(j);
+                for (int al = 1; al <= 3; ++al)
+                    for (int be = 1; be <= 3; ++be) c.fel.mlp(3 * (j - 1) + al, 3 * (i - 1) + be, e) += ll * S[al - 1][be - 1];
+            }
     }
     for (int i = 1; i <= notp; ++i)
         for (int j = 1; j <= notp; ++j)
             for (int q = 1; q <= 3; ++q) {
-                const int P[3] = {q, 4 + q, 8 + q};
+                // The moments of x1 belong to g2 (parameters 9-11) and those of x2 to g1
+                // (parameters 5-7), as the section point is X + x2 g1 + x1 g2.
+                const int P[3] = {q, 8 + q, 4 + q};
                 for (int al = 1; al <= 3; ++al)
                     for (int be = 1; be <= 3; ++be)
                         c.fel.mep((i - 1) * nd + P[al - 1], (j - 1) * nd + P[be - 1], e) =

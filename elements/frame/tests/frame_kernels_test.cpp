@@ -324,7 +324,8 @@ TEST(FrameKernels, RigidMotionsGiveNoForce) {
     }
 }
 
-// The position entries of one component of the mass matrix sum to rho A l; the modes carry none.
+// The position entries of one component of the mass matrix sum to rho A l, those of a section
+// vector to rho l times the second moment of the coordinate that carries it; the modes carry none.
 TEST(FrameKernels, MassSumsToMemberMass) {
     for (int notp : {2, 4}) {
         FrameRun r;
@@ -338,6 +339,21 @@ TEST(FrameKernels, MassSumsToMemberMass) {
             for (int i = 1; i <= notp; ++i)
                 for (int j = 1; j <= notp; ++j) sum += r.c->fel.mep((i - 1) * nd + q, (j - 1) * nd + q, 1);
             EXPECT_NEAR(sum, 2.5 * 0.3 * 0.5 * s.length, 1e-12);
+            // g1, carried by x2 (extent 0.5), and g2, carried by x1 (extent 0.3): a unit rate of
+            // either vector has kinetic energy rho l I / 2 with I the second moment of its
+            // coordinate; the centred section couples no vector to the positions
+            double s1 = 0, s2 = 0, c1 = 0, c2 = 0;
+            for (int i = 1; i <= notp; ++i)
+                for (int j = 1; j <= notp; ++j) {
+                    s1 += r.c->fel.mep((i - 1) * nd + 4 + q, (j - 1) * nd + 4 + q, 1);
+                    s2 += r.c->fel.mep((i - 1) * nd + 8 + q, (j - 1) * nd + 8 + q, 1);
+                    c1 += r.c->fel.mep((i - 1) * nd + q, (j - 1) * nd + 4 + q, 1);
+                    c2 += r.c->fel.mep((i - 1) * nd + q, (j - 1) * nd + 8 + q, 1);
+                }
+            EXPECT_NEAR(s1, 2.5 * s.length * 0.3 * std::pow(0.5, 3) / 12, 1e-12);
+            EXPECT_NEAR(s2, 2.5 * s.length * 0.5 * std::pow(0.3, 3) / 12, 1e-12);
+            EXPECT_NEAR(c1, 0.0, 1e-12);
+            EXPECT_NEAR(c2, 0.0, 1e-12);
         }
         for (int i = 1; i <= notp * nd; ++i) {
             const int a = (i - 1) % nd + 1;
