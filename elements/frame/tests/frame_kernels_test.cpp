@@ -248,35 +248,53 @@ TEST(FrameKernels, DriverMatchesTranscription) {
     }
 }
 
-// At the reference state (no stress) the tangent is the exact derivative of the internal force.
-TEST(FrameKernels, TangentIsForceDerivativeAtRest) {
-    FrameRun r;
-    Member s = mode_member(0, 3, 3);
-    load(r, s);
-    auto& c = *r.c;
-    auto& m = c.mdl;
-    for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
-    element(c);
-    const int nd = m.ndofp, N = nd * m.notp;
-    std::vector<double> K(c.fel.kpor.data(), c.fel.kpor.data() + N * N);
-    const double ks = maxabs(K);
-    for (int k = 1; k <= m.notp; ++k)
-        for (int b = 1; b <= nd; ++b) {
-            const int n = m.incp(1, k);
-            const int eq = m.dof(n, m.nodtab(n, m.nodpos(n, 1), b));
-            const double h = 1e-7;
-            m.qcur(eq) += h;
-            element(c);
-            std::vector<double> fp(c.fel.fpor.data(), c.fel.fpor.data() + N);
-            m.qcur(eq) -= 2 * h;
-            element(c);
-            m.qcur(eq) += h;
-            const int col = (k - 1) * nd + b - 1;
-            for (int i = 0; i < N; ++i) {
-                const double fd = (fp[i] - c.fel.fpor.data()[i]) / (2 * h);
-                EXPECT_NEAR(K[i + N * col], fd, 1e-6 * ks) << "row " << i << " column " << col;
-            }
+// The tangent against central differences of the internal force where the formulas make it
+// exact: at rest for every parameter pair; under stress for the pairs of positions and section
+// vectors while the quadratic coefficients and mode amplitudes are zero (the current mapping is
+// then linear in those parameters).
+TEST(FrameKernels, TangentIsForceDerivativeWhereExact) {
+    for (bool stressed : {false, true}) {
+        FrameRun r;
+        Member s = mode_member(0, 3, 3);
+        load(r, s);
+        auto& c = *r.c;
+        auto& m = c.mdl;
+        for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
+        const int nd = m.ndofp, N = nd * m.notp;
+        auto linear = [](int a) { return a <= 3 || (a >= 5 && a <= 7) || (a >= 9 && a <= 11); };
+        if (stressed) {
+            std::mt19937 g(11);
+            std::uniform_real_distribution<double> u(-0.05, 0.05);
+            for (int n = 1; n <= m.nnos; ++n)
+                for (int a = 1; a <= nd; ++a)
+                    if (linear(a)) m.qcur(m.dof(n, a)) += u(g);
         }
+        element(c);
+        std::vector<double> K(c.fel.kpor.data(), c.fel.kpor.data() + N * N);
+        const double ks = maxabs(K);
+        if (stressed) {
+            ASSERT_GT(maxabs(std::vector<double>(c.fel.fpor.data(), c.fel.fpor.data() + N)), 1e-3 * ks);
+        }
+        for (int k = 1; k <= m.notp; ++k)
+            for (int b = 1; b <= nd; ++b) {
+                if (stressed && !linear(b)) continue;
+                const int n = m.incp(1, k);
+                const int eq = m.dof(n, m.nodtab(n, m.nodpos(n, 1), b));
+                const double h = 1e-7;
+                m.qcur(eq) += h;
+                element(c);
+                std::vector<double> fp(c.fel.fpor.data(), c.fel.fpor.data() + N);
+                m.qcur(eq) -= 2 * h;
+                element(c);
+                m.qcur(eq) += h;
+                const int col = (k - 1) * nd + b - 1;
+                for (int i = 0; i < N; ++i) {
+                    if (stressed && !linear(i % nd + 1)) continue;
+                    const double fd = (fp[i] - c.fel.fpor.data()[i]) / (2 * h);
+                    EXPECT_NEAR(K[i + N * col], fd, 1e-6 * ks) << "row " << i << " column " << col << " stressed " << stressed;
+                }
+            }
+    }
 }
 
 // No internal force under a rigid translation and a large rigid rotation, for both key codes.
