@@ -218,5 +218,5 @@ INSTANTIATE_TEST_SUITE_P(Materials, MaterialPoint,
                          ::testing::Values(Case{true, 625}, Case{true, -625}, Case{false, 625}, Case{false, -625}),
                          [](const auto& i) {
                              return std::string(i.param.casca ? "Shell" : "Frame") +
-                                    (i.param.s > 0 ? "Tracao" : "Compressao");
+                                    (i.param.s > 0 ? "Tension" : "Compression");
                          });
