@@ -353,7 +353,7 @@ TEST(TlNewton, IncrementThatIsNotFiniteStopsTheRun) {
     c->io.flush_all();
     auto lines = tl::read_lines(c->io.out(6).name());
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines.back().find("nao finita"), std::string::npos);
+    EXPECT_NE(lines.back().find("increment norm not finite"), std::string::npos);
 }
 
 // A prescribed equation follows q0 + urec*f_b(t) exactly and pulls a free mass through a spring;
