@@ -1,6 +1,7 @@
 // Frame elements per second (internal force and tangent, one Newton pass) for 4-node elements
 // with 4 axial Gauss points and a section of 8 cubic triangles, at 12 and 20 parameters per node.
 // Prints the figures; run the Release build.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -29,31 +30,28 @@ Figure measure(int plane_modes, int extra_warping_modes, int nelp) {
         s.modes.warping.push_back(
             [w](double x, double y) { return std::array<double, 3>{0.01 * x * y, 0.01 * (w + 1) * y * y, x * y * (x + w)}; });
     frametest::FrameRun r;
-    if (r.run(s, 0) != 0) {
+    if (r.setup(s, 0.5, 0.01) != 0) {
         std::printf("model set-up failed:\n%s\n", r.console().c_str());
         std::exit(1);
     }
     Ctx& c = *r.c;
     auto& m = c.mdl;
-    c.drv.ia = 0;
-    c.drv.beta = 0.25;
-    c.drv.gama = 0.5;
-    c.drv.dt = 0.01;
     std::mt19937 g(3);
     std::uniform_real_distribution<double> u(-1e-3, 1e-3);
     for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e) + u(g);
-    const int passes = 3;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int p = 0; p < passes; ++p) {
+    // best of three timings of one pass over all elements (other work on the machine only slows)
+    double sec = 1e30;
+    for (int rep = 0; rep < 3; ++rep) {
+        const auto t0 = std::chrono::steady_clock::now();
         c.fel.kpor.fill(0.0);
         c.fel.fpor.fill(0.0);
         for (int e = 1; e <= m.nelp; ++e) {
             m.iel = e;
             frameel::elport(c);
         }
+        sec = std::min(sec, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    return {m.ndofp, passes * m.nelp / sec};
+    return {m.ndofp, m.nelp / sec};
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "driver/temperatures.hpp"
 #include "model/lepav.hpp"
 #include "model/topology.hpp"
+#include "output/writers.hpp"
 #include "sections/shell/casca.hpp"
 
 namespace driver {
@@ -245,6 +246,8 @@ int run_program(Ctx& c) {
         // A model whose elements or joints have no routines in this build stops here, before any
         // result is formed.
         const bool elementos = verifica_rotinas(c);
+        // Node numbers the result files could not write stop the run here, before its first step.
+        if (m.nfc > 0) output::check_node_numbers(c);
 
         ptgauss(m.ng1, m.zg1, m.wg1);
         ptgauss(m.ng3, m.zg3, m.wg3);

@@ -465,8 +465,10 @@ void elport(Ctx& c) {
     for (int i = 1; i <= N; ++i)
         for (int j = i + 1; j <= N; ++j) c.fel.kpor(j, i, e) = c.fel.kpor(i, j, e);
     // 8. skew supports at the element's nodes
-    driver::skew_element_frame(c);
+    rbcelp(c);
 }
+
+void rbcelp(Ctx& c) { driver::skew_element_frame(c); }
 
 void massp(Ctx& c) {
     auto& m = c.mdl;

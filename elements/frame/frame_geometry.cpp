@@ -124,13 +124,18 @@ void axial_frame(Ctx& c) {
         model::stop_run(c, "frame element " + std::to_string(e) + ": orientation code " + std::to_string(m.pb(e)) +
                                ", expected 0 or 1");
     }
-    const double nt = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
-    const double n2 = std::sqrt(c2[0] * c2[0] + c2[1] * c2[1] + c2[2] * c2[2]);
-    const double n3 = std::sqrt(c3[0] * c3[0] + c3[1] * c3[1] + c3[2] * c3[2]);
+    // A key node on the axis tangent (or nodes that coincide) leaves no plane to orient the
+    // section: the axes would be infinities or NaNs, so the run stops here.
+    double e1[3] = {t[0], t[1], t[2]};
+    if (!model::unit_vector(e1))
+        model::stop_run(c, "frame element " + std::to_string(e) + ": its reference nodes give no axis direction");
+    if (!model::unit_vector(c2) || !model::unit_vector(c3))
+        model::stop_run(c, "frame element " + std::to_string(e) + ": key node " + std::to_string(p) +
+                               " lies on the element's axis, so it orients no section axes");
     for (int i = 1; i <= 3; ++i) {
-        c.sel.base3(i, 1) = t[i - 1] / nt;
-        c.sel.base3(i, 2) = c2[i - 1] / n2;
-        c.sel.base3(i, 3) = c3[i - 1] / n3;
+        c.sel.base3(i, 1) = e1[i - 1];
+        c.sel.base3(i, 2) = c2[i - 1];
+        c.sel.base3(i, 3) = c3[i - 1];
     }
     // 4. node basis: base3 on the three vector triples, one elsewhere
     c.sel.base0.fill(0.0);

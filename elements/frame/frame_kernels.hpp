@@ -5,7 +5,7 @@
 // Calling convention: the caller sets the current items in c.mdl (iel, icam, itec, imat, igaxial,
 // igauss, xi, eta, ...) and the kernels leave their results in module storage (c.mdl, c.fel, and
 // c.sel for the basis shared with the shell kernels). Each declaration says what it reads and
-// what it leaves. The skew supports of an element are turned by driver::skew_element_frame.
+// what it leaves.
 #pragma once
 #include "model/context.hpp"
 
@@ -76,6 +76,9 @@ void elport(Ctx& c);
 void massp(Ctx& c);
 // Cauchy stress of the current point from fgrad and tens into tens(1..6) and sigp.
 void cauchp(Ctx& c);
+// kpor and fpor of element iel turned into the axes of the skew supports at its nodes, as the
+// driver turns those nodes (the shared 3 x 3 block rotation).
+void rbcelp(Ctx& c);
 
 // ---- frame stress recovery of an output step
 // esfp of every element: the six section resultants at the notp stations.

@@ -52,11 +52,18 @@ struct Member {
     double tmax = 20.0, tmin = 20.0;
     std::vector<double> temps;
 
+    // A member made of other than one straight line: node coordinates, the element's end
+    // conditions (m1 first, m1 last, m2 first, m2 last) and the spring file (empty: defaults).
+    std::vector<Vec3> coords;
+    std::vector<std::array<int, 4>> ends;
+    std::string springs;
+
     int nmodemp() const { return static_cast<int>(modes.warping.size()) + 1; }
     int nmodpl() const { return static_cast<int>(modes.plane.size()); }
     int ndofp() const { return nmodpl() + 2 * nmodemp() + 10; }
-    int nnodes() const { return nelp * (notp - 1) + 1; }
+    int nnodes() const { return coords.empty() ? nelp * (notp - 1) + 1 : static_cast<int>(coords.size()); }
     Vec3 node_xyz(int n) const {
+        if (!coords.empty()) return coords[n - 1];
         const double s = length * (n - 1) / (nnodes() - 1);
         return {origin[0] + s * dir[0], origin[1] + s * dir[1], origin[2] + s * dir[2]};
     }
@@ -98,7 +105,10 @@ inline std::string model_text(const Member& s, int nfc) {
         o << " 1 " << s.pb << "\n";
     }
     o << "frame end conditions\nelement, m1 first, m1 last, m2 first, m2 last\n";
-    for (int e = 1; e <= s.nelp; ++e) o << e << " 1 1 0 0\n";
+    for (int e = 1; e <= s.nelp; ++e) {
+        const std::array<int, 4> k = e <= static_cast<int>(s.ends.size()) ? s.ends[e - 1] : std::array<int, 4>{1, 1, 0, 0};
+        o << e << " " << k[0] << " " << k[1] << " " << k[2] << " " << k[3] << "\n";
+    }
     o << "node coordinates\nno, x, y, z\n";
     for (int n = 1; n <= nn; ++n) {
         const Vec3 x = s.node_xyz(n);
@@ -183,7 +193,8 @@ struct FrameRun {
         testfiles::write_lines(dir.p / "pavimento.txt", {model_text(s, nfc)});
         testfiles::write_lines(dir.p / "multex.txt", {multex_text(s)});
         testfiles::write_lines(dir.p / "sec_portico.txt", {section_text(s)});
-        testfiles::write_lines(dir.p / "mola.txt", {"nmatmola\n0\nstiffness\ntype, k\nsegments\npoint"});
+        testfiles::write_lines(dir.p / "mola.txt",
+                               {s.springs.empty() ? "nmatmola\n0\nstiffness\ntype, k\nsegments\npoint" : s.springs});
         testfiles::write_lines(dir.p / "tp.txt", {temperature_text(s)});
         c->io.set_folder(dir.p.string());
         c->io.capture_console((dir.p / "console").string());
@@ -198,6 +209,16 @@ struct FrameRun {
             if (!*r) *r = [](Ctx&) {};
         status = driver::run_program(*c);
         return status;
+    }
+    // The model and its one-time integrals only, then the Newmark data of one pass set by hand
+    // (first iteration of a step), for calling the element routines directly.
+    int setup(const Member& s, double gama = 1.0, double dt = 1.0) {
+        const int st = run(s, 0);
+        c->drv.ia = 0;
+        c->drv.beta = 0.25;
+        c->drv.gama = gama;
+        c->drv.dt = dt;
+        return st;
     }
     std::string console() {
         c->io.flush_all();

@@ -33,14 +33,7 @@ Member mode_member(int pb, int notp = 4, int ng1 = 4) {
 }
 
 // Loads the member (model and one-time integrals, no stage) and sets a static Newton pass.
-void load(FrameRun& r, const Member& s) {
-    ASSERT_EQ(r.run(s, 0), 0) << r.console();
-    auto& c = *r.c;
-    c.drv.ia = 0;
-    c.drv.beta = 0.25;
-    c.drv.gama = 1.0;
-    c.drv.dt = 1.0;
-}
+void load(FrameRun& r, const Member& s) { ASSERT_EQ(r.setup(s), 0) << r.console(); }
 
 // Sets qcur = q0 plus a fixed pseudo-random state of every parameter (positions, vector increments,
 // quadratic coefficients and mode amplitudes).
@@ -218,24 +211,40 @@ TEST(FrameKernels, MappingDerivativesAgainstDifferences) {
 }
 
 // The element driver's B-matrix form against the transcribed formulas: forces and the whole
-// tangent at a general state with all modes active, for both orientation codes.
+// tangent at a general state with all modes active, for both orientation codes, and with the
+// damage update acting.
 TEST(FrameKernels, DriverMatchesTranscription) {
-    for (int pb : {0, 1}) {
+    struct Case {
+        int pb, ia;
+        double yield;  // low: the damage update acts at ia > 2 and fills ddet
+    };
+    const Case cases[] = {{0, 0, 1e6}, {1, 0, 1e6}, {0, 3, 2.0}};
+    for (const auto& tc : cases) {
         FrameRun r;
-        Member s = mode_member(pb, 3, 3);
+        Member s = mode_member(tc.pb, 3, 3);
         s.mesh = frametest::rectangle(0.3, 0.5, 1, 1);
+        s.yield = tc.yield;
         load(r, s);
         auto& c = *r.c;
+        auto& m = c.mdl;
+        c.drv.ia = tc.ia;
         perturb(c, 0.04);
+        // both evaluations start from the same point histories (the damage update changes them)
+        const auto h1 = m.hisp1.raw(), h2 = m.hisp2.raw(), er = m.eref_p.raw();
         element(c);
-        const int N = c.mdl.ndofp * c.mdl.notp;
+        const int N = m.ndofp * m.notp;
         std::vector<double> K(c.fel.kpor.data(), c.fel.kpor.data() + N * N), f(c.fel.fpor.data(), c.fel.fpor.data() + N);
-        c.mdl.iel = 1;
+        const auto er_after = m.eref_p.raw();
+        m.hisp1.raw() = h1, m.hisp2.raw() = h2, m.eref_p.raw() = er;
+        m.iel = 1;
         const frametest::Transcribed t = frametest::transcribed_element(c);
+        if (tc.ia > 2) {
+            EXPECT_TRUE(er_after != er) << "the damage update did not act";
+        }
         const double ks = maxabs(t.K), fs = maxabs(t.f);
         ASSERT_GT(fs, 0.0);
-        for (int i = 0; i < N * N; ++i) ASSERT_NEAR(K[i], t.K[i], 1e-11 * ks) << "entry " << i << " pb " << pb;
-        for (int i = 0; i < N; ++i) EXPECT_NEAR(f[i], t.f[i], 1e-11 * fs) << "row " << i << " pb " << pb;
+        for (int i = 0; i < N * N; ++i) ASSERT_NEAR(K[i], t.K[i], 1e-11 * ks) << "entry " << i << " pb " << tc.pb;
+        for (int i = 0; i < N; ++i) EXPECT_NEAR(f[i], t.f[i], 1e-11 * fs) << "row " << i << " pb " << tc.pb;
     }
 }
 

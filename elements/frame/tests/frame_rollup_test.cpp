@@ -49,13 +49,9 @@ TEST(FrameRollUp, EndMomentClosesTheCircle) {
     s.nelp = 8;
     s.ng1 = 3;
     frametest::FrameRun r;
-    ASSERT_EQ(r.run(s, 0), 0) << r.console();
+    ASSERT_EQ(r.setup(s), 0) << r.console();
     Ctx& c = *r.c;
     auto& m = c.mdl;
-    c.drv.ia = 0;
-    c.drv.beta = 0.25;
-    c.drv.gama = 1.0;
-    c.drv.dt = 1.0;
     const int nd = m.ndofp, N = nd * m.notp, neq = static_cast<int>(m.ndof);
     // free equations: all but those of node 1
     std::vector<int> slot(neq + 1, -1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fatal.hpp"
 #include "frame_fixture.hpp"
 
 using frametest::FrameRun;
@@ -204,28 +205,35 @@ TEST(FrameRuns, AxialVibrationPeriod) {
 // at every station x the resultants are normal force 0, shear P along axis 1 and bending moment
 // -P (L - x) from section coordinate 1 (statics of the part beyond the cut), the rest zero.
 TEST(FrameRuns, RecoveredResultantsOfCantilever) {
-    Member s;
-    s.mesh = frametest::rectangle(0.2, 0.4);
-    s.nu = 0.0;
-    s.length = 4.0;
-    s.nelp = 8;
-    const double I = 0.4 * std::pow(0.2, 3) / 12;
-    const double P = 1e-8 * s.E * I / (s.length * s.length);
-    s.fix(1);
-    s.load(s.nnodes(), 3, P);
-    FrameRun r;
-    ASSERT_EQ(r.run(s), 0) << r.console();
-    const double le = s.length / s.nelp;
-    for (int e = 1; e <= s.nelp; ++e)
-        for (int k = 1; k <= s.notp; ++k) {
-            const double x = (e - 1) * le + (k - 1) * le / (s.notp - 1);
-            EXPECT_NEAR(r.c->out.esfp(e, k, 1), 0.0, 1e-3 * P) << e << " " << k;
-            EXPECT_NEAR(r.c->out.esfp(e, k, 2), P, 0.01 * P) << e << " " << k;
-            EXPECT_NEAR(r.c->out.esfp(e, k, 3), 0.0, 1e-6 * P) << e << " " << k;
-            EXPECT_NEAR(r.c->out.esfp(e, k, 4), -P * (s.length - x), 0.01 * P * s.length) << e << " " << k;
-            EXPECT_NEAR(r.c->out.esfp(e, k, 5), 0.0, 1e-6 * P * s.length) << e << " " << k;
-            EXPECT_NEAR(r.c->out.esfp(e, k, 6), 0.0, 1e-6 * P * s.length) << e << " " << k;
-        }
+    // as many axial Gauss points as nodes, and fewer (every station still recovered)
+    for (int ng1 : {4, 3}) {
+        Member s;
+        s.mesh = frametest::rectangle(0.2, 0.4);
+        s.nu = 0.0;
+        s.length = 4.0;
+        s.nelp = 8;
+        s.ng1 = ng1;
+        const double I = 0.4 * std::pow(0.2, 3) / 12;
+        const double P = 1e-8 * s.E * I / (s.length * s.length);
+        s.fix(1);
+        s.load(s.nnodes(), 3, P);
+        FrameRun r;
+        ASSERT_EQ(r.run(s), 0) << r.console();
+        const auto& esfp = r.c->out.esfp;
+        const double le = s.length / s.nelp;
+        for (int e = 1; e <= s.nelp; ++e)
+            for (int k = 1; k <= s.notp; ++k) {
+                const double x = (e - 1) * le + (k - 1) * le / (s.notp - 1);
+                const std::string at = "ng1 " + std::to_string(ng1) + " element " + std::to_string(e) + " station " +
+                                       std::to_string(k);
+                EXPECT_NEAR(esfp(e, k, 1), 0.0, 1e-3 * P) << at;
+                EXPECT_NEAR(esfp(e, k, 2), P, 0.01 * P) << at;
+                EXPECT_NEAR(esfp(e, k, 3), 0.0, 1e-6 * P) << at;
+                EXPECT_NEAR(esfp(e, k, 4), -P * (s.length - x), 0.01 * P * s.length) << at;
+                EXPECT_NEAR(esfp(e, k, 5), 0.0, 1e-6 * P * s.length) << at;
+                EXPECT_NEAR(esfp(e, k, 6), 0.0, 1e-6 * P * s.length) << at;
+            }
+    }
 }
 
 // A bar loaded step by step past the first point of its stress-strain curve ends in the same state,
@@ -294,4 +302,64 @@ TEST(FrameRuns, BadGeometryStops) {
         const std::string con = r.console();
         EXPECT_NE(con.find("jacb negativo afp"), std::string::npos) << con;
     }
+    {
+        // The model reader refuses a key node on the axis; the element's own basis stops as well
+        // should it meet one.
+        Member s;
+        s.mesh = frametest::rectangle(0.2, 0.4);
+        FrameRun r;
+        ASSERT_EQ(r.setup(s), 0) << r.console();
+        auto& m = r.c->mdl;
+        m.xkey(1) = 5.0, m.xkey(2) = 0.0, m.xkey(3) = 0.0;
+        m.iel = 1;
+        frameel::axial_point(*r.c, 0.5);
+        std::string got;
+        try {
+            frameel::axial_frame(*r.c);
+        } catch (const fort::FatalStop& e) {
+            got = e.what();
+        }
+        EXPECT_NE(got.find("frame element 1: key node 1 lies on the element's axis"), std::string::npos) << got;
+    }
+}
+
+// An L-frame: a clamped column up the z axis and a beam along x from its top, joined at the corner
+// by springs (the beam's vectors have their own parameters there). A small load P down at the
+// beam's tip: by statics the column carries N = -P and the moment P Lb about y at every station,
+// the beam at the corner the shear -P along z and the same moment. Both members have section axis
+// 1 along y (key node beside the frame), so the moment is resultant 5.
+TEST(FrameRuns, CornerResultantsBalanceTheLoad) {
+    {
+        Ctx probe;
+        driver::instala_rotinas(probe);
+        if (!probe.drv.rt.joints.ligang) GTEST_SKIP() << "the joint routines are not in this build";
+    }
+    const double H = 3.0, Lb = 2.0;
+    Member s;
+    s.mesh = frametest::rectangle(0.2, 0.4);
+    s.nu = 0.0;
+    s.nelp = 2;
+    s.ng1 = 3;
+    for (int k = 0; k < 4; ++k) s.coords.push_back({0.0, 0.0, H * k / 3});
+    for (int k = 1; k < 4; ++k) s.coords.push_back({Lb * k / 3, 0.0, H});
+    s.key = {0.0, 10.0, H};
+    s.ends = {{1, 1, 0, 1}, {2, 1, 1, 0}};
+    s.springs =
+        "number of spring materials\n1\nstiffness of each spring material\ntype, stiffness\n1 1.0e4\n"
+        "material, number of segments\n1 2\npoint, moment, rotation\n1 0.0 0.0\n2 1.0e3 0.1\n3 2.0e3 10.0\n";
+    const double P = 1e-6;
+    s.fix(1);
+    s.load(7, 3, -P);
+    FrameRun r;
+    ASSERT_EQ(r.run(s), 0) << r.console();
+    const auto& esfp = r.c->out.esfp;
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_NEAR(esfp(1, k, 1), -P, 0.01 * P) << "column station " << k;
+        EXPECT_NEAR(esfp(1, k, 3), 0.0, 0.01 * P) << "column station " << k;
+        EXPECT_NEAR(esfp(1, k, 5), P * Lb, 0.01 * P * Lb) << "column station " << k;
+        EXPECT_NEAR(esfp(1, k, 4), 0.0, 0.01 * P * Lb) << "column station " << k;
+    }
+    EXPECT_NEAR(esfp(2, 1, 1), 0.0, 0.01 * P);
+    EXPECT_NEAR(esfp(2, 1, 3), -P, 0.01 * P);
+    EXPECT_NEAR(esfp(2, 1, 5), P * Lb, 0.01 * P * Lb);
 }
