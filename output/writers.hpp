@@ -6,13 +6,9 @@
 // other step a writer writes nothing. Writers never open, rewind or close their units.
 #pragma once
 #include "model/context.hpp"
+#include "output/list_count.hpp"
 
 namespace output {
-
-// The number of lists a viewer file announces in its header: (npt / |nprint|) * k in integer
-// arithmetic, k being the lists the file receives per output step; 0 when nprint is 0. The count
-// is announced even where the file receives more lists (step 1 always writes, later stages append).
-int announced_lists(int npt, int nprint, int k);
 
 // Position dump in saida (unit 50): every parameter of every node from qcur, then the two section
 // vectors of every frame element node from xpc. Leaves i = nnos + 1 and iel as the loops leave it.
