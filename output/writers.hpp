@@ -43,6 +43,11 @@ double medfletp(Ctx& c);
 // numbers exceed what its element lines can hold (see check_node_numbers).
 void wsecex(Ctx& c);
 int wsecex_unit(int nelp);
+// Node and triangle counts of that file: the section meshes of all frame elements together.
+struct SectionViewSize {
+    long long nodes = 0, triangles = 0;
+};
+SectionViewSize section_view_size(const Ctx& c);
 
 // Before the first step: node numbers too wide for the six columns of an element line would be
 // lost from a viewer file. For desnov.txt and the four force files the run stops with a message
