@@ -105,7 +105,7 @@ struct ShellElementState {
     double bmat[6][70] = {};                        // strain derivatives, global parameter components
     double dbm[6][70] = {};                         // (D - Ddet) bmat times the point weight
     std::vector<double> kel = std::vector<double>(70 * 70);  // element tangent, column-major
-    double fint[70] = {};                           // element internal force
+    double fint_el[70] = {};                        // internal force of the current element
 
     // ---- stress recovery: copies of the material history, restored after an output step
     std::vector<double> keep_hisc1, keep_hisc2, keep_dano, keep_eref;
