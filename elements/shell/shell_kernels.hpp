@@ -49,9 +49,6 @@ void elcas(Ctx& c);
 // Mass matrix of element iel into mlc(:,:,iel) and mcasca(:,:,iel). Stops the run when a point
 // of a layer has a reference Jacobian determinant that is not positive or not finite.
 void massc(Ctx& c);
-// The stop on a bad reference Jacobian of the current point (element iel, layer icam, surface
-// point igauss, thickness point igesp); does nothing for a positive finite detj0.
-void check_reference_jacobian(const Ctx& c);
 
 // ---- stress recovery of an output step
 
