@@ -107,8 +107,9 @@ struct ShellElementState {
     std::vector<double> kel = std::vector<double>(70 * 70);  // element tangent, column-major
     double fint_el[70] = {};                        // internal force of the current element
 
-    // ---- stress recovery: copies of the material history, restored after an output step
-    std::vector<double> keep_hisc1, keep_hisc2, keep_dano, keep_eref;
+    // ---- stress recovery: the material history of the element in hand (hisc1, hisc2, dano and
+    //      the six eref_c of every layer, point index and thickness point), restored after it
+    std::vector<double> keep_history;
 };
 
 // Allocates, zeroed, the arrays above for the counts of m (nel, ndofp); called by the model
