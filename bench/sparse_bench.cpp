@@ -45,10 +45,10 @@ void bench_element(Ctx& c) {
                     double bpq = 0.3 + (p == q ? b[p] : 0.0);
                     double v = l * bpq;
                     if (mi == mm && p == q) v += 0.01;
-                    m.kcas(7 * mi + p + 1, 7 * mm + q + 1, e) += v;
+                    c.sel.kcas(7 * mi + p + 1, 7 * mm + q + 1, e) += v;
                 }
             }
-    for (int i = 1; i <= 70; ++i) m.fcas(i, e) += 1e-3 * i;
+    for (int i = 1; i <= 70; ++i) c.sel.fcas(i, e) += 1e-3 * i;
 }
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
@@ -112,12 +112,12 @@ int main() {
     for (auto* a : {&m.irn, &m.icn, &m.nodnz, &m.rownz}) a->allocate(cap);
     m.a27.allocate(cap);
     for (auto* v : {&m.fint, &m.fglob3, &m.dx, &m.rhs27}) v->allocate(m.ndof);
-    m.kcas.allocate(100, 100, m.nel);
-    m.fcas.allocate(100, m.nel);
-    m.kpor.allocate(100, 100, 0);
-    m.fpor.allocate(100, 0);
+    c.sel.kcas.allocate(100, 100, m.nel);
+    c.sel.fcas.allocate(100, m.nel);
+    c.fel.kpor.allocate(100, 100, 0);
+    c.fel.fpor.allocate(100, 0);
     m.krow.allocate(100, m.ndof);
-    c.drv.elem.elcas = bench_element;
+    c.drv.rt.shell.elcas = bench_element;
 
     std::printf("model: %d nodes, %d shell elements, %ld equations\n", m.nnos, m.nel, m.ndof);
 

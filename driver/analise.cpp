@@ -14,6 +14,7 @@
 #include "driver/temperatures.hpp"
 #include "model/lepav.hpp"
 #include "model/topology.hpp"
+#include "output/writers.hpp"
 #include "sections/shell/casca.hpp"
 
 namespace driver {
@@ -95,16 +96,18 @@ bool passo_saida(int passo, int nprint) {
 }
 
 void instala_rotinas(Ctx& c) {
-    auto& h = c.drv.hooks;
-    h.assemble = montag;
-    h.solve = ressis;
-    // The shell and frame element routines (massc, jac0c, elcas; massp, jac0p, elport) and the
-    // joint routines (ligang, monlig, ligatu) are installed here by their subsystems once built.
+    auto& t = c.drv.rt;
+    t.assemble = montag;
+    t.solve = ressis;
+    // Each family fills its own member of the table; a family not yet built leaves it empty.
+    shellel::install_routines(t);
+    frameel::install_routines(t);
+    joints::install_routines(t);
+    output::install_routines(t);
 }
 
 std::string rotinas_ausentes(const Ctx& c, Familia f) {
-    const auto& h = c.drv.hooks;
-    const auto& e = c.drv.elem;
+    const auto& t = c.drv.rt;
     std::string falta;
     auto add = [&](bool present, const char* name) {
         if (present) return;
@@ -113,19 +116,35 @@ std::string rotinas_ausentes(const Ctx& c, Familia f) {
     };
     switch (f) {
         case Familia::casca:
-            add(h.massc != nullptr, "massc");
-            add(h.jac0c != nullptr, "jac0c");
-            add(e.elcas != nullptr, "elcas");
+            add(t.shell.massc != nullptr, "massc");
+            add(t.shell.jac0c != nullptr, "jac0c");
+            add(t.shell.elcas != nullptr, "elcas");
+            add(t.shell.tsaic != nullptr, "tsaic");
             break;
         case Familia::portico:
-            add(h.massp != nullptr, "massp");
-            add(h.jac0p != nullptr, "jac0p");
-            add(e.elport != nullptr, "elport");
+            add(t.frame.massp != nullptr, "massp");
+            add(t.frame.jac0p != nullptr, "jac0p");
+            add(t.frame.elport != nullptr, "elport");
+            add(t.frame.tsaip != nullptr, "tsaip");
             break;
         case Familia::ligacao:
-            add(e.ligang != nullptr, "ligang");
-            add(e.monlig != nullptr, "monlig");
-            add(h.ligatu != nullptr, "ligatu");
+            add(t.joints.ligang != nullptr, "ligang");
+            add(t.joints.monlig != nullptr, "monlig");
+            add(t.joints.ligatu != nullptr, "ligatu");
+            break;
+        case Familia::escrita:
+            // The writers of the output sequence that this model's output steps call.
+            add(t.writers.dumpos != nullptr, "dumpos");
+            add(t.writers.wdesl != nullptr, "wdesl");
+            if (c.mdl.nel != 0) {
+                add(t.writers.wesfc1 != nullptr, "wesfc1");
+                add(t.writers.wesfc2 != nullptr, "wesfc2");
+            }
+            if (c.mdl.nelp != 0) {
+                add(t.writers.wsecex != nullptr, "wsecex");
+                add(t.writers.wesfp1 != nullptr, "wesfp1");
+                add(t.writers.wesfp2 != nullptr, "wesfp2");
+            }
             break;
     }
     return falta;
@@ -142,9 +161,12 @@ bool verifica_rotinas(Ctx& c) {
         const char* kind;
         const char* items;
     };
+    // The result files are written only by output steps: they are needed only when a stage runs.
+    const long elementos = m.nfc > 0 ? static_cast<long>(m.nel) + m.nelp : 0;
     const Grupo grupos[] = {{Familia::casca, m.nel, "shell element", "shell elements"},
                             {Familia::portico, m.nelp, "frame element", "frame elements"},
-                            {Familia::ligacao, nitens, "joint", "joint items"}};
+                            {Familia::ligacao, nitens, "joint", "joint items"},
+                            {Familia::escrita, elementos, "result file", "elements"}};
     bool completo = true;
     for (const auto& g : grupos) {
         if (g.count == 0) continue;
@@ -153,7 +175,8 @@ bool verifica_rotinas(Ctx& c) {
         const std::string msg = std::string(g.kind) + " routines are not available in this build (" + falta +
                                 "): the model has " + std::to_string(g.count) + " " + g.items;
         if (m.nfc > 0) {
-            // Without them the elements would add nothing and the stages would give wrong numbers.
+            // Without them the elements would add nothing, or the output steps would leave empty
+            // result files, and the run would end as if it had succeeded.
             c.io.con().list({msg});
             throw fort::FatalStop(msg);
         }
@@ -167,19 +190,23 @@ bool verifica_rotinas(Ctx& c) {
 
 void saidapasso(Ctx& c) {
     const auto& m = c.mdl;
-    if (c.drv.hooks.output_step) c.drv.hooks.output_step(c);
-    // node positions to saida (dumpos)
-    // displacements to desnov.txt (wdesl)
+    const auto& t = c.drv.rt;
+    auto call = [&](void (*r)(Ctx&)) {
+        if (r) r(c);
+    };
+    call(t.output_step);
+    call(t.writers.dumpos);
+    call(t.writers.wdesl);
     if (m.nel != 0) {
-        // shell stresses and resultants for output (tsaic)
-        // shell forces to esforcos1.txt (wesfc1)
-        // shell moments to esforcos2.txt (wesfc2)
+        call(t.shell.tsaic);
+        call(t.writers.wesfc1);
+        call(t.writers.wesfc2);
     }
     if (m.nelp != 0) {
-        // frame cross-sections along the elements (wsecex)
-        // frame stress recovery into esfp (tsaip)
-        // frame forces to esfport1.txt (wesfp1)
-        // frame moments to esfport2.txt (wesfp2)
+        call(t.writers.wsecex);
+        call(t.frame.tsaip);
+        call(t.writers.wesfp1);
+        call(t.writers.wesfp2);
     }
 }
 
@@ -218,6 +245,8 @@ int run_program(Ctx& c) {
         // A model whose elements or joints have no routines in this build stops here, before any
         // result is formed.
         const bool elementos = verifica_rotinas(c);
+        // Node numbers the result files could not write stop the run here, before its first step.
+        if (m.nfc > 0) output::check_node_numbers(c);
 
         ptgauss(m.ng1, m.zg1, m.wg1);
         ptgauss(m.ng3, m.zg3, m.wg3);

@@ -31,6 +31,27 @@ void clear_row_block(Ctx& c) {
     throw fort::FatalStop(msg);
 }
 
+// Element e of the current pass, at the first of its nodes that the assembly meets: its stored
+// matrix and vector cleared (the element routine adds into them), then computed, then marked.
+// Without an element routine the element contributes zeros.
+void compute_shell(Ctx& c, int e) {
+    auto& s = c.sel;
+    const long nr = s.kcas.extent(1), nc = s.kcas.extent(2), nf = s.fcas.extent(1);
+    std::fill_n(&s.kcas(1, 1, e), nr * nc, 0.0);
+    std::fill_n(&s.fcas(1, e), nf, 0.0);
+    if (c.drv.rt.shell.elcas) c.drv.rt.shell.elcas(c);
+    c.drv.shell_done[e - 1] = 1;
+}
+
+void compute_frame(Ctx& c, int e) {
+    auto& f = c.fel;
+    const long nr = f.kpor.extent(1), nc = f.kpor.extent(2), nf = f.fpor.extent(1);
+    std::fill_n(&f.kpor(1, 1, e), nr * nc, 0.0);
+    std::fill_n(&f.fpor(1, e), nf, 0.0);
+    if (c.drv.rt.frame.elport) c.drv.rt.frame.elport(c);
+    c.drv.frame_done[e - 1] = 1;
+}
+
 // Rows of node n: the contributions of its shell elements, frame elements and joint items.
 void node_block(Ctx& c, int n) {
     auto& m = c.mdl;
@@ -42,8 +63,8 @@ void node_block(Ctx& c, int n) {
     for (int k = 1; k <= m.ncs(n); ++k) {
         const int e = m.lcs(n, k);
         m.iel = e;
-        if (m.kcas(1, 1, e) == 0.0 && d.elem.elcas) {
-            d.elem.elcas(c);
+        if (!d.shell_done[e - 1]) {
+            compute_shell(c, e);
             m.iel = e;
         }
         locno(c, n);
@@ -51,15 +72,15 @@ void node_block(Ctx& c, int n) {
     for (int k = 1; k <= m.ncp(n); ++k) {
         const int e = m.lcp(n, k);
         m.iel = e;
-        if (m.kpor(1, 1, e) == 0.0 && d.elem.elport) {
-            d.elem.elport(c);
+        if (!d.frame_done[e - 1]) {
+            compute_frame(c, e);
             m.iel = e;
         }
         monpor(c, n);
     }
     for (int j = 1; j <= m.nitem(n); ++j) {
-        if (d.elem.ligang) d.elem.ligang(c, n, j);
-        if (d.elem.monlig) d.elem.monlig(c, n, j);
+        if (d.rt.joints.ligang) d.rt.joints.ligang(c, n, j);
+        if (d.rt.joints.monlig) d.rt.joints.monlig(c, n, j);
     }
 }
 
@@ -161,7 +182,7 @@ void locno(Ctx& c, int n) {
     bool any_free = false;
     for (int p = 1; p <= 7; ++p) {
         row_eq[p] = m.dof(n, p);
-        m.fint(row_eq[p]) += m.fcas(i0 + p, e);
+        m.fint(row_eq[p]) += c.sel.fcas(i0 + p, e);
         row_free[p] = m.dof_fixed(row_eq[p]) == 0;
         any_free = any_free || row_free[p];
     }
@@ -174,7 +195,7 @@ void locno(Ctx& c, int n) {
             krow_touch(c, col);
             const int cq = 7 * (mm - 1) + q;
             for (int p = 1; p <= 7; ++p)
-                if (row_free[p]) m.krow(p, col) += m.kcas(i0 + p, cq, e);
+                if (row_free[p]) m.krow(p, col) += c.sel.kcas(i0 + p, cq, e);
         }
     }
 }
@@ -196,7 +217,7 @@ void monpor(Ctx& c, int n) {
     for (int a = 1; a <= np; ++a) {
         r[a] = m.nodtab(n, s, a);
         const int eq = m.dof(n, r[a]);
-        m.fint(eq) += m.fpor(i0 + a, e);
+        m.fint(eq) += c.fel.fpor(i0 + a, e);
         row_free[a] = m.dof_fixed(eq) == 0;
         any_free = any_free || row_free[a];
     }
@@ -210,7 +231,7 @@ void monpor(Ctx& c, int n) {
             krow_touch(c, col);
             const int cb = np * (mm - 1) + b;
             for (int a = 1; a <= np; ++a)
-                if (row_free[a]) m.krow(r[a], col) += m.kpor(i0 + a, cb, e);
+                if (row_free[a]) m.krow(r[a], col) += c.fel.kpor(i0 + a, cb, e);
         }
     }
 }
@@ -218,11 +239,10 @@ void monpor(Ctx& c, int n) {
 void montag(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
-    // Element results and forces of the pass start from zero.
-    m.kcas.fill(0.0);
-    m.fcas.fill(0.0);
-    m.kpor.fill(0.0);
-    m.fpor.fill(0.0);
+    // No element is computed yet in this pass (each element clears its own stored matrix and
+    // vector when it is computed); the forces of the pass start from zero.
+    d.shell_done.assign(static_cast<std::size_t>(std::max(m.nel, 0)), 0);
+    d.frame_done.assign(static_cast<std::size_t>(std::max(m.nelp, 0)), 0);
     m.fint.fill(0.0);
     m.fglob3.fill(0.0);
     // The written-column bookkeeping of krow follows the order of the system.

@@ -5,7 +5,8 @@
 
 namespace driver {
 
-// One assembly pass: fint, the element results and the triplet arrays irn, icn, a27 (NZ, N).
+// One assembly pass: fint, the element results (each element computed once, at the first of its
+// nodes met; c.drv.shell_done / frame_done mark them) and the triplet arrays irn, icn, a27 (NZ, N).
 void montag(Ctx& c);
 // Adds the current shell element (iel) into the rows of node n.
 void locno(Ctx& c, int n);

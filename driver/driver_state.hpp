@@ -5,40 +5,12 @@
 #include <vector>
 
 #include "common/farray.hpp"
+#include "driver/routine_table.hpp"
 #include "driver/sparse_solver.hpp"
 
 struct Ctx;
 
 namespace driver {
-
-// Element and joint routines called by the assembly. The element subsystems provide them; while
-// one is not set, elements of that kind contribute nothing.
-struct ElementRoutines {
-    void (*elcas)(Ctx&) = nullptr;                // shell element iel into kcas, fcas
-    void (*elport)(Ctx&) = nullptr;               // frame element iel into kpor, fpor
-    void (*ligang)(Ctx&, int n, int j) = nullptr;  // joint item j of node n
-    void (*monlig)(Ctx&, int n, int j) = nullptr;  // its forces into fint, tangent into krow
-};
-
-// The element-level work of one Newton iteration and of the start-up integrals, reached through
-// plain function pointers so that the time integration does not depend on which element routines
-// exist: the program installs the real ones, tests install their own.
-struct Hooks {
-    // Internal (plus inertia) forces into fint and the tangent into the sparse arrays.
-    void (*assemble)(Ctx&) = nullptr;
-    // Solves the assembled system: right-hand side in dx, increment out in dx.
-    void (*solve)(Ctx&) = nullptr;
-    // End-of-step update of joint item j at node n.
-    void (*ligatu)(Ctx&, int n, int j) = nullptr;
-    // Element kernels used by the start-up integrals.
-    void (*massc)(Ctx&) = nullptr;
-    void (*jac0c)(Ctx&) = nullptr;
-    void (*massp)(Ctx&) = nullptr;
-    void (*jac0p)(Ctx&) = nullptr;
-    // Called first in the output sequence of every output step; the program installs nothing
-    // (tests count the output steps through it).
-    void (*output_step)(Ctx&) = nullptr;
-};
 
 struct DriverState {
     // Counters of the run: global step, step within the stage, iteration within the step.
@@ -51,8 +23,12 @@ struct DriverState {
     // Sparse system: order and number of stored entries, set by the assembly.
     int N = 0;
     long NZ = 0;
-    // Element routines the assembly calls.
-    ElementRoutines elem;
+    // Routines of the solution loop, the elements, the joints and the result files.
+    RoutineTable rt;
+    // Computed in this pass: element e's matrix and vector are those of the current Newton pass
+    // (1) or still those of an earlier one (0). Cleared for all elements at the start of every
+    // assembly pass and set by the assembly when it has called the element routine.
+    std::vector<char> shell_done, frame_done;
     // Assembly bookkeeping: which equations took part in the matrix (restraint code 0) when the
     // pattern was built, and the columns of krow written for the node in hand.
     std::vector<char> patfree;
@@ -81,9 +57,6 @@ struct DriverState {
     // Nodes with a skew support: number of usable boundary-condition entries at each node, and
     // the entries of node n in order as bclist(bcptr(n)..bcptr(n+1)-1); refreshed every step.
     fort::Arr1<int> nbcnode, bcptr, bclist;
-
-    // Element work reached through function pointers.
-    Hooks hooks;
 };
 
 }  // namespace driver

@@ -2,23 +2,33 @@
 
 #include <cmath>
 
+#include <string>
+
+#include "common/fatal.hpp"
 #include "driver/newmark.hpp"
+#include "model/numerics.hpp"
 
 namespace driver {
 
 namespace {
 
 // Reference vectors as they are at the very start of a stage's first step, else the current
-// vectors made unit.
-inline void direction(bool reference, const fort::Arr3<double>& ref, const fort::Arr3<double>& cur, int e, int first,
-                      int node, double d[3]) {
+// vectors made unit. A current vector of zero or non-finite length (a degenerate element) has no
+// direction to follow: the run stops instead of loading the node with NaNs.
+inline void direction(Ctx& c, bool reference, const fort::Arr3<double>& ref, const fort::Arr3<double>& cur, int e,
+                      int first, int node, double d[3], const char* kind) {
     if (reference) {
         for (int k = 0; k < 3; ++k) d[k] = ref(e, first + k, node);
         return;
     }
     for (int k = 0; k < 3; ++k) d[k] = cur(e, first + k, node);
-    const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    for (int k = 0; k < 3; ++k) d[k] = d[k] / len;
+    if (!model::unit_vector(d)) {
+        const std::string msg = std::string("follower load: ") + kind + " element " + std::to_string(e) +
+                                ", local node " + std::to_string(node) + ": current vector " +
+                                std::to_string(first) + "-" + std::to_string(first + 2) + " of zero or non-finite length";
+        c.io.con().list({msg});
+        throw fort::FatalStop(msg);
+    }
 }
 
 }  // namespace
@@ -30,7 +40,7 @@ void cargdnc(Ctx& c) {
     m.pdistnc.fill(0.0);
     for (int e = 1; e <= m.nel; ++e) {
         double dir[10][3];
-        for (int j = 1; j <= 10; ++j) direction(reference, m.xcas, m.xcasc, e, 5, j, dir[j - 1]);
+        for (int j = 1; j <= 10; ++j) direction(c, reference, m.xcas, m.xcasc, e, 5, j, dir[j - 1], "shell");
         for (int i = 1; i <= 10; ++i) {
             const int n = m.inc(e, i);
             for (int j = 1; j <= 10; ++j)
@@ -51,8 +61,8 @@ void cargnnc(Ctx& c) {
             const int p = m.ncp(n);
             if (m.ndofn(n) < 11 || p == 0) continue;  // no second nodal vector: nothing to follow
             double a[3], b[3];
-            direction(reference, m.xp, m.xpc, e, 5, k, a);
-            direction(reference, m.xp, m.xpc, e, 9, k, b);
+            direction(c, reference, m.xp, m.xpc, e, 5, k, a, "frame");
+            direction(c, reference, m.xp, m.xpc, e, 9, k, b, "frame");
             for (int cc = 1; cc <= 3; ++cc)
                 m.pdistnc(m.dof(n, cc)) += m.pncons(m.dof(n, 4 + cc)) * f * a[cc - 1] / p;
             for (int cc = 1; cc <= 3; ++cc)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/readcheck.hpp"
 #include "driver/loads.hpp"
 
 namespace driver {
@@ -14,21 +15,7 @@ const fort::Format fmt_vals7("(1X,I7,7(1X,F27.10))");
 const fort::Format fmt_vals3("(1X,I7,3(1X,F27.10))");
 
 int read_node(Ctx& c, fort::ListReader& rd, const char* what) {
-    int n = 0;
-    rd.get(n, what);
-    if (n < 1 || n > c.mdl.nnos)
-        rd.fail(std::string(what) + ": a node number from 1 to " + std::to_string(c.mdl.nnos) + " (read " +
-                std::to_string(n) + ")");
-    return n;
-}
-
-int read_element(fort::ListReader& rd, const char* what, int count) {
-    int e = 0;
-    rd.get(e, what);
-    if (e < 1 || e > count)
-        rd.fail(std::string(what) + ": an element number from 1 to " + std::to_string(count) + " (read " +
-                std::to_string(e) + ")");
-    return e;
+    return fort::read_in_range(rd, 1, c.mdl.nnos, what);
 }
 
 // Equation of slot k of node n, or 0 when the node has no such parameter: such values are read
@@ -188,7 +175,7 @@ void lefase(Ctx& c) {
     out.list({"elemento carregamento no no1, no4, no10"});
     for (int r = 1; r <= ndist; ++r) {
         rd.begin();
-        const int e = read_element(rd, "shell element of a distributed load", m.nel);
+        const int e = fort::read_in_range(rd, 1, m.nel, "shell element of a distributed load");
         const char* w = "distributed load value";
         rd.get(m.qxc(e, 1), w);
         rd.get(m.qxc(e, 4), w);
@@ -223,7 +210,7 @@ void lefase(Ctx& c) {
     out.list({"elemento carregamento no no1, no4, no10"});
     for (int r = 1; r <= ndistnc; ++r) {
         rd.begin();
-        const int e = read_element(rd, "shell element of a follower load", m.nel);
+        const int e = fort::read_in_range(rd, 1, m.nel, "shell element of a follower load");
         const char* w = "follower load intensity";
         rd.get(m.qnc(e, 1), w);
         rd.get(m.qnc(e, 4), w);
@@ -247,7 +234,7 @@ void lefase(Ctx& c) {
     const int notp = m.notp;
     for (int r = 1; r <= ndistp; ++r) {
         rd.begin();
-        const int e = read_element(rd, "frame element of a distributed load", m.nelp);
+        const int e = fort::read_in_range(rd, 1, m.nelp, "frame element of a distributed load");
         const char* w = "distributed load value";
         rd.get(m.qxp(e, 1), w);
         rd.get(m.qxp(e, notp), w);

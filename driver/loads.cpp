@@ -57,7 +57,7 @@ void cargdp(Ctx& c) {
 void mpelem(Ctx& c) {
     auto& m = c.mdl;
     const int notp = m.notp, iel = m.iel;
-    if (!c.drv.hooks.jac0p) throw fort::FatalStop("frame load integrals: the frame reference Jacobian jac0p is not available");
+    if (!c.drv.rt.frame.jac0p) throw fort::FatalStop("frame load integrals: the frame reference Jacobian jac0p is not available");
     for (int i = 1; i <= notp; ++i)
         for (int j = 1; j <= notp; ++j) m.mp(i, j, iel) = 0.0;
     m.icam = 1;
@@ -67,20 +67,7 @@ void mpelem(Ctx& c) {
         m.igaxial = ig;
         const double x = m.zg1(ig);
         model::noslag(m);
-        for (int k = 1; k <= notp; ++k) {
-            double l = 1.0, den = 1.0, dsum = 0.0;
-            for (int mm = 1; mm <= notp; ++mm) {
-                if (mm == k) continue;
-                l *= (x - m.xieq(mm)) / (m.xieq(k) - m.xieq(mm));
-                den *= m.xieq(k) - m.xieq(mm);
-                double prod = 1.0;
-                for (int ll = 1; ll <= notp; ++ll)
-                    if (ll != k && ll != mm) prod *= x - m.xieq(ll);
-                dsum += prod;
-            }
-            m.sfpw(k) = l;
-            m.dsfpw(k) = dsum / den;
-        }
+        model::lagrange_by_ratios(notp, m.xieq.data(), x, m.sfpw.data(), m.dsfpw.data());
         for (int k = 1; k <= notp; ++k) {
             m.sfp(k) = m.sfpw(k);
             m.dsfp(k) = m.dsfpw(k);
@@ -88,7 +75,7 @@ void mpelem(Ctx& c) {
         m.xi = static_cast<double>(1.0f / 3.0f);
         m.eta = static_cast<double>(1.0f / 3.0f);
         model::ftri10(m);
-        c.drv.hooks.jac0p(c);
+        c.drv.rt.frame.jac0p(c);
         const double w = m.wg1(ig) * m.jaxis;
         for (int i = 1; i <= notp; ++i)
             for (int j = 1; j <= notp; ++j) m.mp(i, j, iel) += m.sfp(j) * w * m.sfp(i);
@@ -98,10 +85,10 @@ void mpelem(Ctx& c) {
 void matpor(Ctx& c) {
     auto& m = c.mdl;
     if (m.nelp == 0) return;
-    if (!c.drv.hooks.massp) throw fort::FatalStop("frame element mass matrix routine massp is not available");
+    if (!c.drv.rt.frame.massp) throw fort::FatalStop("frame element mass matrix routine massp is not available");
     for (int e = 1; e <= m.nelp; ++e) {
         m.iel = e;
-        c.drv.hooks.massp(c);
+        c.drv.rt.frame.massp(c);
         m.iel = e;
         mpelem(c);
     }
@@ -110,11 +97,11 @@ void matpor(Ctx& c) {
 void matcas(Ctx& c) {
     auto& m = c.mdl;
     if (m.nel == 0) return;
-    if (!c.drv.hooks.massc) throw fort::FatalStop("shell element mass matrix routine massc is not available");
-    if (!c.drv.hooks.jac0c) throw fort::FatalStop("shell reference Jacobian jac0c is not available");
+    if (!c.drv.rt.shell.massc) throw fort::FatalStop("shell element mass matrix routine massc is not available");
+    if (!c.drv.rt.shell.jac0c) throw fort::FatalStop("shell reference Jacobian jac0c is not available");
     for (int e = 1; e <= m.nel; ++e) {
         m.iel = e;
-        c.drv.hooks.massc(c);
+        c.drv.rt.shell.massc(c);
         m.iel = e;
         for (int i = 1; i <= 10; ++i)
             for (int j = 1; j <= 10; ++j) m.m10(i, j, e) = 0.0;
@@ -129,7 +116,7 @@ void matcas(Ctx& c) {
             model::ftri10(m);
             m.igesp = 1;
             m.zt = 1.0;
-            c.drv.hooks.jac0c(c);
+            c.drv.rt.shell.jac0c(c);
             for (int i = 1; i <= 10; ++i)
                 for (int j = 1; j <= 10; ++j) m.m10(i, j, e) += m.sf(i) * m.wB(ig) * m.detj * m.sf(j);
         }

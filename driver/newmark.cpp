@@ -126,8 +126,8 @@ void corretor(Ctx& c) {
     if (!m.nitem.allocated()) return;
     for (int n = 1; n <= m.nnos; ++n) {
         for (int j = 1; j <= m.nitem(n); ++j) {
-            if (!d.hooks.ligatu) throw fort::FatalStop("joint update routine ligatu is not available");
-            d.hooks.ligatu(c, n, j);
+            if (!d.rt.joints.ligatu) throw fort::FatalStop("joint update routine ligatu is not available");
+            d.rt.joints.ligatu(c, n, j);
         }
     }
 }

@@ -61,17 +61,17 @@ void meiopas(Ctx& c) {
 void iteracoes(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
-    if (!d.hooks.assemble || !d.hooks.solve)
+    if (!d.rt.assemble || !d.rt.solve)
         throw fort::FatalStop("Newton iterations: no assembly or no solver routine installed");
     if (m.nbc > 0) skew_mark_nodes(c);
     d.ia = 0;
     d.erro = 1e9;
     for (long i = 1; i <= m.ndof; ++i) m.xprev(i) = m.qcur(i);
     do {
-        d.hooks.assemble(c);
+        d.rt.assemble(c);
         skew_qcur_to_local(c);
         residuo(c);
-        d.hooks.solve(c);
+        d.rt.solve(c);
         erroit(c);
         atuimp(c);
         // back to global axes first: the cube is a global box

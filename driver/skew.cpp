@@ -1,6 +1,9 @@
 #include "driver/skew.hpp"
 
 #include <cmath>
+#include <string>
+
+#include "common/fatal.hpp"
 
 namespace driver {
 
@@ -128,6 +131,80 @@ void skew_node_to_local(const Ctx& c, int n, double w[3]) {
 void skew_node_to_global(const Ctx& c, int n, double w[3]) {
     const auto& d = c.drv;
     for (int p = d.bcptr(n + 1) - 1; p >= d.bcptr(n); --p) b_apply(c, d.bclist(p), w);
+}
+
+void skew_rotate_block(double* K, long ld, int n, double* f, int a0, const double r[3][3]) {
+    // K T: columns a0+1..a0+3 of every row l become the row's three entries times R.
+    for (int l = 0; l < n; ++l) {
+        double* row0 = K + l;  // K(l, j) = row0[j * ld]
+        const double k1 = row0[(a0 + 0) * ld], k2 = row0[(a0 + 1) * ld], k3 = row0[(a0 + 2) * ld];
+        for (int cc = 0; cc < 3; ++cc) row0[(a0 + cc) * ld] = k1 * r[0][cc] + k2 * r[1][cc] + k3 * r[2][cc];
+    }
+    // T^T (K T): rows a0+1..a0+3 of every column j become R^T times the column's three entries.
+    for (int j = 0; j < n; ++j) {
+        double* col = K + static_cast<long>(j) * ld + a0;
+        const double k1 = col[0], k2 = col[1], k3 = col[2];
+        for (int cc = 0; cc < 3; ++cc) col[cc] = r[0][cc] * k1 + r[1][cc] * k2 + r[2][cc] * k3;
+    }
+    const double f1 = f[a0], f2 = f[a0 + 1], f3 = f[a0 + 2];
+    for (int cc = 0; cc < 3; ++cc) f[a0 + cc] = r[0][cc] * f1 + r[1][cc] * f2 + r[2][cc] * f3;
+}
+
+namespace {
+
+// Element node at node n, its block at offset off (0-based) of K and f; element parameter a
+// (1..np) is node parameter param(a).
+template <class Param>
+void skew_element_node(Ctx& c, int n, int np, int off, Param param, double* K, long ld, int nK, double* f) {
+    const auto& d = c.drv;
+    if (!d.bcptr.allocated() || n < 1 || n > d.bcptr.extent(1) - 1) return;
+    for (int p = d.bcptr(n); p < d.bcptr(n + 1); ++p) {
+        const int ibc = d.bclist(p);
+        double r[3][3];
+        for (int k = 0; k < 3; ++k)
+            for (int cc = 0; cc < 3; ++cc) r[k][cc] = bmat(c, ibc, k + 1, cc + 1);
+        int first[3];
+        const int nt = skew_triples(c, n, first);
+        for (int t = 0; t < nt; ++t) {
+            int a = 1;
+            while (a <= np && param(a) != first[t]) ++a;
+            if (a > np) continue;  // the element does not hold this triple
+            if (a + 2 > np || param(a + 1) != first[t] + 1 || param(a + 2) != first[t] + 2)
+                throw fort::FatalStop("element " + std::to_string(c.mdl.iel) + " at node " + std::to_string(n) +
+                                      " holds only part of the node's parameters " + std::to_string(first[t]) + "-" +
+                                      std::to_string(first[t] + 2) + ", which the skew support turns together");
+            skew_rotate_block(K, ld, nK, f, off + a - 1, r);
+        }
+    }
+}
+
+}  // namespace
+
+void skew_element_shell(Ctx& c) {
+    const auto& m = c.mdl;
+    if (m.nbc == 0) return;
+    const int e = m.iel;
+    auto& s = c.sel;
+    const long ld = s.kcas.extent(1);
+    double* K = &s.kcas(1, 1, e);
+    double* f = &s.fcas(1, e);
+    for (int k = 1; k <= m.nne; ++k)
+        skew_element_node(c, m.inc(e, k), 7, 7 * (k - 1), [](int a) { return a; }, K, ld, 7 * m.nne, f);
+}
+
+void skew_element_frame(Ctx& c) {
+    const auto& m = c.mdl;
+    if (m.nbc == 0) return;
+    const int e = m.iel, np = m.ndofp;
+    auto& fl = c.fel;
+    const long ld = fl.kpor.extent(1);
+    double* K = &fl.kpor(1, 1, e);
+    double* f = &fl.fpor(1, e);
+    for (int k = 1; k <= m.notp; ++k) {
+        const int n = m.incp(e, k);
+        const int slot = m.nodpos(n, e);
+        skew_element_node(c, n, np, np * (k - 1), [&](int a) { return m.nodtab(n, slot, a); }, K, ld, np * m.notp, f);
+    }
 }
 
 }  // namespace driver

@@ -1,5 +1,6 @@
 // Skew supports: forces and parameters of a node tied to a shell side moved between the global
-// axes and the local axes of its boundary-condition entries.
+// axes and the local axes of its boundary-condition entries, and the element matrices and vectors
+// turned into the same axes.
 #pragma once
 #include "model/context.hpp"
 
@@ -33,5 +34,25 @@ void skew_node_to_global(const Ctx& c, int n, double w[3]);
 // The parameter triples of node n that the rotations move (first parameter of each, 1, 5, 9);
 // returns their count.
 int skew_triples(const Ctx& c, int n, int first[3]);
+
+// ---- element matrices and vectors in the axes of the skew supports
+// K := T^T K T and f := T^T f, where T is the identity but for the 3x3 block R at rows and
+// columns a0+1..a0+3 (0-based offset a0): R^T applied to those rows, then R to those columns, about
+// 18 operations per column instead of a dense product. K is column-major with leading dimension
+// ld, of order n (rows and columns 1..n are used); R(k, c) = r[k-1][c-1].
+void skew_rotate_block(double* K, long ld, int n, double* f, int a0, const double r[3][3]);
+
+// The current element iel (c.mdl.iel) turned into the axes that the driver uses at its nodes: for
+// every element node whose node has usable entries (after skew_mark_nodes, as in every Newton
+// pass), each entry in entry order, each parameter triple that the driver rotates at that node
+// (skew_triples, in the node's parameter numbering) wherever the element holds it. Called by the
+// element routine at the end of its computation, after the matrix is symmetric.
+// Shell: c.sel.kcas(:, :, iel) and c.sel.fcas(:, iel), 7 parameters per node (a triple 9-11 of a
+// node that also carries frame parameters is not the shell's).
+void skew_element_shell(Ctx& c);
+// Frame: c.fel.kpor(:, :, iel) and c.fel.fpor(:, iel), element parameter a of node k at node
+// parameter nodtab(n, nodpos(n, iel), a): a joined element whose vectors have their own node
+// parameters (not 5-7 or 9-11) keeps them in global axes, as the driver does.
+void skew_element_frame(Ctx& c);
 
 }  // namespace driver

@@ -2,17 +2,11 @@
 
 #include <string>
 
+#include "common/readcheck.hpp"
+
 namespace driver {
 
 namespace {
-
-int read_index(fort::ListReader& rd, const char* what, int hi) {
-    int v = 0;
-    rd.get(v, what);
-    if (v < 1 || v > hi)
-        rd.fail(std::string(what) + " from 1 to " + std::to_string(hi) + " (read " + std::to_string(v) + ")");
-    return v;
-}
 
 // The head of a temperature block: a comment line, then the step number, echoed.
 void le_passo(fort::ListReader& rd, fort::OutFile& out) {
@@ -34,14 +28,14 @@ void letempc(Ctx& c) {
     for (int r = 1; r <= s.ntsc; ++r) {
         rd.skip();
         rd.begin();
-        const int t = read_index(rd, "shell section type", s.ntsc);
+        const int t = fort::read_in_range(rd, 1, s.ntsc, "shell section type");
         out.list({"secao"});
         out.list({t});
         rd.skip();
         out.list({"temp inf, temp sup"});
         for (int q = 1; q <= s.ncamadas(t); ++q) {
             rd.begin();
-            const int l = read_index(rd, "layer number", static_cast<int>(s.tcinf.extent(2)));
+            const int l = fort::read_in_range(rd, 1, static_cast<int>(s.tcinf.extent(2)), "layer number");
             rd.get(s.tcinf(t, l), "lower-face temperature");
             rd.get(s.tcsup(t, l), "upper-face temperature");
             out.list({l, s.tcinf(t, l), s.tcsup(t, l)});
@@ -57,12 +51,12 @@ void letempp(Ctx& c) {
     for (int r = 1; r <= f.nsecp; ++r) {
         rd.skip();
         rd.begin();
-        const int t = read_index(rd, "frame section type", f.nsecp);
+        const int t = fort::read_in_range(rd, 1, f.nsecp, "frame section type");
         rd.skip();
         out.list({"itipk no temperatura"});
         for (int q = 1; q <= f.nnosec(t); ++q) {
             rd.begin();
-            const int mm = read_index(rd, "section mesh node", static_cast<int>(f.tport.extent(2)));
+            const int mm = fort::read_in_range(rd, 1, static_cast<int>(f.tport.extent(2)), "section mesh node");
             rd.get(f.tport(t, mm), "temperature");
             out.list({t, mm, f.tport(t, mm)});
         }

@@ -4,9 +4,11 @@
 #include "common/units.hpp"
 #include "driver/driver_state.hpp"
 #include "elements/frame/frame_element_state.hpp"
+#include "elements/joints/joint_state.hpp"
 #include "elements/shell/shell_element_state.hpp"
 #include "materials/material_state.hpp"
 #include "model/model_state.hpp"
+#include "output/output_state.hpp"
 #include "sections/frame/frame_section_state.hpp"
 #include "sections/shell/shell_section_state.hpp"
 
@@ -17,6 +19,8 @@ struct Ctx {
     shellsec::ShellSectionState scs;
     framesec::FrameSectionState fcs;
     materials::MaterialState mat;
-    shellel::ShellElementState sel;
-    frameel::FrameElementState fel;
+    shellel::ShellElementState sel;   // shell element, and the point-kernel work both elements share
+    frameel::FrameElementState fel;   // frame element (not the element vector fel, which is c.sel.fel)
+    joints::JointState jnt;           // joints between frame elements
+    output::OutputState out;          // result routines of the output steps
 };

@@ -45,15 +45,14 @@ void element_normals(Ctx& c, const Arr1<double>& vec, Arr3<double>& x) {
                 m.tang(r + 1, 1) = t1[r];
                 m.tang(r + 1, 2) = t2[r];
             }
-            const double n[3] = {t1[1] * t2[2] - t1[2] * t2[1], t1[2] * t2[0] - t1[0] * t2[2],
-                                 t1[0] * t2[1] - t1[1] * t2[0]};
-            const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-            if (!(l > 0.0) || !std::isfinite(l))
+            double n[3];
+            cross(t1, t2, n);
+            if (!unit_vector(n))
                 stop_run(c, "shell element " + std::to_string(e) + ", local node " + std::to_string(j) +
                                 ": no normal (coincident or collinear nodes)");
             for (int r = 0; r < 3; ++r) {
-                x(e, 5 + r, j) = n[r] / l;
-                m.base3(r + 1, 1) = n[r] / l;
+                x(e, 5 + r, j) = n[r];
+                c.sel.base3(r + 1, 1) = n[r];
             }
         }
     }
@@ -71,15 +70,14 @@ void average(Ctx& c, Arr3<double>& x) {
                 if (m.inc(e, j) == i)
                     for (int r = 0; r < 3; ++r) s[r] += x(e, 5 + r, j);
         }
-        const double l = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
-        if (!(l > 0.0) || !std::isfinite(l))
+        if (!unit_vector(s))
             stop_run(c, "node " + std::to_string(i) +
                             ": the normals of its shell elements cancel (elements of opposite corner order meet there)");
         for (int k = 1; k <= m.ncs(i); ++k) {
             const int e = m.lcs(i, k);
             for (int j = 1; j <= m.nne; ++j)
                 if (m.inc(e, j) == i)
-                    for (int r = 0; r < 3; ++r) x(e, 5 + r, j) = s[r] / l;
+                    for (int r = 0; r < 3; ++r) x(e, 5 + r, j) = s[r];
         }
     }
 }

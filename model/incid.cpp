@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/incidread.hpp"
-#include "model/readcheck.hpp"
+#include "common/readcheck.hpp"
 
 namespace model {
 
@@ -26,7 +26,7 @@ void leincc(Ctx& c) {
     out.list({"elemento, no1, no2,...no6"});
     m.ncs.fill(0);
     m.lcs.fill(0);
-    ItemBlock items(rd, m.nel, "shell element");
+    fort::ItemBlock items(rd, m.nel, "shell element");
     std::vector<Val> echo;
     for (int line = 1; line <= m.nel; ++line) {
         const int k = read_incidences(rd, items, "shell", m.inc, m.nne, m.nnos, "node number", echo);
@@ -45,12 +45,12 @@ void leincp(Ctx& c) {
     out.list({"elemento, no1, no2,...no6"});
     m.ncp.fill(0);
     m.lcp.fill(0);
-    ItemBlock items(rd, m.nelp, "frame element");
+    fort::ItemBlock items(rd, m.nelp, "frame element");
     std::vector<Val> echo;
     for (int line = 1; line <= m.nelp; ++line) {
         const int k = read_incidences(rd, items, "frame", m.incp, m.notp, m.nnos, "node number", echo);
         rd.get(m.pa(k), "the key node of " + of("frame element", k));
-        chkrange(rd, m.pa(k), m.nkey, "the key node of " + of("frame element", k) + ": key node number");
+        fort::check_range(rd, m.pa(k), m.nkey, "the key node of " + of("frame element", k) + ": key node number");
         rd.get(m.pb(k), "the orientation code of " + of("frame element", k));
         if (m.pb(k) != 0 && m.pb(k) != 1)
             rd.fail("the orientation code of " + of("frame element", k) + " must be 0 or 1, found " +
@@ -67,7 +67,7 @@ void lecondp(Ctx& c) {
     auto& rd = c.io.in(3);
     rd.skip("the comment lines before the frame end conditions");
     rd.skip("the comment lines before the frame end conditions");
-    ItemBlock items(rd, m.nelp, "frame element");
+    fort::ItemBlock items(rd, m.nelp, "frame element");
     for (int line = 1; line <= m.nelp; ++line) {
         int k = 0;
         rd.begin();
@@ -93,7 +93,7 @@ void lecoor(Ctx& c) {
     out.list({"no,x,y,z"});
     m.coor.fill(0.0);
     {
-        ItemBlock items(rd, m.nnos, "node");
+        fort::ItemBlock items(rd, m.nnos, "node");
         for (int line = 1; line <= m.nnos; ++line) {
             int k = 0;
             rd.begin();
@@ -110,7 +110,7 @@ void lecoor(Ctx& c) {
     out.list({"coordenadas dos nós chave"});
     out.list({"no,x,y,z"});
     {
-        ItemBlock items(rd, m.nkey, "key node");
+        fort::ItemBlock items(rd, m.nkey, "key node");
         for (int line = 1; line <= m.nkey; ++line) {
             int k = 0;
             rd.begin();

@@ -7,16 +7,19 @@
 #include <vector>
 
 #include "common/fmtwrite.hpp"
-#include "model/readcheck.hpp"
+#include "common/readcheck.hpp"
 
 namespace model {
+
+// Capacity of the per-node element lists: elements of a kind at one node.
+inline constexpr int maxelno = 150;
 
 // Starts one incidence line of a `kind` ("shell" or "frame") element: reads its number k (each
 // of the block's numbers once) and its nn node numbers into inc(k, 1..nn), each checked against
 // 1..nmax and named `nodeword` in a message. The line stays open for further items. echo gets k
 // and the nodes. Returns k.
 template <class Inc>
-int read_incidences(fort::ListReader& rd, ItemBlock& items, const char* kind, Inc& inc, int nn, long nmax,
+int read_incidences(fort::ListReader& rd, fort::ItemBlock& items, const char* kind, Inc& inc, int nn, long nmax,
                     const char* nodeword, std::vector<fort::Val>& echo) {
     int k = 0;
     rd.begin();
@@ -26,7 +29,7 @@ int read_incidences(fort::ListReader& rd, ItemBlock& items, const char* kind, In
     const std::string el = std::string("the nodes of ") + kind + " element " + std::to_string(k);
     for (int i = 1; i <= nn; ++i) {
         rd.get(inc(k, i), el);
-        chkrange(rd, inc(k, i), nmax, [&] {
+        fort::check_range(rd, inc(k, i), nmax, [&] {
             return "node " + std::to_string(i) + " of " + kind + " element " + std::to_string(k) + ": " + nodeword;
         });
         echo.emplace_back(inc(k, i));

@@ -6,7 +6,7 @@
 #include "model/incid.hpp"
 #include "model/multex.hpp"
 #include "model/numerics.hpp"
-#include "model/readcheck.hpp"
+#include "common/readcheck.hpp"
 #include "model/topology.hpp"
 #include "sections/frame/frame_sections.hpp"
 #include "sections/shell/casca.hpp"
@@ -138,8 +138,8 @@ void lecontorno(Ctx& c) {
         const std::string e = " of support entry " + std::to_string(i);
         rd.read(item(m.bcno(i), "the node" + e), item(m.bcel(i), "the shell element" + e),
                 item(m.bctip(i), "the side code" + e));
-        chkrange(rd, m.bcno(i), m.nnos, "the node" + e + ": node number");
-        chkrange(rd, m.bcel(i), m.nel, "the shell element" + e + ": element number");
+        fort::check_range(rd, m.bcno(i), m.nnos, "the node" + e + ": node number");
+        fort::check_range(rd, m.bcel(i), m.nel, "the shell element" + e + ": element number");
     }
 }
 
@@ -160,7 +160,7 @@ void leperfil(Ctx& c) {
     for (int i = 1; i <= m.nperfil; ++i) {
         const std::string what = "entry " + std::to_string(i) + " of the profile list";
         rd.read(item(m.elperfil(i), what));
-        chkrange(rd, m.elperfil(i), m.nel, what + ": shell element number");
+        fort::check_range(rd, m.elperfil(i), m.nel, what + ": shell element number");
     }
 }
 
@@ -176,7 +176,7 @@ void lesec_kind(Ctx& c, const std::string& kind, const char* caption, int n, Arr
     rd.skip("the comment lines before the " + kind + " section types");
     rd.skip("the comment lines before the " + kind + " section types");
     out.list({caption});
-    ItemBlock items(rd, n, kind + " element");
+    fort::ItemBlock items(rd, n, kind + " element");
     for (int line = 1; line <= n; ++line) {
         int k = 0;
         rd.begin();
@@ -185,7 +185,7 @@ void lesec_kind(Ctx& c, const std::string& kind, const char* caption, int n, Arr
         const std::string el = " of " + kind + " element " + std::to_string(k);
         rd.get(isec(k), "the section type" + el);
         rd.get(damp(k), "the damping coefficient" + el);
-        chkrange(rd, isec(k), ntypes, "the section type" + el + ": " + kind + " section type");
+        fort::check_range(rd, isec(k), ntypes, "the section type" + el + ": " + kind + " section type");
         out.list({k, isec(k), damp(k)});
     }
 }
@@ -221,7 +221,7 @@ void levelini(Ctx& c) {
         int k = 0;
         rd.begin();
         rd.get(k, "a node number");
-        chkrange(rd, k, m.nnos, "node number");
+        fort::check_range(rd, k, m.nnos, "node number");
         echo.assign(1, Val(k));
         for (int j = 1; j <= m.ndofn(k); ++j) {
             double& v = m.vcur(m.dof(k, j));

@@ -1,6 +1,8 @@
-// Model storage of the analysis program: counts, incidences, coordinates, numbering and the
-// shared current-item and current-point variables through which the element and point routines
-// pass their inputs and results.
+// Model storage of the analysis program: counts and switches, mesh, numbering, tables read from
+// files, the state vectors by equation and the material histories, plus the shared current-item
+// and current-point variables through which the element and point routines pass their inputs and
+// results. Element, joint and output storage lives with those subsystems (elements/, output/).
+// Index letters: n node, e element, k element node, a parameter, j slot or item.
 #pragma once
 #include <string>
 
@@ -18,174 +20,190 @@ using fort::FFixed;
 
 struct ModelState {
     // ---- counts and switches of the model file header
-    double rdat1 = 0, rdat2 = 0;
-    int querler = 0, itmax = 0, itcasca = 0, itport = 0;
-    double temperaturamax = 0, tempmin = 0;
-    int noel = 0, ng = 0, ng3 = 0, nprint = 0;
-    int notp = 0, ng1 = 0, nelp = 0, nkey = 0;
-    int nnos = 0, nel = 0, nfc = 0;
-    double tol = 0;
-    int ngf = 0, ngf1 = 0, ngf2 = 0;
-    int nne = 0;
-    int ndofp = 0;
-    long ndof = 0;
+    double rdat1 = 0;           // read and not used
+    double rdat2 = 0;           // numerator of the display scale of the result writers
+    int querler = 0;            // non-zero: start from the restart file posicaoatual.txt
+    int itmax = 0;              // iteration limit of a step (the value read minus 1)
+    int itcasca = 0, itport = 0;  // 1: per-step shell / frame section temperatures are read
+    double temperaturamax = 0, tempmin = 0;  // their mean is the reference temperature
+    int noel = 0;               // nodes on a side of the shell triangle (4)
+    int ng = 0;                 // read and echoed, not used
+    int ng3 = 0;                // Gauss points through the thickness of each shell layer
+    int nprint = 0;             // output interval in steps (0: first step only; negative: every step)
+    int notp = 0;               // nodes per frame element
+    int ng1 = 0;                // Gauss points along the frame axis
+    int nelp = 0;               // frame elements
+    int nkey = 0;               // key nodes (orientation of the frame sections)
+    int nnos = 0, nel = 0;      // nodes; shell elements
+    int nfc = 0;                // load stages
+    double tol = 0;             // convergence tolerance of the Newton iterations
+    int ngf = 0, ngf1 = 0, ngf2 = 0;  // read and echoed, not used
+    int nne = 0;                // nodes of a shell element, noel (noel + 1) / 2 = 10
+    int ndofp = 0;              // parameters of a frame node: 10 + plane modes + 2 warping modes each
+    long ndof = 0;              // equations
 
     // ---- triangle quadrature tables A (frame section meshes) and B (shell surface)
-    int npga = 0, npgb = 0;
-    FFixed<double, 12, 3> ptA, ptB;
-    FFixed<double, 12> wA, wB;
+    int npga = 0, npgb = 0;          // points of tables A and B
+    FFixed<double, 12, 3> ptA, ptB;  // (point, area coordinate 1..3)
+    FFixed<double, 12> wA, wB;       // weights
 
     // ---- cubic triangle: current point and its shape functions
-    double xi = 0, eta = 0, zeta = 0, zt = 0;
-    Arr1<double> sf;   // (nne)
-    Arr2<double> dsf;  // (nne, 2)
+    double xi = 0, eta = 0, zeta = 0;  // natural coordinates of the current point (zeta = 1 - xi - eta);
+                                       // xi is also the axial coordinate of a frame point
+    double zt = 0;     // thickness coordinate of the current shell point in its layer
+    Arr1<double> sf;   // (nne): shape function values at (xi, eta), from ftri10
+    Arr2<double> dsf;  // (nne, 2): their xi and eta derivatives
 
     // ---- current item
+    // iel element; icam layer or section triangle; imat its material; itec layer type or triangle;
+    // itsec section type; igauss surface or section point; igesp thickness point; igaxial axial point
     int iel = 0, icam = 0, imat = 0, itec = 0, itsec = 0, igauss = 0, igesp = 0, igaxial = 0;
+    // i node being numbered; jel its slot; je frame element of the slot; ino local node of the
+    // current frame element (node vectors, section-point kernels); ibc skew-support entry; noloc
+    // position of the entry's node in the current element
     int i = 0, jel = 0, je = 0, ino = 0, ibc = 0, noloc = 0;
 
     // ---- supports tied to shell element sides: node, element, side code and local axes
     int nbc = 0;
-    Arr1<int> bcno, bcel, bctip;
-    Arr3<double> bcrot;  // (nbc, 3, 3)
+    Arr1<int> bcno, bcel, bctip;  // (nbc): node, shell element and side code of each entry
+    Arr3<double> bcrot;  // (nbc, 3, 3): local axes of each entry, one unit vector per column
 
     // ---- shell elements whose thickness profile is written
     int nperfil = 0;
-    Arr1<int> elperfil;
+    Arr1<int> elperfil;  // (nperfil): shell element numbers
 
     // ---- incidences, end conditions and sections of the elements
-    Arr2<int> inc;       // (nel, nne)
-    Arr2<int> incp;      // (nelp, notp)
+    Arr2<int> inc;       // (nel, nne): nodes of each shell element
+    Arr2<int> incp;      // (nelp, notp): nodes of each frame element (first, interior, last)
     Arr1<int> pa, pb;    // (nelp): key node and orientation code of a frame element
     Arr2<int> m1, m2;    // (nelp, 2): connection code and spring type at the first and last node
-    Arr1<int> isec, isecp;
-    Arr1<double> damp, dampp;
+    Arr1<int> isec, isecp;     // (nel), (nelp): section type of each shell / frame element
+    Arr1<double> damp, dampp;  // (nel), (nelp): mass-proportional damping coefficient of each element
 
     // ---- node and key-node coordinates
-    Arr1<double> coor;   // (3 nnos)
+    Arr1<double> coor;   // (3 nnos): node coordinates x, y, z
     Arr2<int> cidx;      // (nnos, 3): place of component j of node n in coor
-    Arr1<double> xkey;   // (3 nkey)
+    Arr1<double> xkey;   // (3 nkey): key-node coordinates
 
     // ---- shell and frame elements at each node (at most 150 of a kind)
-    Arr1<int> ncs, ncp;  // (nnos)
-    Arr2<int> lcs, lcp;  // (nnos, 150)
+    Arr1<int> ncs, ncp;  // (nnos): number of shell / frame elements at node n
+    Arr2<int> lcs, lcp;  // (nnos, 150): those elements, in incidence order
 
     // ---- initial velocities and the impact cube
-    int nvel = 0;
-    double xc = 0, yc = 0, zc = 0, dc = 0;
+    int nvel = 0;                            // nodes given an initial velocity
+    double xc = 0, yc = 0, zc = 0, dc = 0;  // centre and half edge of the impact cube
 
     // ---- expanded mesh of the internal-force result files
-    int nnoex = 0;
-    Arr1<double> coordex;        // (3 nnoex)
-    Arr2<int> incex, incpex;     // (nel, nne), (nelp, notp)
-    Arr1<int> ncsex, ncpex;      // (nnoex)
+    int nnoex = 0;               // nodes of the expanded mesh
+    Arr1<double> coordex;        // (3 nnoex): their coordinates
+    Arr2<int> incex, incpex;     // (nel, nne), (nelp, notp): element incidences in the expanded mesh
+    Arr1<int> ncsex, ncpex;      // (nnoex): shell / frame elements at each expanded node
     Arr2<double> lcsex, lcpex;   // (nnoex, 150): element numbers held as reals
     Arr1<double> vnoex;          // (nnoex): nodal accumulator of the writers
 
     // ---- current point kernels' results shared across subsystems
+    // Written by the point kernels of the elements and the frame sections: reference mapping
+    // gradient of the current point, its inverse, current mapping gradient; reference and current
+    // Jacobian determinants; section coordinates of the current frame section point.
     FFixed<double, 3, 3> jac3, jac3inv, jac3c;
     double detj0 = 0, detj = 0;
     FFixed<double, 2> ysec;
+    // Tangent vectors of the current point in global components (columns 1 and 2; a frame point
+    // leaves column 2 zero). Its local basis is c.sel.base3.
+    FFixed<double, 3, 2> tang;
 
     // ---- parameter and equation numbering
-    Arr1<int> ndofn;  // (nnos)
-    Arr2<int> dof;    // (nnos, 120)
-    int ndofcnt = 0;
-    Arr1<double> q0;  // (ndof)
+    Arr1<int> ndofn;  // (nnos): parameters of node n (7 at a shell node, ndofp or more at a frame node)
+    Arr2<int> dof;    // (nnos, 120): equation of parameter a of node n
+    int ndofcnt = 0;  // running count of numbered equations while numbering
+    Arr1<double> q0;  // (ndof): reference vector: node positions, zero elsewhere
 
     // ---- frame-element slots at the nodes and joint items
-    Arr3<int> nodtab;   // (nnos, 38, ndofp)
-    SlotTable nodpos;   // (nnos, nelp), stored per node
-    Arr1<int> nitem;    // (nnos)
-    Arr2<int> itemno;   // (nnos, 38)
-    Arr3<int> itemel;   // (nnos, 38, 2)
-    FFixed<int, 38> iend;
-    FFixed<double, 38, 2, 3> vnmel;  // one row per slot of the node being numbered
-    Arr1<int> incpaux, incpexaux;    // (notp)
-
-    // ---- state of the spring joints
-    Arr2<double> teta0, tetamarc, ligst1, ligst2, ligst3;  // (nnos, 38)
-    Arr3<double> ligvb0, ligva0, ligvb, ligva;             // (nnos, 38, 3)
+    Arr3<int> nodtab;   // (nnos, 38, ndofp): node parameter of element parameter a of the element in slot j
+    SlotTable nodpos;   // (nnos, nelp), stored per node: slot of frame element e at node n
+    Arr1<int> nitem;    // (nnos): joint items at node n
+    Arr2<int> itemno;   // (nnos, 38): slot of the second side of item j (the first side is slot 1)
+    Arr3<int> itemel;   // (nnos, 38, 2): vector number (1 or 2) of side s of item j
+    FFixed<int, 38> iend;            // end (1 first, 2 last) of the element of each slot of the node being numbered
+    FFixed<double, 38, 2, 3> vnmel;  // its two unit vectors, one row per slot of the node being numbered
+    Arr1<int> incpaux, incpexaux;    // (notp): work copies of one frame incidence
 
     // ---- frame reference nodal data and the frame Lagrange basis
-    Arr3<double> xp;                           // (nelp, ndofp, notp)
-    Arr1<double> sfp, dsfp, sfpw, dsfpw, xieq;  // (notp)
-
-    // ---- local bases of the current point (frame vectors, directors, side frames)
-    FFixed<double, 3, 2> tang;
-    FFixed<double, 3, 3> base3;
+    Arr3<double> xp;  // (nelp, ndofp, notp): reference parameters of each frame element node
+                      // (position 1-3, first unit vector 5-7, second unit vector 9-11)
+    // (notp): axial Lagrange values and derivatives at the current axial point (sfpw, dsfpw the
+    // copies the node-vector routines fill first), and the natural coordinates of the element nodes
+    Arr1<double> sfp, dsfp, sfpw, dsfpw, xieq;
 
     // ---- spring materials (mola.txt)
-    int nmatmola = 0, imola = 0;
-    Arr1<double> rigidez;                      // (nmatmola)
-    Arr1<int> ntrechos;                        // (nmatmola)
-    Arr2<double> momento, giro, kseg, kplast;  // (nmatmola, 100)
+    int nmatmola = 0;     // spring materials
+    int imola = 0;        // current spring material (set by the joint routine)
+    Arr1<double> rigidez;   // (nmatmola): elastic stiffness k0
+    Arr1<int> ntrechos;     // (nmatmola): diagram segments
+    // (nmatmola, 100): moment and rotation of diagram point k; slope of segment k; hinge stiffness
+    // k0 kseg / (k0 - kseg) of segment k (+infinity for a segment as steep as k0)
+    Arr2<double> momento, giro, kseg, kplast;
 
     // ---- sparse solver sizes and arrays
-    long LA = 0, LIW = 0;
-    Arr1<int> irn, icn, nodnz, rownz;  // (LA)
-    Arr1<double> a27;                  // (LA)
+    long LA = 0, LIW = 0;              // capacity of the triplet arrays; integer workspace size (kept)
+    Arr1<int> irn, icn;                // (LA): row and column equation of each stored entry (upper triangle)
+    Arr1<int> nodnz, rownz;            // (LA): node and node row that gave each stored entry
+    Arr1<double> a27;                  // (LA): value of each stored entry
     Arr1<int> iw27;                    // (0): the sparse solver keeps its own workspace
     Arr1<double> w27;                  // (0)
-    Arr1<int> iw1;                     // (2*ndof)
-    Arr2<int> ikeep;                   // (ndof, 3)
-    Arr1<double> rhs27;                // (ndof)
-    Arr2<double> krow;                 // (largest ndofn, ndof)
+    Arr1<int> iw1;                     // (2*ndof): integer work array of the analyse step
+    Arr2<int> ikeep;                   // (ndof, 3): pivot sequence and tree data between the solver steps
+    Arr1<double> rhs27;                // (ndof): right-hand side / solution of the solver
+    Arr2<double> krow;                 // (largest ndofn, ndof): rows of the node being assembled
 
     // ---- vectors by equation
+    // qcur current parameters; xprev those at the start of the step; dxstep their change over the
+    // step; dx right-hand side in, increment out; vcur velocities; acel, acelnew accelerations and
+    // the corrector's new ones; rn, qn Newmark predictor vectors of the velocity and acceleration
+    // updates; fext external forces of the step; fint assembled internal and inertia forces;
+    // fglob3 cleared by the assembly, work vector of the conjugate-gradient solver
     Arr1<double> qcur, xprev, dxstep, dx, vcur, acel, acelnew, rn, qn, fext, fint, fglob3;
+    // wsv1..3 conjugate-gradient work; urec prescribed settlements; pnod prescribed nodal loads;
+    // pdist, pdistp shell and frame distributed loads as nodal vectors; pdistnc non-conservative
+    // distributed loads; pncons non-conservative nodal loads
     Arr1<double> wsv1, wsv2, wsv3, urec, pnod, pdist, pdistp, pdistnc, pncons;
+    // 1: equation prescribed in the current stage (2: neither loaded nor moved); 1: clamped by the impact cube
     Arr1<int> dof_fixed, dof_contact;
 
     // ---- material history per integration point
     // (layer extent: largest layer count maxcam; triangle extent: largest triangle count maxtri;
     // shell point extent 10: surface points and the ten element nodes of the stress recovery;
     // frame point extent: the points of table A)
-    Arr4<double> hisc1, hisc2, dano;  // (nel, maxcam, 10, ng3)
-    Arr5<double> eref_c;              // (nel, maxcam, 10, ng3, 6)
-    Arr4<double> hisp1, hisp2;        // (nelp, maxtri, ng1, npga)
-    Arr5<double> eref_p;              // (nelp, maxtri, ng1, npga, 6)
+    // (nel, maxcam, 10, ng3): first and second history variable and damage of each shell point
+    Arr4<double> hisc1, hisc2, dano;
+    Arr5<double> eref_c;              // (nel, maxcam, 10, ng3, 6): reference (permanent) strain of each shell point
+    Arr4<double> hisp1, hisp2;        // (nelp, maxtri, ng1, npga): history variables of each frame point
+    Arr5<double> eref_p;              // (nelp, maxtri, ng1, npga, 6): reference strain of each frame point
 
-    // ---- per-element integrals, frame results and load intensities
-    Arr3<double> m10, mp, mlc, mlp, mcasca, mep;
-    Arr3<double> esfp;  // (nelp, max(notp, ng1), 6)
+    // ---- per-element load integrals and load intensities
+    Arr3<double> m10;  // (10, 10, nel): integrals of N_i N_j over each shell element, from matcas
+    Arr3<double> mp;   // (notp, notp, nelp): integrals of L_i L_j along each frame element axis, from matpor
+    // (nel, 10), (nelp, notp): distributed load intensities x, y, z (and follower) at the element nodes
     Arr2<double> qxc, qyc, qzc, qnc, qxp, qyp, qzp;
 
     // ---- Gauss-Legendre tables, extrapolation matrices, side node lists
-    Arr1<double> zg1, wg1, zg3, wg3;
-    FFixed<double, 10, 10> extrA, extrB, extrW;
-    Arr1<int> sid1, sid2, sid3;
+    Arr1<double> zg1, wg1, zg3, wg3;             // points and weights along the frame axis / through a layer
+    FFixed<double, 10, 10> extrA, extrB, extrW;  // point-to-node extrapolation of tables A, B, and of the frame
+    Arr1<int> sid1, sid2, sid3;                  // local nodes of the three sides of the cubic triangle
 
     // ---- nodal parameters gathered per element
-    Arr3<double> xcas, xcasc, qcas, qncas, rncas, velel;  // (nel, 7, 10)
-    Arr3<double> xpc, qpor, qnpor, rnpor, velelp;         // (nelp, ndofp, notp)
-
-    // ---- element matrices and vectors
-    Arr3<double> kcas, kpor;  // (70, 70, nel), (notp*ndofp, notp*ndofp, nelp)
-    Arr2<double> fcas, fpor;  // (70, nel), (notp*ndofp, nelp)
-    Arr2<double> kwrk1, kwrk2;
-    Arr1<double> vel1, fel;
-
-    // ---- integration-point kernel work arrays
-    Arr4<double> dadq2;  // (3, 3, 10, ndofp)
-    Arr4<double> dcdq;   // (3, 3, ndofp, 10)
-    Arr2<double> dedq1, dedq2, dedq3, dedq4, dedq5, dedq6;  // (ndofp, 10)
-    Arr4<double> wkm33;                                     // (3, 3, ndofp, ndofp)
-    Arr2<double> wkm1, wkm2, wkm3, wkm4, wkm5, wkm6, wkm0, base0, tmp33;  // (ndofp, ndofp)
-    Arr1<double> wkv1, wkv2;                                              // (ndofp)
-    Arr2<double> wkc1, wkc2;                                              // (7, 10)
-    Arr2<double> wkf1, wkf2;  // (ndofp + 1, notp), (ndofp, notp)
-
-    // ---- shell output arrays
-    Arr2<double> sig11, sig22, sig33, sig12, sig13, sig23;  // (nel, 12)
-    Arr2<double> forc1, forc2, forc3, forc4, momc1, momc2, momc3;
-    Arr2<double> valel;  // (nel, 10)
-    Arr1<double> acnod;  // (ndof)
+    // (nel, 7, 10): reference and current parameters of each shell element node (position 1-3,
+    // unit director 5-7); qcur, qn, rn and velocities gathered per element node
+    Arr3<double> xcas, xcasc, qcas, qncas, rncas, velel;
+    // (nelp, ndofp, notp): the same for the frame elements (reference parameters: xp)
+    Arr3<double> xpc, qpor, qnpor, rnpor, velelp;
 
     // ---- node partition reports
-    int nwork = 0;
-    Arr2<int> worknum, worknump, flagadic, nosadic;
-    Arr1<int> nelwork, nelpwork, procnum;
+    int nwork = 0;                     // blocks of the last partition
+    Arr2<int> worknum, worknump;       // (nel | nelp, 7): local number of element e in work w, 0 if none
+    Arr2<int> flagadic, nosadic;       // (4, nnos): node listed as additional; (4, ..): those nodes
+    Arr1<int> nelwork, nelpwork, procnum;  // elements numbered in each work; additional nodes per processor
+
     // ---- axial Jacobian of the current frame point, left by the reference kernel
     double jaxis = 0;
 };

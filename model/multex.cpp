@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/incidread.hpp"
-#include "model/readcheck.hpp"
+#include "common/readcheck.hpp"
 
 namespace model {
 
@@ -21,7 +21,7 @@ void incidex(Ctx& c, const std::string& kind, const char* caption1, const char* 
     rd.skip("the comment lines before the " + kind + " incidences of the expanded mesh");
     out.list({caption1});
     out.list({caption2});
-    ItemBlock items(rd, n, kind + " element");
+    fort::ItemBlock items(rd, n, kind + " element");
     std::vector<fort::Val> echo;
     for (int line = 1; line <= n; ++line) {
         const int k =
@@ -67,7 +67,7 @@ void lemultex(Ctx& c) {
     out.list({"coordenadas dos nos"});
     out.list({"no,x,y,z"});
     {
-        ItemBlock items(rd, m.nnoex, "node");
+        fort::ItemBlock items(rd, m.nnoex, "node");
         for (int line = 1; line <= m.nnoex; ++line) {
             int k = 0;
             rd.begin();

@@ -168,4 +168,58 @@ void invgj(int n, double* a, double* ainv) {
     }
 }
 
+bool unit_vector(double* v) {
+    const double l = std::sqrt(dot(v, v));
+    if (!(l > 0.0) || !std::isfinite(l)) return false;
+    for (int r = 0; r < 3; ++r) v[r] /= l;
+    return true;
+}
+
+namespace {
+
+// Sum over j != k of the products over i != k, j of (xi - x_i): the numerator of dl_k.
+double derivative_numerator(int n, const double* x, double xi, int k) {
+    double s = 0.0;
+    for (int j = 0; j < n; ++j) {
+        if (j == k) continue;
+        double p = 1.0;
+        for (int i = 0; i < n; ++i)
+            if (i != k && i != j) p *= (xi - x[i]);
+        s += p;
+    }
+    return s;
+}
+
+}  // namespace
+
+void lagrange_stepwise(int n, const double* x, double xi, double* l, double* dl) {
+    for (int k = 0; k < n; ++k) {
+        if (l) {
+            double v = 1.0;
+            for (int j = 0; j < n; ++j)
+                if (j != k) v = v * (xi - x[j]) / (x[k] - x[j]);
+            l[k] = v;
+        }
+        if (dl) {
+            double s = derivative_numerator(n, x, xi, k);
+            for (int j = 0; j < n; ++j)
+                if (j != k) s /= (x[k] - x[j]);
+            dl[k] = s;
+        }
+    }
+}
+
+void lagrange_by_ratios(int n, const double* x, double xi, double* l, double* dl) {
+    for (int k = 0; k < n; ++k) {
+        double v = 1.0, den = 1.0;
+        for (int j = 0; j < n; ++j) {
+            if (j == k) continue;
+            v *= (xi - x[j]) / (x[k] - x[j]);
+            den *= x[k] - x[j];
+        }
+        if (l) l[k] = v;
+        if (dl) dl[k] = derivative_numerator(n, x, xi, k) / den;
+    }
+}
+
 }  // namespace model

@@ -1,5 +1,6 @@
 // Numeric routines of the model subsystem that the other subsystems call: triangle quadrature
-// tables, the cubic triangle shape functions and the dense Gauss-Jordan inverse.
+// tables, the cubic triangle shape functions, the dense Gauss-Jordan inverse, and the small
+// vector and 1-D interpolation toolbox that every subsystem uses (no private copies elsewhere).
 #pragma once
 #include "model/model_state.hpp"
 
@@ -20,5 +21,31 @@ void ftri10(ModelState& m);
 // elimination without row exchanges after repairing near-zero diagonal entries; a may be changed
 // by the repair (see the .cpp).
 void invgj(int n, double* a, double* ainv);
+
+// ---- 3-vectors (plain arrays of three components)
+inline double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+// r = a x b (r must not alias a or b).
+inline void cross(const double* a, const double* b, double* r) {
+    r[0] = a[1] * b[2] - a[2] * b[1];
+    r[1] = a[2] * b[0] - a[0] * b[2];
+    r[2] = a[0] * b[1] - a[1] * b[0];
+}
+// Divides v by its length sqrt(v.v), component by component. Refuses (returns false and leaves v
+// unchanged) when the length is zero or not finite, so that a degenerate geometry never turns
+// into a vector of infinities or NaNs; the caller says what was degenerate.
+bool unit_vector(double* v);
+
+// ---- 1-D Lagrange basis through n nodes x[0..n-1] at the point xi: values l[k] and derivatives
+// dl[k], k = 0..n-1 (l or dl may be null when not wanted). Two forms, equal in exact arithmetic,
+// whose roundings differ; each routine that uses one keeps its own form so that its results stay
+// as they are:
+// - stepwise: l_k built factor by factor as (l_k (xi - x_j)) / (x_k - x_j); dl_k the sum over
+//   j != k of the products over l != k, j of (xi - x_l), then divided by each (x_k - x_l) in turn
+//   (the frame node vectors at the element nodes);
+// - by ratios: l_k the product of the ratios (xi - x_j) / (x_k - x_j); dl_k the same sum divided
+//   once by the product of the (x_k - x_j) (load integrals, side frames, stations of the frame
+//   stress recovery).
+void lagrange_stepwise(int n, const double* x, double xi, double* l, double* dl);
+void lagrange_by_ratios(int n, const double* x, double xi, double* l, double* dl);
 
 }  // namespace model

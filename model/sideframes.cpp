@@ -2,6 +2,7 @@
 // to the side, axis 2 along the side, axis 3 along the director.
 #include <cmath>
 
+#include "model/numerics.hpp"
 #include "model/topology.hpp"
 
 namespace model {
@@ -61,31 +62,14 @@ void bclado(Ctx& c, int s) {
     const double xi = coord(pos);
     m.xi = xi;
     double t[3] = {0, 0, 0};
-    for (int k = 1; k <= n; ++k) {
-        double num = 0.0, den = 1.0;
-        for (int j = 1; j <= n; ++j) {
-            if (j == k) continue;
-            den *= (x[k] - x[j]);
-            double p = 1.0;
-            for (int l = 1; l <= n; ++l)
-                if (l != k && l != j) p *= (xi - x[l]);
-            num += p;
-        }
-        const double dl = num / den;
-        for (int r = 0; r < 3; ++r) t[r] += dl * m.xcas(m.je, r + 1, sl[k - 1]);
-    }
+    double dl[n];
+    lagrange_by_ratios(n, &x[1], xi, nullptr, dl);
+    for (int k = 1; k <= n; ++k)
+        for (int r = 0; r < 3; ++r) t[r] += dl[k - 1] * m.xcas(m.je, r + 1, sl[k - 1]);
     double d[3];
     for (int r = 0; r < 3; ++r) d[r] = m.xcas(m.je, 5 + r, m.noloc);
     auto unit = [&](double* v, const char* what) {
-        const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        if (!(l > 0.0) || !std::isfinite(l))
-            stop_run(c, entry_text(m, m.ibc) + ": no local frame (" + what + ")");
-        for (int r = 0; r < 3; ++r) v[r] /= l;
-    };
-    auto cross = [](const double* a, const double* b, double* r) {
-        r[0] = a[1] * b[2] - a[2] * b[1];
-        r[1] = a[2] * b[0] - a[0] * b[2];
-        r[2] = a[0] * b[1] - a[1] * b[0];
+        if (!unit_vector(v)) stop_run(c, entry_text(m, m.ibc) + ": no local frame (" + what + ")");
     };
     unit(t, "zero side tangent");
     unit(d, "zero director");
@@ -100,8 +84,8 @@ void bclado(Ctx& c, int s) {
         m.bcrot(m.ibc, r, 1) = nn[r - 1];
         m.bcrot(m.ibc, r, 2) = mm[r - 1];
         m.bcrot(m.ibc, r, 3) = ll[r - 1];
-        m.base3(r, 3) = nn[r - 1];
-        m.base3(r, 1) = ll[r - 1];
+        c.sel.base3(r, 3) = nn[r - 1];
+        c.sel.base3(r, 1) = ll[r - 1];
     }
 }
 

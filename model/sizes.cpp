@@ -23,7 +23,6 @@ void allocate_state(Ctx& c) {
         stop_run(c, "pavimento.txt: noel = " + std::to_string(m.noel) + " nodes per shell side, expected 4");
     solver_sizes(m);
     const long nel = m.nel, nelp = m.nelp, notp = m.notp, ndof = m.ndof, nd = m.ndofp;
-    const long nb = 10 * nd;
     const int ng1 = m.ng1, ng3 = m.ng3;
 
     // Layer and triangle extents of the history arrays: the largest layer count of the shell
@@ -73,19 +72,13 @@ void allocate_state(Ctx& c) {
     m.hisp2.allocate(nelp, ncapt, ng1, nptp);
     m.eref_p.allocate(nelp, ncapt, ng1, nptp, 6);
 
-    // per-element data, integrals, frame results, load intensities
+    // per-element data, load integrals, load intensities
     m.isec.allocate(nel);
     m.isecp.allocate(nelp);
     m.damp.allocate(nel);
     m.dampp.allocate(nelp);
     m.m10.allocate(10, 10, nel);
     m.mp.allocate(notp, notp, nelp);
-    m.mlc.allocate(20, 20, nel);
-    m.mlp.allocate(3 * notp, 3 * notp, nelp);
-    m.mcasca.allocate(70, 70, nel);
-    m.mep.allocate(nd * notp, nd * notp, nelp);
-    // one station per axial Gauss point: ng1 may exceed notp
-    m.esfp.allocate(nelp, std::max<long>(notp, ng1), 6);
     for (auto* a : {&m.qxc, &m.qyc, &m.qzc, &m.qnc}) a->allocate(nel, 10);
     for (auto* a : {&m.qxp, &m.qyp, &m.qzp}) a->allocate(nelp, notp);
 
@@ -109,40 +102,11 @@ void allocate_state(Ctx& c) {
     for (auto* a : {&m.xcas, &m.xcasc, &m.qcas, &m.qncas, &m.rncas, &m.velel}) a->allocate(nel, 7, 10);
     for (auto* a : {&m.xpc, &m.qpor, &m.qnpor, &m.rnpor, &m.velelp}) a->allocate(nelp, nd, notp);
 
-    // element matrices and vectors (fpor, dedq1 and dedq3 are zeroed as well). A shell element has
-    // 7 parameters at each of its 10 nodes, a frame element ndofp at each of its notp nodes: the
-    // per-element blocks hold just that, not a 10 ndofp square each (the rest would never be
-    // written or read, and a large model would pay gigabytes for it).
-    const int nbc = 7 * 10, nbp = nd * notp;
-    m.kcas.allocate(nbc, nbc, nel);
-    m.kpor.allocate(nbp, nbp, nelp);
-    m.fcas.allocate(nbc, nel);
-    m.fpor.allocate(nbp, nelp);
-    m.kwrk1.allocate(nb, nb);
-    m.kwrk2.allocate(nb, nb);
-    m.vel1.allocate(nb);
-    m.fel.allocate(nb);
-
-    // integration-point kernel work arrays
-    m.dadq2.allocate(3, 3, 10, nd);
-    m.dcdq.allocate(3, 3, nd, 10);
-    for (auto* a : {&m.dedq1, &m.dedq2, &m.dedq3, &m.dedq4, &m.dedq5, &m.dedq6}) a->allocate(nd, 10);
-    m.wkm33.allocate(3, 3, nd, nd);
-    for (auto* a : {&m.wkm1, &m.wkm2, &m.wkm3, &m.wkm4, &m.wkm5, &m.wkm6, &m.wkm0, &m.base0, &m.tmp33})
-        a->allocate(nd, nd);
-    m.wkv1.allocate(nd);
-    m.wkv2.allocate(nd);
-    m.wkc1.allocate(7, 10);
-    m.wkc2.allocate(7, 10);
-    m.wkf1.allocate(nd + 1, notp);
-    m.wkf2.allocate(nd, notp);
-
-    // shell output arrays
-    for (auto* a : {&m.sig11, &m.sig22, &m.sig33, &m.sig12, &m.sig13, &m.sig23, &m.forc1, &m.forc2, &m.forc3,
-                    &m.forc4, &m.momc1, &m.momc2, &m.momc3})
-        a->allocate(nel, 12);
-    m.valel.allocate(nel, 10);
-    m.acnod.allocate(ndof);
+    // element matrices, vectors and point-kernel work arrays of the shell and frame elements,
+    // the output arrays of the result routines (all zeroed, fpor, dedq1 and dedq3 as well)
+    shellel::allocate_shell_element_state(c.sel, m);
+    frameel::allocate_frame_element_state(c.fel, m);
+    output::allocate_output_state(c.out, m);
 
     // side node lists of the cubic triangle
     const int s1[4] = {1, 2, 3, 4}, s2[4] = {10, 8, 5, 1}, s3[4] = {4, 7, 9, 10};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/fatal.hpp"
+#include "common/readcheck.hpp"
 #include "model/topology.hpp"
 
 namespace model {
@@ -32,8 +33,7 @@ void lemola(Ctx& c) {
         int t = 0;
         double k = 0.0;
         rd.begin();
-        rd.get(t, "spring type number");
-        if (t < 1 || t > m.nmatmola) rd.fail("a spring type number 1 to " + std::to_string(m.nmatmola));
+        t = fort::read_in_range(rd, 1, m.nmatmola, "spring type number");
         rd.get(k, "stiffness");
         m.rigidez(t) = k;
         log.list({t, m.rigidez(t)});
@@ -49,10 +49,8 @@ void lemola(Ctx& c) {
         log.list({"material, num.de trechos de diagram. incl. elast."});
         int mat = 0, nt = 0;
         rd.begin();
-        rd.get(mat, "spring material number");
-        if (mat < 1 || mat > m.nmatmola) rd.fail("a spring material number 1 to " + std::to_string(m.nmatmola));
-        rd.get(nt, "number of segments");
-        if (nt < 0 || nt > npmax - 1) rd.fail("a number of segments 0 to " + std::to_string(npmax - 1));
+        mat = fort::read_in_range(rd, 1, m.nmatmola, "spring material number");
+        nt = fort::read_in_range(rd, 0, npmax - 1, "number of segments");
         m.imola = mat;
         m.ntrechos(mat) = nt;
         rd.skip();
@@ -61,8 +59,7 @@ void lemola(Ctx& c) {
             int p = 0;
             double mo = 0.0, gi = 0.0;
             rd.begin();
-            rd.get(p, "diagram point number");
-            if (p < 1 || p > npmax) rd.fail("a diagram point number 1 to " + std::to_string(npmax));
+            p = fort::read_in_range(rd, 1, npmax, "diagram point number");
             rd.get(mo, "moment");
             rd.get(gi, "rotation");
             m.momento(mat, p) = mo;

@@ -7,6 +7,7 @@
 
 #include "common/fatal.hpp"
 #include "model/incid.hpp"
+#include "model/numerics.hpp"
 
 namespace model {
 
@@ -14,14 +15,6 @@ namespace {
 
 constexpr int kSlots = 38;   // frame-element slots and joint items per node
 constexpr int kParams = 120; // parameters per node (at least)
-
-double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void cross3(const double* a, const double* b, double* r) {
-    r[0] = a[1] * b[2] - a[2] * b[1];
-    r[1] = a[2] * b[0] - a[0] * b[2];
-    r[2] = a[0] * b[1] - a[1] * b[0];
-}
 
 // Natural coordinate of local node k of an element of n equally spaced nodes, in single precision.
 double node_coord(int k, int n) {
@@ -34,26 +27,7 @@ double node_coord(int k, int n) {
 // to sfp/dsfp.
 void lagrange(ModelState& m) {
     const int n = m.notp;
-    for (int k = 1; k <= n; ++k) {
-        double v = 1.0;
-        for (int j = 1; j <= n; ++j)
-            if (j != k) v = v * (m.xi - m.xieq(j)) / (m.xieq(k) - m.xieq(j));
-        m.sfpw(k) = v;
-    }
-    for (int k = 1; k <= n; ++k) m.dsfpw(k) = 0.0;
-    for (int k = 1; k <= n; ++k) {
-        double s = 0.0;
-        for (int j = 1; j <= n; ++j) {
-            if (j == k) continue;
-            double p = 1.0;
-            for (int l = 1; l <= n; ++l)
-                if (l != k && l != j) p *= (m.xi - m.xieq(l));
-            s += p;
-        }
-        for (int l = 1; l <= n; ++l)
-            if (l != k) s /= (m.xieq(k) - m.xieq(l));
-        m.dsfpw(k) = s;
-    }
+    lagrange_stepwise(n, m.xieq.data(), m.xi, m.sfpw.data(), m.dsfpw.data());
     for (int k = 1; k <= n; ++k) {
         m.sfp(k) = m.sfpw(k);
         m.dsfp(k) = m.dsfpw(k);
@@ -76,14 +50,6 @@ void axis_tangent(ModelState& m, int je, int ino, Pos pos, double* t) {
     }
 }
 
-// Divides v by its length; false when the length is zero or not finite.
-bool normalise(double* v) {
-    const double l = std::sqrt(dot3(v, v));
-    if (!(l > 0.0) || !std::isfinite(l)) return false;
-    for (int r = 0; r < 3; ++r) v[r] /= l;
-    return true;
-}
-
 // vn and vm of element je at its local node ino (normbar's geometry), positions from pos;
 // sign = +1 as the numbering builds them, -1 for geobar. Stops on a bad code or a degenerate
 // geometry.
@@ -103,30 +69,31 @@ void node_vectors(Ctx& c, int je, int ino, int node, Pos pos, double sign, doubl
     if (sign < 0) {
         // geobar's order of the first cross product: d x t instead of t x d
         if (m.pb(je) == 0) {
-            cross3(d, t, vn);
-            cross3(vn, t, vm);
+            cross(d, t, vn);
+            cross(vn, t, vm);
         } else {
-            cross3(d, t, vm);
-            cross3(t, vm, vn);
+            cross(d, t, vm);
+            cross(t, vm, vn);
         }
     } else {
         if (m.pb(je) == 0) {
-            cross3(t, d, vn);
-            cross3(vn, t, vm);
+            cross(t, d, vn);
+            cross(vn, t, vm);
         } else {
-            cross3(t, d, vm);
-            cross3(t, vm, vn);
+            cross(t, d, vm);
+            cross(t, vm, vn);
         }
     }
-    if (!normalise(vn) || !normalise(vm))
+    if (!unit_vector(vn) || !unit_vector(vm))
         stop_run(c, "frame element " + std::to_string(je) + " at node " + std::to_string(node) +
                         ": no section vectors (coincident nodes or key node on the element axis)");
 }
 
-void store_vectors(ModelState& m, int je, int ino, const double* vn, const double* vm) {
+void store_vectors(Ctx& c, int je, int ino, const double* vn, const double* vm) {
+    ModelState& m = c.mdl;
     for (int r = 1; r <= 3; ++r) {
-        m.base3(r, 1) = vn[r - 1];
-        m.base3(r, 3) = vm[r - 1];
+        c.sel.base3(r, 1) = vn[r - 1];
+        c.sel.base3(r, 3) = vm[r - 1];
         m.xp(je, 4 + r, ino) = vn[r - 1];
         m.xp(je, 8 + r, ino) = vm[r - 1];
     }
@@ -229,15 +196,7 @@ void allocate_model_arrays(Ctx& c) {
     m.nodpos.allocate(nnos, nelp);
     m.cidx.allocate(nnos, 3);
     m.itemno.allocate(nnos, kSlots);
-    m.teta0.allocate(nnos, kSlots);
-    m.ligvb0.allocate(nnos, kSlots, 3);
-    m.ligva0.allocate(nnos, kSlots, 3);
-    m.ligvb.allocate(nnos, kSlots, 3);
-    m.ligva.allocate(nnos, kSlots, 3);
-    m.tetamarc.allocate(nnos, kSlots);
-    m.ligst3.allocate(nnos, kSlots);
-    m.ligst2.allocate(nnos, kSlots);
-    m.ligst1.allocate(nnos, kSlots);
+    joints::allocate_joint_state(c.jnt, m);
     m.xp.allocate(nelp, m.ndofp, notp);
     m.xkey.allocate(3 * m.nkey);
     m.sfpw.allocate(notp);
@@ -252,7 +211,7 @@ void normbar(Ctx& c) {
     auto X = [&](int k, int r) { return m.coor(m.cidx(m.incp(je, k), r)); };
     double vn[3], vm[3];
     node_vectors(c, je, ino, i, X, 1.0, vn, vm);
-    store_vectors(m, je, ino, vn, vm);
+    store_vectors(c, je, ino, vn, vm);
     for (int r = 1; r <= 3; ++r) {
         m.vnmel(jel, 1, r) = vn[r - 1];
         m.vnmel(jel, 2, r) = vm[r - 1];
@@ -438,7 +397,7 @@ void medvnm(ModelState& m) {
                         sm[r] += m.xp(je, 9 + r, k);
                     }
         }
-        const double ln = std::sqrt(dot3(sn, sn)), lm = std::sqrt(dot3(sm, sm));
+        const double ln = std::sqrt(dot(sn, sn)), lm = std::sqrt(dot(sm, sm));
         for (int l = 1; l <= m.ncp(n); ++l) {
             const int je = m.lcp(n, l);
             for (int k = 1; k <= m.notp; ++k)
@@ -460,7 +419,7 @@ void geobar(Ctx& c) {
         for (int k = 1; k <= m.notp; ++k) {
             double vn[3], vm[3];
             node_vectors(c, je, k, m.incp(je, k), X, -1.0, vn, vm);
-            store_vectors(m, je, k, vn, vm);
+            store_vectors(c, je, k, vn, vm);
         }
     }
     medvnm(m);

@@ -132,8 +132,8 @@ TEST(MainProgram, OpensTheSixteenFiles) {
 TEST(MainProgram, InstallsAssemblyAndSparseSolve) {
     Ctx c;
     driver::instala_rotinas(c);
-    EXPECT_EQ(c.drv.hooks.assemble, &driver::montag);
-    EXPECT_EQ(c.drv.hooks.solve, &driver::ressis);
+    EXPECT_EQ(c.drv.rt.assemble, &driver::montag);
+    EXPECT_EQ(c.drv.rt.solve, &driver::ressis);
 }
 
 namespace {
@@ -149,19 +149,23 @@ void dummy_nj(Ctx&, int, int) {}
 TEST(MainProgram, MissingElementRoutinesStopTheRun) {
     struct Case {
         int nel, nelp, items;
-        bool shell_routines;
+        bool shell_routines, writers;
         const char* want;  // "" = no stop
     };
     const Case cases[] = {
-        {0, 0, 0, false, ""},
-        {2, 0, 0, false, "shell element routines are not available in this build (massc, jac0c, elcas): the model "
-                         "has 2 shell elements"},
-        {2, 0, 0, true, ""},
-        {0, 3, 0, false, "frame element routines are not available in this build (massp, jac0p, elport): the model "
-                         "has 3 frame elements"},
-        {2, 3, 0, true, "frame element routines are not available in this build"},
-        {0, 0, 4, false, "joint routines are not available in this build (ligang, monlig, ligatu): the model has 4 "
-                         "joint items"},
+        {0, 0, 0, false, false, ""},
+        {2, 0, 0, false, true, "shell element routines are not available in this build (massc, jac0c, elcas, tsaic): "
+                               "the model has 2 shell elements"},
+        {2, 0, 0, true, true, ""},
+        {0, 3, 0, false, true, "frame element routines are not available in this build (massp, jac0p, elport, tsaip): "
+                               "the model has 3 frame elements"},
+        {2, 3, 0, true, true, "frame element routines are not available in this build"},
+        {0, 0, 4, false, true, "joint routines are not available in this build (ligang, monlig, ligatu): the model has 4 "
+                               "joint items"},
+        // Elements with their routines but no result files: the output steps would leave the
+        // files empty and the run would end with status 0.
+        {2, 0, 0, true, false, "result file routines are not available in this build (dumpos, wdesl, wesfc1, wesfc2): "
+                               "the model has 2 elements"},
     };
     for (const auto& tc : cases) {
         TempDir d;
@@ -173,11 +177,9 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         c.mdl.nfc = 1;
         c.mdl.nitem.allocate(3);
         c.mdl.nitem(2) = tc.items;
-        if (tc.shell_routines) {
-            c.drv.hooks.massc = dummy;
-            c.drv.hooks.jac0c = dummy;
-            c.drv.elem.elcas = dummy;
-        }
+        if (tc.shell_routines) c.drv.rt.shell = {dummy, dummy, dummy, dummy};
+        if (tc.writers) c.drv.rt.writers = {dummy, dummy, dummy, dummy, dummy, dummy, dummy};
+        else c.drv.rt.writers = {};  // a build without result writers
         std::string got;
         try {
             driver::verifica_rotinas(c);
@@ -213,8 +215,12 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
             << con[0];
     }
     Ctx c;
-    c.drv.elem.ligang = dummy_nj;
+    c.drv.rt.joints.ligang = dummy_nj;
     EXPECT_EQ(driver::rotinas_ausentes(c, driver::Familia::ligacao), "monlig, ligatu");
+    // The writers a model needs follow its element kinds.
+    c.mdl.nelp = 1;
+    c.drv.rt.writers.wdesl = dummy;
+    EXPECT_EQ(driver::rotinas_ausentes(c, driver::Familia::escrita), "dumpos, wsecex, wesfp1, wesfp2");
 }
 
 // The stage loop over a test-only system: one lumped mass M on a spring k to ground on every
@@ -310,9 +316,9 @@ struct LoopRun {
         m.nprint = 2;
         m.itcasca = 1;  // no shell section types: a block is a step line between two comments
         lsys = &ls;
-        c->drv.hooks.assemble = loop_assemble;
-        c->drv.hooks.solve = driver::ressis;
-        c->drv.hooks.output_step = loop_output;
+        c->drv.rt.assemble = loop_assemble;
+        c->drv.rt.solve = driver::ressis;
+        c->drv.rt.output_step = loop_output;
         // stage 1: constant load 10 on x of node 1; stage 2: load 20 t, other Newmark values
         tl::write_file((d.p / "pavimento.txt").string(),
                        stage_block(3, 0.25, 0.5, 0.1, {"1 0 1 1 0 0 0 0", "2 1 1 1 1 1 1 1"}, 10.0, 1.0, 0.0) +
@@ -454,8 +460,8 @@ TEST(StageLoop, StepWithoutFreeEquationsEndsAfterFourIterations) {
     c->drv.beta = 0.25;
     c->drv.dt = 0.1;
     c->drv.passo = 1;
-    c->drv.hooks.assemble = loop_assemble;
-    c->drv.hooks.solve = driver::ressis;
+    c->drv.rt.assemble = loop_assemble;
+    c->drv.rt.solve = driver::ressis;
     c->io.capture_console((d.p / "console").string());
     driver::iteracoes(*c);
     c->io.flush_all();

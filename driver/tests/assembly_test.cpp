@@ -16,11 +16,13 @@ namespace {
 // any summation order) and an integer force vector, and counts its calls.
 int g_scale = 1;
 bool g_late = false;  // one coupling of element 1 is 0 until set
+bool g_zero_first = false;  // entry (1, 1) of every element tangent is 0
 int g_shell_calls = 0, g_frame_calls = 0, g_joint_calls = 0;
 
 double shell_k(int e, int i, int j) {
     const int pi = (i - 1) % 7 + 1, pj = (j - 1) % 7 + 1;
     if (pi == 4 || pj == 4) return 0.0;  // the fourth parameter takes no stiffness
+    if (g_zero_first && i == 1 && j == 1) return 0.0;
     if (e == 1 && ((i == 2 && j == 10) || (i == 10 && j == 2))) return g_late ? 5.0 : 0.0;
     if (i == j) return g_scale * (400.0 + e);
     return g_scale * static_cast<double>(((i + j) * (e + 1) + i * j) % 5 - 2);
@@ -30,8 +32,8 @@ void test_shell(Ctx& c) {
     ++g_shell_calls;
     const int e = c.mdl.iel;
     for (int j = 1; j <= 70; ++j) {
-        c.mdl.fcas(j, e) += j + 100.0 * e;
-        for (int i = 1; i <= 70; ++i) c.mdl.kcas(i, j, e) += shell_k(e, i, j);
+        c.sel.fcas(j, e) += j + 100.0 * e;
+        for (int i = 1; i <= 70; ++i) c.sel.kcas(i, j, e) += shell_k(e, i, j);
     }
 }
 
@@ -45,8 +47,8 @@ void test_frame(Ctx& c) {
     ++g_frame_calls;
     const int e = c.mdl.iel;
     for (int j = 1; j <= 2 * kNdofp; ++j) {
-        c.mdl.fpor(j, e) += j + 50.0 * e;
-        for (int i = 1; i <= 2 * kNdofp; ++i) c.mdl.kpor(i, j, e) += frame_k(e, i, j);
+        c.fel.fpor(j, e) += j + 50.0 * e;
+        for (int i = 1; i <= 2 * kNdofp; ++i) c.fel.kpor(i, j, e) += frame_k(e, i, j);
     }
 }
 
@@ -84,10 +86,10 @@ void allocate_system(Ctx& c, int nel, int nelp) {
     m.dx.allocate(nd);
     m.rhs27.allocate(nd);
     const int nb = 10 * m.ndofp;
-    m.kcas.allocate(nb, nb, nel);
-    m.fcas.allocate(nb, nel);
-    m.kpor.allocate(nb, nb, nelp);
-    m.fpor.allocate(nb, nelp);
+    c.sel.kcas.allocate(nb, nb, nel);
+    c.sel.fcas.allocate(nb, nel);
+    c.fel.kpor.allocate(nb, nb, nelp);
+    c.fel.fpor.allocate(nb, nelp);
     m.krow.allocate(nb, nd);
     m.LA = 2 * (nel + nelp) * nb * nb;
     m.irn.allocate(m.LA);
@@ -119,7 +121,7 @@ void shell_model(Ctx& c) {
         m.ndofn(n) = 7;
         for (int a = 1; a <= 7; ++a) m.dof(n, a) = 7 * (n - 1) + a;
     }
-    c.drv.elem.elcas = test_shell;
+    c.drv.rt.shell.elcas = test_shell;
 }
 
 // Two frame elements of two nodes meeting at node 2; the second element's vectors have their own
@@ -151,9 +153,9 @@ void frame_model(Ctx& c) {
     for (int n = 1; n <= 3; ++n)
         for (int a = 1; a <= m.ndofn(n); ++a) m.dof(n, a) = ++eq;
     m.nitem(2) = 1;
-    c.drv.elem.elport = test_frame;
-    c.drv.elem.ligang = test_ligang;
-    c.drv.elem.monlig = test_monlig;
+    c.drv.rt.frame.elport = test_frame;
+    c.drv.rt.joints.ligang = test_ligang;
+    c.drv.rt.joints.monlig = test_monlig;
 }
 
 bool is_free(const Ctx& c, int e) { return c.mdl.dof_fixed(e) == 0; }
@@ -224,6 +226,7 @@ struct AssemblyTest : ::testing::Test {
     void SetUp() override {
         g_scale = 1;
         g_late = false;
+        g_zero_first = false;
         g_shell_calls = g_frame_calls = g_joint_calls = 0;
     }
     void pass(int passo, int ia) {
@@ -255,6 +258,22 @@ TEST_F(AssemblyTest, ShellElementsMatchDenseAssembly) {
             EXPECT_NE(m.irn(k), eq) << k;
             EXPECT_NE(m.icn(k), eq) << k;
         }
+}
+
+// An element whose tangent entry (1, 1) is exactly zero is still computed once per pass (not
+// again at each of its nodes), and its stored matrix and vector start from zero in every pass,
+// whether the pass builds the pattern or refills it.
+TEST_F(AssemblyTest, ElementWithZeroFirstEntryComputedOncePerPass) {
+    shell_model(c);
+    g_zero_first = true;
+    std::vector<double> f;
+    const Dense d = dense_reference(c, f);
+    for (int ia = 0; ia < 3; ++ia) {
+        pass(1, ia);
+        EXPECT_EQ(g_shell_calls, 2 * (ia + 1));
+        expect_same(dense_from_triplets(c), d);
+        expect_forces(c, f);
+    }
 }
 
 TEST_F(AssemblyTest, StoredOrderAndBlockPlaces) {

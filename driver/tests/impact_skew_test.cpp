@@ -254,8 +254,8 @@ TEST(TlSkew, NewtonStepWithALocalRestraint) {
     c->drv.gama = 0.5;
     c->drv.dt = 1.0;
     c->drv.ipasso = 1;
-    c->drv.hooks.assemble = skew_assemble;
-    c->drv.hooks.solve = skew_solve;
+    c->drv.rt.assemble = skew_assemble;
+    c->drv.rt.solve = skew_solve;
     c->io.capture_console(tl::tmpdir("skewnewton") + "/console.txt");
     driver::preditor(*c);
     driver::iteracoes(*c);

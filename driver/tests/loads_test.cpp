@@ -78,8 +78,8 @@ TEST(TlLoads, FrameLoadIntegrals) {
             m.incp(1, k) = k;
             for (int a = 0; a < 3; ++a) m.xp(1, a + 1, k) = 1.0 + dir[a] / 3.0 * l * (k - 1) / (notp - 1);
         }
-        c->drv.hooks.massp = count_massp;
-        c->drv.hooks.jac0p = axis_length;
+        c->drv.rt.frame.massp = count_massp;
+        c->drv.rt.frame.jac0p = axis_length;
         massp_calls = 0;
         driver::matpor(*c);
         EXPECT_EQ(massp_calls, 1);
@@ -133,8 +133,8 @@ TEST(TlLoads, ShellSurfaceIntegralsAndNodalLoads) {
     m.isec(1) = 1;
     for (int i = 1; i <= 10; ++i) m.inc(1, i) = i;
     flat_area = 1.5;
-    c->drv.hooks.massc = no_mass;
-    c->drv.hooks.jac0c = flat_jac0c;
+    c->drv.rt.shell.massc = no_mass;
+    c->drv.rt.shell.jac0c = flat_jac0c;
     driver::matcas(*c);
     double sum = 0;
     for (int i = 1; i <= 10; ++i)

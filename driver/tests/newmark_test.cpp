@@ -95,8 +95,8 @@ std::unique_ptr<Ctx> test_model(const std::vector<int>& ndofn, TestSystem& ts, c
     auto c = tl::make_model(ndofn);
     ts.mass.assign(c->mdl.ndof + 1, 0.0);
     sys = &ts;
-    c->drv.hooks.assemble = test_assemble;
-    c->drv.hooks.solve = test_solve;
+    c->drv.rt.assemble = test_assemble;
+    c->drv.rt.solve = test_solve;
     c->io.capture_console(tl::tmpdir(name) + "/console.txt");
     c->drv.beta = 0.25;
     c->drv.gama = 0.5;

@@ -1,16 +1,76 @@
-// Storage of the shell element routines: current point values shared with the material laws.
+// Storage of the shell element routines: the stored shell element matrices and vectors, the
+// shell element's gathered parameters, the local basis of the current point and the work arrays
+// of the integration-point kernels.
+//
+// The point-kernel work arrays below (marked "shared") serve the frame element kernels as well:
+// both elements run the same strain-derivative and stiffness steps on them, one element at a
+// time. They are declared once, here; the frame element reads and writes them as c.sel.<name>.
 #pragma once
 #include "common/farray.hpp"
 
+namespace model {
+struct ModelState;
+}
+
 namespace shellel {
 
+using fort::Arr1;
+using fort::Arr2;
+using fort::Arr3;
+using fort::Arr4;
 using fort::FFixed;
 
 struct ShellElementState {
-    // Current point of a shell layer, read by the material laws.
-    double tpt = 0;               // temperature at the current thickness point
-    FFixed<double, 3, 3> base3;   // local basis of the point, one vector per column (3 = normal)
-    FFixed<double, 9, 9> trot;    // component transformation to the axes of base3
+    // ---- current point of a shell layer or frame section point, read by the material laws
+    double tpt = 0;  // temperature at the current shell thickness point (the frame's is c.fel.tptp)
+    // Local basis of the current point, one unit vector per column in global components (column 3
+    // the normal). Written by the shell and frame reference-geometry kernels (jac0c, jac0p) and,
+    // as a left-over of their vector work, by the frame node vectors (normbar, geobar), the shell
+    // directors and the side frames of the model reader; read by rotanc and rotanp.
+    FFixed<double, 3, 3> base3;
+    // Component transformation of nine-component tensors to the axes of base3 (order 11, 22, 33,
+    // 12, 13, 23, 21, 31, 32): entry ((i,j),(k,l)) = base3(k,i) base3(l,j). Filled by the shell
+    // and frame basis routines; read by the rotation routines of the material laws.
+    FFixed<double, 9, 9> trot;
+
+    // ---- stored per shell element (e = element number)
+    Arr3<double> kcas;    // (70, 70, nel): tangent of element e, node-major (7 (m-1) + q); elcas adds into it
+    Arr2<double> fcas;    // (70, nel): internal plus inertia and damping force of element e; elcas adds into it
+    Arr3<double> mcasca;  // (70, 70, nel): mass matrix of element e (10 nodes x 7 parameters), from massc
+    Arr3<double> mlc;     // (20, 20, nel): mass blocks of element e, from massc
+
+    // ---- current shell element's nodal parameters in the local axes of the point
+    Arr2<double> wkc1;  // (7, 10): current parameters of each node (base0^T applied)
+    Arr2<double> wkc2;  // (7, 10): reference parameters of each node (base0^T applied)
+
+    // ---- shared point-kernel work arrays (ndofp parameters a, b; element node k = 1..10)
+    // Rotation of one node's parameters into the local basis: base3 in the blocks of parameters
+    // 1-3, 5-7 (and 9-11 at a frame node), 1 elsewhere on the diagonal. Written by jac0c / jac0p.
+    Arr2<double> base0;  // (ndofp, ndofp)
+    Arr4<double> dadq2;  // (3, 3, 10, ndofp): derivative of the current mapping gradient by parameter a of node k
+    Arr4<double> dcdq;   // (3, 3, ndofp, 10): derivative of the right Cauchy-Green tensor by parameter a of node k
+    // Derivatives of the Green strains by parameter a of node k: dedq1 E23, dedq2 E13, dedq3 E12,
+    // dedq4 E33, dedq5 E22, dedq6 E11.
+    Arr2<double> dedq1, dedq2, dedq3, dedq4, dedq5, dedq6;  // (ndofp, 10)
+    Arr4<double> wkm33;  // (3, 3, ndofp, ndofp): second derivative of C for the current node pair
+    // Second derivatives of the Green strains for the current node pair: wkm1 E13, wkm2 E23,
+    // wkm3 E11, wkm4 E12, wkm5 E33, wkm6 E22.
+    Arr2<double> wkm1, wkm2, wkm3, wkm4, wkm5, wkm6;  // (ndofp, ndofp)
+    Arr2<double> wkm0;   // (ndofp, ndofp): element-kernel work matrix
+    Arr2<double> tmp33;  // (ndofp, ndofp): work matrix of the material and stress kernels
+    Arr1<double> wkv2;   // (ndofp): internal force of the current element node at the current point
+    Arr1<double> wkv1;   // (ndofp): the same after the node basis, before weighting into fcas / fpor
+    // Skew-support rotation of an element matrix in the dense form (the driver's block rotation,
+    // driver/skew.hpp, needs neither): kwrk2 the matrix times the rotation, kwrk1 the result.
+    Arr2<double> kwrk1, kwrk2;  // (10 ndofp, 10 ndofp)
+    Arr1<double> vel1;  // (10 ndofp): acceleration-plus-damping vector of the current element
+    // (10 ndofp): inertia and damping force of the current element, mass matrix times vel1 (the
+    // name is the element vector's; the frame element's storage is the Ctx member c.fel).
+    Arr1<double> fel;
 };
+
+// Allocates, zeroed, the arrays above for the counts of m (nel, ndofp); called by the model
+// reader's allocation block.
+void allocate_shell_element_state(ShellElementState& s, const model::ModelState& m);
 
 }  // namespace shellel

@@ -79,16 +79,16 @@ TEST(StateArrays, ShapesAndInitialValues) {
     EXPECT_EQ(m.eref_p.extent(2), 5);
     EXPECT_EQ(m.eref_p.extent(4), 7);  // points of table A
     EXPECT_TRUE(m.eref_p.allocated());
-    EXPECT_EQ(m.kcas.extent(1), 70);  // 7 parameters at each of the 10 nodes
-    EXPECT_EQ(m.kcas.extent(3), 1);
-    EXPECT_EQ(m.kpor.extent(3), 0);
+    EXPECT_EQ(r.c->sel.kcas.extent(1), 70);  // 7 parameters at each of the 10 nodes
+    EXPECT_EQ(r.c->sel.kcas.extent(3), 1);
+    EXPECT_EQ(r.c->fel.kpor.extent(3), 0);
     EXPECT_EQ(m.xpc.extent(1), 0);
-    EXPECT_EQ(m.mcasca.extent(1), 70);
-    EXPECT_EQ(m.esfp.extent(2), 6);
+    EXPECT_EQ(r.c->sel.mcasca.extent(1), 70);
+    EXPECT_EQ(r.c->out.esfp.extent(2), 6);
     EXPECT_EQ(m.zg3.extent(1), 20);
-    EXPECT_EQ(m.wkf1.extent(1), 11);
-    EXPECT_EQ(m.dadq2.extent(4), 10);
-    EXPECT_EQ(m.sig11.extent(2), 12);
+    EXPECT_EQ(r.c->fel.wkf1.extent(1), 11);
+    EXPECT_EQ(r.c->sel.dadq2.extent(4), 10);
+    EXPECT_EQ(r.c->out.sig11.extent(2), 12);
     for (std::size_t k = 0; k < m.qcur.size(); ++k) EXPECT_EQ(m.qcur.data()[k], 0.0);
     for (std::size_t k = 0; k < m.krow.size(); ++k) ASSERT_EQ(m.krow.data()[k], 0.0);
     const int s1[4] = {1, 2, 3, 4}, s2[4] = {10, 8, 5, 1}, s3[4] = {4, 7, 9, 10};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/fatal.hpp"
+#include "common/readcheck.hpp"
 #include "sections/frame/frame_sections.hpp"
 
 namespace framesec {
@@ -23,19 +24,6 @@ using fort::item;
 using fort::ListReader;
 
 std::string num(long v) { return std::to_string(v); }
-
-// Which items of a group have been given, to name the first one missing.
-struct Seen {
-    std::vector<char> v;
-    explicit Seen(int n) : v(static_cast<std::size_t>(std::max(n, 0)) + 1, 0) {}
-    void mark(int i) { v[static_cast<std::size_t>(i)] = 1; }
-    // First item in 1..n never given, or 0.
-    int missing(int n) const {
-        for (int i = 1; i <= n; ++i)
-            if (!v[static_cast<std::size_t>(i)]) return i;
-        return 0;
-    }
-};
 
 class Reader {
 public:
@@ -56,24 +44,11 @@ private:
     [[noreturn]] void bad_at(long line, const std::string& what) const {
         throw fort::InputError(rd_.name(), line, what);
     }
-    void range(int v, int lo, int hi, const std::string& what) const {
-        if (v < lo || v > hi)
-            bad(what + " " + num(v) + " is outside " + num(lo) + ".." + num(hi));
-    }
     int section(const char* group) {
         int s = 0;
         rd_.read(item(s, "section number"));
-        range(s, 1, f_.nsecp, std::string("section number in ") + group);
+        fort::check_range(rd_, s, 1, f_.nsecp, std::string("section number in ") + group);
         return s;
-    }
-    void all_sections(const Seen& seen, const char* group) const {
-        if (int s = seen.missing(f_.nsecp))
-            bad("section " + num(s) + " is never given in " + group + " (expected sections 1.." + num(f_.nsecp) + ")");
-    }
-    void all_materials(const Seen& seen, const char* group) const {
-        if (int m = seen.missing(f_.nmatp))
-            bad("material " + num(m) + " is never given in " + group + " (expected materials 1.." + num(f_.nmatp) +
-                ")");
     }
     // Reads nnosec(s) records "n, a, b[, c]" of section s into the given arrays at mode j.
     void node_list(int s, int j, fort::Arr3<double>& a1, fort::Arr3<double>& a2, fort::Arr3<double>* a3,
@@ -118,19 +93,21 @@ void Reader::group1() {
     line_nn_.assign(static_cast<std::size_t>(ns) + 1, 0);
 }
 
+// Every group holds exactly as many records as it has items: an item given twice, which stops at
+// its line, is the only way one can be missing, so the blocks need no check for missing items.
 void Reader::group2() {
-    Seen seen(f_.nsecp);
+    fort::ItemBlock seen(rd_, f_.nsecp, "section");
     f_.maxtri = 0;
     for (int b = 1; b <= f_.nsecp; ++b) {
         rd_.skip();
         int s = 0, nt = 0;
         rd_.read(item(s, "section number"), item(nt, "number of triangles"));
-        range(s, 1, f_.nsecp, "section number in the triangle count records");
+        fort::check_range(rd_, s, 1, f_.nsecp, "section number in the triangle count records");
         if (nt < 0) bad("section " + num(s) + ": the number of triangles " + num(nt) + " is negative");
         if (nt > max_triangles)
             bad("section " + num(s) + ": " + num(nt) + " triangles, more than the " + num(max_triangles) +
                 " a section may have");
-        seen.mark(s);
+        seen.take(s);
         f_.nelsec(s) = nt;
         f_.maxtri = std::max(f_.maxtri, nt);
         rd_.skip();
@@ -146,62 +123,56 @@ void Reader::group2() {
         out_.line("pt ref, x, y (0=>cc) (-1 no cg),      (-2 segue coor na seque)");
         out_.list({f_.iptref(s), f_.xref(s), f_.yref(s)});
     }
-    all_sections(seen, "the triangle count records");
     f_.incsec.allocate(f_.nsecp, f_.maxtri, 10);
     line_tri_.assign(static_cast<std::size_t>(f_.nsecp + 1) * static_cast<std::size_t>(f_.maxtri + 1), 0);
 }
 
 void Reader::group3() {
-    Seen seen(f_.nsecp);
+    fort::ItemBlock seen(rd_, f_.nsecp, "section");
     for (int b = 1; b <= f_.nsecp; ++b) {
         rd_.skip();
         const int s = section("the incidence blocks");
-        seen.mark(s);
+        seen.take(s);
         rd_.skip();
         out_.line("seção");
         out_.list({s});
         out_.line("Elemento,incidência");
         const int nt = f_.nelsec(s);
-        Seen tri(nt);
+        fort::ItemBlock tri(rd_, nt, "section " + num(s) + ": triangle");
         for (int r = 1; r <= nt; ++r) {
             rd_.begin();
             int t = 0;
             rd_.get(t, "triangle number");
-            range(t, 1, nt, "section " + num(s) + ": triangle number");
+            fort::check_range(rd_, t, 1, nt, "section " + num(s) + ": triangle number");
             int n[10];
             for (int k = 0; k < 10; ++k) rd_.get(n[k], "node number of the triangle");
             for (int k = 0; k < 10; ++k) f_.incsec(s, t, k + 1) = n[k];
-            tri.mark(t);
+            tri.take(t);
             line_tri_[static_cast<std::size_t>(s) * static_cast<std::size_t>(f_.maxtri + 1) + t] = rd_.line_number();
             std::vector<fort::Val> v{s, t};
             for (int k = 1; k <= 10; ++k) v.emplace_back(f_.incsec(s, t, k));
             out_.list(v);
         }
-        if (int t = tri.missing(nt))
-            bad("section " + num(s) + ": triangle " + num(t) + " is never given in its incidence block (expected 1.." +
-                num(nt) + ")");
     }
-    all_sections(seen, "the incidence blocks");
 }
 
 void Reader::group4() {
-    Seen seen(f_.nsecp);
+    fort::ItemBlock seen(rd_, f_.nsecp, "section");
     f_.maxnnos = 0;
     for (int b = 1; b <= f_.nsecp; ++b) {
         rd_.skip();
         int s = 0, nn = 0;
         rd_.read(item(s, "section number"), item(nn, "number of nodes"));
-        range(s, 1, f_.nsecp, "section number in the node count records");
+        fort::check_range(rd_, s, 1, f_.nsecp, "section number in the node count records");
         if (nn < 0) bad("section " + num(s) + ": the number of nodes " + num(nn) + " is negative");
         rd_.check_count(nn, "section " + num(s) + ": the number of nodes");
-        seen.mark(s);
+        seen.take(s);
         f_.nnosec(s) = nn;
         f_.maxnnos = std::max(f_.maxnnos, nn);
         line_nn_[static_cast<std::size_t>(s)] = rd_.line_number();
         out_.line("secao, numero de nos");
         out_.list({s, f_.nnosec(s)});
     }
-    all_sections(seen, "the node count records");
 }
 
 // Once the node counts are known: incidences and reference codes name nodes of their section,
@@ -237,7 +208,7 @@ void Reader::check_mesh() {
 void Reader::node_list(int s, int j, fort::Arr3<double>& a1, fort::Arr3<double>& a2, fort::Arr3<double>* a3,
                        const char* group) {
     const int nn = f_.nnosec(s);
-    Seen seen(nn);
+    fort::ItemBlock seen(rd_, nn, "section " + num(s) + ": node");
     for (int r = 1; r <= nn; ++r) {
         int n = 0;
         double a = 0, b = 0, cc = 0;
@@ -245,8 +216,8 @@ void Reader::node_list(int s, int j, fort::Arr3<double>& a1, fort::Arr3<double>&
             rd_.read(item(n, "node number"), item(a, "first value"), item(b, "second value"), item(cc, "third value"));
         else
             rd_.read(item(n, "node number"), item(a, "first value"), item(b, "second value"));
-        range(n, 1, nn, "section " + num(s) + ": node number in " + group);
-        seen.mark(n);
+        fort::check_range(rd_, n, 1, nn, "section " + num(s) + ": node number in " + group);
+        seen.take(n);
         a1(s, n, j) = a;
         a2(s, n, j) = b;
         if (a3) {
@@ -256,9 +227,6 @@ void Reader::node_list(int s, int j, fort::Arr3<double>& a1, fort::Arr3<double>&
             out_.list({s, n, a1(s, n, j), a2(s, n, j)});
         }
     }
-    if (int n = seen.missing(nn))
-        bad("section " + num(s) + ": node " + num(n) + " is never given in " + group + " (expected nodes 1.." +
-            num(nn) + ")");
 }
 
 void Reader::group5() {
@@ -274,30 +242,26 @@ void Reader::group5() {
     f_.bsec.allocate(mn);
     f_.indsec.allocate(mn);
 
-    Seen seen(ns);
+    fort::ItemBlock seen(rd_, ns, "section");
     for (int b = 1; b <= ns; ++b) {
         rd_.skip();
         const int s = section("the node coordinate blocks");
-        seen.mark(s);
+        seen.take(s);
         rd_.skip();
         out_.line("elemento no x1(eta) x2(delta)");
         const int nn = f_.nnosec(s);
-        Seen nodes(nn);
+        fort::ItemBlock nodes(rd_, nn, "section " + num(s) + ": node");
         for (int r = 1; r <= nn; ++r) {
             int n = 0;
             double x1 = 0, x2 = 0;
             rd_.read(item(n, "node number"), item(x1, "x1 (eta)"), item(x2, "x2 (delta)"));
-            range(n, 1, nn, "section " + num(s) + ": node number in the node coordinates");
-            nodes.mark(n);
+            fort::check_range(rd_, n, 1, nn, "section " + num(s) + ": node number in the node coordinates");
+            nodes.take(n);
             f_.x1sec(s, n) = x1;
             f_.x2sec(s, n) = x2;
             out_.list({s, n, f_.x1sec(s, n), f_.x2sec(s, n)});
         }
-        if (int n = nodes.missing(nn))
-            bad("section " + num(s) + ": node " + num(n) + " is never given in the node coordinates (expected nodes 1.." +
-                num(nn) + ")");
     }
-    all_sections(seen, "the node coordinate blocks");
 }
 
 void Reader::group6() {
@@ -319,11 +283,11 @@ void Reader::group6() {
 void Reader::group7() {
     rd_.skip();
     for (int j = 1; j <= f_.nmodpl; ++j) {
-        Seen seen(f_.nsecp);
+        fort::ItemBlock seen(rd_, f_.nsecp, "section");
         for (int b = 1; b <= f_.nsecp; ++b) {
             rd_.skip();
             const int s = section("the plane mode blocks");
-            seen.mark(s);
+            seen.take(s);
             rd_.skip();
             out_.line("itipk no cy1(eta) cy2(delta)");
             node_list(s, j, f_.cy1, f_.cy2, nullptr, "the plane mode shape at parameter -1");
@@ -331,23 +295,21 @@ void Reader::group7() {
             out_.line("itipk no by1(eta) by2(delta)");
             node_list(s, j, f_.by1, f_.by2, nullptr, "the plane mode shape at parameter +1");
         }
-        all_sections(seen, ("the blocks of plane mode " + num(j)).c_str());
     }
 }
 
 void Reader::group8() {
     rd_.skip();
     for (int j = 2; j <= f_.nmodemp; ++j) {
-        Seen seen(f_.nsecp);
+        fort::ItemBlock seen(rd_, f_.nsecp, "section");
         for (int b = 1; b <= f_.nsecp; ++b) {
             rd_.skip();
             const int s = section("the warping mode blocks");
-            seen.mark(s);
+            seen.take(s);
             rd_.skip();
             out_.line(" itipk no empenamento");
             node_list(s, j, f_.wmod1, f_.wmod2, &f_.wmod3, "the warping mode records");
         }
-        all_sections(seen, ("the blocks of warping mode " + num(j)).c_str());
     }
 }
 
@@ -356,16 +318,16 @@ void Reader::group9() {
     rd_.skip();
     rd_.skip();
     out_.line("mate,ex,ey,ez,mix,mi,miz,esp,ro,dilatacao termica");
-    Seen seen(f_.nmatp);
+    fort::ItemBlock seen(rd_, f_.nmatp, "material");
     for (int r = 1; r <= f_.nmatp; ++r) {
         int m = 0;
         double v[8] = {};
         rd_.read(item(m, "material number"), item(v[0], "ex"), item(v[1], "ey"), item(v[2], "ez"), item(v[3], "mix"),
                  item(v[4], "mi"), item(v[5], "miz"), item(v[6], "ro"), item(v[7], "dilatacao termica"));
-        range(m, 1, f_.nmatp, "material number in the elastic constants");
+        fort::check_range(rd_, m, 1, f_.nmatp, "material number in the elastic constants");
         if (v[3] + 1.0 == 0.0)
             bad("material " + num(m) + ": the Poisson ratio mix of -1 leaves no shear modulus E / (2 (1 + mix))");
-        seen.mark(m);
+        seen.take(m);
         f_.exp(m) = v[0];
         f_.eyp(m) = v[1];
         f_.ezp(m) = v[2];
@@ -377,26 +339,24 @@ void Reader::group9() {
         f_.gmat(m) = (f_.exp(m) / (f_.mixp(m) + 1.0)) * 0.5;
         out_.fmt(layout, {m, f_.exp(m), f_.eyp(m), f_.ezp(m), f_.mixp(m), f_.mip(m), f_.mizp(m), f_.rop(m), f_.dilp(m)});
     }
-    all_materials(seen, "the elastic constants");
 }
 
 void Reader::group10() {
     static const fort::Format layout("(1X,I7,7(1X,F27.10))");
     rd_.skip();
     out_.line("mate,rgixy,rgixz,rgiyz");
-    Seen seen(f_.nmatp);
+    fort::ItemBlock seen(rd_, f_.nmatp, "material");
     for (int r = 1; r <= f_.nmatp; ++r) {
         int m = 0;
         double a = 0, b = 0, cc = 0;
         rd_.read(item(m, "material number"), item(a, "rgixy"), item(b, "rgixz"), item(cc, "rgiyz"));
-        range(m, 1, f_.nmatp, "material number in the shear moduli");
-        seen.mark(m);
+        fort::check_range(rd_, m, 1, f_.nmatp, "material number in the shear moduli");
+        seen.take(m);
         f_.rgixyp(m) = a;
         f_.rgixzp(m) = b;
         f_.rgiyzp(m) = cc;
         out_.fmt(layout, {m, f_.rgixyp(m), f_.rgixzp(m), f_.rgiyzp(m)});
     }
-    all_materials(seen, "the shear moduli");
 }
 
 void Reader::group11() {
@@ -405,46 +365,44 @@ void Reader::group11() {
     rd_.skip();
     out_.line("material para tipo secao e camada");
     out_.line("tipo de secao,camada, material");
-    Seen seen(f_.nsecp);
+    fort::ItemBlock seen(rd_, f_.nsecp, "section");
     for (int r = 1; r <= f_.nsecp; ++r) {
         rd_.begin();
         int s = 0;
         rd_.get(s, "section number");
-        range(s, 1, f_.nsecp, "section number in the triangle materials");
-        seen.mark(s);
+        fort::check_range(rd_, s, 1, f_.nsecp, "section number in the triangle materials");
+        seen.take(s);
         std::vector<fort::Val> v{s};
         for (int t = 1; t <= f_.nelsec(s); ++t) {
             int m = 0;
             rd_.get(m, "material of a triangle");
-            range(m, 1, f_.nmatp, "section " + num(s) + ", triangle " + num(t) + ": material");
+            fort::check_range(rd_, m, 1, f_.nmatp, "section " + num(s) + ", triangle " + num(t) + ": material");
             f_.matsec(s, t) = m;
             v.emplace_back(m);
         }
         out_.list(v);
     }
-    all_sections(seen, "the triangle materials");
 }
 
 void Reader::group12() {
     f_.npcurv.allocate(f_.nmatp);
     rd_.skip();
     out_.line("numero de pontos que muda o graficos");
-    Seen seen(f_.nmatp);
+    fort::ItemBlock seen(rd_, f_.nmatp, "material");
     f_.npcmax = 0;
     for (int b = 1; b <= f_.nmatp; ++b) {
         rd_.skip();
         int m = 0, np = 0;
         rd_.read(item(m, "material number"), item(np, "number of curve points"));
-        range(m, 1, f_.nmatp, "material number in the curve point counts");
+        fort::check_range(rd_, m, 1, f_.nmatp, "material number in the curve point counts");
         if (np < 0) bad("material " + num(m) + ": the number of curve points " + num(np) + " is negative");
         rd_.check_count(np, "material " + num(m) + ": the number of curve points");
-        seen.mark(m);
+        seen.take(m);
         f_.npcurv(m) = np;
         f_.npcmax = std::max(f_.npcmax, np);
         out_.line("material, pontos que muda o grafico");
         out_.list({m, f_.npcurv(m)});
     }
-    all_materials(seen, "the curve point counts");
 }
 
 void Reader::group13() {
@@ -456,13 +414,13 @@ void Reader::group13() {
     for (auto* a : {&f_.curvp6, &f_.curvp5, &f_.curvp4, &f_.curvp3, &f_.curvp2, &f_.curvp1}) a->allocate(np);
     for (auto* a : {&f_.curp6, &f_.curp5}) a->allocate(2, np);
 
-    Seen seen(nm);
+    fort::ItemBlock seen(rd_, nm, "material");
     for (int b = 1; b <= nm; ++b) {
         rd_.skip();
         int m = 0;
         rd_.read(item(m, "material number"));
-        range(m, 1, nm, "material number of a curve block");
-        seen.mark(m);
+        fort::check_range(rd_, m, 1, nm, "material number of a curve block");
+        seen.take(m);
         const long head = rd_.line_number();
         // Directions x, y, z: tensile stress, tensile strain, compressive stress, compressive strain.
         struct Dir {
@@ -496,7 +454,6 @@ void Reader::group13() {
         }
         escmatp(c_, m);
     }
-    all_materials(seen, "the curve blocks");
 }
 
 void Reader::run() {

@@ -160,7 +160,7 @@ void desloc_modo(Ctx& c, const fort::Arr3<double>& q1, const fort::Arr3<double>&
         e.tfp(md, cl + 1) += nj * l2(s, n, md);
     }
     e.idofm = idofm;
-    for (e.ino = 1; e.ino <= m.notp; ++e.ino) e.tfp(md, ca) += m.sfp(e.ino) * m.wkf1(e.idofm + md, e.ino);
+    for (m.ino = 1; m.ino <= m.notp; ++m.ino) e.tfp(md, ca) += m.sfp(m.ino) * c.fel.wkf1(e.idofm + md, m.ino);
     const double a = e.tfp(md, ca);
     const double u1 = e.tfp(md, cl) * a + e.tfp(md, cq) * (a * a);
     const double u2 = e.tfp(md, cl + 1) * a + e.tfp(md, cq + 1) * (a * a);

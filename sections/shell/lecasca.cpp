@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/fatal.hpp"
+#include "common/readcheck.hpp"
 #include "sections/shell/casca.hpp"
 
 namespace shellsec {
@@ -21,15 +22,6 @@ std::string real(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.10g", v);
     return buf;
-}
-
-// Item number of a record (its first value), checked against its count.
-int read_item(fort::ListReader& rd, int count, const char* kind) {
-    int k = 0;
-    rd.get(k, kind);
-    if (k < 1 || k > count)
-        rd.fail("expected " + std::string(kind) + " from 1 to " + num(count) + ", found " + num(k));
-    return k;
 }
 
 // A record holding one count, which must not be negative.
@@ -134,7 +126,7 @@ void lecasca(Ctx& c) {
     s.maxcam = 0;
     for (int i = 1; i <= s.ntsc; ++i) {
         rd.begin();
-        const int k = read_item(rd, s.ntsc, "a section type number");
+        const int k = fort::read_in_range(rd, 1, s.ntsc, "section type number");
         s.linha.camadas(k) = rd.line_number();
         rd.get(s.ncamadas(k), "the layer count of the section type");
         out.list({k, s.ncamadas(k)});
@@ -146,8 +138,8 @@ void lecasca(Ctx& c) {
                 "section type " + num(k) + " has no layer count record; expected one record for each section type");
         if (s.ncamadas(k) < 1 || s.ncamadas(k) > kMaxLayers)
             bad(rd, s.linha.camadas(k),
-                "section type " + num(k) + ": expected a layer count from 1 to " + num(kMaxLayers) + ", found " +
-                    num(s.ncamadas(k)));
+                "section type " + num(k) + ": layer count " + num(s.ncamadas(k)) + " is outside 1.." +
+                    num(kMaxLayers));
     }
     s.itecc.allocate(s.ntsc, s.maxcam);
     s.layoff3.allocate(s.ntsc, s.maxcam);
@@ -168,7 +160,7 @@ void lecasca(Ctx& c) {
     out.line("");
     for (int i = 1; i <= s.ntsc; ++i) {
         rd.begin();
-        const int k = read_item(rd, s.ntsc, "a section type number");
+        const int k = fort::read_in_range(rd, 1, s.ntsc, "section type number");
         s.linha.tipos(k) = rd.line_number();
         std::vector<fort::Val> echo{k};
         for (int l = 1; l <= s.ncamadas(k); ++l) {
@@ -198,15 +190,15 @@ void lecasca(Ctx& c) {
         for (int l = 1; l <= s.ncamadas(k); ++l)
             if (s.itecc(k, l) < 1 || s.itecc(k, l) > s.nexc)
                 bad(rd, s.linha.tipos(k),
-                    "layer " + num(l) + " of section type " + num(k) + ": expected a layer type from 1 to " +
-                        num(s.nexc) + ", found " + num(s.itecc(k, l)));
+                    "layer " + num(l) + " of section type " + num(k) + ": layer type " + num(s.itecc(k, l)) +
+                        " is outside 1.." + num(s.nexc));
 
     // ---- 5. thickness and eccentricity of each layer type
     rd.skip();
     out.list({"tipodiferente espessura, exentricidade"});
     for (int i = 1; i <= s.nexc; ++i) {
         rd.begin();
-        const int t = read_item(rd, s.nexc, "a layer type number");
+        const int t = fort::read_in_range(rd, 1, s.nexc, "layer type number");
         s.linha.espes(t) = rd.line_number();
         rd.get(s.espessura(t), "the thickness of the layer type");
         rd.get(s.excentricidade(t), "the eccentricity of the layer type");
@@ -235,7 +227,7 @@ void lecasca(Ctx& c) {
     s.imatcam.allocate(s.ntsc, s.maxcam);
     for (int i = 1; i <= s.ntsc; ++i) {
         rd.begin();
-        const int k = read_item(rd, s.ntsc, "a section type number");
+        const int k = fort::read_in_range(rd, 1, s.ntsc, "section type number");
         s.linha.mats(k) = rd.line_number();
         std::vector<fort::Val> echo{k};
         for (int l = 1; l <= s.ncamadas(k); ++l) {
@@ -264,8 +256,8 @@ void lecasca(Ctx& c) {
         for (int l = 1; l <= s.ncamadas(k); ++l)
             if (s.imatcam(k, l) < 1 || s.imatcam(k, l) > s.nmat)
                 bad(rd, s.linha.mats(k),
-                    "layer " + num(l) + " of section type " + num(k) + ": expected a material from 1 to " +
-                        num(s.nmat) + ", found " + num(s.imatcam(k, l)));
+                    "layer " + num(l) + " of section type " + num(k) + ": material " + num(s.imatcam(k, l)) +
+                        " is outside 1.." + num(s.nmat));
 
     // Moduli of the materials that layers use must be positive: the layer sums and the material law
     // divide by them.
@@ -286,7 +278,7 @@ void lecasca(Ctx& c) {
     out.list({"mate,ex,ey,ez,mix,miy,miz,ro,dilatacao termica"});
     for (int i = 1; i <= s.nmat; ++i) {
         rd.begin();
-        const int m = read_item(rd, s.nmat, "a material number");
+        const int m = fort::read_in_range(rd, 1, s.nmat, "material number");
         s.linha.elast(m) = rd.line_number();
         rd.get(s.ex(m), "ex");
         rd.get(s.ey(m), "ey");
@@ -306,7 +298,7 @@ void lecasca(Ctx& c) {
     out.list({"mate,rgixy,rgixz,rgiyz"});
     for (int i = 1; i <= s.nmat; ++i) {
         rd.begin();
-        const int m = read_item(rd, s.nmat, "a material number");
+        const int m = fort::read_in_range(rd, 1, s.nmat, "material number");
         s.linha.cisal(m) = rd.line_number();
         rd.get(s.rgixy(m), "rgixy");
         rd.get(s.rgixz(m), "rgixz");
@@ -321,7 +313,7 @@ void lecasca(Ctx& c) {
     out.list({"mate,n1,n2,n3"});
     for (int i = 1; i <= s.nmat; ++i) {
         rd.begin();
-        const int m = read_item(rd, s.nmat, "a material number");
+        const int m = fort::read_in_range(rd, 1, s.nmat, "material number");
         s.linha.direc(m) = rd.line_number();
         rd.get(s.nexp(m, 1), "n1");
         rd.get(s.nexp(m, 2), "n2");
@@ -346,7 +338,7 @@ void lecasca(Ctx& c) {
     for (int i = 1; i <= s.nmat; ++i) {
         rd.skip();
         rd.begin();
-        const int m = read_item(rd, s.nmat, "a material number");
+        const int m = fort::read_in_range(rd, 1, s.nmat, "material number");
         rd.skip();
         s.npts(m) = read_count(rd, "a curve point count");
         rd.check_count(s.npts(m) + 1L, "a curve point count plus one (the rows of a curve table)");
@@ -363,7 +355,7 @@ void lecasca(Ctx& c) {
     for (int i = 1; i <= s.nmat; ++i) {
         rd.skip();
         rd.begin();
-        const int m = read_item(rd, s.nmat, "a material number");
+        const int m = fort::read_in_range(rd, 1, s.nmat, "material number");
         s.linha.curvas(m) = rd.line_number();
         Arr2<double>* ta[3] = {&s.curve1a, &s.curve2a, &s.curve3a};
         Arr3<double>* tb[3] = {&s.curve1b, &s.curve2b, &s.curve3b};

@@ -111,10 +111,10 @@ void kernel_state(Ctx& c) {
     c.mdl.sfp.allocate(3);
     c.mdl.sfp(1) = 0.2, c.mdl.sfp(2) = 0.5, c.mdl.sfp(3) = 0.3;
     const int ndofp = f.nmodpl + 2 * f.nmodemp + 10;
-    c.mdl.wkf1.allocate(ndofp + 1, 3);
+    c.fel.wkf1.allocate(ndofp + 1, 3);
     // Plane mode 2 amplitude in row 10 + 2 nmodemp + 2 = 16, warping mode 2 in row 10 + nmodemp + 2 = 14.
-    c.mdl.wkf1(16, 1) = 1, c.mdl.wkf1(16, 2) = 2, c.mdl.wkf1(16, 3) = -1;   // a = 0.9
-    c.mdl.wkf1(14, 1) = 2, c.mdl.wkf1(14, 2) = -1, c.mdl.wkf1(14, 3) = 0.5;  // a = 0.05
+    c.fel.wkf1(16, 1) = 1, c.fel.wkf1(16, 2) = 2, c.fel.wkf1(16, 3) = -1;   // a = 0.9
+    c.fel.wkf1(14, 1) = 2, c.fel.wkf1(14, 2) = -1, c.fel.wkf1(14, 3) = 0.5;  // a = 0.05
     e.xpt(1) = 0.1, e.xpt(2) = 0.2, e.xpt(3) = 0.3;  // g1
     e.xpt(5) = 1, e.wfp3(3) = 2, e.wfp3(2) = 3;      // g2
     e.imodpl = 2;
@@ -137,7 +137,7 @@ TEST(FrameSectionModes, PlaneModeKernelCombinesLinearAndQuadraticParts) {
         EXPECT_NEAR(c.fel.wsp(2), u1 * 0.2 + u2 * 2, 1e-13);
         EXPECT_NEAR(c.fel.wsp(3), u1 * 0.3 + u2 * 3, 1e-13);
         EXPECT_EQ(c.fel.idofm, 14);
-        EXPECT_EQ(c.fel.ino, 4);
+        EXPECT_EQ(c.mdl.ino, 4);
     }
     EXPECT_EQ(c.fel.tfp(1, 13), 0.0);
 }

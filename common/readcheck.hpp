@@ -1,0 +1,74 @@
+// Checks of the numbers that readers use as array indices or counts, shared by every program, so
+// that a bad input file stops the run with a message naming the file, the line and the item, all
+// worded the same way: "<item> 17 is outside 1..16", "<item> 3 is never given in <block>; each of
+// 1..4 is expected once".
+#pragma once
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "common/listread.hpp"
+
+namespace fort {
+
+// Stops the read (at its current line) when v lies outside lo..hi.
+inline void check_range(ListReader& rd, long v, long lo, long hi, std::string_view what) {
+    if (v < lo || v > hi)
+        rd.fail(std::string(what) + " " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
+                std::to_string(hi));
+}
+// The same for 1..n.
+inline void check_range(ListReader& rd, long v, long n, std::string_view what) { check_range(rd, v, 1, n, what); }
+// The same with the name of the value built only when it is needed (what() gives it).
+template <class F>
+    requires std::is_invocable_r_v<std::string, F>
+inline void check_range(ListReader& rd, long v, long n, F&& what) {
+    if (v < 1 || v > n) check_range(rd, v, 1, n, std::string_view(what()));
+}
+
+// Takes the next integer of the current read (named what) and checks it lies in lo..hi.
+inline int read_in_range(ListReader& rd, long lo, long hi, std::string_view what) {
+    int v = 0;
+    rd.get(v, what);
+    check_range(rd, v, lo, hi, what);
+    return v;
+}
+
+// The item numbers of a block of per-item lines: each of 1..n given once, none missing.
+class ItemBlock {
+public:
+    ItemBlock(ListReader& rd, long n, std::string what)
+        : rd_(rd), n_(std::max(n, 0L)), what_(std::move(what)), line_(static_cast<std::size_t>(n_) + 1, 0) {}
+    // Checks the item number k just read; a number outside 1..n or given before stops the read.
+    void take(long k) {
+        check_range(rd_, k, n_, what_);
+        long& first = line_[static_cast<std::size_t>(k)];
+        if (first != 0)
+            rd_.fail(what_ + " " + std::to_string(k) + " given twice (first on line " + std::to_string(first) +
+                     "); each of 1.." + std::to_string(n_) + " is expected once");
+        first = rd_.line_number();
+    }
+    // First item number of 1..n not given yet, or 0 when all are.
+    long missing() const {
+        for (long k = 1; k <= n_; ++k)
+            if (line_[static_cast<std::size_t>(k)] == 0) return k;
+        return 0;
+    }
+    // Stops the read (at its current line) when an item of 1..n was never given; where names the
+    // block, as in "in the node coordinates".
+    void check_all_given(std::string_view where) const {
+        if (const long k = missing())
+            rd_.fail(what_ + " " + std::to_string(k) + " is never given " + std::string(where) + "; each of 1.." +
+                     std::to_string(n_) + " is expected once");
+    }
+
+private:
+    ListReader& rd_;
+    long n_;
+    std::string what_;
+    std::vector<long> line_;  // line of each item number seen, 0 when not seen
+};
+
+}  // namespace fort

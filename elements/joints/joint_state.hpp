@@ -1,0 +1,38 @@
+// Storage of the joint routines (rotational springs between frame elements at a shared node):
+// the state of every joint item, kept from step to step. The items themselves (nitem, itemno,
+// itemel) and the spring materials (rigidez, momento, giro, kseg, kplast) are model tables.
+//
+// Indices: n node, j item slot 1..38 at the node, r vector component 1..3. Side 1 of an item is
+// the node's first frame element, side 2 the element of slot itemno(n, j). All zero at the start
+// of the run; written by ligang (each evaluation) and ligatu (end of step).
+#pragma once
+#include "common/farray.hpp"
+
+namespace model {
+struct ModelState;
+}
+
+namespace joints {
+
+using fort::Arr2;
+using fort::Arr3;
+
+struct JointState {
+    Arr2<double> teta0;     // (nnos, 38): unwrapping reference of the joint angle: the reference angle at
+                            // step 1, afterwards the angle at the end of the previous step (ligatu)
+    Arr2<double> tetamarc;  // (nnos, 38): joint angle at the previous evaluation of the item
+    Arr2<double> ligst1;    // (nnos, 38): hardening of the spring (increase of its yield moment)
+    Arr2<double> ligst2;    // (nnos, 38): relative rotation of the item at the previous spring update
+    Arr2<double> ligst3;    // (nnos, 38): plastic rotation of the hinge
+    Arr3<double> ligvb0;    // (nnos, 38, 3): side-1 reference vector, stored at step 1 (changes sign when
+                            // the sign-change search of the angle fails)
+    Arr3<double> ligva0;    // (nnos, 38, 3): side-2 reference vector, stored at step 1
+    Arr3<double> ligvb;     // (nnos, 38, 3): side-1 current vector at the previous evaluation
+    Arr3<double> ligva;     // (nnos, 38, 3): side-2 current vector at the previous evaluation
+};
+
+// Allocates, zeroed, the arrays above for nnos nodes; called where the model reader allocates the
+// joint-item tables.
+void allocate_joint_state(JointState& s, const model::ModelState& m);
+
+}  // namespace joints

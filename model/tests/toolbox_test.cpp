@@ -1,0 +1,131 @@
+// The vector and 1-D interpolation toolbox of model/numerics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "model/numerics.hpp"
+
+using namespace model;
+
+TEST(VectorToolbox, CrossProductOfTheAxesAndOfAGeneralPair) {
+    const double ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0};
+    double r[3];
+    cross(ex, ey, r);
+    EXPECT_EQ(r[0], 0.0);
+    EXPECT_EQ(r[1], 0.0);
+    EXPECT_EQ(r[2], 1.0);
+    cross(ey, ex, r);
+    EXPECT_EQ(r[2], -1.0);
+    // (1, 2, 3) x (4, 5, 6) = (2*6 - 3*5, 3*4 - 1*6, 1*5 - 2*4) = (-3, 6, -3)
+    const double a[3] = {1, 2, 3}, b[3] = {4, 5, 6};
+    cross(a, b, r);
+    EXPECT_EQ(r[0], -3.0);
+    EXPECT_EQ(r[1], 6.0);
+    EXPECT_EQ(r[2], -3.0);
+    EXPECT_EQ(dot(r, a), 0.0);
+    EXPECT_EQ(dot(r, b), 0.0);
+}
+
+TEST(VectorToolbox, UnitVectorScalesAndRefusesZeroOrNonFiniteLength) {
+    double v[3] = {3, 0, -4};  // length 5
+    ASSERT_TRUE(unit_vector(v));
+    EXPECT_EQ(v[0], 0.6);
+    EXPECT_EQ(v[1], 0.0);
+    EXPECT_EQ(v[2], -0.8);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double bad[][3] = {{0, 0, 0}, {inf, 0, 0}, {1, nan, 0}, {1e300, 1e300, 0}};
+    for (const auto& b : bad) {
+        double w[3] = {b[0], b[1], b[2]};
+        EXPECT_FALSE(unit_vector(w)) << b[0] << " " << b[1] << " " << b[2];
+        // left as it was
+        for (int r = 0; r < 3; ++r) EXPECT_TRUE(w[r] == b[r] || (std::isnan(w[r]) && std::isnan(b[r])));
+    }
+}
+
+namespace {
+
+using Basis = void (*)(int, const double*, double, double*, double*);
+
+struct Form {
+    const char* name;
+    Basis f;
+};
+const Form kForms[] = {{"stepwise", lagrange_stepwise}, {"by ratios", lagrange_by_ratios}};
+
+}  // namespace
+
+// Nodal values (Kronecker delta), partition of unity (values sum to 1, derivatives to 0) and
+// derivatives against central differences, for 2 to 5 equally spaced nodes on [-1, 1] and an
+// unevenly spaced set, in both forms.
+TEST(LagrangeBasis, NodalValuesPartitionOfUnityAndDerivatives) {
+    struct Nodes {
+        int n;
+        double x[5];
+    };
+    const Nodes sets[] = {{2, {-1, 1}},
+                          {3, {-1, 0, 1}},
+                          {4, {-1, -1.0 / 3, 1.0 / 3, 1}},
+                          {5, {-1, -0.5, 0, 0.5, 1}},
+                          {4, {-1.0, -0.2, 0.5, 1.0}}};
+    for (const auto& form : kForms) {
+        for (const auto& set : sets) {
+            const int n = set.n;
+            const double* x = set.x;
+            double l[5], dl[5];
+            for (int j = 0; j < n; ++j) {
+                form.f(n, x, x[j], l, dl);
+                for (int k = 0; k < n; ++k) EXPECT_NEAR(l[k], j == k ? 1.0 : 0.0, 1e-14) << form.name;
+            }
+            for (double xi : {-0.9, -0.31, 0.0, 0.47, 0.8}) {
+                form.f(n, x, xi, l, dl);
+                double sl = 0, sdl = 0;
+                for (int k = 0; k < n; ++k) {
+                    sl += l[k];
+                    sdl += dl[k];
+                }
+                EXPECT_NEAR(sl, 1.0, 1e-14) << form.name;
+                EXPECT_NEAR(sdl, 0.0, 1e-13) << form.name;
+                const double h = 1e-6;
+                double lp[5], lm[5];
+                form.f(n, x, xi + h, lp, nullptr);
+                form.f(n, x, xi - h, lm, nullptr);
+                for (int k = 0; k < n; ++k) EXPECT_NEAR(dl[k], (lp[k] - lm[k]) / (2 * h), 1e-8) << form.name;
+            }
+        }
+    }
+}
+
+// Each form keeps its own order of operations: written out here for three nodes at -1, 0.3, 1,
+// node 1 (k = 0), whose factors are j = 1 and j = 2, the results agree to the last bit.
+TEST(LagrangeBasis, EachFormKeepsItsOrderOfOperations) {
+    const double x[3] = {-1.0, 0.3, 1.0};
+    int differ = 0;
+    for (double xi : {-0.77, -0.123, 0.1, 0.3333, 0.61, 0.9}) {
+        double l[3], dl[3];
+        lagrange_stepwise(3, x, xi, l, dl);
+        double v = 1.0;
+        v = v * (xi - x[1]) / (x[0] - x[1]);
+        v = v * (xi - x[2]) / (x[0] - x[2]);
+        double s = 0.0;
+        s += (xi - x[2]);  // j = 1: the product over i = 2
+        s += (xi - x[1]);  // j = 2: the product over i = 1
+        double ds = s;
+        ds /= (x[0] - x[1]);
+        ds /= (x[0] - x[2]);
+        EXPECT_EQ(l[0], v) << xi;
+        EXPECT_EQ(dl[0], ds) << xi;
+
+        double r[3], dr[3];
+        lagrange_by_ratios(3, x, xi, r, dr);
+        double w = 1.0;
+        w *= (xi - x[1]) / (x[0] - x[1]);
+        w *= (xi - x[2]) / (x[0] - x[2]);
+        const double den = (x[0] - x[1]) * (x[0] - x[2]);
+        EXPECT_EQ(r[0], w) << xi;
+        EXPECT_EQ(dr[0], s / den) << xi;
+        for (int k = 0; k < 3; ++k) differ += (l[k] != r[k]) + (dl[k] != dr[k]);
+    }
+    // The two roundings are not the same: this is why both forms are kept.
+    EXPECT_GT(differ, 0);
+}
