@@ -111,6 +111,12 @@ struct Parser {
         return any ? v : -1;
     }
     [[noreturn]] void bad() { throw std::invalid_argument("bad format: " + std::string(s)); }
+    // An edit descriptor this writer does not implement: refused when the layout is built, rather
+    // than writing an empty or wrong field later.
+    [[noreturn]] void unsupported(std::size_t from, const std::string& why) {
+        throw std::invalid_argument("format " + std::string(s) + ": edit descriptor " +
+                                    std::string(s.substr(from, p - from)) + " is not supported (" + why + ")");
+    }
 
     std::vector<Format::Item> list(bool top) {
         std::vector<Format::Item> out;
@@ -137,9 +143,14 @@ struct Parser {
                 out.push_back(it);
                 continue;
             }
+            const std::size_t from = p;
             int rep = num();
             ws();
             if (p >= s.size()) bad();
+            if (rep >= 0 && s[p] == '/') {
+                ++p;
+                unsupported(from, "a repeat count before /; write the slashes one by one");
+            }
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(s[p])));
             Format::Item it;
             it.rep = rep < 0 ? 1 : rep;
@@ -161,8 +172,17 @@ struct Parser {
                     it.kind = c == 'I' ? Format::Item::I : c == 'F' ? Format::Item::F : c == 'E' ? Format::Item::E : Format::Item::A;
                 }
                 it.w = num();
-                if (p < s.size() && s[p] == '.') { ++p; it.d = num(); }
+                const bool has_d = p < s.size() && s[p] == '.';
+                if (has_d) { ++p; it.d = num(); }
                 if (it.kind != Format::Item::A && it.w < 0) bad();
+                if (has_d && it.d < 0) bad();
+                using K = Format::Item;
+                if (it.kind == K::A && has_d) unsupported(from, "A takes no decimals");
+                if (it.kind != K::A && it.w == 0) unsupported(from, "a field width of 0");
+                if (it.kind == K::I && has_d) unsupported(from, "a minimum digit count Iw.m");
+                if ((it.kind == K::F || it.kind == K::E || it.kind == K::ES) && !has_d)
+                    unsupported(from, "a decimal count is required");
+                if (it.kind == K::E && it.d == 0) unsupported(from, "Ew.0 has no digit to write");
             } else {
                 bad();
             }

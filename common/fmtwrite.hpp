@@ -2,6 +2,8 @@
 //
 // Format descriptors: nX (blanks), Iw (integer right-aligned), Fw.d (fixed point), Ew.d and
 // ESw.d (exponent forms), A / Aw (text), 'literal', / (new line) and n(...) repeated groups.
+// Any other form (a zero width as in I0 or F0.3, Iw.m, Ew.0, a decimal-less Fw, a repeated slash
+// as in 2/) is refused when the Format is built (std::invalid_argument naming the descriptor).
 // When the values outnumber the descriptors a new line begins and the layout resumes at the last
 // group of the top level (or at the start when there is none). A value too wide for its field is
 // written as asterisks.

@@ -109,9 +109,25 @@ bool ListReader::next_token(std::string_view what, std::string& tok) {
             slashed_ = true;
             return false;
         }
-        // A value: quoted string or a run of non-separators.
+        // A value, with an optional repeat count r* in front: a quoted string, a run of
+        // non-separators, or nothing (r* alone stands for r empty values).
+        long rep = 0;
+        {
+            std::size_t d = 0;
+            while (d < rest_.size() && rest_[d] >= '0' && rest_[d] <= '9') ++d;
+            if (d > 0 && d < rest_.size() && rest_[d] == '*') {
+                const std::string count(rest_.substr(0, d));
+                rep = std::strtol(count.c_str(), nullptr, 10);
+                if (rep < 1) fail("bad repeat count in '" + count + "*' while reading " + std::string(what));
+                rest_.remove_prefix(d + 1);
+            }
+        }
         std::string t;
-        if (c == '\'' || c == '"') {
+        bool null_value = false;
+        c = rest_.empty() ? ' ' : rest_[0];
+        if (rep > 0 && (is_blank(c) || c == ',' || c == '/')) {
+            null_value = true;
+        } else if (c == '\'' || c == '"') {
             char q = c;
             std::size_t k = 1;
             for (;;) {
@@ -133,22 +149,14 @@ bool ListReader::next_token(std::string_view what, std::string& tok) {
             while (k < rest_.size() && !is_blank(rest_[k]) && rest_[k] != ',' && rest_[k] != '/') ++k;
             t = std::string(rest_.substr(0, k));
             rest_.remove_prefix(k);
-            // r*c repeat form
-            std::size_t star = t.find('*');
-            if (star != std::string::npos && star > 0) {
-                bool digits = true;
-                for (std::size_t m = 0; m < star; ++m) if (t[m] < '0' || t[m] > '9') digits = false;
-                if (digits) {
-                    long r = std::strtol(t.substr(0, star).c_str(), nullptr, 10);
-                    if (r < 1) fail("bad repeat count in '" + t + "' while reading " + std::string(what));
-                    repeat_tok_ = t.substr(star + 1);
-                    repeat_null_ = repeat_tok_.empty();
-                    repeat_left_ = r - 1;
-                    after_value_ = true;
-                    tok = repeat_tok_;
-                    return !repeat_null_;
-                }
-            }
+        }
+        if (rep > 0) {
+            repeat_tok_ = t;
+            repeat_null_ = null_value;
+            repeat_left_ = rep - 1;
+            after_value_ = true;
+            tok = repeat_tok_;
+            return !repeat_null_;
         }
         after_value_ = true;
         tok = std::move(t);

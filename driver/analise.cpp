@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <iostream>
+#include <vector>
 
 #include "common/fatal.hpp"
 #include "driver/assembly.hpp"
@@ -259,6 +260,12 @@ int run_program(Ctx& c) {
         if (elementos && m.nelp != 0) matpor(c);
 
         estagios(c);
+        if (d.unconverged_steps > 0) {
+            const std::vector<fort::Val> line = {d.unconverged_steps,
+                                                 "steps reached the iteration limit without meeting the tolerance"};
+            c.io.con().list(line);
+            c.io.out(50).list(line);
+        }
 
         relogio(d.hora1, d.min1, d.seg1, d.cent1);
         linhasfim(c);

@@ -53,6 +53,8 @@ struct DriverState {
 
     // Newton iterations: increment norm of the last iteration.
     double erro = 0;
+    // Steps of the run whose iterations reached the limit without meeting the tolerance.
+    int unconverged_steps = 0;
 
     // Nodes with a skew support: number of usable boundary-condition entries at each node, and
     // the entries of node n in order as bclist(bcptr(n)..bcptr(n+1)-1); refreshed every step.

@@ -1,6 +1,7 @@
 #include "driver/newton.hpp"
 
 #include <cmath>
+#include <vector>
 
 #include "common/fatal.hpp"
 #include "driver/impact.hpp"
@@ -79,6 +80,15 @@ void iteracoes(Ctx& c) {
         impacto(c);
         d.ia = d.ia + 1;
     } while ((d.erro > m.tol && d.ia <= m.itmax) || d.ia <= 3);
+    // The loop ends with the error above the tolerance only at the iteration limit: the step is
+    // accepted as it is, and said so on the console and in saida.
+    if (d.erro > m.tol) {
+        d.unconverged_steps += 1;
+        const std::vector<fort::Val> line = {"step", d.passo, "reached the iteration limit after", d.ia,
+                                             "iterations without meeting the tolerance; last error", d.erro};
+        c.io.con().list(line);
+        if (c.io.is_open_out(50)) c.io.out(50).list(line);
+    }
 }
 
 }  // namespace driver

@@ -2,6 +2,7 @@
 // and moment-rotation diagram of each material, segment slopes and hinge stiffnesses.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,6 +12,18 @@
 #include "model/topology.hpp"
 
 namespace model {
+
+namespace {
+
+// A real in the shortest readable form, for messages.
+std::string short_real(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+}  // namespace
+
 
 void lemola(Ctx& c) {
     ModelState& m = c.mdl;
@@ -62,6 +75,11 @@ void lemola(Ctx& c) {
             p = fort::read_in_range(rd, 1, npmax, "diagram point number");
             rd.get(mo, "moment");
             rd.get(gi, "rotation");
+            // The joint update divides by the rotation of every point after the first.
+            if (p >= 2 && !(gi > 0.0))
+                rd.fail("diagram point " + std::to_string(p) + " of spring material " + std::to_string(mat) +
+                        ": rotation " + short_real(gi) +
+                        "; expected a positive rotation for every point after the first");
             m.momento(mat, p) = mo;
             m.giro(mat, p) = gi;
             ptline[static_cast<std::size_t>(mat - 1) * npmax + (p - 1)] = rd.line_number();

@@ -2,6 +2,9 @@
 // formats and values.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "common/fmtwrite.hpp"
 
 using fort::Format;
@@ -32,6 +35,29 @@ TEST(FormatWrite, EditDescriptors) {
         {"(I4)", {1, 2}, "   1\n   2\n"},  // reversion to the start without groups
     };
     for (const auto& c : cases) EXPECT_EQ(Format(c.fmt).write(c.vals), c.out) << c.fmt;
+}
+
+// Edit descriptors the writer does not implement are refused when the layout is built, naming the
+// descriptor, instead of writing an empty or wrong field.
+TEST(FormatWrite, UnimplementedDescriptorsAreRefused) {
+    struct Case {
+        const char* fmt;
+        const char* descriptor;
+    };
+    const Case cases[] = {{"(I0)", "I0"},         {"(1X,F0.3)", "F0.3"}, {"(I7.3)", "I7.3"},
+                          {"(2X,E10.0)", "E10.0"}, {"(I3,2/I3)", "2/"},   {"(F10)", "F10"},
+                          {"(A5.2)", "A5.2"}};
+    for (const auto& c : cases) {
+        try {
+            Format f(c.fmt);
+            ADD_FAILURE() << c.fmt << " accepted";
+        } catch (const std::invalid_argument& e) {
+            const std::string want = std::string("edit descriptor ") + c.descriptor + " is not supported";
+            EXPECT_NE(std::string(e.what()).find(want), std::string::npos) << e.what();
+        }
+    }
+    // the forms in use stay accepted
+    EXPECT_EQ(Format("(I3,/,ES10.0,1X,A)").write({1, 2.0, "x"}), "  1\n    2.E+00 x\n");
 }
 
 TEST(FormatWrite, FreeFormatLines) {

@@ -101,6 +101,16 @@ TEST(ListRead, QuotedAndPlainTexts) {
     EXPECT_EQ(a, "it's here");
     EXPECT_EQ(b, "plain");
     EXPECT_EQ(c, "q");
+    // A repeated quoted text gives whole copies of the text, blanks included.
+    auto rr = reader("2*'a b' 'c',2*\"d, e\"\n");
+    std::string t[5];
+    rr.read(fort::item(t[0], "t1"), fort::item(t[1], "t2"), fort::item(t[2], "t3"), fort::item(t[3], "t4"),
+            fort::item(t[4], "t5"));
+    EXPECT_EQ(t[0], "a b");
+    EXPECT_EQ(t[1], "a b");
+    EXPECT_EQ(t[2], "c");
+    EXPECT_EQ(t[3], "d, e");
+    EXPECT_EQ(t[4], "d, e");
 }
 
 // A single-precision value is rounded once from its text. The text below lies just above the

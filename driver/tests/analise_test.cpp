@@ -177,7 +177,8 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         c.mdl.nfc = 1;
         c.mdl.nitem.allocate(3);
         c.mdl.nitem(2) = tc.items;
-        if (tc.shell_routines) c.drv.rt.shell = {dummy, dummy, dummy, dummy};
+        // The shell routines are built: the cases of a build without them take them out.
+        c.drv.rt.shell = tc.shell_routines ? driver::ShellRoutines{dummy, dummy, dummy, dummy} : driver::ShellRoutines{};
         if (tc.writers) c.drv.rt.writers = {dummy, dummy, dummy, dummy, dummy, dummy, dummy};
         else c.drv.rt.writers = {};  // a build without result writers
         std::string got;
@@ -202,6 +203,7 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         Ctx c;
         c.io.capture_console((d.p / "console").string());
         driver::instala_rotinas(c);
+        c.drv.rt.shell = {};
         c.mdl.nel = 2;
         c.mdl.nfc = 0;
         bool complete = true;
@@ -469,6 +471,54 @@ TEST(StageLoop, StepWithoutFreeEquationsEndsAfterFourIterations) {
     EXPECT_TRUE(std::isnan(c->drv.erro));
     EXPECT_EQ(read_lines(d.p / "console").size(), 4u);
     for (long i = 1; i <= 6; ++i) EXPECT_EQ(m.qcur(i), static_cast<double>(i));
+}
+
+// A step whose iterations reach the limit without meeting the tolerance is accepted, and one line
+// on the console and in saida names the step, the iteration count and the last error; a step
+// that meets the tolerance writes no such line.
+TEST(NewtonIterations, StepAtTheIterationLimitIsReported) {
+    for (const double tol : {-1.0, 1e-6}) {  // -1: no error can meet it
+        TempDir d;
+        LoopSystem ls;
+        lsys = &ls;
+        auto c = tl::make_model({3, 3}, 10);
+        auto& m = c->mdl;
+        for (long i = 1; i <= 6; ++i) m.q0(i) = m.qcur(i) = static_cast<double>(i);
+        m.irn.allocate(10);
+        m.icn.allocate(10);
+        m.a27.allocate(10);
+        m.rhs27.allocate(6);
+        m.tol = tol;
+        m.itmax = 5;  // a limit of 6 iterations in the model file
+        c->drv.beta = 0.25;
+        c->drv.dt = 0.1;
+        c->drv.passo = 3;
+        c->drv.rt.assemble = loop_assemble;
+        c->drv.rt.solve = driver::ressis;
+        c->io.set_folder(d.p.string());
+        c->io.open_out(50, "saida");
+        c->io.capture_console((d.p / "console").string());
+        driver::iteracoes(*c);
+        c->io.flush_all();
+        const Lines con = read_lines(d.p / "console");
+        const Lines saida = read_lines(d.p / "saida");
+        if (tol < 0) {
+            EXPECT_EQ(c->drv.ia, 6);
+            EXPECT_EQ(c->drv.unconverged_steps, 1);
+            const std::string want = fort::list_line({"step", 3, "reached the iteration limit after", 6,
+                                                      "iterations without meeting the tolerance; last error",
+                                                      c->drv.erro});
+            ASSERT_EQ(saida.size(), 1u);
+            EXPECT_EQ(saida[0], want);
+            ASSERT_FALSE(con.empty());
+            EXPECT_EQ(con.back(), want);
+        } else {
+            EXPECT_EQ(c->drv.ia, 4);
+            EXPECT_EQ(c->drv.unconverged_steps, 0);
+            EXPECT_TRUE(saida.empty());
+            for (const auto& l : con) EXPECT_FALSE(has(l, "iteration limit")) << l;
+        }
+    }
 }
 
 #ifdef SOLVER_EXE

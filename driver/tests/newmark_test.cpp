@@ -276,12 +276,21 @@ TEST(TlNewton, IterationCountsFollowTheLimitRule) {
         c->drv.dt = 0.1;
         run_steps(*c, 1);
         EXPECT_EQ(c->drv.ia, cs.expected) << cs.written << " " << cs.inc;
-        // one console line per iteration, counting from 0
+        // one console line per iteration, counting from 0; then, when the fixed increment keeps the
+        // error above the tolerance, the line of a step at the iteration limit
         c->io.flush_all();
         const auto lines = tl::read_lines(c->io.out(6).name());
-        ASSERT_EQ(lines.size(), static_cast<size_t>(cs.expected));
+        const bool unconverged = cs.inc != 0;
+        ASSERT_EQ(lines.size(), static_cast<size_t>(cs.expected + (unconverged ? 1 : 0)));
         for (int k = 0; k < cs.expected; ++k)
             EXPECT_EQ(lines[k].rfind(fort::list_line({"ia=", k, "erro="}), 0), 0u) << lines[k];
+        if (unconverged) {
+            EXPECT_EQ(lines.back().rfind(fort::list_line({"step", 1, "reached the iteration limit after", cs.expected}),
+                                         0),
+                      0u)
+                << lines.back();
+        }
+        EXPECT_EQ(c->drv.unconverged_steps, unconverged ? 1 : 0);
     }
 }
 

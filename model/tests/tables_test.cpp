@@ -268,7 +268,13 @@ TEST(SpringReader, BadInputStops) {
         {"", "mola.txt, line 1"},
         {"c\n1\nc\nc\n3 100.\n", "mola.txt, line 5"},                                   // type out of range
         {"c\n1\nc\nc\n1 100.\nc\n1 100\n", "mola.txt, line 7"},                          // too many segments
-        {"c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n2 5. 0.\n", "mola.txt, line 10: point 2"},  // vertical segment
+        {"c\n1\nc\nc\n1 100.\nc\n1 2\nc\n1 0. 0.\n2 5. 0.01\n3 6. 0.01\n",
+         "mola.txt, line 11: point 3"},  // vertical segment
+        // a rotation of 0 or below after the first point (the joint update divides by it)
+        {"c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n2 5. 0.\n",
+         "mola.txt, line 10: diagram point 2 of spring material 1: rotation 0; expected a positive rotation"},
+        {"c\n1\nc\nc\n1 100.\nc\n1 2\nc\n1 0. 0.\n2 5. 0.01\n3 6. -0.02\n",
+         "mola.txt, line 11: diagram point 3 of spring material 1: rotation -0.02; expected a positive"},
         {"c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n1 5. 0.\n", "point 2 of spring material 1 was never given"},
         {"c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n", "mola.txt, line 10"},               // early end
     };
