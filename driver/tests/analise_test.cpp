@@ -172,6 +172,7 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         Ctx c;
         c.io.capture_console((d.p / "console").string());
         driver::instala_rotinas(c);
+        c.drv.rt.frame = {};  // a build without the frame routines
         c.mdl.nel = tc.nel;
         c.mdl.nelp = tc.nelp;
         c.mdl.nfc = 1;
