@@ -98,6 +98,18 @@ double at_end(const Ctx& c, const fort::Arr3<double>& a, int p) {
     return s;
 }
 
+// The section vectors of the point into the frame point tables: g1 in xpt(1..3), g2 split over
+// xpt(5), wfp3(3), wfp3(2).
+void set_point_vectors(Ctx& c, const double g1[3], const double g2[3]) {
+    auto& w = c.fel;
+    w.xpt(1) = g1[0];
+    w.xpt(2) = g1[1];
+    w.xpt(3) = g1[2];
+    w.xpt(5) = g2[0];
+    w.wfp3(3) = g2[1];
+    w.wfp3(2) = g2[2];
+}
+
 void check_mode_capacity(const Ctx& c, const char* routine) {
     detail::check_capacity(routine, "plane modes", c.fcs.nmodpl, 30);
     detail::check_capacity(routine, "warping modes", c.fcs.nmodemp, 27);
@@ -134,12 +146,7 @@ void possec1(Ctx& c) {
         g1[i] = at_end(c, m.xpc, 5 + i);
         g2[i] = at_end(c, m.xpc, 9 + i);
     }
-    w.xpt(1) = g1[0];
-    w.xpt(2) = g1[1];
-    w.xpt(3) = g1[2];
-    w.xpt(5) = g2[0];
-    w.wfp3(3) = g2[1];
-    w.wfp3(2) = g2[2];
+    set_point_vectors(c, g1, g2);
     const double a1 = at_end(c, m.xpc, 4), a2 = at_end(c, m.xpc, 8);
     w.wfp1(1) = a1;
     w.wfp1(7) = a2;
@@ -197,7 +204,6 @@ void possec1(Ctx& c) {
 void geosecp(Ctx& c) {
     auto& m = c.mdl;
     auto& f = c.fcs;
-    auto& w = c.fel;
     detail::check_frame_element(c, "geosecp");
     check_mode_capacity(c, "geosecp");
     const int e = m.iel;
@@ -236,12 +242,7 @@ void geosecp(Ctx& c) {
                 G1[i] = at_end(c, m.xp, 5 + i);
                 G2[i] = at_end(c, m.xp, 9 + i);
             }
-            w.xpt(1) = G1[0];
-            w.xpt(2) = G1[1];
-            w.xpt(3) = G1[2];
-            w.xpt(5) = G2[0];
-            w.wfp3(3) = G2[1];
-            w.wfp3(2) = G2[2];
+            set_point_vectors(c, G1, G2);
             f.posp6(e, a, j, q) += G1[0] * y2 + G2[0] * y1;
             f.posp5(e, a, j, q) += G1[1] * y2 + G2[1] * y1;
             f.posp4(e, a, j, q) += G1[2] * y2 + G2[2] * y1;

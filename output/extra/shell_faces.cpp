@@ -1,13 +1,11 @@
 // Cauchy stresses and principal stresses at the top and bottom faces of shell elements, at the
 // points of surface table B, into the shell output slots; the damage of the faces into the slots.
-#include <cmath>
-#include <sstream>
-
 #include "elements/shell/shell_kernels.hpp"
 #include "model/numerics.hpp"
 #include "output/extra/autosim.hpp"
 #include "output/extra/extra.hpp"
 #include "output/extra/extra_detail.hpp"
+#include "output/extra/shell_point.hpp"
 
 namespace extra {
 
@@ -15,13 +13,6 @@ namespace {
 
 enum class Face { top, bottom };
 enum class Push { local, rotated, principal };
-
-// Temperature of the current shell point from the face temperatures of its layer.
-void set_point_temperature(Ctx& c, int section) {
-    const auto& m = c.mdl;
-    const auto& s = c.scs;
-    c.sel.tpt = ((1.0 - m.zt) * s.tcinf(section, m.icam) + (1.0 + m.zt) * s.tcsup(section, m.icam)) / 2.0;
-}
 
 // The principal step of the current point: the eigenvalues of sigma into slots 1 to 3.
 void principal_slots(Ctx& c) {
@@ -55,15 +46,8 @@ void face_element(Ctx& c, Face face, Push push) {
         m.xi = m.ptB(m.igauss, 1);
         m.eta = m.ptB(m.igauss, 2);
         model::ftri10(m);
-        set_point_temperature(c, t);
-        shellel::jac0c(c);
-        shellel::jac1c(c);
-        shellel::gradef(c);
         m.igesp = face == Face::top ? m.ng3 : 1;
-        detail::ShellPointHistory h;
-        h.save(m, e, m.icam, m.igauss, m.igesp);
-        shellel::deforc(c);
-        h.restore(m, e, m.icam, m.igauss, m.igesp);
+        detail::shell_point_stress(c, t);
         if (push == Push::local) {
             shellel::cauchc(c);
         } else {
@@ -93,19 +77,8 @@ void current_element(Ctx& c, const char* routine, Face face, Push push) {
 }  // namespace
 
 void cauchr(Ctx& c) {
-    auto& m = c.mdl;
     auto& w = c.sel;
-    const auto& F = w.fgrad;
     auto& t = c.mat.tens;
-    const double det = F(1, 1) * (F(2, 2) * F(3, 3) - F(3, 2) * F(2, 3)) +
-                       F(1, 2) * (F(2, 3) * F(3, 1) - F(3, 3) * F(2, 1)) +
-                       F(1, 3) * (F(3, 2) * F(2, 1) - F(2, 2) * F(3, 1));
-    if (!(std::isfinite(det) && det > 0.0)) {
-        std::ostringstream s;
-        s << "shell element " << m.iel << ", layer " << m.icam << ", face point " << m.igauss
-          << ": the determinant of the deformation gradient is " << det << "; the Cauchy stress cannot be formed";
-        throw fort::FatalStop(s.str());
-    }
     const double S[3][3] = {{t(1), t(4), t(5)}, {t(4), t(2), t(6)}, {t(5), t(6), t(3)}};
     // S in global components: R S R^T, R the basis of the point (columns u, v, n).
     w.tmp33.fill(0.0);
@@ -116,12 +89,18 @@ void cauchr(Ctx& c) {
                 for (int b = 1; b <= 3; ++b) v += w.base0(i, a) * S[a - 1][b - 1] * w.base0(k, b);
             w.tmp33(i, k) = v;
         }
-    for (int i = 1; i <= 3; ++i)
-        for (int k = 1; k <= 3; ++k) w.sigc(i, k) = w.tmp33(i, k);
+    t(1) = w.tmp33(1, 1);
+    t(2) = w.tmp33(2, 2);
+    t(3) = w.tmp33(3, 3);
+    t(4) = w.tmp33(1, 2);
+    t(5) = w.tmp33(1, 3);
+    t(6) = w.tmp33(2, 3);
     w.tmp33.fill(0.0);
-    // F is in the axes of the point too: its global components R F R^T go with the global S,
-    // so that sigma = Fg Sg Fg^T / det F is the Cauchy stress in global components.
-    double Fg[3][3], RF[3][3];
+    // F is in the axes of the point too: the push-forward takes its global components R F R^T,
+    // so that sigma = Fg Sg Fg^T / det F is the Cauchy stress in global components. The point's
+    // own F is put back afterwards.
+    const auto F = w.fgrad;
+    double RF[3][3];
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) {
             double v = 0.0;
@@ -132,38 +111,10 @@ void cauchr(Ctx& c) {
         for (int j = 1; j <= 3; ++j) {
             double v = 0.0;
             for (int l = 1; l <= 3; ++l) v += RF[i - 1][l - 1] * w.base0(j, l);
-            Fg[i - 1][j - 1] = v;
+            w.fgrad(i, j) = v;
         }
-    double X[3][3];
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) {
-            double v = 0.0;
-            for (int l = 1; l <= 3; ++l) v += Fg[i - 1][l - 1] * w.sigc(l, j);
-            X[i - 1][j - 1] = v;
-        }
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) w.sigc(i, j) = X[i - 1][j - 1];
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) {
-            double v = 0.0;
-            for (int l = 1; l <= 3; ++l) v += w.sigc(i, l) * Fg[j - 1][l - 1];
-            w.sigt(i, j) = v;
-        }
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) w.sigc(i, j) = w.sigt(i, j) / det;
-    t(1) = w.sigc(1, 1);
-    t(2) = w.sigc(2, 2);
-    t(3) = w.sigc(3, 3);
-    t(4) = w.sigc(1, 2);
-    t(5) = w.sigc(1, 3);
-    t(6) = w.sigc(2, 3);
-    const int e = m.iel, p = m.igauss;
-    c.out.sig11(e, p) = t(1);
-    c.out.sig22(e, p) = t(2);
-    c.out.sig33(e, p) = t(3);
-    c.out.sig12(e, p) = t(4);
-    c.out.sig13(e, p) = t(5);
-    c.out.sig23(e, p) = t(6);
+    shellel::cauchc(c);
+    w.fgrad = F;
 }
 
 void sigsupr(Ctx& c) { all_elements(c, "sigsupr", Face::top, Push::rotated); }

@@ -7,6 +7,7 @@
 #include "model/numerics.hpp"
 #include "output/extra/extra.hpp"
 #include "output/extra/extra_detail.hpp"
+#include "output/extra/shell_point.hpp"
 
 namespace extra {
 
@@ -43,14 +44,7 @@ void wperfil(Ctx& c) {
             model::ftri10(m);
             for (m.igesp = 1; m.igesp <= m.ng3; ++m.igesp) {
                 m.zt = m.zg3(m.igesp);
-                c.sel.tpt = ((1.0 - m.zt) * s.tcinf(is, m.icam) + (1.0 + m.zt) * s.tcsup(is, m.icam)) / 2.0;
-                shellel::jac0c(c);
-                shellel::jac1c(c);
-                shellel::gradef(c);
-                detail::ShellPointHistory h;
-                h.save(m, e, m.icam, m.igauss, m.igesp);
-                shellel::deforc(c);
-                h.restore(m, e, m.icam, m.igauss, m.igesp);
+                detail::shell_point_stress(c, is);
                 wperl(c);
             }
         }

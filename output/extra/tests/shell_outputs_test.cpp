@@ -148,6 +148,26 @@ TEST(ShellFaces, CurrentElementOutsideTheModelStops) {
     }
 }
 
+// More surface points than the point histories hold (10) stop the face, damage, energy and list
+// routines with a message instead of writing past their storage.
+TEST(ShellFaces, SurfacePointCapacityIsChecked) {
+    auto r = stretched_plate(0.0, 1.0, 1.0);
+    Ctx& c = *r->c;
+    c.mdl.npgb = 11;
+    c.drv.passo = 1;
+    c.mdl.nprint = 1;
+    for (auto* f : {extra::sigsup, extra::sprinf, extra::danosai, extra::wtenc}) {
+        c.mdl.iel = 1;
+        try {
+            f(c);
+            ADD_FAILURE() << "no stop";
+        } catch (const fort::FatalStop& s) {
+            EXPECT_NE(std::string(s.what()).find("surface points per element 11 exceeds the 10"), std::string::npos)
+                << s.what();
+        }
+    }
+}
+
 // A cantilever of two layers (E 1e7 below, 3e7 above, nu = 0) under a small tip load: at the
 // element centre the bending stress S11 is linear in z within each layer, the strain S11/E is
 // continuous at the interface, and the slopes are in the ratio of the moduli; z of the records is
