@@ -190,6 +190,51 @@ TEST(FrameEndSection, TorsionWarpsTheSection) {
         }
 }
 
+// A plane-mode amplitude of +1 (or -1) on every node places each section node at the end where the
+// section file puts it for that amplitude: (x1, x2) + d(x1, x2), with x1 along g2 = z and x2 along
+// g1 = -y (key node above the axis, code 0); the reference section stays (L, -x2, x1).
+TEST(FrameEndSection, PlaneModeMovesTheSectionByTheFileShape) {
+    auto plus = [](double a, double b) { return std::array<double, 2>{0.1 * a * b, 0.03 * b}; };
+    auto minus = [](double a, double b) { return std::array<double, 2>{-0.02 * b, 0.04 * a * b}; };
+    Member s;
+    s.mesh = frametest::rectangle(0.3, 0.5, 1, 1);
+    s.notp = 3;
+    s.ng1 = 3;
+    s.length = 2.0;
+    s.modes.plane.push_back({[&](double x, double y) {
+                                 const auto d = minus(x, y);
+                                 return std::array<double, 2>{x + d[0], y + d[1]};
+                             },
+                             [&](double x, double y) {
+                                 const auto d = plus(x, y);
+                                 return std::array<double, 2>{x + d[0], y + d[1]};
+                             }});
+    FrameRun r;
+    ASSERT_EQ(r.setup(s), 0) << r.console();
+    Ctx& c = *r.c;
+    auto& m = c.mdl;
+    auto& f = c.fcs;
+    const int ip = frameel::ParamIndex{f.nmodemp}.plane(1);
+    for (double amp : {1.0, -1.0}) {
+        for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
+        for (int n = 1; n <= m.nnos; ++n) m.qcur(m.dof(n, ip)) = amp;
+        extra::sigpgeo(c);
+        for (int j = 1; j <= f.nelsec(1); ++j)
+            for (int q = 1; q <= 10; ++q) {
+                const auto [x1, x2] = node_xy(c, j, q);
+                const auto d = amp > 0 ? plus(x1, x2) : minus(x1, x2);
+                const bool corner = q == 1 || q == 4 || q == 10;
+                const double tol = corner ? 1e-13 : 1e-7;
+                EXPECT_NEAR(f.posp6(1, 1, j, q), s.length, 1e-13);
+                EXPECT_NEAR(f.posp5(1, 1, j, q), -x2, tol);
+                EXPECT_NEAR(f.posp4(1, 1, j, q), x1, tol);
+                EXPECT_NEAR(f.posp3(1, 1, j, q), s.length, 1e-13) << amp << " " << j << " " << q;
+                EXPECT_NEAR(f.posp2(1, 1, j, q), -(x2 + d[1]), tol) << amp << " " << j << " " << q;
+                EXPECT_NEAR(f.posp1(1, 1, j, q), x1 + d[0], tol) << amp << " " << j << " " << q;
+            }
+    }
+}
+
 // An element number outside 1..nelp stops the per-element routines with a message.
 TEST(FrameEndSection, ElementOutsideTheModelStops) {
     Member s;
