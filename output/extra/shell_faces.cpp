@@ -46,6 +46,8 @@ void face_element(Ctx& c, Face face, Push push) {
         m.xi = m.ptB(m.igauss, 1);
         m.eta = m.ptB(m.igauss, 2);
         model::ftri10(m);
+        // Geometry and strain on the face itself; the history and the shear factors of the
+        // outermost thickness point of the face layer.
         m.igesp = face == Face::top ? m.ng3 : 1;
         detail::shell_point_stress(c, t);
         if (push == Push::local) {
