@@ -276,7 +276,7 @@ void lepav(Ctx& c) {
     lecoor(c);        // node and key-node coordinates, reference positions of frame nodes
 
     number_equations(c);  // parameters and equations with the frame node vectors; ndof, q0, nodtab
-    chkmola(c);           // the joints name spring materials that exist
+    chkmola(c);           // the spring material of every joint item
     partrab(c);
     parproc(c);
     allocate_state(c);    // solver sizes and the state, history and work arrays

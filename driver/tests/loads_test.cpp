@@ -32,7 +32,7 @@ void no_mass(Ctx&) {}
 
 }  // namespace
 
-TEST(TlLoads, CornerAndEndInterpolation) {
+TEST(ElementLoadIntegrals, CornerAndEndInterpolation) {
     fort::Arr2<double> q(2, 10);
     q(2, 1) = q(2, 4) = q(2, 10) = 5.0;
     driver::intcanto(q, 2);
@@ -63,7 +63,7 @@ TEST(TlLoads, CornerAndEndInterpolation) {
 
 // Load integrals of straight frame elements: [2 1; 1 2] l/6 with two nodes; with three nodes the
 // row sums are the integrals of the quadratic Lagrange functions, l/6, 2l/3, l/6.
-TEST(TlLoads, FrameLoadIntegrals) {
+TEST(ElementLoadIntegrals, FrameLoadIntegrals) {
     for (int notp : {2, 3}) {
         auto c = tl::make_model({13, 13, 13}, 13);
         tl::add_elements(*c, 0, 1, notp);
@@ -106,7 +106,7 @@ TEST(TlLoads, FrameLoadIntegrals) {
     }
 }
 
-TEST(TlLoads, MissingKernelsStopWithAMessage) {
+TEST(ElementLoadIntegrals, MissingKernelsStopWithAMessage) {
     auto c = tl::make_model({13, 13}, 13);
     tl::add_elements(*c, 0, 1, 2);
     EXPECT_THROW(driver::matpor(*c), fort::FatalStop);
@@ -121,7 +121,7 @@ TEST(TlLoads, MissingKernelsStopWithAMessage) {
 
 // Shell surface integrals on a flat triangle: the entries of m10 add up to its area and a uniform
 // load gives a total force equal to load times area.
-TEST(TlLoads, ShellSurfaceIntegralsAndNodalLoads) {
+TEST(ElementLoadIntegrals, ShellSurfaceIntegralsAndNodalLoads) {
     std::vector<int> nd(10, 7);
     auto c = tl::make_model(nd);
     tl::add_elements(*c, 1, 0, 2);
@@ -156,7 +156,7 @@ TEST(TlLoads, ShellSurfaceIntegralsAndNodalLoads) {
 // Follower pressure on a shell patch: along the reference directors at the first iteration of a
 // stage, along the current (rotated) directors otherwise; per node the force is intensity times
 // the row sum of m10 times the law.
-TEST(TlFollower, ShellPressureFollowsTheRotatedDirectors) {
+TEST(FollowerLoads, ShellPressureFollowsTheRotatedDirectors) {
     std::vector<int> nd(10, 7);
     auto c = tl::make_model(nd);
     tl::add_elements(*c, 1, 0, 2);
@@ -201,7 +201,7 @@ TEST(TlFollower, ShellPressureFollowsTheRotatedDirectors) {
 }
 
 // The follower shell force is summed term by term as d_c * qnc * m10 * f, left to right.
-TEST(TlFollower, ShellPressureTermsInFormulaOrder) {
+TEST(FollowerLoads, ShellPressureTermsInFormulaOrder) {
     std::vector<int> nd(10, 7);
     auto c = tl::make_model(nd);
     tl::add_elements(*c, 1, 0, 2);
@@ -228,7 +228,7 @@ TEST(TlFollower, ShellPressureTermsInFormulaOrder) {
 
 // Follower nodal loads on frame nodes: each value along its nodal vector, shared among the
 // frame elements at the node; rotating the vectors rotates the force.
-TEST(TlFollower, FrameNodalLoadsFollowTheRotatedVectors) {
+TEST(FollowerLoads, FrameNodalLoadsFollowTheRotatedVectors) {
     auto c = tl::make_model({12, 12, 12, 7}, 12);
     tl::add_elements(*c, 0, 2, 2);
     auto& m = c->mdl;

@@ -104,17 +104,17 @@ void inversa3(const double a[3][3], double r[3][3]) {
         }
 }
 
-struct Caso {
+struct Case {
     bool casca;
     double s;  // trial stress along x
 };
 
-class LeituraPonto : public ::testing::TestWithParam<Caso> {};
+class MaterialPoint : public ::testing::TestWithParam<Case> {};
 
 }  // namespace
 
-TEST_P(LeituraPonto, UniaxialPointPastYieldMatchesTheHandCalculation) {
-    const Caso k = GetParam();
+TEST_P(MaterialPoint, UniaxialPointPastYieldMatchesTheHandCalculation) {
+    const Case k = GetParam();
     testfiles::TempDir pasta(std::string("materials_leitura_") + (k.casca ? "casca" : "portico") +
                              (k.s > 0 ? "_t" : "_c"));
     auto cp = std::make_unique<Ctx>();
@@ -214,9 +214,9 @@ TEST_P(LeituraPonto, UniaxialPointPastYieldMatchesTheHandCalculation) {
     EXPECT_GT(lam, 0.5);  // well past yield
 }
 
-INSTANTIATE_TEST_SUITE_P(Materials, LeituraPonto,
-                         ::testing::Values(Caso{true, 625}, Caso{true, -625}, Caso{false, 625}, Caso{false, -625}),
+INSTANTIATE_TEST_SUITE_P(Materials, MaterialPoint,
+                         ::testing::Values(Case{true, 625}, Case{true, -625}, Case{false, 625}, Case{false, -625}),
                          [](const auto& i) {
-                             return std::string(i.param.casca ? "Casca" : "Portico") +
-                                    (i.param.s > 0 ? "Tracao" : "Compressao");
+                             return std::string(i.param.casca ? "Shell" : "Frame") +
+                                    (i.param.s > 0 ? "Tension" : "Compression");
                          });
