@@ -58,7 +58,7 @@ TEST(OutputStepRule, TwoStagesOfThreeSteps) {
         for (int stage = 1; stage <= 2; ++stage)
             for (int ipasso = 1; ipasso <= 3; ++ipasso) {
                 ++passo;
-                if (driver::passo_saida(passo, tc.nprint)) got.insert(passo);
+                if (driver::is_output_step(passo, tc.nprint)) got.insert(passo);
             }
         EXPECT_EQ(got, tc.output_steps) << "nprint " << tc.nprint;
     }
@@ -66,11 +66,11 @@ TEST(OutputStepRule, TwoStagesOfThreeSteps) {
 
 TEST(OutputStepRule, QuotientInSinglePrecision) {
     // 16777217 is not a single-precision number: it rounds to 2^24, a multiple of 8.
-    EXPECT_TRUE(driver::passo_saida(16777217, 8));
-    EXPECT_FALSE(driver::passo_saida(16777215, 8));
+    EXPECT_TRUE(driver::is_output_step(16777217, 8));
+    EXPECT_FALSE(driver::is_output_step(16777215, 8));
     // 300000/3 = 100000 exactly; 300001/3 leaves a third.
-    EXPECT_TRUE(driver::passo_saida(300000, 3));
-    EXPECT_FALSE(driver::passo_saida(300001, 3));
+    EXPECT_TRUE(driver::is_output_step(300000, 3));
+    EXPECT_FALSE(driver::is_output_step(300001, 3));
 }
 
 TEST(MainProgram, EndLinesDifferFieldByField) {
@@ -90,7 +90,7 @@ TEST(MainProgram, EndLinesDifferFieldByField) {
         auto& v = c.drv;
         v.hora0 = tc.t0[0], v.min0 = tc.t0[1], v.seg0 = tc.t0[2], v.cent0 = tc.t0[3];
         v.hora1 = tc.t1[0], v.min1 = tc.t1[1], v.seg1 = tc.t1[2], v.cent1 = tc.t1[3];
-        driver::linhasfim(c);
+        driver::end_lines(c);
         c.io.flush_all();
         const Lines got = read_lines(d.p / "console");
         const Lines want = {fort::list_line({"inicio", tc.t0[0], tc.t0[1], tc.t0[2], tc.t0[3]}),
@@ -102,7 +102,7 @@ TEST(MainProgram, EndLinesDifferFieldByField) {
 
 TEST(MainProgram, WallClockFieldsInRange) {
     short h = -1, m = -1, s = -1, cs = -1;
-    driver::relogio(h, m, s, cs);
+    driver::clock_time(h, m, s, cs);
     EXPECT_TRUE(h >= 0 && h < 24);
     EXPECT_TRUE(m >= 0 && m < 60);
     EXPECT_TRUE(s >= 0 && s <= 60);
@@ -115,10 +115,10 @@ TEST(MainProgram, OpensTheSixteenFiles) {
     write_lines(d.p / "tc.txt", {"kept"});
     Ctx c;
     c.io.set_folder(d.p.string());
-    driver::abrearq(c);
+    driver::open_run_files(c);
     EXPECT_EQ(c.drv.arq_pavimento, "pavimento.txt" + std::string(17, ' '));
     EXPECT_EQ(c.drv.arq_sec_portico.size(), 30u);
-    EXPECT_EQ(c.drv.arq_mola, driver::fixo30("mola.txt"));
+    EXPECT_EQ(c.drv.arq_mola, driver::name_in_30("mola.txt"));
     c.io.flush_all();
     for (const char* f : {"mola.txt", "tc.txt", "tp.txt", "stempcasc.txt", "stempportico.txt", "pavimento.txt",
                           "sec_casca.txt", "multex.txt", "sec_portico.txt", "saida", "posicaoatual.txt", "desnov.txt",
@@ -131,7 +131,7 @@ TEST(MainProgram, OpensTheSixteenFiles) {
 
 TEST(MainProgram, InstallsAssemblyAndSparseSolve) {
     Ctx c;
-    driver::instala_rotinas(c);
+    driver::install_program_routines(c);
     EXPECT_EQ(c.drv.rt.assemble, &driver::montag);
     EXPECT_EQ(c.drv.rt.solve, &driver::ressis);
 }
@@ -171,7 +171,7 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         TempDir d;
         Ctx c;
         c.io.capture_console((d.p / "console").string());
-        driver::instala_rotinas(c);
+        driver::install_program_routines(c);
         c.mdl.nel = tc.nel;
         c.mdl.nelp = tc.nelp;
         c.mdl.nfc = 1;
@@ -181,7 +181,7 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         if (tc.writers) c.drv.rt.writers = {dummy, dummy, dummy, dummy, dummy, dummy, dummy};
         std::string got;
         try {
-            driver::verifica_rotinas(c);
+            driver::check_routines_present(c);
         } catch (const fort::FatalStop& e) {
             got = e.what();
         }
@@ -200,11 +200,11 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         TempDir d;
         Ctx c;
         c.io.capture_console((d.p / "console").string());
-        driver::instala_rotinas(c);
+        driver::install_program_routines(c);
         c.mdl.nel = 2;
         c.mdl.nfc = 0;
         bool complete = true;
-        EXPECT_NO_THROW(complete = driver::verifica_rotinas(c));
+        EXPECT_NO_THROW(complete = driver::check_routines_present(c));
         c.io.flush_all();
         EXPECT_FALSE(complete);
         const Lines con = read_lines(d.p / "console");
@@ -215,11 +215,11 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
     }
     Ctx c;
     c.drv.rt.joints.ligang = dummy_nj;
-    EXPECT_EQ(driver::rotinas_ausentes(c, driver::Familia::ligacao), "monlig, ligatu");
+    EXPECT_EQ(driver::missing_routines(c, driver::RoutineFamily::joints), "monlig, ligatu");
     // The writers a model needs follow its element kinds.
     c.mdl.nelp = 1;
     c.drv.rt.writers.wdesl = dummy;
-    EXPECT_EQ(driver::rotinas_ausentes(c, driver::Familia::escrita), "dumpos, wsecex, wesfp1, wesfp2");
+    EXPECT_EQ(driver::missing_routines(c, driver::RoutineFamily::writers), "dumpos, wsecex, wesfp1, wesfp2");
 }
 
 // The stage loop over a test-only system: one lumped mass M on a spring k to ground on every
@@ -352,7 +352,7 @@ struct Sdof {
 TEST(StageLoop, TwoStagesReadInTurnWithOutputEverySecondStep) {
     LoopRun r;
     auto& c = *r.c;
-    driver::estagios(c);
+    driver::run_stages(c);
     c.io.flush_all();
 
     // Console: four iterations per step (a linear system meets the tolerance at once), then the
@@ -361,11 +361,11 @@ TEST(StageLoop, TwoStagesReadInTurnWithOutputEverySecondStep) {
     Lines steps;
     int ialines = 0;
     for (const auto& l : con) {
-        if (has(l, "numero de iteracoes")) steps.push_back(l);
+        if (has(l, "numero de newton_iterations")) steps.push_back(l);
         if (l.rfind(fort::list_line({"ia=", ialines % 4, "erro="}), 0) == 0) ++ialines;
     }
     Lines want;
-    for (int p = 1; p <= 6; ++p) want.push_back(fort::list_line({"numero de iteracoes", 4, p}));
+    for (int p = 1; p <= 6; ++p) want.push_back(fort::list_line({"numero de newton_iterations", 4, p}));
     EXPECT_EQ(steps, want);
     EXPECT_EQ(ialines, 24);
     EXPECT_EQ(con.size(), 30u);
@@ -422,7 +422,7 @@ TEST(StageLoop, SingularSystemStopsNamingStepAndIteration) {
     r.ls.singular_ia = 1;
     std::string msg;
     try {
-        driver::estagios(*r.c);
+        driver::run_stages(*r.c);
     } catch (const fort::FatalStop& e) {
         msg = e.what();
     }
@@ -433,7 +433,7 @@ TEST(StageLoop, SingularSystemStopsNamingStepAndIteration) {
     const Lines con = read_lines(r.d.p / "console");
     Lines steps;
     for (const auto& l : con)
-        if (has(l, "numero de iteracoes")) steps.push_back(l);
+        if (has(l, "numero de newton_iterations")) steps.push_back(l);
     EXPECT_EQ(steps.size(), 4u);
     ASSERT_FALSE(con.empty());
     EXPECT_TRUE(has(con.back(), "passo 5")) << con.back();
@@ -462,7 +462,7 @@ TEST(StageLoop, StepWithoutFreeEquationsEndsAfterFourIterations) {
     c->drv.rt.assemble = loop_assemble;
     c->drv.rt.solve = driver::ressis;
     c->io.capture_console((d.p / "console").string());
-    driver::iteracoes(*c);
+    driver::newton_iterations(*c);
     c->io.flush_all();
     EXPECT_EQ(c->drv.ia, 4);
     EXPECT_TRUE(std::isnan(c->drv.erro));
@@ -495,7 +495,7 @@ TEST(NewtonIterations, StepAtTheIterationLimitIsReported) {
         c->io.set_folder(d.p.string());
         c->io.open_out(50, "saida");
         c->io.capture_console((d.p / "console").string());
-        driver::iteracoes(*c);
+        driver::newton_iterations(*c);
         c->io.flush_all();
         const Lines con = read_lines(d.p / "console");
         const Lines saida = read_lines(d.p / "saida");
@@ -542,8 +542,8 @@ fs::path example(const TempDir& d) {
 TEST(SolverRun, ShellExampleReadsItsModelAndStopsBeforeStagesWithoutShellElements) {
     {
         Ctx c;
-        driver::instala_rotinas(c);
-        if (driver::rotinas_ausentes(c, driver::Familia::casca).empty())
+        driver::install_program_routines(c);
+        if (driver::missing_routines(c, driver::RoutineFamily::shell).empty())
             GTEST_SKIP() << "the shell element routines are built";
     }
     const std::string want = "shell element routines are not available in this build";
@@ -615,14 +615,14 @@ TEST(SolverRun, ModelWithoutElementsRunsToTheEndLines) {
         const Lines out = read_lines(d.p / "console.out");
         Lines steps;
         for (const auto& l : out)
-            if (has(l, "numero de iteracoes")) steps.push_back(l);
+            if (has(l, "numero de newton_iterations")) steps.push_back(l);
         if (nfc == 0) {
             EXPECT_TRUE(steps.empty());
             ASSERT_EQ(out.size(), 5u);
             EXPECT_EQ(read_lines(d.p / "saida").back(), fort::list_line({0.0, 0.0, 0.0, 1.0}));
         } else {
-            EXPECT_EQ(steps, (Lines{fort::list_line({"numero de iteracoes", 4, 1}),
-                                    fort::list_line({"numero de iteracoes", 4, 2})}));
+            EXPECT_EQ(steps, (Lines{fort::list_line({"numero de newton_iterations", 4, 1}),
+                                    fort::list_line({"numero de newton_iterations", 4, 2})}));
             ASSERT_EQ(out.size(), 5u + 2u * 5u);
         }
         EXPECT_EQ(out[0], out[out.size() - 4]);
