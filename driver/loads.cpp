@@ -6,7 +6,7 @@
 
 namespace driver {
 
-void intcanto(fort::Arr2<double>& q, int e) {
+void corner_interpolation(fort::Arr2<double>& q, int e) {
     const double a = q(e, 1), b = q(e, 4), c = q(e, 10);
     q(e, 2) = 2.0 * a / 3.0 + b / 3.0;
     q(e, 3) = a / 3.0 + 2.0 * b / 3.0;
@@ -17,7 +17,7 @@ void intcanto(fort::Arr2<double>& q, int e) {
     q(e, 9) = b / 3.0 + 2.0 * c / 3.0;
 }
 
-void intponta(fort::Arr2<double>& q, int e, int notp) {
+void end_interpolation(fort::Arr2<double>& q, int e, int notp) {
     for (int j = 2; j <= notp - 1; ++j) q(e, j) = q(e, j - 1) + (q(e, notp) - q(e, 1)) / (notp - 1);
 }
 
