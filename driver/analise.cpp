@@ -15,6 +15,7 @@
 #include "driver/temperatures.hpp"
 #include "model/lepav.hpp"
 #include "model/topology.hpp"
+#include "output/writers.hpp"
 #include "sections/shell/casca.hpp"
 
 namespace driver {
@@ -225,7 +226,7 @@ void run_stages(Ctx& c) {
             predictor(c);
             newton_iterations(c);
             corrector(c);
-            c.io.con().list({"numero de newton_iterations", d.ia, d.passo});
+            c.io.con().list({"numero de iteracoes", d.ia, d.passo});
             if (is_output_step(d.passo, m.nprint)) output_sequence(c);
             for (long i = 1; i <= m.ndof; ++i) m.dxstep(i) = m.qcur(i) - m.xprev(i);
         }
@@ -245,6 +246,8 @@ int run_program(Ctx& c) {
         // A model whose elements or joints have no routines in this build stops here, before any
         // result is formed.
         const bool routines_complete = check_routines_present(c);
+        // Node numbers the result files could not write stop the run here, before its first step.
+        if (m.nfc > 0) output::check_node_numbers(c);
 
         ptgauss(m.ng1, m.zg1, m.wg1);
         ptgauss(m.ng3, m.zg3, m.wg3);

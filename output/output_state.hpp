@@ -29,6 +29,10 @@ struct OutputState {
     // coordinates 1 and 2, 6 torsional moment); cleared and filled by tsaip on every output step,
     // read by wesfp1 (1-3) and wesfp2 (4-6).
     Arr3<double> esfp;
+    // Display scale of the lists of the result file being written on this step: rdat2 over the
+    // largest nodal average of the file's quantities (+ 0.001), over 3; set by the force and moment
+    // writers (and by medforc, medmomc, medcortp, medfletp) before their lists.
+    double escala = 0.0;
 };
 
 // Allocates, zeroed, the arrays above for the counts of m (nel, nelp, notp, ng1, ndof); called by

@@ -172,13 +172,17 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         Ctx c;
         c.io.capture_console((d.p / "console").string());
         driver::install_program_routines(c);
+        c.drv.rt.frame = {};   // a build without the frame routines
+        c.drv.rt.joints = {};  // and without the joint routines
         c.mdl.nel = tc.nel;
         c.mdl.nelp = tc.nelp;
         c.mdl.nfc = 1;
         c.mdl.nitem.allocate(3);
         c.mdl.nitem(2) = tc.items;
-        if (tc.shell_routines) c.drv.rt.shell = {dummy, dummy, dummy, dummy};
+        // The shell routines are built: the cases of a build without them take them out.
+        c.drv.rt.shell = tc.shell_routines ? driver::ShellRoutines{dummy, dummy, dummy, dummy} : driver::ShellRoutines{};
         if (tc.writers) c.drv.rt.writers = {dummy, dummy, dummy, dummy, dummy, dummy, dummy};
+        else c.drv.rt.writers = {};  // a build without result writers
         std::string got;
         try {
             driver::check_routines_present(c);
@@ -201,6 +205,7 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         Ctx c;
         c.io.capture_console((d.p / "console").string());
         driver::install_program_routines(c);
+        c.drv.rt.shell = {};
         c.mdl.nel = 2;
         c.mdl.nfc = 0;
         bool complete = true;
@@ -361,11 +366,11 @@ TEST(StageLoop, TwoStagesReadInTurnWithOutputEverySecondStep) {
     Lines steps;
     int ialines = 0;
     for (const auto& l : con) {
-        if (has(l, "numero de newton_iterations")) steps.push_back(l);
+        if (has(l, "numero de iteracoes")) steps.push_back(l);
         if (l.rfind(fort::list_line({"ia=", ialines % 4, "erro="}), 0) == 0) ++ialines;
     }
     Lines want;
-    for (int p = 1; p <= 6; ++p) want.push_back(fort::list_line({"numero de newton_iterations", 4, p}));
+    for (int p = 1; p <= 6; ++p) want.push_back(fort::list_line({"numero de iteracoes", 4, p}));
     EXPECT_EQ(steps, want);
     EXPECT_EQ(ialines, 24);
     EXPECT_EQ(con.size(), 30u);
@@ -433,7 +438,7 @@ TEST(StageLoop, SingularSystemStopsNamingStepAndIteration) {
     const Lines con = read_lines(r.d.p / "console");
     Lines steps;
     for (const auto& l : con)
-        if (has(l, "numero de newton_iterations")) steps.push_back(l);
+        if (has(l, "numero de iteracoes")) steps.push_back(l);
     EXPECT_EQ(steps.size(), 4u);
     ASSERT_FALSE(con.empty());
     EXPECT_TRUE(has(con.back(), "passo 5")) << con.back();
@@ -536,8 +541,8 @@ fs::path example(const TempDir& d) {
 
 }  // namespace
 
-// The shell example (no load stage) reads, checks and echoes its model and ends normally, saying
-// that the shell element routines are missing. With its load stage switched on it stops instead:
+// The shell example without its load stage reads, checks and echoes its model and ends normally,
+// saying that the shell element routines are missing. With its load stage it stops instead:
 // running the stage without them would give wrong numbers.
 TEST(SolverRun, ShellExampleReadsItsModelAndStopsBeforeStagesWithoutShellElements) {
     {
@@ -550,10 +555,11 @@ TEST(SolverRun, ShellExampleReadsItsModelAndStopsBeforeStagesWithoutShellElement
     for (int nfc : {0, 1}) {
         TempDir d;
         example(d);
-        if (nfc == 1) {
+        {
+            // the example's own count of load stages is replaced by nfc
             Lines pav = read_lines(d.p / "pavimento.txt");
-            ASSERT_EQ(pav[9], "16 2 0 1.0e-6 0 0 0");
-            pav[9] = "16 2 1 1.0e-6 0 0 0";
+            ASSERT_EQ(pav[9].rfind("16 2 ", 0), 0u) << pav[9];
+            pav[9] = "16 2 " + std::to_string(nfc) + " 1.0e-6 0 0 0";
             std::ofstream o(d.p / "pavimento.txt");
             for (const auto& l : pav) o << l << '\n';
         }
@@ -615,14 +621,14 @@ TEST(SolverRun, ModelWithoutElementsRunsToTheEndLines) {
         const Lines out = read_lines(d.p / "console.out");
         Lines steps;
         for (const auto& l : out)
-            if (has(l, "numero de newton_iterations")) steps.push_back(l);
+            if (has(l, "numero de iteracoes")) steps.push_back(l);
         if (nfc == 0) {
             EXPECT_TRUE(steps.empty());
             ASSERT_EQ(out.size(), 5u);
             EXPECT_EQ(read_lines(d.p / "saida").back(), fort::list_line({0.0, 0.0, 0.0, 1.0}));
         } else {
-            EXPECT_EQ(steps, (Lines{fort::list_line({"numero de newton_iterations", 4, 1}),
-                                    fort::list_line({"numero de newton_iterations", 4, 2})}));
+            EXPECT_EQ(steps, (Lines{fort::list_line({"numero de iteracoes", 4, 1}),
+                                    fort::list_line({"numero de iteracoes", 4, 2})}));
             ASSERT_EQ(out.size(), 5u + 2u * 5u);
         }
         EXPECT_EQ(out[0], out[out.size() - 4]);

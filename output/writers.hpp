@@ -1,0 +1,57 @@
+// Result files of an output step: the position dump in saida and the viewer files of
+// displacements, shell and frame forces and moments, and the frame sections along the elements.
+//
+// Every viewer file writes its header (counts, nodes, elements) at step 1 only and one list block
+// per quantity on every output step (step 1 and the steps the output-step rule selects); on any
+// other step a writer writes nothing. Writers never open, rewind or close their units.
+#pragma once
+#include "model/context.hpp"
+
+namespace output {
+
+// The number of lists a viewer file announces in its header: (npt / |nprint|) * k in integer
+// arithmetic, k being the lists the file receives per output step; 0 when nprint is 0. The count
+// is announced even where the file receives more lists (step 1 always writes, later stages append).
+int announced_lists(int npt, int nprint, int k);
+
+// Position dump in saida (unit 50): every parameter of every node from qcur, then the two section
+// vectors of every frame element node from xpc. Leaves i = nnos + 1 and iel as the loops leave it.
+void dumpos(Ctx& c);
+
+// desnov.txt (unit 8), computational mesh: shell elements then frame elements; lists "DESL X",
+// "DESL y", "DESL z" of the displacement qcur - q0, whose vector is the displacement itself.
+void wdesl(Ctx& c);
+
+// Shell resultants of tsaic averaged at the nodes of the output mesh (incex, ncsex, lcsex):
+// esforcos1.txt (unit 89) "normalx" forc4, "normaly" forc3, "cortantexz" forc2, "cortanteyz" forc1;
+// esforcos2.txt (unit 99) "momentoxy" momc1, "momentoxz" momc3, "momentoyz" momc2.
+void wesfc1(Ctx& c);
+void wesfc2(Ctx& c);
+// Display scales of the two shell files: rdat2 / (largest nodal average + 0.001) / 3, one scale for
+// all lists of a file, returned and left in escala; they leave the averages of the last quantity
+// (forc1, momc2) in vnoex.
+double medforc(Ctx& c);
+double medmomc(Ctx& c);
+
+// Frame resultants esfp averaged at the nodes of the output mesh (incpex, ncpex, lcpex):
+// esfport1.txt (unit 64) "normal" 1, "cortante1" 2, "cortante2" 3;
+// esfport2.txt (unit 63) "torcor" 6, "fletor1" 4, "fletor2" 5.
+void wesfp1(Ctx& c);
+void wesfp2(Ctx& c);
+// Display scales of the two frame files (components 1, 2, 3 and 6, 4, 5).
+double medcortp(Ctx& c);
+double medfletp(Ctx& c);
+
+// Frame sections placed along the frame elements, lists "dx", "dy", "dz", written to the default
+// file of a unit chosen by the frame element count (wsecex_unit). Skipped when the file's node
+// numbers exceed what its element lines can hold (see check_node_numbers).
+void wsecex(Ctx& c);
+int wsecex_unit(int nelp);
+
+// Before the first step: node numbers too wide for the six columns of an element line would be
+// lost from a viewer file. For desnov.txt and the four force files the run stops with a message
+// naming the file and its largest node number; the section file, which holds only zeros in a run,
+// is skipped with a line to the console and to saida.
+void check_node_numbers(Ctx& c);
+
+}  // namespace output

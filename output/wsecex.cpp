@@ -1,0 +1,126 @@
+// Frame sections along the elements: one copy of its section mesh per frame element, with the
+// positions the section node arrays hold at the first axial station.
+#include <array>
+#include <vector>
+
+#include "common/viewer.hpp"
+#include "driver/analise.hpp"
+#include "output/writers.hpp"
+
+namespace output {
+
+int wsecex_unit(int nelp) {
+    if (nelp <= 9) return 500;
+    if (nelp <= 99) return 5000;
+    if (nelp <= 999) return 50000;
+    if (nelp <= 9999) return 500000;
+    if (nelp <= 99999) return 5000000;
+    return 0;
+}
+
+namespace {
+
+// Node and triangle totals of the file: the section meshes of all frame elements.
+struct Totals {
+    long long nodes = 0, triangles = 0;
+};
+
+Totals totals(const Ctx& c) {
+    const auto& m = c.mdl;
+    const auto& s = c.fcs;
+    Totals t;
+    for (int e = 1; e <= m.nelp; ++e) {
+        t.nodes += s.nnosec(m.isecp(e));
+        t.triangles += s.nelsec(m.isecp(e));
+    }
+    return t;
+}
+
+// Where each node of each section type first appears: triangle t and local node k of the first
+// incidence entry naming it, triangles and local nodes scanned in order; t = 0 when none does.
+struct Place {
+    int t = 0, k = 0;
+};
+
+std::vector<std::vector<Place>> first_places(const framesec::FrameSectionState& s) {
+    std::vector<std::vector<Place>> where(static_cast<std::size_t>(s.nsecp) + 1);
+    for (int sec = 1; sec <= s.nsecp; ++sec) {
+        auto& w = where[static_cast<std::size_t>(sec)];
+        w.assign(static_cast<std::size_t>(s.nnosec(sec)) + 1, Place{});
+        for (int t = s.nelsec(sec); t >= 1; --t)
+            for (int k = 10; k >= 1; --k) {
+                const int n = s.incsec(sec, t, k);
+                if (n >= 1 && n <= s.nnosec(sec)) w[static_cast<std::size_t>(n)] = {t, k};
+            }
+    }
+    return where;
+}
+
+// Reference position and displacement of a section node of element e. A node that no triangle
+// names repeats the values of the node located last before it in this call (zeros at first).
+class SectionNodes {
+public:
+    explicit SectionNodes(const Ctx& c) : c_(c), where_(first_places(c.fcs)) {}
+    const std::array<double, 6>& at(int e, int sec, int node) {
+        const Place p = where_[static_cast<std::size_t>(sec)][static_cast<std::size_t>(node)];
+        if (p.t != 0) {
+            const auto& s = c_.fcs;
+            const double x = s.posp6(e, 1, p.t, p.k), y = s.posp5(e, 1, p.t, p.k), z = s.posp4(e, 1, p.t, p.k);
+            last_ = {x, y, z, s.posp3(e, 1, p.t, p.k) - x, s.posp2(e, 1, p.t, p.k) - y, s.posp1(e, 1, p.t, p.k) - z};
+        }
+        return last_;
+    }
+
+private:
+    const Ctx& c_;
+    std::vector<std::vector<Place>> where_;
+    std::array<double, 6> last_{};
+};
+
+}  // namespace
+
+void wsecex(Ctx& c) {
+    auto& m = c.mdl;
+    const auto& s = c.fcs;
+    const int passo = c.drv.passo;
+    const Totals tot = totals(c);
+    // Node numbers beyond the element fields: the file was announced as skipped before step 1.
+    if (tot.nodes > viewer::wide.largest_node()) return;
+    if (passo != 1 && !driver::is_output_step(passo, m.nprint)) return;
+    viewer::Writer w(c.io.out(wsecex_unit(m.nelp)), viewer::wide);
+    SectionNodes at(c);
+    if (passo == 1) {
+        w.begin(tot.nodes, tot.triangles, announced_lists(c.drv.npt, m.nprint, 3));
+        for (m.iel = 1; m.iel <= m.nelp; ++m.iel) {
+            m.itsec = m.isecp(m.iel);
+            for (m.i = 1; m.i <= s.nnosec(m.itsec); ++m.i) {
+                const auto& p = at.at(m.iel, m.itsec, m.i);
+                w.node(p[0], p[1], p[2], p[3], p[4], p[5]);
+            }
+        }
+        w.begin_elements();
+        int offset = 0;
+        int nodes[10];
+        for (m.iel = 1; m.iel <= m.nelp; ++m.iel) {
+            m.itsec = m.isecp(m.iel);
+            for (int t = 1; t <= s.nelsec(m.itsec); ++t) {
+                for (int k = 1; k <= 10; ++k) nodes[k - 1] = offset + s.incsec(m.itsec, t, k);
+                w.element(viewer::triangle10, 3, nodes);
+            }
+            offset += s.nnosec(m.itsec);
+        }
+    }
+    const char* titles[3] = {"dx", "dy", "dz"};
+    for (int l = 0; l < 3; ++l) {
+        w.list(titles[l], passo);
+        for (m.iel = 1; m.iel <= m.nelp; ++m.iel) {
+            m.itsec = m.isecp(m.iel);
+            for (int n = 1; n <= s.nnosec(m.itsec); ++n) {
+                const auto& p = at.at(m.iel, m.itsec, n);
+                w.value(p[3], p[4], p[5], p[3 + l]);
+            }
+        }
+    }
+}
+
+}  // namespace output

@@ -1,0 +1,383 @@
+// Storey description input (arqgera.txt) and the meshing of each storey type.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/readcheck.hpp"
+#include "tools/modelgen/modelgen.hpp"
+
+namespace modelgen {
+
+namespace {
+
+using fort::item;
+using fort::ListReader;
+
+// Patch and member lists of the block being read; released when the block is done.
+struct BlockWork {
+    // patches 1..nlaje+npar: slabs first, then walls
+    Arr1<int> ndiv1, ndiv2, idiag, ipsec;
+    Arr1<double> qpat;
+    Arr1<int> nopat, celpat;  // node and cell offsets of each patch
+    // members 1..nbar
+    Arr1<int> nelbar, icond1, icond2, isecbar, keybar, oribar;
+    Arr1<double> qbar, xini, yini, zini, xfim, yfim, zfim;
+};
+
+std::string num(long v) { return std::to_string(v); }
+
+// Starts a line of a list whose lines begin with their index k, each index of the list once;
+// returns k.
+int indexed_line(ListReader& rd, fort::ItemBlock& items, const std::string& what) {
+    int k = 0;
+    rd.begin();
+    rd.get(k, "a " + what + " number");
+    items.take(k);
+    return k;
+}
+
+// Largest node or element count of a block: far beyond what the model file's fields hold, and
+// small enough that three coordinates per node index within 32-bit integers.
+constexpr long long kMaxCount = 100000000;
+
+void check_size(ListReader& rd, long long n, const std::string& what) {
+    if (n > kMaxCount)
+        rd.fail(what + " come to " + num(static_cast<long>(n)) + ", more than the " + num(kMaxCount) +
+                " that a model can hold");
+}
+
+// Counts of per-line items: not negative, and no more than the lines left in the file.
+void check_items(ListReader& rd, int n, const std::string& what) {
+    if (n < 0) rd.fail(what + " must not be negative, found " + num(n));
+    rd.check_count(n, what);
+}
+
+// Parameter of grid line i of n (1..n): computed in single precision, then widened.
+double grid_param(int i, int n) {
+    const float p = (static_cast<float>(i) - 1.0f) / (static_cast<float>(n) - 1.0f);
+    return static_cast<double>(p);
+}
+
+// Bilinear map of four corner values at parameters s (second side) and t (first side).
+double bilin(double c1, double c2, double c3, double c4, double s, double t) {
+    return c1 * (1.0 - s) * (1.0 - t) + c2 * (1.0 - s) * t + c3 * s * t + c4 * (1.0 - t) * s;
+}
+
+// Division counts, diagonal choice, section type and load of patch p (one comment line first).
+void read_patch_line(ListReader& rd, BlockWork& w, int p, const char* kind) {
+    const std::string pn = std::string(kind) + " patch " + num(p);
+    rd.skip("the comment line before the division line of " + pn);
+    rd.read(item(w.ndiv1(p), "ndiv1 (cells along the first side of " + pn + ")"),
+            item(w.ndiv2(p), "ndiv2 (cells along the second side of " + pn + ")"),
+            item(w.idiag(p), "idiag (diagonal choice of " + pn + ")"), item(w.ipsec(p), "ipsec (section type of " + pn + ")"),
+            item(w.qpat(p), "qpat (distributed load of " + pn + ")"));
+    // The grid parameters divide by the cell counts.
+    if (w.ndiv1(p) < 1 || w.ndiv2(p) < 1)
+        rd.fail("ndiv1 and ndiv2 of " + pn + " must be at least 1, found " + num(w.ndiv1(p)) + " and " +
+                num(w.ndiv2(p)));
+    check_size(rd, (3LL * w.ndiv1(p) + 1) * (3LL * w.ndiv2(p) + 1), "the grid nodes of " + pn);
+}
+
+// Grid points, cells and the two triangles of each cell of patch p, whose grid point (i, j) lies
+// at the corners' bilinear map; xc, yc, zc are the four corners.
+void mesh_patch(Storey& st, BlockWork& w, int p, const double (&xc)[4], const double (&yc)[4], const double (&zc)[4]) {
+    const int m = st.noel - 1;
+    const int ncol = m * w.ndiv1(p) + 1;
+    const int nrow = m * w.ndiv2(p) + 1;
+    const int o = w.nopat(p);
+    for (int i = 1; i <= nrow; ++i) {
+        const double s = grid_param(i, nrow);
+        for (int j = 1; j <= ncol; ++j) {
+            const double t = grid_param(j, ncol);
+            const int k = o + (i - 1) * ncol + j;
+            st.xyzb(3 * k - 2) = bilin(xc[0], xc[1], xc[2], xc[3], s, t);
+            st.xyzb(3 * k - 1) = bilin(yc[0], yc[1], yc[2], yc[3], s, t);
+            st.xyzb(3 * k) = bilin(zc[0], zc[1], zc[2], zc[3], s, t);
+        }
+    }
+    // Cell (r, c): points P(a, b), a along the second side, b along the first.
+    const int n1 = w.ndiv1(p);
+    std::vector<int> first, second;
+    for (int r = 0; r < w.ndiv2(p); ++r) {
+        for (int c = 0; c < n1; ++c) {
+            const int cell = w.celpat(p) + r * n1 + c + 1;
+            auto P = [&](int a, int b) { return o + (r * m + a) * ncol + c * m + b + 1; };
+            first.clear();
+            second.clear();
+            if (w.idiag(p) == 1) {
+                for (int a = 0; a <= m; ++a)
+                    for (int b = a; b <= m; ++b) first.push_back(P(a, b));
+                for (int a = m; a >= 0; --a)
+                    for (int b = a; b >= 0; --b) second.push_back(P(a, b));
+            } else {
+                for (int a = 0; a <= m; ++a)
+                    for (int b = 0; b <= m - a; ++b) first.push_back(P(a, b));
+                for (int a = m; a >= 0; --a)
+                    for (int b = m; b >= m - a; --b) second.push_back(P(a, b));
+            }
+            for (int e : {2 * cell - 1, 2 * cell}) {
+                const std::vector<int>& nodes = e == 2 * cell - 1 ? first : second;
+                for (int j = 1; j <= st.nne; ++j) st.incb(e, j) = nodes[static_cast<std::size_t>(j - 1)];
+                st.isecb(e) = w.ipsec(p);
+                st.qb(e) = w.qpat(p);
+            }
+        }
+    }
+}
+
+// Groups B2 to B13 of one block into st.
+void read_block(ListReader& rd, Storey& st, int b, const State& s) {
+    const std::string bn = "block " + num(b);
+    BlockWork w;
+
+    // B2, B3: shell element size, slab patches, storey height; wall patches
+    rd.skip("the comment line before noel, nlaje, pedir of " + bn);
+    rd.read(item(st.noel, "noel (nodes along a side of a shell element)"), item(st.nlaje, "nlaje (slab patches)"),
+            item(st.pedir, "pedir (storey height)"));
+    // The shell element of the analysis program is the 10-node cubic triangle.
+    if (st.noel != 4) rd.fail("noel (nodes along a side of a shell element) must be 4, found " + num(st.noel));
+    check_items(rd, st.nlaje, "nlaje (slab patches)");
+    st.nne = st.noel * (st.noel + 1) / 2;
+    rd.skip("the comment line before npar of " + bn);
+    rd.read(item(st.npar, "npar (wall patches)"));
+    check_items(rd, st.npar, "npar (wall patches)");
+
+    // B4, B5: division lines of the slab and wall patches
+    const int np = st.nlaje + st.npar;
+    w.ndiv1.allocate(np);
+    w.ndiv2.allocate(np);
+    w.idiag.allocate(np);
+    w.ipsec.allocate(np);
+    w.qpat.allocate(np);
+    w.nopat.allocate(np + 1);
+    w.celpat.allocate(np + 1);
+    for (int p = 1; p <= np; ++p) read_patch_line(rd, w, p, p <= st.nlaje ? "slab" : "wall");
+
+    // Counts and offsets of every patch, storage of the grid and the shell elements.
+    const int m = st.noel - 1;
+    long long ngrid = 0, ncel = 0;
+    for (int p = 1; p <= np; ++p) {
+        ncel += static_cast<long long>(w.ndiv1(p)) * w.ndiv2(p);
+        ngrid += (static_cast<long long>(m) * w.ndiv1(p) + 1) * (static_cast<long long>(m) * w.ndiv2(p) + 1);
+        check_size(rd, ngrid, "the grid nodes of the patches of " + bn);
+        check_size(rd, 2 * ncel, "the shell elements of the patches of " + bn);
+        w.celpat(p + 1) = static_cast<int>(ncel);
+        w.nopat(p + 1) = static_cast<int>(ngrid);
+    }
+    st.nelb = static_cast<int>(2 * ncel);
+    st.incb.allocate(st.nelb, st.nne);
+    st.isecb.allocate(st.nelb);
+    st.qb.allocate(st.nelb);
+    st.xyzb.allocate(3 * ngrid);
+
+    // B6: plan corners of the slabs; B7: plan ends of the walls
+    for (int p = 1; p <= np; ++p) {
+        double xc[4], yc[4], zc[4] = {0, 0, 0, 0};
+        if (p <= st.nlaje) {
+            rd.skip("the comment line before the corners of slab patch " + num(p));
+            rd.begin();
+            for (int k = 0; k < 4; ++k) {
+                const std::string c = "corner " + num(k + 1) + " of slab patch " + num(p);
+                rd.get(xc[k], "x of " + c);
+                rd.get(yc[k], "y of " + c);
+            }
+            mesh_patch(st, w, p, xc, yc, zc);
+        } else {
+            const std::string pn = "wall patch " + num(p);
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            rd.skip("the comment line before the ends of " + pn);
+            rd.read(item(x1, "x1 (end 1 of " + pn + ")"), item(y1, "y1 (end 1 of " + pn + ")"),
+                    item(x2, "x2 (end 2 of " + pn + ")"), item(y2, "y2 (end 2 of " + pn + ")"));
+            const double L = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+            if (!(L > 0.0)) rd.fail("two distinct ends of " + pn + " (the wall stands on the segment between them)");
+            // Local corners (u, w) along the wall and over the height, mapped, then placed in plan.
+            const double uc[4] = {0.0, L, L, 0.0};
+            const double wc[4] = {-st.pedir, -st.pedir, 0.0, 0.0};
+            mesh_patch(st, w, p, uc, wc, zc);
+            for (long k = w.nopat(p) + 1; k <= w.nopat(p + 1); ++k) {
+                const double u = st.xyzb(3 * k - 2);
+                const double wv = st.xyzb(3 * k - 1);
+                st.xyzb(3 * k - 2) = x1 + u * (x2 - x1) / L;
+                st.xyzb(3 * k - 1) = y1 + u * (y2 - y1) / L;
+                st.xyzb(3 * k) = wv;
+            }
+        }
+    }
+    const std::vector<double> gx = st.xyzb.raw();  // grid coordinates, kept while the store grows
+
+    // B8: frame members and intervals per frame element
+    rd.skip("the comment lines before nbar, nintp of " + bn);
+    rd.skip("the comment lines before nbar, nintp of " + bn);
+    rd.read(item(st.nbar, "nbar (frame members)"), item(st.nintp, "nintp (intervals per frame element)"));
+    check_items(rd, st.nbar, "nbar (frame members)");
+    if (st.nbar > 0) {
+        if (st.nintp < 1) rd.fail("nintp (intervals per frame element) must be at least 1, found " + num(st.nintp));
+        // Every frame element of the model has the same number of nodes.
+        for (int pb = 1; pb < b; ++pb) {
+            const Storey& o = s.blocks[static_cast<std::size_t>(pb - 1)];
+            if (o.nbar > 0 && o.nintp != st.nintp)
+                rd.fail("nintp (intervals per frame element) " + num(o.nintp) + " as in block " + num(pb) +
+                        ", whose members are in the same model; found " + num(st.nintp));
+        }
+    }
+    st.notp = st.nintp + 1;
+    const int nbar = st.nbar;
+    for (auto* a : {&w.nelbar, &w.icond1, &w.icond2, &w.isecbar, &w.keybar, &w.oribar}) a->allocate(nbar);
+    for (auto* a : {&w.qbar, &w.xini, &w.yini, &w.zini, &w.xfim, &w.yfim, &w.zfim}) a->allocate(nbar);
+
+    // B9: elements, end codes, section and load of each member
+    rd.skip("the comment line before the member lines of " + bn);
+    long long nfnos = 0, nelpb = 0;
+    {
+        fort::ItemBlock items(rd, nbar, "member");
+        for (int line = 1; line <= nbar; ++line) {
+            const int k = indexed_line(rd, items, "member");
+            const std::string mk = " of member " + num(k);
+            rd.get(w.nelbar(k), "nelbar (frame elements" + mk + ")");
+            rd.get(w.icond1(k), "icond1 (end code at the first end" + mk + ")");
+            rd.get(w.icond2(k), "icond2 (end code at the second end" + mk + ")");
+            rd.get(w.isecbar(k), "isecbar (section type" + mk + ")");
+            rd.get(w.qbar(k), "qbar (distributed load" + mk + ")");
+            if (w.nelbar(k) < 1) rd.fail("nelbar (frame elements" + mk + ") must be at least 1, found " + num(w.nelbar(k)));
+            nfnos += static_cast<long long>(w.nelbar(k)) * st.nintp + 1;
+            nelpb += w.nelbar(k);
+            check_size(rd, ngrid + nfnos, "the nodes of " + bn);
+            check_size(rd, nelpb, "the frame elements of " + bn);
+        }
+    }
+
+    // B10: ends, key node and orientation of each member
+    rd.skip("the comment line before the member ends of " + bn);
+    st.nkeyb = 0;
+    {
+        fort::ItemBlock items(rd, nbar, "member");
+        for (int line = 1; line <= nbar; ++line) {
+            const int k = indexed_line(rd, items, "member");
+            const std::string mk = " of member " + num(k);
+            rd.get(w.xini(k), "xa (first end" + mk + ")");
+            rd.get(w.yini(k), "ya (first end" + mk + ")");
+            rd.get(w.zini(k), "za (first end" + mk + ")");
+            rd.get(w.xfim(k), "xb (second end" + mk + ")");
+            rd.get(w.yfim(k), "yb (second end" + mk + ")");
+            rd.get(w.zfim(k), "zb (second end" + mk + ")");
+            rd.get(w.keybar(k), "keybar (key node" + mk + ")");
+            rd.get(w.oribar(k), "oribar (orientation code" + mk + ")");
+            // Key node numbers count from 1; a 0 would name a key node of a storey below
+            // once the storeys are stacked.
+            if (w.keybar(k) < 1) rd.fail("keybar (key node" + mk + ") must be at least 1, found " + num(w.keybar(k)));
+            if (w.keybar(k) > st.nkeyb) st.nkeyb = w.keybar(k);
+        }
+    }
+
+    // Frame elements and frame nodes, member by member.
+    st.nelpb = static_cast<int>(nelpb);
+    st.nnosb = static_cast<int>(ngrid + nfnos);
+    st.incpb.allocate(st.nelpb, st.notp);
+    st.isecpb.allocate(st.nelpb);
+    st.qpb.allocate(st.nelpb);
+    st.keyb.allocate(st.nelpb);
+    st.orib.allocate(st.nelpb);
+    st.condpb.allocate(st.nelpb, 2);
+    st.xyzb.allocate(3 * static_cast<long>(st.nnosb));
+    for (std::size_t i = 0; i < gx.size(); ++i) st.xyzb(static_cast<long>(i) + 1) = gx[i];
+    {
+        int e0 = 0;          // frame elements so far
+        long f0 = 0;         // frame nodes so far
+        for (int k = 1; k <= nbar; ++k) {
+            const int ne = w.nelbar(k);
+            const double A[3] = {w.xini(k), w.yini(k), w.zini(k)};
+            const double d[3] = {w.xfim(k) - w.xini(k), w.yfim(k) - w.yini(k), w.zfim(k) - w.zini(k)};
+            for (int e = 1; e <= ne; ++e) {
+                const int el = e0 + e;
+                st.isecpb(el) = w.isecbar(k);
+                st.qpb(el) = w.qbar(k);
+                st.keyb(el) = w.keybar(k);
+                st.orib(el) = w.oribar(k);
+                st.condpb(el, 1) = e == 1 ? w.icond1(k) : 1;
+                st.condpb(el, 2) = e == ne ? w.icond2(k) : 1;
+                for (int j = 1; j <= st.notp; ++j) {
+                    const long f = f0 + static_cast<long>(e - 1) * st.nintp + j;
+                    const long node = ngrid + f;
+                    st.incpb(el, j) = static_cast<int>(node);
+                    for (int c = 0; c < 3; ++c)
+                        st.xyzb(3 * node - 2 + c) =
+                            ((d[c] * (j - 1)) / st.nintp) / ne + (d[c] * (e - 1)) / ne + A[c];
+                }
+            }
+            e0 += ne;
+            f0 += static_cast<long>(ne) * st.nintp + 1;
+        }
+    }
+
+    // B11: key nodes
+    for (int i = 0; i < 3; ++i) rd.skip("the comment lines before the key nodes of " + bn);
+    rd.check_count(st.nkeyb, "the largest key node number (lines of key nodes)");
+    st.xyzkb.allocate(3 * static_cast<long>(st.nkeyb));
+    {
+        fort::ItemBlock items(rd, st.nkeyb, "key node");
+        for (int line = 1; line <= st.nkeyb; ++line) {
+            const int k = indexed_line(rd, items, "key node");
+            const std::string what = "the coordinates x, y, z of key node " + num(k);
+            for (int c = 2; c >= 0; --c) rd.get(st.xyzkb(3 * k - c), what);
+        }
+    }
+
+    // B12, B13: load points
+    rd.skip("the comment line before ncargb of " + bn);
+    rd.read(item(st.ncargb, "ncargb (load points)"));
+    rd.skip("the comment lines before the load points of " + bn);
+    rd.skip("the comment lines before the load points of " + bn);
+    check_items(rd, st.ncargb, "ncargb (load points)");
+    for (auto* a : {&st.xcargb, &st.ycargb, &st.fx1b, &st.fy1b, &st.fxnb, &st.fynb}) a->allocate(st.ncargb);
+    {
+        fort::ItemBlock items(rd, st.ncargb, "load point");
+        for (int line = 1; line <= st.ncargb; ++line) {
+            const int k = indexed_line(rd, items, "load point");
+            const std::string q = " of load point " + num(k);
+            rd.get(st.xcargb(k), "x" + q);
+            rd.get(st.ycargb(k), "y" + q);
+            rd.get(st.fx1b(k), "fx1 (force x at the first repetition" + q + ")");
+            rd.get(st.fy1b(k), "fy1 (force y at the first repetition" + q + ")");
+            rd.get(st.fxnb(k), "fxn (force x at the last repetition" + q + ")");
+            rd.get(st.fynb(k), "fyn (force y at the last repetition" + q + ")");
+        }
+    }
+
+    // Horizontal loads on the frame nodes at the top level that lie under a load point.
+    st.carg1b.allocate(3 * static_cast<long>(st.nnosb));
+    st.cargnb.allocate(3 * static_cast<long>(st.nnosb));
+    for (long k = ngrid + 1; k <= st.nnosb; ++k) {
+        const double X = st.xyzb(3 * k - 2), Y = st.xyzb(3 * k - 1), Z = st.xyzb(3 * k);
+        for (int q = 1; q <= st.ncargb; ++q) {
+            if (std::fabs(st.xcargb(q) - X) < 1e-5 && std::fabs(st.ycargb(q) - Y) < 1e-5 && std::fabs(Z) < 1e-5) {
+                st.carg1b(3 * k - 2) = st.fx1b(q);
+                st.carg1b(3 * k - 1) = st.fy1b(q);
+                st.cargnb(3 * k - 2) = st.fxnb(q);
+                st.cargnb(3 * k - 1) = st.fynb(q);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void read_description(ListReader& rd, State& s) {
+    rd.skip("the comment line at the head of the file");
+    rd.read(item(s.nblocks, "nblocks (number of blocks)"));
+    check_items(rd, s.nblocks, "nblocks (number of blocks)");
+    s.blocks.assign(static_cast<std::size_t>(s.nblocks), Storey{});
+    for (int b = 1; b <= s.nblocks; ++b) {
+        Storey& st = s.blocks[static_cast<std::size_t>(b - 1)];
+        rd.skip("the comment line before nrep of block " + num(b));
+        rd.read(item(st.nrep, "nrep (repetitions of block " + num(b) + ")"));
+        if (st.nrep < 0) rd.fail("nrep (repetitions of block " + num(b) + ") must not be negative, found " + num(st.nrep));
+        read_block(rd, st, b, s);
+        s.noel = st.noel;
+        s.nne = st.nne;
+        s.nintp = st.nintp;
+        s.notp = st.notp;
+        s.pedir = st.pedir;
+    }
+}
+
+}  // namespace modelgen

@@ -1,0 +1,171 @@
+// Whole runs: bad input, values too wide for their fields, the files a run leaves, warnings.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mg_test_util.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> files_in(const fs::path& dir) {
+    std::set<std::string> f;
+    for (const auto& e : fs::directory_iterator(dir)) f.insert(e.path().filename().string());
+    return f;
+}
+
+void write(const fs::path& f, const std::string& text) {
+    std::ofstream o(f, std::ios::binary);
+    o << text;
+}
+
+// The two-storey description with line `line` (1-based) replaced by `text`.
+std::string with_line(int line, const std::string& text) {
+    std::vector<std::string> l;
+    std::string all = mgtest::kTwoStoreys, cur;
+    for (char ch : all) {
+        if (ch == '\n') {
+            l.push_back(cur);
+            cur.clear();
+        } else {
+            cur += ch;
+        }
+    }
+    l[static_cast<std::size_t>(line - 1)] = text;
+    std::string out;
+    for (auto& s : l) out += s + "\n";
+    return out;
+}
+
+// A failed run: non-zero status, the message, and the folder as it was (a model file of an
+// earlier run untouched, nothing added).
+void expect_failed_run(const std::string& description, const std::string& where, const std::string& what) {
+    testfiles::TempDir dir("modelgen_run");
+    write(dir.p / "arqgera.txt", description);
+    write(dir.p / "saidamult.txt", "an earlier model\n");
+    std::string out, err;
+    EXPECT_NE(mgtest::run_in(dir.p.string(), out, err), 0);
+    EXPECT_NE(err.find(where), std::string::npos) << err;
+    EXPECT_NE(err.find(what), std::string::npos) << err;
+    EXPECT_EQ(files_in(dir.p), (std::set<std::string>{"arqgera.txt", "saidamult.txt"}));
+    EXPECT_EQ(testfiles::read_text(dir.p / "saidamult.txt"), "an earlier model\n");
+}
+
+TEST(ModelgenRun, MissingOrUnreadableDescriptionCreatesNothing) {
+    testfiles::TempDir dir("modelgen_run");
+    std::string out, err;
+    EXPECT_NE(mgtest::run_in(dir.p.string(), out, err), 0);
+    EXPECT_NE(err.find("arqgera.txt"), std::string::npos) << err;
+    EXPECT_TRUE(files_in(dir.p).empty());
+    fs::create_directory(dir.p / "arqgera.txt");
+    EXPECT_NE(mgtest::run_in(dir.p.string(), out, err), 0);
+    EXPECT_NE(err.find("arqgera.txt"), std::string::npos) << err;
+    EXPECT_EQ(files_in(dir.p), std::set<std::string>{"arqgera.txt"});
+}
+
+TEST(ModelgenRun, BadValuesStopAtTheirLine) {
+    struct Case {
+        int line;
+        const char* text;
+        const char* what;
+    };
+    const Case cases[] = {
+        {4, "-1", "nrep"},
+        {6, "3 1 3.0", "noel"},
+        {10, "0 1 1 1 -5.0", "ndiv1 and ndiv2 of slab patch 1"},
+        {10, "100000 100000 1 1 -5.0", "grid nodes of slab patch 1 come to 90000600001"},
+        {12, "1 1 a 1 0.0", "idiag"},
+        {16, "1 1 1 1", "two distinct ends of wall patch 2"},
+        {19, "1 0", "nintp"},
+        {21, "1 0 0 0 1 -2.0", "nelbar"},
+        {21, "2 1 0 0 1 -2.0", "member 2 is outside 1..1"},
+        {23, "1 3 3 -3 3 3 0 0 0", "keybar (key node of member 1) must be at least 1"},
+        {27, "2 10 10 0", "key node 2 is outside 1..1"},
+        {32, "1 3 3 10 0 30 x", "fyn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        expect_failed_run(with_line(c.line, c.text), "arqgera.txt, line " + std::to_string(c.line), c.what);
+    }
+    // So many repetitions that the stacked model could not be written.
+    expect_failed_run(with_line(4, "2000000000"), "arqgera.txt", "a model holds at most 100000000");
+    // The description ends in the middle of block 1: at the member lines.
+    std::string cut = mgtest::kTwoStoreys;
+    cut = cut.substr(0, cut.find("1 1 0 0 1 -2.0"));
+    expect_failed_run(cut, "arqgera.txt, line 21", "end of file");
+    // Two blocks whose members have different intervals: the second block's nbar line.
+    std::string two = with_line(2, "2");
+    std::string second = mgtest::kTwoStoreys;
+    second = second.substr(second.find("c\n2\n"));
+    second.replace(second.find("1 3\n"), 4, "1 2\n");
+    expect_failed_run(two + second, "arqgera.txt, line 49", "nintp");
+}
+
+TEST(ModelgenRun, ValuesTooWideForTheirFieldsStopBeforeWriting) {
+    struct Case {
+        std::string description;
+        const char* what;
+    };
+    // One-cell slab storeys repeated 6250 times: 100000 nodes, beyond the I6 node fields.
+    std::string tall = "c\n1\nc\n6250\nc\n4 1 3.0\nc\n0\nc\n1 1 1 1 0\nc\n0 0 3 0 3 3 0 3\n"
+                       "c\nc\n0 3\nc\nc\nc\nc\nc\nc\n0\nc\nc\n";
+    const Case cases[] = {
+        {with_line(23, "1 3 3 -3 3 3 0 1 12345678"),
+         "saidamult.txt: the orientation code of frame element 1 = 12345678 does not fit its field of 7"},
+        {with_line(10, "1 1 1 1234567 -5.0"), "saidamult.txt: the section type of shell element 1 = 1234567"},
+        {with_line(14, "0 0 1e17 0 1e17 3 0 3"), "does not fit its field F27.10"},
+        {tall, "saidamult.txt: node 10 of shell element 12499 = 100000 does not fit its field of 5"},
+    };
+    for (const Case& c : cases) expect_failed_run(c.description, "", c.what);
+}
+
+TEST(ModelgenRun, NormalRunLeavesOnlyItsTwoFilesAndKeepsOtherFiles) {
+    testfiles::TempDir dir("modelgen_run");
+    write(dir.p / "arqgera.txt", mgtest::kTwoStoreys);
+    // Files of the names of the view files belong to the user: kept as they are.
+    write(dir.p / "visaomult.txt", "mine 1\n");
+    write(dir.p / "visaomultex.txt", "mine 2\n");
+    write(dir.p / "multex.txt", "an earlier mesh\n");
+    std::string out, err;
+    ASSERT_EQ(mgtest::run_in(dir.p.string(), out, err), 0) << err;
+    EXPECT_EQ(files_in(dir.p), (std::set<std::string>{"arqgera.txt", "visaomult.txt", "visaomultex.txt",
+                                                       "saidamult.txt", "multex.txt"}));
+    EXPECT_EQ(testfiles::read_text(dir.p / "visaomult.txt"), "mine 1\n");
+    EXPECT_EQ(testfiles::read_text(dir.p / "visaomultex.txt"), "mine 2\n");
+    EXPECT_EQ(testfiles::read_lines(dir.p / "multex.txt")[1], "      72");
+}
+
+TEST(ModelgenRun, MixedStoreyHeightsWarnAndStillRun) {
+    // Block 1 of height 3.0 (two storeys), then the same block with height 4.0.
+    std::string two = with_line(2, "2");
+    std::string second = mgtest::kTwoStoreys;
+    second = second.substr(second.find("c\n2\n"));
+    second.replace(second.find("4 1 3.0"), 7, "4 1 4.0");
+    testfiles::TempDir dir("modelgen_run");
+    write(dir.p / "arqgera.txt", two + second);
+    std::string out, err;
+    ASSERT_EQ(mgtest::run_in(dir.p.string(), out, err), 0) << err;
+    EXPECT_NE(err.find("warning: block(s) 1 have a storey height other than 4"), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(dir.p / "saidamult.txt"));
+}
+
+// The program itself: exit status and console.
+TEST(ModelgenRun, ProgramExitStatus) {
+    testfiles::TempDir dir("modelgen_run");
+    const std::string cmd = "cd '" + dir.p.string() + "' && '" + TOOL_EXE + "' > console.out 2> console.err";
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    EXPECT_NE(testfiles::read_text(dir.p / "console.err").find("arqgera.txt"), std::string::npos);
+    write(dir.p / "arqgera.txt", mgtest::kTwoStoreys);
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(mgtest::tokens(testfiles::read_text(dir.p / "console.out")).size(), 2u);
+    EXPECT_TRUE(fs::exists(dir.p / "saidamult.txt"));
+    EXPECT_TRUE(fs::exists(dir.p / "multex.txt"));
+}
+
+}  // namespace

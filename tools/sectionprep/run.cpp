@@ -1,0 +1,239 @@
+#include "tools/sectionprep/run.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/fatal.hpp"
+#include "common/readcheck.hpp"
+#include "tools/sectionprep/mesh.hpp"
+#include "tools/sectionprep/section_file.hpp"
+#include "tools/sectionprep/shapes.hpp"
+#include "tools/sectionprep/state.hpp"
+#include "tools/sectionprep/views.hpp"
+
+namespace secprep {
+
+namespace {
+
+namespace fs = std::filesystem;
+using fort::item;
+
+const char* const input_name = "arqbarra.txt";
+const char* const output_name = "secaobarras.txt";
+
+std::string num(long long v) { return std::to_string(v); }
+
+// The section file while it is being written: a file of our own under a temporary name next to
+// its final name, removed again when the run does not complete.
+class PendingFile {
+public:
+    explicit PendingFile(const fort::Io& io) : io_(io) {
+        // Created exclusively, so that no file of someone else is ever overwritten or removed.
+        for (int k = 1;; ++k) {
+            name_ = std::string(output_name) + ".part" + num(k);
+            f_ = std::fopen(io_.path(name_).c_str(), "wx");
+            if (f_) break;
+            if (errno != EEXIST || k >= 1000)
+                throw fort::FatalStop("cannot create " + name_ + " (the section file under its temporary name)");
+        }
+        out_ = std::make_unique<fort::OutFile>(f_, name_, false);
+    }
+    ~PendingFile() {
+        if (!f_) return;
+        out_.reset();
+        std::fclose(f_);
+        std::error_code ec;
+        fs::remove(io_.path(name_), ec);
+    }
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    fort::OutFile& out() { return *out_; }
+    // Closes the file and gives it its final name.
+    void commit() {
+        out_.reset();
+        const bool written = std::fflush(f_) == 0 && !std::ferror(f_);
+        const bool closed = std::fclose(f_) == 0;
+        f_ = nullptr;
+        std::error_code ec;
+        if (written && closed) fs::rename(io_.path(name_), io_.path(output_name), ec);
+        if (!written || !closed || ec) {
+            fs::remove(io_.path(name_), ec);
+            throw fort::FatalStop(std::string("cannot write ") + output_name);
+        }
+    }
+
+private:
+    const fort::Io& io_;
+    std::string name_;
+    std::FILE* f_ = nullptr;
+    std::unique_ptr<fort::OutFile> out_;
+};
+
+// Hours, minutes, seconds and hundredths of the wall clock.
+void wall_clock(int& h, int& m, int& s, int& cs) {
+    std::timespec ts{};
+    std::timespec_get(&ts, TIME_UTC);
+    std::tm tm{};
+    localtime_r(&ts.tv_sec, &tm);
+    h = tm.tm_hour;
+    m = tm.tm_min;
+    s = tm.tm_sec;
+    cs = static_cast<int>(ts.tv_nsec / 10000000);
+}
+
+// The input, read whole; a missing or unreadable file stops the run before any file is created.
+void load_input(const fort::Io& io, fort::ListReader& in) {
+    const std::string p = io.path(input_name);
+    std::error_code ec;
+    if (!fs::exists(p, ec))
+        throw fort::FatalStop(std::string(input_name) +
+                              ": no such file in the working folder; expected the section types to generate");
+    std::ifstream probe(p);
+    if (fs::is_directory(p, ec) || !probe)
+        throw fort::FatalStop(std::string(input_name) + ": the file cannot be read");
+    probe.close();
+    in.load(p, input_name);
+}
+
+// Shape, divisions and dimensions of a section type that has been meshed.
+struct Built {
+    int ishape, ndiv;
+    double d1, d2, d3, d4;
+};
+
+// After a stop: the view file and the mesh list file of the raw meshes of the section types built
+// until then, as the run had them.
+void write_raw_meshes(fort::Io& io, const std::vector<Built>& built) {
+    if (built.empty()) return;
+    fort::OutFile& view = io.open_out(9, "visaopavexp.txt");
+    fort::OutFile& list = io.open_out(5, "malhaexpand.txt");
+    SectionprepState g;
+    for (const Built& b : built) {
+        g.ishape = b.ishape;
+        g.ndiv = b.ndiv;
+        g.d1 = b.d1;
+        g.d2 = b.d2;
+        g.d3 = b.d3;
+        g.d4 = b.d4;
+        lay_out_regions(g);
+        mesh_regions(g);
+        write_raw_view(view, g);
+        write_mesh_list(list, g);
+    }
+}
+
+class Generator {
+public:
+    Generator(fort::Io& io, fort::ListReader& in, fort::OutFile& out, std::vector<Built>& built)
+        : io_(io), in_(in), out_(out), built_(built) {}
+    void run();
+
+private:
+    fort::Io& io_;
+    fort::ListReader& in_;
+    fort::OutFile& out_;
+    std::vector<Built>& built_;  // the section types meshed so far
+    SectionprepState g_;
+
+    void counts();
+    void section_type(int s);
+};
+
+void Generator::counts() {
+    in_.skip("the title line");
+    in_.read(item(g_.ntsec, "ntsec (number of section types)"), item(g_.nmatb, "nmatb (number of materials)"));
+    fort::check_range(in_, g_.ntsec, 0, max_section_number, "ntsec (number of section types)");
+    fort::check_range(in_, g_.nmatb, 0, max_section_number, "nmatb (number of materials)");
+    write_section_counts(out_, g_);
+    allocate_section_types(g_, g_.ntsec);
+}
+
+void Generator::section_type(int s) {
+    const std::string name = "section type " + num(s);
+    const std::string type = name + ": ";  // what the messages about its values start with
+    in_.skip("the title line of " + name);
+    in_.read(item(g_.ishape, "ishape (shape code)"), item(g_.ndiv, "ndiv (divisions per region side)"));
+    const int nreg = region_count(g_.ishape);
+    if (nreg == 0) in_.fail(type + "shape code " + num(g_.ishape) + " is not one of the codes 1 to 10");
+    if (g_.ndiv < 1) in_.fail(type + "ndiv " + num(g_.ndiv) + " is below 1; expected at least one division");
+    const long long tri = 2LL * nreg * g_.ndiv * g_.ndiv;
+    if (tri > max_section_triangles)
+        in_.fail(type + "shape " + num(g_.ishape) + " with ndiv " + num(g_.ndiv) + " gives " + num(tri) +
+                 " triangles, more than the " + num(max_section_triangles) + " a frame section may have");
+
+    in_.skip("the title line before the dimensions of " + name);
+    in_.read(item(g_.d1, "d1"), item(g_.d2, "d2"), item(g_.d3, "d3"), item(g_.d4, "d4"));
+    if (const std::string f = dimension_fault(g_.ishape, g_.d1, g_.d2, g_.d3, g_.d4); !f.empty())
+        in_.fail(type + "the dimensions do not describe shape " + num(g_.ishape) + ": " + f);
+
+    in_.skip("the title line before the reference point of " + name);
+    in_.read(item(g_.ptref(s), "the reference-point code"), item(g_.xptref(s), "the first coordinate"),
+             item(g_.yptref(s), "the second coordinate"));
+    const long ref_line = in_.line_number();
+
+    in_.skip("the title line before the material of " + name);
+    in_.read(item(g_.matipo(s), "the material number"));
+    fort::check_range(in_, g_.matipo(s), g_.nmatb, type + "material");
+
+    lay_out_regions(g_);
+    mesh_regions(g_);
+    built_.push_back({g_.ishape, g_.ndiv, g_.d1, g_.d2, g_.d3, g_.d4});
+    node_distances(g_);
+    io_.con().list({g_.dminsec, g_.dmaxsec});
+    merge_nodes(g_, s);
+    // The analysis program takes 0, -1, -2 or a node of the section's mesh.
+    if (g_.ptref(s) < -2 || g_.ptref(s) > g_.nnot(s))
+        throw fort::InputError(in_.name(), ref_line,
+                               type + "reference-point code " + num(g_.ptref(s)) +
+                                   " is neither 0, -1, -2 nor a node of the section's mesh (1.." +
+                                   num(g_.nnot(s)) + ")");
+}
+
+void Generator::run() {
+    int h = 0, m = 0, sec = 0, cs = 0;
+    wall_clock(h, m, sec, cs);
+    io_.con().list({"inicio", h, m, sec, cs});
+    counts();
+    for (int s = 1; s <= g_.ntsec; ++s) section_type(s);
+    write_section_body(out_, in_, g_);
+}
+
+}  // namespace
+
+int run_sectionprep(fort::Io& io) {
+    std::string message;
+    int status = 1;
+    std::vector<Built> built;
+    try {
+        fort::ListReader in;
+        load_input(io, in);
+        PendingFile file(io);
+        Generator(io, in, file.out(), built).run();
+        file.commit();
+        io.flush_all();
+        return 0;
+    } catch (const fort::FatalStop& e) {
+        message = e.what();
+        status = e.status != 0 ? e.status : 1;
+    } catch (const std::exception& e) {
+        message = std::string("error: ") + e.what();
+    }
+    std::cerr << message << '\n';
+    try {
+        write_raw_meshes(io, built);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+    }
+    io.flush_all();
+    return status;
+}
+
+}  // namespace secprep

@@ -1,0 +1,137 @@
+#include "tools/sectionprep/section_file.hpp"
+
+#include <string>
+#include <vector>
+
+#include "common/fatal.hpp"
+
+namespace secprep {
+
+namespace {
+const fort::Format& fmt_counts() { static const fort::Format f("(18I6)"); return f; }
+const fort::Format& fmt_point() { static const fort::Format f("(1X,I5,1X,F27.10,1X,F27.10,1X,F27.10)"); return f; }
+const fort::Format& fmt_nodes() { static const fort::Format f("(46(1X,I5))"); return f; }
+const fort::Format& fmt_material() { static const fort::Format f("(1X,I5,9(1X,F27.10))"); return f; }
+const fort::Format& fmt_tri_materials() { static const fort::Format f("(1000(1X,I3))"); return f; }
+const fort::Format& fmt_curve() { static const fort::Format f("(4(1X,F27.10))"); return f; }
+
+// Writes one formatted record. A value too wide for its field would come out as asterisks, which
+// the analysis program cannot read: such a record stops the run instead, naming what it holds.
+// what() names the record; it is only called for the message.
+template <class What>
+void put(fort::OutFile& out, const fort::Format& f, const std::vector<fort::Val>& v, What&& what) {
+    const std::string rec = f.write(v);
+    if (rec.find('*') != std::string::npos)
+        throw fort::FatalStop("secaobarras.txt: " + std::string(what()) +
+                              " has a value too wide for its field in the section file");
+    out.text(rec);
+}
+
+struct MaterialLine {
+    int mate = 0;
+    double e = 0, nu = 0, g = 0;
+};
+}  // namespace
+
+void write_section_counts(fort::OutFile& out, const SectionprepState& g) {
+    out.list({"num de tipos de secao, numero de materiais"});
+    out.list({g.ntsec, g.nmatb});
+}
+
+void write_section_body(fort::OutFile& out, fort::ListReader& in, const SectionprepState& g) {
+    for (int s = 1; s <= g.ntsec; ++s) {
+        out.list({"secao, numero de elementos triangulares"});
+        put(out, fmt_counts(), {s, g.ntrit(s)},
+            [&] { return "the triangle count of section type " + std::to_string(s); });
+        out.list({"pt ref (0=>cc) (-1 no cg),(-2 segue coor na seque)"});
+        put(out, fmt_point(), {g.ptref(s), g.xptref(s), g.yptref(s)},
+            [&] { return "the reference point of section type " + std::to_string(s); });
+    }
+    for (int s = 1; s <= g.ntsec; ++s) {
+        out.list({"secao"});
+        out.list({s});
+        out.list({"elemento, incidencia"});
+        const auto& inc = g.incst[s - 1];
+        for (int t = 1; t <= g.ntrit(s); ++t) {
+            std::vector<fort::Val> v{t};
+            for (int k = 1; k <= 10; ++k) v.emplace_back(inc(t, k));
+            put(out, fmt_nodes(), v,
+                [&] { return "triangle " + std::to_string(t) + " of section type " + std::to_string(s); });
+        }
+    }
+    for (int s = 1; s <= g.ntsec; ++s) {
+        out.list({"secao, numero de nos"});
+        put(out, fmt_counts(), {s, g.nnot(s)}, [&] { return "the node count of section type " + std::to_string(s); });
+    }
+    for (int s = 1; s <= g.ntsec; ++s) {
+        out.list({"secao para ler coordenadas"});
+        out.fmt(fmt_counts(), {s});
+        out.list({"coordenadas locais dos nos da secao", s});
+        for (int n = 1; n <= g.nnot(s); ++n)
+            put(out, fmt_point(), {n, g.xnot[s - 1](n), g.ynot[s - 1](n), g.znot[s - 1](n)},
+                [&] { return "node " + std::to_string(n) + " of section type " + std::to_string(s); });
+    }
+    // No plane mode and one warping mode, the torsion warping that the analysis computes itself.
+    out.list({"munero de modos planos,numero de modos de empen"});
+    out.list({0, 1});
+    out.list({"para cada mod plan secao e coord de tal-1 e tal=+1"});
+    out.list({"para cada modo de empenamento"});
+
+    in.skip("the first title line of the materials");
+    in.skip("the second title line of the materials");
+    out.list({"definindo materiais"});
+    out.list({"mate,ex,ey,ez,mixy,miyz,mixz,ro,dil term"});
+    std::vector<MaterialLine> mats(static_cast<std::size_t>(g.nmatb));
+    for (int i = 1; i <= g.nmatb; ++i) {
+        auto& m = mats[static_cast<std::size_t>(i - 1)];
+        in.read(fort::item(m.mate, "the material number"), fort::item(m.e, "Young's modulus E"),
+                fort::item(m.nu, "Poisson's ratio"), fort::item(m.g, "the shear modulus G"));
+        // The section file gives material i the values of line i under the number of the line;
+        // a line numbered otherwise would give one material the moduli of another.
+        if (m.mate != i)
+            in.fail("material line " + std::to_string(i) + " carries the number " + std::to_string(m.mate) +
+                    "; expected the materials numbered 1 to " + std::to_string(g.nmatb) + " in order");
+        // Poisson's ratio goes in the second of the three ratio slots; the density and the thermal
+        // expansion are 0.
+        put(out, fmt_material(), {m.mate, m.e, m.e, m.e, 0.0, m.nu, 0.0, 0.0, 0.0}, [&] {
+            return "material " + std::to_string(i) + " (" + in.name() + ", line " + std::to_string(in.line_number()) +
+                   ")";
+        });
+    }
+    out.list({"mate,gxy,gxz,gyz"});
+    for (int i = 1; i <= g.nmatb; ++i) {
+        const auto& m = mats[static_cast<std::size_t>(i - 1)];
+        put(out, fmt_material(), {i, m.g, m.g, m.g},
+            [&] { return "the shear modulus of material " + std::to_string(i); });
+    }
+    out.list({"MATERIAIS PARA SECOES"});
+    out.list({"secao, material para cada elemento da secao"});
+    for (int s = 1; s <= g.ntsec; ++s) {
+        std::vector<fort::Val> v{s};
+        for (int t = 1; t <= g.ntrit(s); ++t) v.emplace_back(g.matipo(s));
+        put(out, fmt_tri_materials(), v, [&] { return "the triangle materials of section type " + std::to_string(s); });
+    }
+    // Every material gets the straight line of slope E through strains 1, 10 and 100, in tension
+    // and compression, in the three directions.
+    out.list({"numero de trechos nl adicionais para cada material"});
+    for (int i = 1; i <= g.nmatb; ++i) {
+        out.list({"material,numero de trechos"});
+        out.list({i, 2});
+    }
+    for (int i = 1; i <= g.nmatb; ++i) {
+        const double e = mats[static_cast<std::size_t>(i - 1)].e;
+        out.list({"material"});
+        out.list({i});
+        for (const char* dir : {"dir x", "dir y", "dir z"}) {
+            out.list({std::string(dir) + " tens-trac def(1,itret), tens-comp def(2,itret)"});
+            const auto what = [&] {
+                return "the stress-strain points (100 E at strain 100) of material " + std::to_string(i);
+            };
+            put(out, fmt_curve(), {e, 1.0, e, 1.0}, what);
+            put(out, fmt_curve(), {10.0 * e, 10.0, 10.0 * e, 10.0}, what);
+            put(out, fmt_curve(), {100.0 * e, 100.0, 100.0 * e, 100.0}, what);
+        }
+    }
+}
+
+}  // namespace secprep

@@ -1,0 +1,19 @@
+// Writer of the frame section file secaobarras.txt: the merged meshes of the section types, their
+// reference points and triangle materials, and the material data that the analysis program reads
+// for its frame sections.
+#pragma once
+#include "common/listread.hpp"
+#include "common/units.hpp"
+#include "tools/sectionprep/state.hpp"
+
+namespace secprep {
+
+// The title and the counts ntsec, nmatb (written as soon as the counts are read).
+void write_section_counts(fort::OutFile& out, const SectionprepState& g);
+
+// Everything after the counts, once every section type is meshed. Reads the two title lines and
+// the nmatb material lines of the input (mate, E, Poisson's ratio, G) where the material records
+// begin; material line i must carry the number i.
+void write_section_body(fort::OutFile& out, fort::ListReader& in, const SectionprepState& g);
+
+}  // namespace secprep

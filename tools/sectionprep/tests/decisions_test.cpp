@@ -1,0 +1,128 @@
+// Whole runs of the program: bad input, the files it creates and the files it leaves alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tools/sectionprep/tests/sectionprep_fixture.hpp"
+
+using namespace sptest;
+
+namespace {
+
+const std::vector<Type> two_types = {{1, 1, 3, 3, 0, 0, 0, 0, 0, 1}, {8, 1, 400, 200, 360, 8, -1, 0, 0, 1}};
+const std::vector<Mat> one_mat = {{1, 2.0e5, 0.3, 7.7e4}};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(SectionprepRun, MissingOrUnreadableInputCreatesNoFile) {
+    {
+        ToolRun run;
+        EXPECT_NE(run.run(), 0);
+        EXPECT_TRUE(has(run.errors(), "arqbarra.txt")) << run.errors();
+        EXPECT_TRUE(run.files().empty());
+    }
+    {
+        ToolRun run;
+        std::filesystem::create_directory(run.file("arqbarra.txt"));
+        EXPECT_NE(run.run(), 0);
+        EXPECT_TRUE(has(run.errors(), "arqbarra.txt")) << run.errors();
+        EXPECT_EQ(run.files().size(), 1u);
+    }
+}
+
+TEST(SectionprepRun, BadInputStopsAtItsLineWithNoSectionFile) {
+    // Lines of the input: 1 title, 2 counts; section type s takes lines 8 s - 5 .. 8 s + 2
+    // (shape and divisions on 8 s - 4, dimensions 8 s - 2, reference point 8 s, material 8 s + 2);
+    // material titles 19, 20; material line 21.
+    struct Case {
+        int line;                  // line to replace (1-based), 0 to drop the last line
+        std::string text;
+        std::vector<std::string> message;  // parts of the message
+    };
+    const Case cases[] = {
+        {4, "1 x", {"arqbarra.txt, line 4", "ndiv"}},
+        {12, "11 1", {"arqbarra.txt, line 12", "section type 2", "shape code 11"}},
+        {12, "0 1", {"line 12", "section type 2", "shape code 0"}},
+        {4, "1 0", {"line 4", "section type 1", "ndiv 0"}},
+        {4, "1 -2", {"line 4", "section type 1", "ndiv -2"}},
+        // 7 regions of 4 x 4 cells: 224 triangles; a rectangle of 11 x 11 cells: 242.
+        {12, "8 4", {"line 12", "section type 2", "224 triangles", "200"}},
+        {4, "1 11", {"line 4", "section type 1", "242 triangles"}},
+        {14, "400 200 400 8", {"line 14", "section type 2", "d3"}},
+        {6, "0.3 -3 0 0", {"line 6", "section type 1", "d1 and d2"}},
+        {18, "3", {"line 18", "section type 2", "material 3"}},
+        {16, "999 0 0", {"line 16", "section type 2", "reference-point code 999"}},
+        {21, "7 2.0e5 0.3 7.7e4", {"line 21", "material line 1", "number 7"}},
+        {2, "2 -1", {"line 2", "nmatb"}},
+        // 10 E = 1e16 does not fit its F27.10 field: no field of asterisks reaches the file.
+        {21, "1 1e15 0.3 7.7e4", {"material 1", "too wide"}},
+        {0, "", {"arqbarra.txt, line 21", "end of file"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("line " + std::to_string(c.line) + ": " + c.text);
+        ToolRun run;
+        Lines in = input(two_types, one_mat);
+        ASSERT_EQ(in.size(), 21u);
+        if (c.line == 0) in.pop_back();
+        else in[static_cast<std::size_t>(c.line - 1)] = c.text;
+        run.write("arqbarra.txt", in);
+        EXPECT_NE(run.run(), 0);
+        for (const auto& m : c.message) EXPECT_TRUE(has(run.errors(), m)) << run.errors();
+        // Nothing that looks like a section file, and no temporary file left behind.
+        for (const auto& [name, text] : run.files())
+            EXPECT_TRUE(name == "arqbarra.txt" || name == "visaopavexp.txt" || name == "malhaexpand.txt") << name;
+    }
+    // The limit itself passes: a rectangle of 10 x 10 cells has 200 triangles.
+    ToolRun run;
+    run.write("arqbarra.txt", input({{1, 10, 1, 1, 0, 0}}, one_mat));
+    EXPECT_EQ(run.run(), 0) << run.errors();
+    EXPECT_EQ(items(run.output().at(3)), (std::vector<std::string>{"1", "200"}));
+}
+
+TEST(SectionprepRun, CompleteRunLeavesOnlyTheSectionFileAndTouchesNoOtherFile) {
+    ToolRun run;
+    run.write("arqbarra.txt", input(two_types, one_mat));
+    // Files of the same names as the generator's view, list and temporary files, not its own.
+    const Lines mine{"not the generator's"};
+    for (const char* n : {"visaopavexp.txt", "malhaexpand.txt", "secao         1", "secaobarras.txt.part1"})
+        run.write(n, mine);
+    run.write("secaobarras.txt", {"an older section file"});
+    ASSERT_EQ(run.run(), 0) << run.errors();
+    const auto files = run.files();
+    EXPECT_EQ(files.size(), 6u);
+    for (const char* n : {"visaopavexp.txt", "malhaexpand.txt", "secao         1", "secaobarras.txt.part1"})
+        EXPECT_EQ(files.at(n), "not the generator's\n") << n;
+    EXPECT_EQ(run.output().at(1), "           2           1");
+    // Console: the start line with the four clock values, one line of two distances per type.
+    const Lines con = run.console();
+    ASSERT_EQ(con.size(), 3u);
+    EXPECT_EQ(items(con[0]).at(0), "inicio");
+    EXPECT_EQ(items(con[0]).size(), 5u);
+    EXPECT_EQ(items(con[1]).size(), 2u);
+    EXPECT_EQ(items(con[2]).size(), 2u);
+}
+
+TEST(SectionprepRun, FailedRunKeepsTheOlderSectionFileAndShowsTheMeshesBuilt) {
+    ToolRun run;
+    Lines in = input(two_types, one_mat);
+    in[20] = "7 2.0e5 0.3 7.7e4";  // both types are meshed, the material line is refused
+    run.write("arqbarra.txt", in);
+    run.write("secaobarras.txt", {"an older section file"});
+    run.write("secaobarras.txt.part1", {"not the generator's"});
+    EXPECT_NE(run.run(), 0);
+    const auto files = run.files();
+    EXPECT_EQ(files.at("secaobarras.txt"), "an older section file\n");
+    EXPECT_EQ(files.at("secaobarras.txt.part1"), "not the generator's\n");
+    // The raw meshes of both types: the view file announces 16 and then 112 points, the list file
+    // lists them.
+    ASSERT_EQ(files.size(), 5u);
+    const Lines view = read_lines(run.file("visaopavexp.txt"));
+    std::vector<std::vector<std::string>> counts;
+    for (std::size_t k = 0; k + 1 < view.size(); ++k)
+        if (view[k] == "#" && k > 0 && view[k - 1] == " nnos nelem nlistas") counts.push_back(items(view[k + 1]));
+    EXPECT_EQ(counts, (std::vector<std::vector<std::string>>{{"16", "2", "1"}, {"112", "14", "1"}}));
+    const Lines list = read_lines(run.file("malhaexpand.txt"));
+    EXPECT_EQ(list.size(), 2u * 4 + 16 + 2 + 2 + 112 + 2 + 14);
+}
