@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "common/viewer.hpp"
@@ -7,11 +6,6 @@
 #include "output/writers.hpp"
 
 namespace output {
-
-int announced_lists(int npt, int nprint, int k) {
-    if (nprint == 0) return 0;
-    return (npt / std::abs(nprint)) * k;
-}
 
 void wdesl(Ctx& c) {
     auto& m = c.mdl;
