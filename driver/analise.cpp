@@ -96,6 +96,15 @@ bool is_output_step(int passo, int nprint) {
     return static_cast<double>(frac) < 1e-6;
 }
 
+void report_unconverged_steps(Ctx& c) {
+    const int n = c.drv.unconverged_steps;
+    if (n == 0) return;
+    const std::vector<fort::Val> line = {n, n == 1 ? "step reached the iteration limit without meeting the tolerance"
+                                                   : "steps reached the iteration limit without meeting the tolerance"};
+    c.io.con().list(line);
+    if (c.io.is_open_out(50)) c.io.out(50).list(line);
+}
+
 void install_program_routines(Ctx& c) {
     auto& t = c.drv.rt;
     t.assemble = montag;
@@ -260,12 +269,7 @@ int run_program(Ctx& c) {
         if (routines_complete && m.nelp != 0) matpor(c);
 
         run_stages(c);
-        if (d.unconverged_steps > 0) {
-            const std::vector<fort::Val> line = {d.unconverged_steps,
-                                                 "steps reached the iteration limit without meeting the tolerance"};
-            c.io.con().list(line);
-            c.io.out(50).list(line);
-        }
+        report_unconverged_steps(c);
 
         clock_time(d.hora1, d.min1, d.seg1, d.cent1);
         end_lines(c);

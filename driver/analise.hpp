@@ -34,6 +34,9 @@ std::string missing_routines(const Ctx& c, RoutineFamily f);
 // message (the stages would otherwise give wrong numbers or empty result files); with no stage it
 // says so on the console and returns false, and the element integrals are left out.
 bool check_routines_present(Ctx& c);
+// After the stages: when some steps ended at the iteration limit without meeting the tolerance,
+// one line on the console and in saida says how many (nothing otherwise).
+void report_unconverged_steps(Ctx& c);
 // Whether global step passo writes results with output interval nprint.
 bool is_output_step(int passo, int nprint);
 // Load stages (each read by the stage reader from unit 3), their time steps and the Newton

@@ -523,6 +523,30 @@ TEST(NewtonIterations, StepAtTheIterationLimitIsReported) {
     }
 }
 
+// The closing count of steps that ended at the iteration limit: none, one, several.
+TEST(NewtonIterations, ClosingLinesCountTheStepsAtTheLimit) {
+    const char* text = "reached the iteration limit without meeting the tolerance";
+    for (const int n : {0, 1, 3}) {
+        TempDir d;
+        Ctx c;
+        c.io.set_folder(d.p.string());
+        c.io.open_out(50, "saida");
+        c.io.capture_console((d.p / "console").string());
+        c.drv.unconverged_steps = n;
+        driver::report_unconverged_steps(c);
+        c.io.flush_all();
+        const Lines con = read_lines(d.p / "console"), saida = read_lines(d.p / "saida");
+        if (n == 0) {
+            EXPECT_TRUE(con.empty());
+            EXPECT_TRUE(saida.empty());
+            continue;
+        }
+        const std::string want = fort::list_line({n, std::string(n == 1 ? "step " : "steps ") + text});
+        EXPECT_EQ(con, Lines{want});
+        EXPECT_EQ(saida, Lines{want});
+    }
+}
+
 #ifdef SOLVER_EXE
 namespace {
 
