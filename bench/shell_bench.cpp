@@ -116,7 +116,7 @@ void plate_iteration() {
     const auto t0 = clk::now();
     int status = 0;
     try {
-        driver::estagios(c);
+        driver::run_stages(c);
     } catch (const std::exception& e) {
         std::printf("stopped: %s\n", e.what());
         status = 1;

@@ -59,7 +59,7 @@ void meiopas(Ctx& c) {
         if (m.dof_fixed(i) != 1) m.qcur(i) = m.qcur(i) + 0.5 * m.dxstep(i);
 }
 
-void iteracoes(Ctx& c) {
+void newton_iterations(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
     if (!d.rt.assemble || !d.rt.solve)

@@ -10,7 +10,7 @@ namespace output {
 void wdesl(Ctx& c) {
     auto& m = c.mdl;
     const int passo = c.drv.passo;
-    if (passo != 1 && !driver::passo_saida(passo, m.nprint)) return;
+    if (passo != 1 && !driver::is_output_step(passo, m.nprint)) return;
     viewer::Writer w(c.io.out(8), viewer::wide);
     auto disp = [&](int n, int k) { return m.qcur(m.dof(n, k)) - m.q0(m.dof(n, k)); };
     if (passo == 1) {

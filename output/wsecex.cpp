@@ -80,7 +80,7 @@ void wsecex(Ctx& c) {
     const SectionViewSize tot = section_view_size(c);
     // Node numbers beyond the element fields: the file was announced as skipped before step 1.
     if (tot.nodes > viewer::wide.largest_node()) return;
-    if (passo != 1 && !driver::passo_saida(passo, m.nprint)) return;
+    if (passo != 1 && !driver::is_output_step(passo, m.nprint)) return;
     viewer::Writer w(c.io.out(wsecex_unit(m.nelp)), viewer::wide);
     SectionNodes at(c);
     if (passo == 1) {

@@ -174,7 +174,7 @@ TEST(SkewSupports, StepLoadsAndPrescribedPositionsAtASkewNode) {
     for (long i = 1; i <= 3; ++i) m.qcur(i) = m.q0(i) + 0.05 * i;
     for (int rep = 0; rep < 2; ++rep) {
         c->drv.ipasso = rep + 1;
-        driver::preditor(*c);
+        driver::predictor(*c);
         EXPECT_EQ(m.fext(1), 0.0);  // prescribed local equation: no load
         EXPECT_NEAR(m.fext(2), -std::sin(a) * 10.0, 1e-14);
         EXPECT_NEAR(m.fext(3), 0.0, 1e-15);
@@ -206,7 +206,7 @@ TEST(SkewSupports, OtherCodeAtASkewNodeKeepsItsForce) {
     m.pnod(2) = 4.0;
     m.dof_fixed(2) = 2;
     m.fext(2) = 0.75;  // left by an earlier stage
-    driver::preditor(*c);
+    driver::predictor(*c);
     EXPECT_EQ(m.fext(2), 0.75);
     EXPECT_NEAR(m.fext(1), std::cos(a) * 10.0 + std::sin(a) * 4.0, 1e-14);
     EXPECT_EQ(m.fext(3), 0.0);
@@ -257,8 +257,8 @@ TEST(SkewSupports, NewtonStepWithALocalRestraint) {
     c->drv.rt.assemble = skew_assemble;
     c->drv.rt.solve = skew_solve;
     c->io.capture_console(tl::tmpdir("skewnewton") + "/console.txt");
-    driver::preditor(*c);
-    driver::iteracoes(*c);
+    driver::predictor(*c);
+    driver::newton_iterations(*c);
     const double u2 = -5.0 * sa / kSpring;  // along local axis 2 = (-sa, ca, 0)
     EXPECT_NEAR(m.qcur(1), 1.0 - sa * u2, 1e-6);
     EXPECT_NEAR(m.qcur(2), 2.0 + ca * u2, 1e-6);

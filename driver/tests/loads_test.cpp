@@ -35,29 +35,29 @@ void no_mass(Ctx&) {}
 TEST(ElementLoadIntegrals, CornerAndEndInterpolation) {
     fort::Arr2<double> q(2, 10);
     q(2, 1) = q(2, 4) = q(2, 10) = 5.0;
-    driver::intcanto(q, 2);
+    driver::corner_interpolation(q, 2);
     for (int j = 1; j <= 10; ++j) EXPECT_NEAR(q(2, j), 5.0, 1e-14);
     // a single corner: linear fall to zero; the value at a node is a/3 times its distance count
     q(1, 1) = 3.0;
-    driver::intcanto(q, 1);
+    driver::corner_interpolation(q, 1);
     const double expect[11] = {0, 3, 2, 1, 0, 2, 1, 0, 1, 0, 0};
     for (int j = 1; j <= 10; ++j) EXPECT_NEAR(q(1, j), expect[j], 1e-15) << j;
 
     fort::Arr2<double> p(1, 4);
     p(1, 1) = 1.0;
     p(1, 4) = 4.0;
-    driver::intponta(p, 1, 4);
+    driver::end_interpolation(p, 1, 4);
     EXPECT_NEAR(p(1, 2), 2.0, 1e-15);
     EXPECT_NEAR(p(1, 3), 3.0, 1e-15);
     fort::Arr2<double> r(1, 3);
     r(1, 1) = 1.0;
     r(1, 3) = 2.0;
-    driver::intponta(r, 1, 3);
+    driver::end_interpolation(r, 1, 3);
     EXPECT_NEAR(r(1, 2), 1.5, 1e-15);
     fort::Arr2<double> two(1, 2);
     two(1, 1) = 1.0;
     two(1, 2) = 7.0;
-    driver::intponta(two, 1, 2);
+    driver::end_interpolation(two, 1, 2);
     EXPECT_EQ(two(1, 1), 1.0);
 }
 

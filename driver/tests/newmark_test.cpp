@@ -109,9 +109,9 @@ void run_steps(Ctx& c, int npt, const std::function<void(Ctx&)>& after = {}) {
     for (int ip = 1; ip <= npt; ++ip) {
         c.drv.ipasso = ip;
         c.drv.passo += 1;
-        driver::preditor(c);
-        driver::iteracoes(c);
-        driver::corretor(c);
+        driver::predictor(c);
+        driver::newton_iterations(c);
+        driver::corrector(c);
         for (long i = 1; i <= m.ndof; ++i) m.dxstep(i) = m.qcur(i) - m.xprev(i);
         if (after) after(c);
     }
@@ -172,7 +172,7 @@ TEST(NewmarkStep, PredictorLoadsAndPrescribedPositions) {
     d.cbase(2) = 2.0;   // f_b = 2t = 2
     d.cdist(3) = 1.0;   // f_d = t^2 = 1
     d.cdistp(6) = 0.5;  // f_p = 0.5 cos(0) = 0.5
-    driver::preditor(*c);
+    driver::predictor(*c);
     for (long i = 1; i <= 6; ++i) {
         const double q = i, v = 0.1 * i, a = -0.2 * i;
         EXPECT_NEAR(m.qn(i), q / 0.3 / 0.25 + v / 0.3 / 0.5 + a * (0.5 / 0.3 - 1.0), 1e-13);

@@ -168,7 +168,7 @@ void deforp(Ctx& c) {
     w.egl(4) = (C(3, 3) - 1.0) / 2.0;
     w.egl(5) = C(1, 3) / 2.0;
     w.egl(6) = C(2, 3) / 2.0;
-    materials::pontop(c, m.iel, m.icam, m.igaxial, m.igauss, c.fel.tptp, C);
+    materials::evaluate_frame_point(c, m.iel, m.icam, m.igaxial, m.igauss, c.fel.tptp, C);
 }
 
 void dadqe(Ctx& c) {

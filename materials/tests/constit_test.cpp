@@ -34,7 +34,7 @@ TEST_P(TemperatureFactors, FollowsTheTemperatureRange) {
     c.mdl.temperaturamax = k.tmax;
     c.mdl.tempmin = k.tmin;
     c.fel.tptp = k.tptp;
-    EXPECT_EQ(materials::fatortemp(c), k.tau);
+    EXPECT_EQ(materials::temperature_factor(c), k.tau);
 }
 
 INSTANTIATE_TEST_SUITE_P(Materials, TemperatureFactors,
@@ -58,7 +58,7 @@ TEST(MaterialsFrame, TemperatureFactorScalesModuliAndCurvesNotPoissonRatios) {
         auto& c = p.c();
         c.mdl.itport = 1;
         c.fel.tptp = tptp;
-        const double tau = materials::fatortemp(c);
+        const double tau = materials::temperature_factor(c);
         p.constitutiva(2, {0, 0, 0, 0, 0, 0});
         auto& d = p.mat().dmat1;
         // Normal block: tau times the isotropic one (the ratios keep their value); shears as given.

@@ -34,7 +34,7 @@ inline Material isotropo(double E, double nu, const std::vector<Row>& curva) {
 
 // Criterion tables of one material by the section readers' rule: the deviatoric form with
 // single-precision 2/3 and -1/3, halved, scaled by the row-1 yield stresses.
-inline void tabelas_criterio(const Material& m, double Q[10][10], double F[7]) {
+inline void criterion_tables(const Material& m, double Q[10][10], double F[7]) {
     for (int i = 0; i < 10; ++i)
         for (int j = 0; j < 10; ++j) Q[i][j] = 0.0;
     for (int i = 1; i <= 3; ++i)
@@ -163,7 +163,7 @@ public:
 
     void material(const Material& d, int m = 1) {
         double Q[10][10], F[7];
-        tabelas_criterio(d, Q, F);
+        criterion_tables(d, Q, F);
         const int n = static_cast<int>(d.curvas[0].size()) - 1;
         auto& c = *cp;
         if (fam == Kind::Shell) {
@@ -201,12 +201,12 @@ public:
     }
 
     // Whole evaluation of the bench point at iteration ia with the given Green strain.
-    void avalia(int ia, const std::array<double, 6>& green, double temp = 310.0) {
+    void evaluate_set_point(int ia, const std::array<double, 6>& green, double temp = 310.0) {
         cp->drv.ia = ia;
         if (fam == Kind::Shell)
-            materials::pontoc(*cp, 1, 1, 1, 1, temp, green.data());
+            materials::evaluate_shell_point(*cp, 1, 1, 1, 1, temp, green.data());
         else
-            materials::pontop(*cp, 1, 1, 1, 1, temp, green.data());
+            materials::evaluate_frame_point(*cp, 1, 1, 1, 1, temp, green.data());
     }
 
     // Constitutive update alone, with epsgl as given.

@@ -476,7 +476,7 @@ TEST(ModelReader, InitialVelocitiesThroughTheNumbering) {
     int e = 0;
     for (int n = 1; n <= 3; ++n)
         for (int a = 1; a <= m.ndofn(n); ++a) m.dof(n, a) = ++e;
-    model::levelini(c);
+    model::read_initial_velocities(c);
     c.io.flush_all();
     const double v2[7] = {0.1, 0.2, 0.3, 0, 0.5, 0.6, 0.7};
     for (int a = 1; a <= 7; ++a) EXPECT_EQ(m.vcur(7 + a), v2[a - 1]);
@@ -706,25 +706,25 @@ TEST(ModelReader, ReadersFillTheStorageOfTheAllocationBlock) {
     // readers; the incidence and coordinate readers fill that storage and allocate nothing.
     auto r = open(shell_model());
     Ctx& c = *r->c;
-    model::lecontrole(c);
-    model::legauss(c);
+    model::read_control_line(c);
+    model::read_shell_counts(c);
     model::quadtri(c);
-    model::leportico(c);
-    model::calcnne(c);
-    model::lenos(c);
-    model::alocsf(c);
+    model::read_frame_counts(c);
+    model::set_shell_node_count(c);
+    model::read_node_counts(c);
+    model::allocate_shape_tables(c);
     model::lemultex(c);
     shellsec::lecasca(c);
     model::allocate_model_arrays(c);
     auto& m = c.mdl;
     const void* before[] = {m.lcs.data(), m.inc.data(), m.coor.data(), m.cidx.data(), m.ncs.data(), m.xkey.data()};
-    model::lecontorno(c);
+    model::read_side_supports(c);
     model::fillcidx(c);
-    model::leincc(c);
-    model::leperfil(c);
-    model::leincp(c);
-    model::lecondp(c);
-    model::lecoor(c);
+    model::read_shell_incidences(c);
+    model::read_profile_list(c);
+    model::read_frame_incidences(c);
+    model::read_frame_end_conditions(c);
+    model::read_coordinates(c);
     const void* after[] = {m.lcs.data(), m.inc.data(), m.coor.data(), m.cidx.data(), m.ncs.data(), m.xkey.data()};
     for (int k = 0; k < 6; ++k) EXPECT_EQ(after[k], before[k]) << "array " << k;
     EXPECT_EQ(m.inc(2, 10), 16);

@@ -347,7 +347,7 @@ TEST(FrameRuns, BadGeometryStops) {
 TEST(FrameRuns, CornerResultantsBalanceTheLoad) {
     {
         Ctx probe;
-        driver::instala_rotinas(probe);
+        driver::install_program_routines(probe);
         if (!probe.drv.rt.joints.ligang) GTEST_SKIP() << "the joint routines are not in this build";
     }
     const double H = 3.0, Lb = 2.0;
