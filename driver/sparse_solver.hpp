@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+struct cholmod_sparse_struct;
+
 namespace driver {
 
 class SparseSolver {
@@ -100,6 +102,8 @@ private:
     void mumps_run(int job);
     void mumps_size_workspace();
     void mumps_factorise(const double* a);
+    template <class Col, class Row>
+    cholmod_sparse_struct* gather_positions(int stype, Col col, Row row);
     void cholmod_analyse();
     bool cholmod_factorise(const double* a);  // false: not positive definite
     bool pivots_sound() const;
