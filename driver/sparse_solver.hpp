@@ -8,6 +8,9 @@
 // factorised by sequential MUMPS, symmetric indefinite with threshold pivoting, and MUMPS stays
 // in use until the caller starts a new step (begin_step); the first factorisation of the next
 // step tries Cholesky again. So an indefinite step costs at most one partial Cholesky attempt.
+// A Cholesky pivot left with less than 1e-12 of its diagonal counts as a failure too: the matrix
+// is then singular to working accuracy, and MUMPS, which pivots, decides (and reports a singular
+// matrix).
 // Each path analyses the pattern once (MUMPS only when it is first needed) and keeps its
 // analysis while the pattern is unchanged. Both orderings are the same from run to run (nested
 // dissection or minimum degree for Cholesky, PORD for MUMPS).
