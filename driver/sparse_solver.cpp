@@ -354,6 +354,8 @@ void SparseSolver::cholmod_analyse() {
 
 bool SparseSolver::cholmod_factorise(const double* a) {
     Cholmod& c = *ch_;
+    if (c.A->xtype == CHOLMOD_PATTERN && !cholmod_l_sparse_xtype(CHOLMOD_REAL, c.A, &c.cm))
+        throw fort::FatalStop(cholmod_failure_text("fatoração", c.cm.status));
     double* ax = static_cast<double*>(c.A->x);
     std::fill(ax, ax + c.A->nzmax, 0.0);
     const int* slot = c.slot.data();
@@ -390,11 +392,13 @@ bool SparseSolver::pivots_sound() const {
     return true;
 }
 
-// Keeps the analysis, frees the values of a failed factorisation.
+// Keeps the analysis, frees the values of a failed factorisation and of the matrix: the indefinite
+// path works on its own copy for the rest of the step.
 void SparseSolver::release_cholesky_values() {
     Cholmod& c = *ch_;
     if (c.L && c.L->xtype != CHOLMOD_PATTERN)
         cholmod_l_change_factor(CHOLMOD_PATTERN, c.L->is_ll, c.L->is_super, 1, 1, c.L, &c.cm);
+    if (c.A && c.A->xtype != CHOLMOD_PATTERN) cholmod_l_sparse_xtype(CHOLMOD_PATTERN, c.A, &c.cm);
 }
 
 // ---------------------------------------------------------------------------------------------
