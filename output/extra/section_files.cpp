@@ -99,7 +99,7 @@ void write_section_file(Ctx& c, const char* routine, const char* stem, const Str
     }
 
     fort::OutFile out = open_file(c, name, "a");
-    if (p != 1 && !driver::passo_saida(p, m.nprint)) return;
+    if (p != 1 && !driver::is_output_step(p, m.nprint)) return;
     viewer::Writer w(out, viewer::wide);
     if (!lists) {
         const char* titles[3] = {"dx", "dy", "dz"};

@@ -30,7 +30,7 @@ void write_shell_lists(Ctx& c, const char* routine, int unit, std::span<const Sl
     const int p = c.drv.passo;
     const int npgb = m.npgb;
     detail::check_capacity(routine, "surface points per element", npgb, 10);
-    if (p != 1 && !driver::passo_saida(p, m.nprint)) return;
+    if (p != 1 && !driver::is_output_step(p, m.nprint)) return;
     viewer::Writer w(c.io.out(unit), viewer::wide);
     auto disp = [&](int n, int k) { return m.qcur(m.dof(n, k)) - m.q0(m.dof(n, k)); };
     if (p == 1) {
