@@ -4,35 +4,13 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 
 #include "elements/frame/tests/frame_fixture.hpp"
+#include "tools/modelgen/tests/solver_results.hpp"
 #include "tools/sectionprep/tests/sectionprep_fixture.hpp"
 
 using namespace sptest;
-
-namespace {
-
-// x, y, z and the displacement of every node of the first node block of desnov.txt.
-struct NodeResult {
-    double x[3], u[3];
-};
-std::vector<NodeResult> displacements(const Lines& l) {
-    std::vector<NodeResult> r;
-    for (std::size_t i = 0; i + 1 < l.size(); ++i) {
-        if (l[i].find("coordx") == std::string::npos) continue;
-        for (std::size_t k = i + 2; k < l.size(); ++k) {
-            std::istringstream is(l[k]);
-            NodeResult n;
-            if (!(is >> n.x[0] >> n.x[1] >> n.x[2] >> n.u[0] >> n.u[1] >> n.u[2])) break;
-            r.push_back(n);
-        }
-        break;
-    }
-    return r;
-}
-
-}  // namespace
+using solverfiles::NodeResult;
 
 // Rectangle 0.4 deep (section axis 2) and 0.2 wide (section axis 1); a 4 m cantilever along x,
 // its section axis 1 along z (key node above the axis), under a small tip load with a y and a z
@@ -68,7 +46,7 @@ TEST(SectionSolverRun, CantileverOfAGeneratedRectangle) {
     for (const char* f : {"saida", "desnov.txt", "esfport1.txt", "esfport2.txt"})
         EXPECT_TRUE(std::filesystem::exists(run.p / f)) << f;
 
-    const auto nodes = displacements(read_lines(run.p / "desnov.txt"));
+    const auto nodes = solverfiles::displacements(read_lines(run.p / "desnov.txt"));
     ASSERT_EQ(static_cast<int>(nodes.size()), s.nnodes());
     const NodeResult& tip = nodes.back();
     ASSERT_NEAR(tip.x[0], s.length, 1e-9);

@@ -1,0 +1,134 @@
+// A generated model run by the solver program through its generated load stage, with a frame
+// section file made by the section generator: the response says what the storey description says.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "mg_test_util.hpp"
+#include "solver_results.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One storey 3 m high: a 3 x 3 m slab (2 x 2 cells) under 1000 N/m^2 downward on four walls
+// (2 cells along, 1 over the height) given counter-clockwise, so that every wall faces outward
+// and the box is the same after a half turn about its vertical centre line; apart from it a
+// column of three elements at (6, 0) under 2000 N/m downward along its length.
+const char* kBoxAndColumn =
+    "c\n1\n"
+    "c\n1\n"
+    "c\n4 1 3.0\n"
+    "c\n4\n"
+    "c\n2 2 1 1 -1000.0\n"
+    "c\n2 1 1 1 0.0\nc\n2 1 1 1 0.0\nc\n2 1 1 1 0.0\nc\n2 1 1 1 0.0\n"
+    "c\n0 0 3 0 3 3 0 3\n"
+    "c\n0 0 3 0\nc\n3 0 3 3\nc\n3 3 0 3\nc\n0 3 0 0\n"
+    "c\nc\n1 3\n"
+    "c\n1 3 0 0 1 -2000.0\n"
+    "c\n1 6 0 -3 6 0 0 1 0\n"
+    "c\nc\nc\n1 7 0 -1.5\n"
+    "c\n0\n"
+    "c\nc\n";
+
+// Shell section type 1: the steel plate 0.1 m thick of the bundled plate example, with its material
+// direction turned to (1, 1, 1), which lies in no element's normal.
+std::string shell_section() {
+    std::string t = testfiles::read_text(fs::path(SOURCE_DIR) / "examples" / "shell-plate" / "sec_casca.txt");
+    const std::string along_x = "\n1 1.0 0.0 0.0\n";
+    const auto at = t.find(along_x);
+    if (at != std::string::npos) t.replace(at, along_x.size(), "\n1 1.0 1.0 1.0\n");
+    return t;
+}
+
+// Frame section type 1: a 0.4 x 0.2 m steel rectangle from the section generator.
+const char* kRectangle =
+    "sections, materials\n1 1\nshape, divisions\n1 2\nd1 d2 d3 d4\n0.4 0.2 0 0\n"
+    "reference point\n0 0 0\nmaterial\n1\nmaterials\nmate E nu G\n1 2.1e11 0.3 8.076923076923077e10\n";
+
+void write(const fs::path& f, const char* text) {
+    std::ofstream o(f);
+    o << text;
+}
+
+int run_program(const fs::path& dir, const std::string& exe) {
+    const std::string cmd = "cd '" + dir.string() + "' && '" + exe + "' > console.out 2> console.err";
+    return std::system(cmd.c_str());
+}
+
+}  // namespace
+
+TEST(ModelgenSolverRun, StoreyOfABoxAndAColumnUnderItsGeneratedLoads) {
+    testfiles::TempDir dir("modelgen_solver");
+    write(dir.p / "arqgera.txt", kBoxAndColumn);
+    std::string out, err;
+    ASSERT_EQ(mgtest::run_in(dir.p.string(), out, err), 0) << err;
+    write(dir.p / "arqbarra.txt", kRectangle);
+    ASSERT_EQ(run_program(dir.p, SECTIONPREP_EXE), 0) << testfiles::read_text(dir.p / "console.err");
+    fs::rename(dir.p / "saidamult.txt", dir.p / "pavimento.txt");
+    fs::rename(dir.p / "secaobarras.txt", dir.p / "sec_portico.txt");
+    const std::string shell = shell_section();
+    ASSERT_NE(shell.find("\n1 1.0 1.0 1.0\n"), std::string::npos);
+    write(dir.p / "sec_casca.txt", shell.c_str());
+    write(dir.p / "mola.txt", "nmatmola\n0\nstiffness\ntype, k\nsegments\npoint\n");
+
+    ASSERT_EQ(run_program(dir.p, SOLVER_EXE), 0)
+        << testfiles::read_text(dir.p / "console.out") << testfiles::read_text(dir.p / "console.err");
+    for (const char* f : {"saida", "desnov.txt", "esforcos1.txt", "esforcos2.txt", "esfport1.txt", "esfport2.txt"})
+        EXPECT_GT(fs::file_size(dir.p / f), 0u) << f;
+
+    // 49 slab, 4 x 28 wall and 10 column nodes, less 28 wall tops on the slab's edges and 12
+    // nodes on the wall corners below the slab.
+    const auto nodes = solverfiles::displacements(testfiles::read_lines(dir.p / "desnov.txt"));
+    ASSERT_EQ(nodes.size(), 131u);
+
+    // Column: held at its foot, shortened by its load q along its length: at height s above the
+    // foot u_z = q (L s - s^2 / 2) / (E A), q L^2 / (2 E A) at the top (cubic elements: exact).
+    const double q = -2000.0, L = 3.0, ea = 2.1e11 * 0.4 * 0.2;
+    int column = 0;
+    for (const auto& n : nodes) {
+        if (std::abs(n.x[0] - 6.0) > 1e-9) continue;
+        ++column;
+        const double s = n.x[2] + L;
+        EXPECT_NEAR(n.u[2], q * (L * s - s * s / 2) / ea, 1e-4 * std::abs(q) * L * L / (2 * ea)) << "s = " << s;
+        EXPECT_NEAR(n.u[0], 0.0, 1e-12);
+        EXPECT_NEAR(n.u[1], 0.0, 1e-12);
+    }
+    EXPECT_EQ(column, 10);
+
+    // Box: a half turn about the line x = y = 1.5 maps the model and its load onto themselves, so
+    // the node at (3 - x, 3 - y, z) moves by (-ux, -uy, uz).
+    double umax = 0;
+    for (const auto& n : nodes)
+        if (n.x[0] < 4) umax = std::max({umax, std::abs(n.u[0]), std::abs(n.u[1]), std::abs(n.u[2])});
+    int pairs = 0;
+    for (const auto& n : nodes) {
+        if (n.x[0] > 4) continue;
+        for (const auto& m : nodes) {
+            if (std::abs(m.x[0] - (3 - n.x[0])) > 1e-6 || std::abs(m.x[1] - (3 - n.x[1])) > 1e-6 ||
+                std::abs(m.x[2] - n.x[2]) > 1e-6)
+                continue;
+            ++pairs;
+            EXPECT_NEAR(m.u[0], -n.u[0], 1e-4 * umax) << n.x[0] << " " << n.x[1] << " " << n.x[2];
+            EXPECT_NEAR(m.u[1], -n.u[1], 1e-4 * umax) << n.x[0] << " " << n.x[1] << " " << n.x[2];
+            EXPECT_NEAR(m.u[2], n.u[2], 1e-4 * umax) << n.x[0] << " " << n.x[1] << " " << n.x[2];
+        }
+    }
+    EXPECT_EQ(pairs, 121);
+    // The slab centre goes down as a plate of side a = 3 between its edges held by the walls:
+    // between the clamped (0.00126 q a^4 / D) and the simply supported (0.00406 q a^4 / D) plate,
+    // D = E t^3 / (12 (1 - nu^2)); the walls restrain the edge rotation only in part.
+    const double d = 2.1e11 * 0.001 / (12 * (1 - 0.09)), qa4 = 1000.0 * 81;
+    for (const auto& n : nodes)
+        if (std::abs(n.x[0] - 1.5) < 1e-6 && std::abs(n.x[1] - 1.5) < 1e-6) {
+            EXPECT_LT(n.u[2], -0.9 * 0.00126 * qa4 / d);
+            EXPECT_GT(n.u[2], -0.00406 * qa4 / d);
+            EXPECT_NEAR(n.u[0], 0.0, 1e-4 * umax);
+            EXPECT_NEAR(n.u[1], 0.0, 1e-4 * umax);
+        }
+}
