@@ -61,24 +61,30 @@ int run_program(const fs::path& dir, const std::string& exe) {
     return std::system(cmd.c_str());
 }
 
+// Generates the description in dir, makes the rectangle's section file with the section
+// generator, places both and the shell section under the solver's names and runs the solver.
+void generate_and_solve(const fs::path& dir, const char* description) {
+    write(dir / "arqgera.txt", description);
+    std::string out, err;
+    ASSERT_EQ(mgtest::run_in(dir.string(), out, err), 0) << err;
+    write(dir / "arqbarra.txt", kRectangle);
+    ASSERT_EQ(run_program(dir, SECTIONPREP_EXE), 0) << testfiles::read_text(dir / "console.err");
+    fs::rename(dir / "saidamult.txt", dir / "pavimento.txt");
+    fs::rename(dir / "secaobarras.txt", dir / "sec_portico.txt");
+    const std::string shell = shell_section();
+    ASSERT_NE(shell.find("\n1 1.0 1.0 1.0\n"), std::string::npos);
+    write(dir / "sec_casca.txt", shell.c_str());
+    write(dir / "mola.txt", "nmatmola\n0\nstiffness\ntype, k\nsegments\npoint\n");
+    ASSERT_EQ(run_program(dir, SOLVER_EXE), 0)
+        << testfiles::read_text(dir / "console.out") << testfiles::read_text(dir / "console.err");
+}
+
 }  // namespace
 
 TEST(ModelgenSolverRun, StoreyOfABoxAndAColumnUnderItsGeneratedLoads) {
     testfiles::TempDir dir("modelgen_solver");
-    write(dir.p / "arqgera.txt", kBoxAndColumn);
-    std::string out, err;
-    ASSERT_EQ(mgtest::run_in(dir.p.string(), out, err), 0) << err;
-    write(dir.p / "arqbarra.txt", kRectangle);
-    ASSERT_EQ(run_program(dir.p, SECTIONPREP_EXE), 0) << testfiles::read_text(dir.p / "console.err");
-    fs::rename(dir.p / "saidamult.txt", dir.p / "pavimento.txt");
-    fs::rename(dir.p / "secaobarras.txt", dir.p / "sec_portico.txt");
-    const std::string shell = shell_section();
-    ASSERT_NE(shell.find("\n1 1.0 1.0 1.0\n"), std::string::npos);
-    write(dir.p / "sec_casca.txt", shell.c_str());
-    write(dir.p / "mola.txt", "nmatmola\n0\nstiffness\ntype, k\nsegments\npoint\n");
-
-    ASSERT_EQ(run_program(dir.p, SOLVER_EXE), 0)
-        << testfiles::read_text(dir.p / "console.out") << testfiles::read_text(dir.p / "console.err");
+    generate_and_solve(dir.p, kBoxAndColumn);
+    if (HasFatalFailure()) return;
     for (const char* f : {"saida", "desnov.txt", "esforcos1.txt", "esforcos2.txt", "esfport1.txt", "esfport2.txt"})
         EXPECT_GT(fs::file_size(dir.p / f), 0u) << f;
 
@@ -131,4 +137,34 @@ TEST(ModelgenSolverRun, StoreyOfABoxAndAColumnUnderItsGeneratedLoads) {
             EXPECT_NEAR(n.u[0], 0.0, 1e-4 * umax);
             EXPECT_NEAR(n.u[1], 0.0, 1e-4 * umax);
         }
+}
+
+// A column of two storeys (one block repeated twice, 8 elements a storey, rigid where the storeys
+// meet) whose load point carries nothing at the first repetition and (1000, 2000) N at the last:
+// only the top is loaded, and it deflects as a 6 m cantilever, P L^3 / (3 E I) about each section
+// axis (the key node lies along x: I = 0.4 0.2^3 / 12 for the x load; shear adds under 0.4 %).
+TEST(ModelgenSolverRun, ColumnOfTwoStoreysLoadedAtItsTop) {
+    const char* column =
+        "c\n1\n"
+        "c\n2\n"
+        "c\n4 0 3.0\n"
+        "c\n0\n"
+        "c\nc\n1 3\n"
+        "c\n1 8 1 1 1 0.0\n"
+        "c\n1 6 0 -3 6 0 0 1 0\n"
+        "c\nc\nc\n1 7 0 -1.5\n"
+        "c\n1\n"
+        "c\nc\n1 6 0 0 0 1000 2000\n";
+    testfiles::TempDir dir("modelgen_solver");
+    generate_and_solve(dir.p, column);
+    if (HasFatalFailure()) return;
+    const auto nodes = solverfiles::displacements(testfiles::read_lines(dir.p / "desnov.txt"));
+    ASSERT_EQ(nodes.size(), 49u);  // 2 x 25 less the one where the storeys meet
+    const auto top = std::max_element(nodes.begin(), nodes.end(),
+                                      [](const auto& a, const auto& b) { return a.x[2] < b.x[2]; });
+    ASSERT_NEAR(top->x[2], 3.0, 1e-9);
+    const double L3 = 6.0 * 6.0 * 6.0, E = 2.1e11;
+    const double ux = 1000.0 * L3 / (3 * E * 0.4 * 0.008 / 12), uy = 2000.0 * L3 / (3 * E * 0.2 * 0.064 / 12);
+    EXPECT_NEAR(top->u[0], ux, 0.02 * ux);
+    EXPECT_NEAR(top->u[1], uy, 0.02 * uy);
 }
