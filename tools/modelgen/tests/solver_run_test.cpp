@@ -168,3 +168,42 @@ TEST(ModelgenSolverRun, ColumnOfTwoStoreysLoadedAtItsTop) {
     EXPECT_NEAR(top->u[0], ux, 0.02 * ux);
     EXPECT_NEAR(top->u[1], uy, 0.02 * uy);
 }
+
+// Two 3 x 3 slabs side by side, the left one split along one diagonal and the right one along the
+// other, each carried by an outward-facing wall at its outer edge: the storey is its own mirror
+// image across x = 3, so the node at (6 - x, y, z) moves by (-ux, uy, uz).
+TEST(ModelgenSolverRun, SlabsOfBothDiagonalsMirrorEachOther) {
+    const char* slabs =
+        "c\n1\n"
+        "c\n1\n"
+        "c\n4 2 3.0\n"
+        "c\n2\n"
+        "c\n2 2 1 1 -1000.0\nc\n2 2 0 1 -1000.0\n"
+        "c\n1 1 0 1 0.0\nc\n1 1 1 1 0.0\n"
+        "c\n0 0 3 0 3 3 0 3\nc\n3 0 6 0 6 3 3 3\n"
+        "c\n0 3 0 0\nc\n6 0 6 3\n"
+        "c\nc\n0 3\n"
+        "c\nc\nc\nc\nc\n"
+        "c\n0\n"
+        "c\nc\n";
+    testfiles::TempDir dir("modelgen_solver");
+    generate_and_solve(dir.p, slabs);
+    if (HasFatalFailure()) return;
+    const auto nodes = solverfiles::displacements(testfiles::read_lines(dir.p / "desnov.txt"));
+    // 2 x 49 slab and 2 x 16 wall nodes, less 7 on the slabs' shared edge and 8 wall tops.
+    ASSERT_EQ(nodes.size(), 115u);
+    double umax = 0;
+    for (const auto& n : nodes) umax = std::max({umax, std::abs(n.u[0]), std::abs(n.u[1]), std::abs(n.u[2])});
+    int pairs = 0;
+    for (const auto& n : nodes)
+        for (const auto& m : nodes) {
+            if (std::abs(m.x[0] - (6 - n.x[0])) > 1e-6 || std::abs(m.x[1] - n.x[1]) > 1e-6 ||
+                std::abs(m.x[2] - n.x[2]) > 1e-6)
+                continue;
+            ++pairs;
+            EXPECT_NEAR(m.u[0], -n.u[0], 1e-4 * umax) << n.x[0] << " " << n.x[1] << " " << n.x[2];
+            EXPECT_NEAR(m.u[1], n.u[1], 1e-4 * umax) << n.x[0] << " " << n.x[1] << " " << n.x[2];
+            EXPECT_NEAR(m.u[2], n.u[2], 1e-4 * umax) << n.x[0] << " " << n.x[1] << " " << n.x[2];
+        }
+    EXPECT_EQ(pairs, 115);
+}
