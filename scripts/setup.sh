@@ -3,7 +3,8 @@
 # Usage: scripts/setup.sh [build-dir] [extra cmake arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-pkgs=(g++ cmake make libgtest-dev libmumps-seq-5.5 libmumps-headers-dev libopenblas0-serial)
+# gnuplot-nox draws the plots of the verification report.
+pkgs=(g++ cmake make libgtest-dev libmumps-seq-5.5 libmumps-headers-dev libopenblas0-serial gnuplot-nox)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
