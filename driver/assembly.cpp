@@ -6,12 +6,12 @@
 #include <string>
 
 #include "common/fatal.hpp"
+#include "model/couplings.hpp"
 
 namespace driver {
 
 namespace {
 
-constexpr double kEntryThreshold = 1e-15;
 constexpr int kMaxNodeParams = 120;
 
 // Clears the columns of krow written for the previous node; only they can be non-zero.
@@ -109,23 +109,21 @@ struct PatternBuilder {
         m.a27(count) = v;
     }
 
-    // Stores, node by node and row by row, the positions on or above the diagonal whose value
-    // exceeds the threshold. Columns never written for the node hold 0 and are not scanned.
-    // Equations without any entry (restrained, or all values negligible) are left to the
-    // sparse solver, which decouples them.
+    // Stores, node by node and row by row, every position on or above the diagonal that couples
+    // two free equations through an element or a joint item, whatever its value in this pass: a
+    // coupling that is exactly zero now (flat geometry, no initial stress) keeps its place and
+    // takes its value in later passes. Restrained equations have no position; the sparse solver
+    // decouples an equation whose values are all zero.
     void build() {
         auto& m = c.mdl;
         auto& d = c.drv;
+        model::NodeCouplings couplings(m);
         for (int n = 1; n <= m.nnos; ++n) {
             node_block(c, n);
-            std::sort(d.krowcols.begin(), d.krowcols.end());
+            couplings.build(n, &m.dof_fixed);
             for (int r = 1; r <= m.ndofn(n); ++r) {
                 const int e = m.dof(n, r);
-                for (auto it = std::lower_bound(d.krowcols.begin(), d.krowcols.end(), e); it != d.krowcols.end();
-                     ++it) {
-                    const double v = m.krow(r, *it);
-                    if (std::fabs(v) > kEntryThreshold) store(n, r, e, *it, v);
-                }
+                for (int col : couplings.columns(r)) store(n, r, e, col, m.krow(r, col));
             }
         }
         d.NZ = count;
@@ -147,15 +145,14 @@ void refill(Ctx& c) {
     }
 }
 
-// True when an equation is free (code 0) that was not when the pattern was built: a later stage
-// released it. The pattern then holds no position of it, so it would never move; the pattern is
-// built again. Equations restrained since keep their positions, which are refilled with 0.
-bool equations_freed(const Ctx& c) {
+// True when no pattern exists yet or the set of free equations (code 0) differs from the one the
+// pattern was built for: a stage released or restrained equations.
+bool free_set_changed(const Ctx& c) {
     const auto& m = c.mdl;
     const auto& pf = c.drv.patfree;
     if (pf.size() != static_cast<std::size_t>(m.ndof)) return true;
     for (long e = 1; e <= m.ndof; ++e)
-        if (!pf[e - 1] && m.dof_fixed(e) == 0) return true;
+        if (pf[e - 1] != (m.dof_fixed(e) == 0)) return true;
     return false;
 }
 
@@ -251,9 +248,10 @@ void montag(Ctx& c) {
         d.krowcols.clear();
         m.krow.fill(0.0);
     }
-    // The pattern is built in the first two iterations of the run's first step, and again when a
-    // stage has released equations; otherwise the stored positions are refilled in place.
-    const bool build = (d.passo == 1 && d.ia <= 1) || equations_freed(c);
+    // The pattern depends only on the couplings of the free equations: it is built at the first
+    // pass and again when a stage changes the set of free equations; otherwise the stored
+    // positions are refilled in place.
+    const bool build = free_set_changed(c);
     if (build) {
         PatternBuilder pb(c);
         pb.build();

@@ -1,5 +1,7 @@
 // Node-by-node assembly of the internal forces and of the tangent matrix into the sparse triplet
-// arrays, with the sparse pattern built in the first iterations and refilled in place afterwards.
+// arrays. The sparse pattern (every coupling of two free equations through an element or a joint
+// item) is built at the first pass and whenever the set of free equations changes; other passes
+// refill it in place.
 #pragma once
 #include "model/context.hpp"
 

@@ -30,9 +30,11 @@ void ressis(Ctx& c) {
         throw fort::FatalStop(msg);
     }
     std::copy(m.dx.data(), m.dx.data() + n, m.rhs27.data());
+    // A new step tries the Cholesky factorisation again, whatever the last step fell back to.
+    d.sps.begin_step(d.passo);
     try {
         // The analysis depends on the positions only: it is redone when they change (the
-        // pattern is rebuilt in the first iterations and when a stage releases equations).
+        // pattern is rebuilt when a stage changes the set of free equations).
         if (!d.sps.same_pattern(n, d.NZ, m.irn.data(), m.icn.data()))
             d.sps.analyse(n, d.NZ, m.irn.data(), m.icn.data());
         d.sps.factorise(m.a27.data());

@@ -1,8 +1,12 @@
 #include "driver/sparse_solver.hpp"
 
+#include <cholmod.h>
+#include <dlfcn.h>
 #include <dmumps_c.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -14,11 +18,12 @@ namespace {
 
 constexpr int kJobInit = -1, kJobEnd = -2, kJobAnalyse = 1, kJobFactorise = 2, kJobSolve = 3;
 constexpr int kUseCommWorld = -987654;
-constexpr int kOrderingAmf = 2;
 constexpr int kMaxRetries = 8;
+constexpr int kOrderingAmf = 2, kOrderingPord = 4;
+constexpr long kMillion = 1000000L;
 
 // MUMPS counts that do not fit its integers come back negative, in millions.
-long big_count(int v) { return v < 0 ? -static_cast<long>(v) * 1000000L : static_cast<long>(v); }
+long big_count(int v) { return v < 0 ? -static_cast<long>(v) * kMillion : static_cast<long>(v); }
 
 std::string phase_name(int job) {
     switch (job) {
@@ -44,48 +49,109 @@ std::string failure_text(int job, int info1, int info2) {
            ", INFOG(2) = " + std::to_string(info2) + ")";
 }
 
+std::string cholmod_failure_text(const char* phase, int status) {
+    const std::string what = status == CHOLMOD_OUT_OF_MEMORY ? "memória insuficiente" : "falha";
+    return std::string("solver esparso: ") + what + " na " + phase + " de Cholesky (CHOLMOD status " +
+           std::to_string(status) + ")";
+}
+
 }  // namespace
 
-struct SparseSolver::Impl {
+struct SparseSolver::Mumps {
     DMUMPS_STRUC_C id;
     bool started = false;
+    // Real workspace handed to MUMPS and kept between factorisations (it also holds the factors
+    // until the next factorisation), and its length in reals.
+    std::unique_ptr<double[]> ws;
+    long ws_len = 0;
+    int analysis_relax = 0;  // workspace relaxation (percent) the last analysis estimated with
+    Mumps() { std::memset(&id, 0, sizeof(id)); }
 };
 
-SparseSolver::SparseSolver() : p_(std::make_unique<Impl>()) { std::memset(&p_->id, 0, sizeof(p_->id)); }
+struct SparseSolver::Cholmod {
+    cholmod_common cm;
+    bool started = false;
+    cholmod_sparse* A = nullptr;  // upper triangle by columns, pattern of the analysis
+    cholmod_factor* L = nullptr;  // analysis, and the factors once factorised
+    cholmod_dense *X = nullptr, *Y = nullptr, *E = nullptr;  // solution and work of the solves
+    // Place in A's values of each entry of the combined list (caller's entries, then diagonals).
+    std::vector<int> slot;
+
+    void start() {
+        if (started) return;
+        // The supernodal factorisation opens OpenMP parallel regions of its own (four threads);
+        // the program is single-threaded and shares its machine, so every OpenMP region of the
+        // process runs on the calling thread alone.
+        using SetLevels = void (*)(int);
+        if (auto set_levels = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels")))
+            set_levels(0);
+        cholmod_l_start(&cm);
+        started = true;
+        cm.print = 0;  // silent
+        cm.supernodal = CHOLMOD_SUPERNODAL;
+        // A matrix that is not positive definite is handed to the indefinite path: no partial
+        // factor is wanted, so the factorisation stops at the first failed supernode.
+        cm.quick_return_if_not_posdef = 1;
+    }
+    void free_analysis() {
+        if (!started) return;
+        cholmod_l_free_factor(&L, &cm);
+        cholmod_l_free_sparse(&A, &cm);
+        cholmod_l_free_dense(&X, &cm);
+        cholmod_l_free_dense(&Y, &cm);
+        cholmod_l_free_dense(&E, &cm);
+        slot.clear();
+        slot.shrink_to_fit();
+    }
+    ~Cholmod() {
+        if (!started) return;
+        free_analysis();
+        cholmod_l_finish(&cm);
+    }
+};
+
+SparseSolver::SparseSolver() : mu_(std::make_unique<Mumps>()), ch_(std::make_unique<Cholmod>()) {}
 
 SparseSolver::~SparseSolver() {
-    if (p_ && p_->started) {
-        p_->id.job = kJobEnd;
-        dmumps_c(&p_->id);
+    if (mu_ && mu_->started) {
+        mu_->id.job = kJobEnd;
+        dmumps_c(&mu_->id);
     }
 }
 
-void SparseSolver::start() {
-    if (p_->started) return;
-    DMUMPS_STRUC_C& id = p_->id;
+void SparseSolver::begin_step(long step) {
+    if (step == step_) return;
+    step_ = step;
+    cholesky_barred_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Indefinite path: sequential MUMPS.
+
+void SparseSolver::mumps_start() {
+    if (mu_->started) return;
+    DMUMPS_STRUC_C& id = mu_->id;
     id.comm_fortran = kUseCommWorld;
     id.par = 1;  // the host works
     id.sym = 2;  // general symmetric: indefinite, pivoting
     id.job = kJobInit;
     dmumps_c(&id);
     if (id.infog[0] < 0) throw fort::FatalStop(failure_text(kJobInit, id.infog[0], id.infog[1]));
-    p_->started = true;
+    mu_->started = true;
     // Silent: no error, diagnostic or global output, no statistics.
     id.icntl[0] = -1;
     id.icntl[1] = -1;
     id.icntl[2] = -1;
     id.icntl[3] = 0;
-    // Ordering from the pattern alone, approximate minimum fill: fast on shell models and the
-    // same from run to run. No column permutation or compressed ordering, which would need the
-    // values at analysis time.
+    // Ordering from the pattern alone. No column permutation or compressed ordering, which would
+    // need the values at analysis time.
     id.icntl[5] = 0;
-    id.icntl[6] = kOrderingAmf;
     id.icntl[11] = 1;
     id.icntl[27] = 1;  // sequential analysis
 }
 
-void SparseSolver::run(int job) {
-    DMUMPS_STRUC_C& id = p_->id;
+void SparseSolver::mumps_run(int job) {
+    DMUMPS_STRUC_C& id = mu_->id;
     for (int attempt = 0;; ++attempt) {
         id.job = job;
         dmumps_c(&id);
@@ -93,19 +159,211 @@ void SparseSolver::run(int job) {
         if (info1 >= 0) return;
         const bool workspace = info1 == -8 || info1 == -9;
         if (workspace && job == kJobFactorise && attempt < kMaxRetries) {
-            // Relax the workspace estimate of the analysis and factorise again.
-            id.icntl[13] = std::max(10, id.icntl[13]) * 2;
+            // Relax the workspace estimate of the analysis, enlarge the kept workspace to it and
+            // factorise again.
+            relax_ = std::max(10, id.icntl[13]) * 2;
+            id.icntl[13] = relax_;
+            if (keep_ws_) mumps_size_workspace();
             continue;
         }
-        if (job == kJobFactorise) factorised_ = false;
-        if (job == kJobAnalyse) analysed_ = false;
+        if (job == kJobAnalyse) mumps_analysed_ = false;
         throw fort::FatalStop(failure_text(job, info1, id.infog[1]));
     }
 }
 
+// True when every pair of equations is coupled: the graph is one clique.
+bool SparseSolver::pattern_complete() const {
+    const long n = n_;
+    const long pairs = n * (n - 1) / 2;
+    if (static_cast<long>(irn_.size()) < pairs + n) return false;  // too few entries
+    std::vector<std::pair<int, int>> off;
+    for (std::size_t k = 0; k < irn_.size(); ++k)
+        if (irn_[k] != icn_[k]) off.emplace_back(std::min(irn_[k], icn_[k]), std::max(irn_[k], icn_[k]));
+    std::sort(off.begin(), off.end());
+    return std::unique(off.begin(), off.end()) - off.begin() == pairs;
+}
+
+void SparseSolver::mumps_analyse() {
+    mumps_start();
+    DMUMPS_STRUC_C& id = mu_->id;
+    // PORD stops the whole program when the graph of the matrix is one clique (one vertex once
+    // indistinguishable equations are merged); such a matrix is dense and small, and approximate
+    // minimum fill orders it as well as anything.
+    id.icntl[6] = ordering_ == kOrderingPord && pattern_complete() ? kOrderingAmf : ordering_;
+    if (relax_ >= 0) id.icntl[13] = relax_;
+    id.n = n_;
+    id.nz = 0;
+    id.nnz = static_cast<long>(irn_.size());
+    id.irn = irn_.data();
+    id.jcn = icn_.data();
+    id.a = nullptr;
+    mumps_analysed_ = false;
+    mumps_run(kJobAnalyse);
+    mu_->analysis_relax = id.icntl[13];
+    mumps_analysed_ = true;
+}
+
+// The workspace the analysis asks for (INFO(8): the factors and the frontal stack, relaxed by the
+// percentage in force at the analysis), scaled to the current percentage; the kept one is
+// enlarged when it is smaller, never shrunk. Lengths beyond the integer range are passed in
+// millions, as MUMPS expects.
+void SparseSolver::mumps_size_workspace() {
+    DMUMPS_STRUC_C& id = mu_->id;
+    const double estimate = static_cast<double>(big_count(id.info[7]));
+    const double scale = (100.0 + std::max(0, id.icntl[13])) / (100.0 + std::max(0, mu_->analysis_relax));
+    long need = static_cast<long>(std::ceil(estimate * std::max(1.0, scale))) + 1;
+    if (need > INT_MAX) need = (need + kMillion - 1) / kMillion * kMillion;
+    if (mu_->ws_len < need) {
+        mu_->ws.reset();
+        mu_->ws_len = 0;
+        mu_->ws.reset(new double[need]);
+        mu_->ws_len = need;
+    }
+    id.wk_user = mu_->ws.get();
+    id.lwk_user = mu_->ws_len <= INT_MAX ? static_cast<int>(mu_->ws_len) : -static_cast<int>(mu_->ws_len / kMillion);
+}
+
+void SparseSolver::release_indefinite_workspace() {
+    val_ = std::vector<double>();
+    if (!mu_->ws) return;
+    mu_->ws.reset();
+    mu_->ws_len = 0;
+    mu_->id.wk_user = nullptr;
+    mu_->id.lwk_user = 0;
+}
+
+void SparseSolver::mumps_factorise(const double* a) {
+    DMUMPS_STRUC_C& id = mu_->id;
+    if (relax_ >= 0) id.icntl[13] = relax_;
+    if (keep_ws_) {
+        mumps_size_workspace();
+    } else {  // MUMPS allocates its own
+        id.wk_user = nullptr;
+        id.lwk_user = 0;
+    }
+    // The values, then the diagonal of the solver's own.
+    val_.resize(irn_.size());
+    std::copy(a, a + nz_, val_.begin());
+    std::copy(diag_.begin(), diag_.end(), val_.begin() + nz_);
+    id.a = val_.data();
+    id.cntl[0] = threshold_;
+    mumps_run(kJobFactorise);
+    relax_ = id.icntl[13];
+    id.a = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cholesky path: CHOLMOD, supernodal.
+
+// The combined list of positions (caller's entries, then one diagonal per equation) becomes the
+// upper triangle of A by columns, rows sorted, each position once; slot tells where each entry of
+// the list adds its value.
+void SparseSolver::cholmod_analyse() {
+    Cholmod& c = *ch_;
+    c.start();
+    c.free_analysis();
+    cholmod_analysed_ = false;
+    const long total = static_cast<long>(irn_.size());
+    const int n = n_;
+    if (total > INT_MAX) throw fort::FatalStop("solver esparso: entradas demais para a fatoração de Cholesky");
+    // Counting sort by row, then a stable one by column: rows ascend within each column.
+    std::vector<int> start(static_cast<std::size_t>(n) + 1), by_row(total), by_col(total);
+    auto lo = [&](long k) { return std::min(irn_[k], icn_[k]) - 1; };
+    auto hi = [&](long k) { return std::max(irn_[k], icn_[k]) - 1; };
+    for (long k = 0; k < total; ++k) ++start[lo(k) + 1];
+    for (int i = 0; i < n; ++i) start[i + 1] += start[i];
+    for (long k = 0; k < total; ++k) by_row[start[lo(k)]++] = static_cast<int>(k);
+    std::fill(start.begin(), start.end(), 0);
+    for (long k = 0; k < total; ++k) ++start[hi(k) + 1];
+    for (int i = 0; i < n; ++i) start[i + 1] += start[i];
+    const std::vector<int> colptr(start);
+    for (int k : by_row) by_col[start[hi(k)]++] = k;
+    by_row = std::vector<int>();
+    // Distinct positions, column by column, straight into A (allocated for all entries, packed
+    // afterwards to the distinct ones).
+    c.A = cholmod_l_allocate_sparse(n, n, total, 1, 1, 1, CHOLMOD_REAL, &c.cm);
+    if (!c.A) throw fort::FatalStop(cholmod_failure_text("análise", c.cm.status));
+    auto* ap = static_cast<SuiteSparse_long*>(c.A->p);
+    auto* ai = static_cast<SuiteSparse_long*>(c.A->i);
+    c.slot.assign(total, 0);
+    long distinct = 0;
+    ap[0] = 0;
+    for (int j = 0; j < n; ++j) {
+        int last = -1;
+        for (int p = colptr[j]; p < colptr[j + 1]; ++p) {
+            const int k = by_col[p];
+            const int r = lo(k);
+            if (r != last) {
+                ai[distinct++] = r;
+                last = r;
+            }
+            c.slot[k] = static_cast<int>(distinct - 1);
+        }
+        ap[j + 1] = distinct;
+    }
+    by_col = std::vector<int>();
+    if (!cholmod_l_reallocate_sparse(distinct, c.A, &c.cm))
+        throw fort::FatalStop(cholmod_failure_text("análise", c.cm.status));
+    c.L = cholmod_l_analyze(c.A, &c.cm);
+    if (!c.L || c.cm.status < CHOLMOD_OK) throw fort::FatalStop(cholmod_failure_text("análise", c.cm.status));
+    cholmod_analysed_ = true;
+}
+
+bool SparseSolver::cholmod_factorise(const double* a) {
+    Cholmod& c = *ch_;
+    double* ax = static_cast<double*>(c.A->x);
+    std::fill(ax, ax + c.A->nzmax, 0.0);
+    const int* slot = c.slot.data();
+    for (long k = 0; k < nz_; ++k) ax[slot[k]] += a[k];
+    for (int i = 0; i < n_; ++i) ax[slot[nz_ + i]] += diag_[i];
+    cholmod_l_factorize(c.A, c.L, &c.cm);
+    if (c.cm.status == CHOLMOD_NOT_POSDEF) return false;
+    if (c.cm.status < CHOLMOD_OK) throw fort::FatalStop(cholmod_failure_text("fatoração", c.cm.status));
+    return pivots_sound();
+}
+
+// A pivot that kept less than kPivotFloor of its diagonal is rounding noise: the matrix is
+// singular, or too close to it for a factorisation without pivoting, to working accuracy.
+// Such a matrix goes to the indefinite path, which pivots and reports a singular one.
+bool SparseSolver::pivots_sound() const {
+    constexpr double kPivotFloor = 1e-12;
+    const Cholmod& c = *ch_;
+    const cholmod_factor* l = c.L;
+    if (!l->is_super) return false;
+    const auto* super = static_cast<const SuiteSparse_long*>(l->super);
+    const auto* pi = static_cast<const SuiteSparse_long*>(l->pi);
+    const auto* px = static_cast<const SuiteSparse_long*>(l->px);
+    const auto* perm = static_cast<const SuiteSparse_long*>(l->Perm);
+    const auto* lx = static_cast<const double*>(l->x);
+    const auto* ap = static_cast<const SuiteSparse_long*>(c.A->p);
+    const auto* ax = static_cast<const double*>(c.A->x);
+    for (std::size_t s = 0; s < l->nsuper; ++s) {
+        const SuiteSparse_long k1 = super[s], ncols = super[s + 1] - k1, nrows = pi[s + 1] - pi[s];
+        for (SuiteSparse_long jj = 0; jj < ncols; ++jj) {
+            const double d = lx[px[s] + jj * nrows + jj];
+            const SuiteSparse_long j = perm ? perm[k1 + jj] : k1 + jj;
+            const double ajj = ax[ap[j + 1] - 1];  // rows ascend: the diagonal closes its column
+            if (!(d * d > kPivotFloor * ajj)) return false;
+        }
+    }
+    return true;
+}
+
+// Keeps the analysis, frees the values of a failed factorisation.
+void SparseSolver::release_cholesky_values() {
+    Cholmod& c = *ch_;
+    if (c.L && c.L->xtype != CHOLMOD_PATTERN)
+        cholmod_l_change_factor(CHOLMOD_PATTERN, c.L->is_ll, c.L->is_super, 1, 1, c.L, &c.cm);
+}
+
+// ---------------------------------------------------------------------------------------------
+
 void SparseSolver::analyse(int n, long nz, const int* irn, const int* icn) {
     analysed_ = false;
     factorised_ = false;
+    mumps_analysed_ = false;
+    cholmod_analysed_ = false;
+    ch_->free_analysis();
     n_ = n;
     nz_ = nz;
     irn_.assign(irn, irn + nz);
@@ -119,16 +377,14 @@ void SparseSolver::analyse(int n, long nz, const int* irn, const int* icn) {
         irn_.push_back(i);
         icn_.push_back(i);
     }
-    val_.assign(irn_.size(), 0.0);
-    start();
-    DMUMPS_STRUC_C& id = p_->id;
-    id.n = n;
-    id.nz = 0;
-    id.nnz = static_cast<long>(irn_.size());
-    id.irn = irn_.data();
-    id.jcn = icn_.data();
-    id.a = nullptr;
-    run(kJobAnalyse);
+    val_ = std::vector<double>();
+    diag_.assign(n, 0.0);
+    // The path the next factorisation uses is analysed now, the other one when first needed.
+    const bool chol = mode_ == Mode::cholesky_only || (mode_ == Mode::automatic && !cholesky_barred_);
+    if (chol)
+        cholmod_analyse();
+    else
+        mumps_analyse();
     analysed_ = true;
 }
 
@@ -145,27 +401,41 @@ void SparseSolver::factorise(const double* a) {
         factorised_ = true;
         return;
     }
-    // The values, then the diagonal of the solver's own: 1 at the equations that no non-zero
-    // value touches, 0 elsewhere.
-    std::copy(a, a + nz_, val_.begin());
-    std::fill(val_.begin() + nz_, val_.end(), 1.0);
-    double* diag = val_.data() + nz_;
+    // The diagonal of the solver's own: 1 at the equations that no non-zero value touches, 0
+    // elsewhere.
+    std::fill(diag_.begin(), diag_.end(), 1.0);
     for (long k = 0; k < nz_; ++k)
         if (a[k] != 0.0) {
-            diag[irn_[k] - 1] = 0.0;
-            diag[icn_[k] - 1] = 0.0;
+            diag_[irn_[k] - 1] = 0.0;
+            diag_[icn_[k] - 1] = 0.0;
         }
     empty_.clear();
     for (int i = 0; i < n_; ++i)
-        if (diag[i] != 0.0) empty_.push_back(i);
-    DMUMPS_STRUC_C& id = p_->id;
-    id.a = val_.data();
-    id.cntl[0] = threshold_;
-    if (relax_ >= 0) id.icntl[13] = relax_;
+        if (diag_[i] != 0.0) empty_.push_back(i);
     factorised_ = false;
-    run(kJobFactorise);
-    relax_ = id.icntl[13];
-    id.a = nullptr;
+
+    const bool chol = mode_ == Mode::cholesky_only || (mode_ == Mode::automatic && !cholesky_barred_);
+    if (chol) {
+        // The indefinite path's workspace and values hold nothing needed any more: freed before
+        // the Cholesky factors are formed, so that the two never add up.
+        release_indefinite_workspace();
+        if (!cholmod_analysed_) cholmod_analyse();
+        if (cholmod_factorise(a)) {
+            path_ = Path::cholesky;
+            ++count_chol_;
+            factorised_ = true;
+            return;
+        }
+        ++count_fail_;
+        release_cholesky_values();
+        if (mode_ == Mode::cholesky_only)
+            throw fort::FatalStop("solver esparso: matriz não positiva definida na fatoração de Cholesky");
+        cholesky_barred_ = true;
+    }
+    if (!mumps_analysed_) mumps_analyse();
+    mumps_factorise(a);
+    path_ = Path::indefinite;
+    ++count_indef_;
     factorised_ = true;
 }
 
@@ -173,20 +443,48 @@ void SparseSolver::solve(double* rhs) {
     if (!factorised_) throw fort::FatalStop("solver esparso: solução sem fatoração");
     if (n_ <= 0) return;
     for (int i : empty_) rhs[i] = 0.0;
-    DMUMPS_STRUC_C& id = p_->id;
+    if (path_ == Path::cholesky) {
+        Cholmod& c = *ch_;
+        cholmod_dense b;
+        std::memset(&b, 0, sizeof(b));
+        b.nrow = b.nzmax = b.d = static_cast<std::size_t>(n_);
+        b.ncol = 1;
+        b.x = rhs;
+        b.xtype = CHOLMOD_REAL;
+        b.dtype = CHOLMOD_DOUBLE;
+        if (!cholmod_l_solve2(CHOLMOD_A, c.L, &b, nullptr, &c.X, nullptr, &c.Y, &c.E, &c.cm))
+            throw fort::FatalStop(cholmod_failure_text("solução", c.cm.status));
+        const double* x = static_cast<const double*>(c.X->x);
+        std::copy(x, x + n_, rhs);
+        return;
+    }
+    DMUMPS_STRUC_C& id = mu_->id;
     id.rhs = rhs;
     id.nrhs = 1;
     id.lrhs = n_;
     id.icntl[19] = 0;  // dense right-hand side
     id.icntl[20] = 0;  // solution returned in rhs
-    run(kJobSolve);
+    mumps_run(kJobSolve);
     id.rhs = nullptr;
 }
 
-long SparseSolver::factor_entries() const { return big_count(p_->id.infog[28]); }
-long SparseSolver::factor_megabytes() const { return p_->id.infog[21]; }
-int SparseSolver::negative_pivots() const { return p_->id.infog[11]; }
-int SparseSolver::ordering_used() const { return p_->id.infog[6]; }
-int SparseSolver::workspace_increase() const { return relax_ >= 0 ? relax_ : p_->id.icntl[13]; }
+long SparseSolver::factor_entries() const {
+    if (path_ == Path::cholesky) {
+        const cholmod_factor* l = ch_->L;
+        if (!l) return 0;
+        return static_cast<long>(l->is_super ? l->xsize : l->nzmax);
+    }
+    return big_count(mu_->id.infog[28]);
+}
+
+long SparseSolver::factor_megabytes() const {
+    if (path_ == Path::cholesky) return static_cast<long>(ch_->cm.memory_inuse / 1048576);
+    return mu_->id.infog[21];
+}
+
+int SparseSolver::negative_pivots() const { return path_ == Path::cholesky ? 0 : mu_->id.infog[11]; }
+int SparseSolver::ordering_used() const { return mu_->id.infog[6]; }
+int SparseSolver::workspace_increase() const { return relax_ >= 0 ? relax_ : mu_->id.icntl[13]; }
+long SparseSolver::workspace_entries() const { return mu_->ws_len; }
 
 }  // namespace driver

@@ -1,7 +1,16 @@
-// Direct solver of a sparse symmetric (in general indefinite) system given by triplets of one
-// triangle: analyse the pattern once, factorise new values on that pattern as often as needed,
-// solve right-hand sides in place. Sequential MUMPS does the work, silent, with a fixed
-// fill-reducing ordering (approximate minimum fill) so that runs are reproducible.
+// Direct solver of a sparse symmetric system given by triplets of one triangle: analyse the
+// pattern once, factorise new values on that pattern as often as needed, solve right-hand sides
+// in place.
+//
+// Two factorisations stand behind it. Tangents of structures away from a limit point are mostly
+// positive definite, and a supernodal Cholesky factorisation (CHOLMOD) is the fastest for them;
+// it is tried first. When it finds the matrix not positive definite, the same values are
+// factorised by sequential MUMPS, symmetric indefinite with threshold pivoting, and MUMPS stays
+// in use until the caller starts a new step (begin_step); the first factorisation of the next
+// step tries Cholesky again. So an indefinite step costs at most one partial Cholesky attempt.
+// Each path analyses the pattern once (MUMPS only when it is first needed) and keeps its
+// analysis while the pattern is unchanged. Both orderings are the same from run to run (nested
+// dissection or minimum degree for Cholesky, PORD for MUMPS).
 //
 // Equations without entries: an equation that appears in no entry, or whose entries all hold
 // exactly 0 in the values factorised (a restrained equation, a position never stored), has no
@@ -16,29 +25,49 @@ namespace driver {
 
 class SparseSolver {
 public:
+    // The factorisation in use: supernodal Cholesky, or symmetric indefinite (MUMPS).
+    enum class Path { cholesky, indefinite };
+    // Which paths may be used: Cholesky first with the indefinite fallback (the default), or
+    // one path only (benchmarks and tests; Cholesky only stops on a matrix that is not positive
+    // definite).
+    enum class Mode { automatic, indefinite_only, cholesky_only };
+
     SparseSolver();
     ~SparseSolver();
     SparseSolver(const SparseSolver&) = delete;
     SparseSolver& operator=(const SparseSolver&) = delete;
 
+    void set_mode(Mode m) { mode_ = m; }
+    Mode mode() const { return mode_; }
+    // Fill-reducing ordering of the indefinite path, MUMPS's ICNTL(7) code (PORD, 4, unless
+    // changed; benchmarks compare others). Takes effect at the next analysis.
+    void set_indefinite_ordering(int icntl7) { ordering_ = icntl7; }
     // Relative pivot threshold of the symmetric indefinite factorisation (0.1 unless changed).
     void set_pivot_threshold(double t) { threshold_ = t; }
     double pivot_threshold() const { return threshold_; }
-    // Relaxation of the workspace estimated by the analysis, percent (the solver's default until
-    // set). Raised, and kept raised, whenever a factorisation ran out of workspace.
+    // Relaxation of the indefinite path's workspace over the analysis estimate, percent (the
+    // solver's default until set). Raised, and kept raised, whenever a factorisation ran out of
+    // workspace.
     void set_workspace_increase(int percent) { relax_ = percent; }
+    // Whether the indefinite path keeps its workspace between factorisations (the default) or
+    // lets MUMPS allocate and free it at every factorisation (benchmarks compare the two).
+    void set_workspace_kept(bool kept) { keep_ws_ = kept; }
+
+    // The caller's step counter: a value other than the last one starts a new step, whose first
+    // factorisation tries Cholesky again.
+    void begin_step(long step);
 
     // Analyses the pattern: order n, nz entries at 1-based (irn[k], icn[k]), one triangle with the
-    // diagonal, each position at most once. The pattern is copied, so the caller's arrays may
-    // change afterwards.
+    // diagonal (a position may appear more than once: its values add up). The pattern is
+    // copied, so the caller's arrays may change afterwards.
     void analyse(int n, long nz, const int* irn, const int* icn);
     // True when an analysis exists for exactly this order and these positions.
     bool same_pattern(int n, long nz, const int* irn, const int* icn) const;
     bool analysed() const { return analysed_; }
 
-    // Factorises the values a[0..nz-1], in the order of the analysed pattern (duplicates add up).
-    // A failed or singular factorisation throws fort::FatalStop; too small a workspace is
-    // enlarged and the factorisation tried again.
+    // Factorises the values a[0..nz-1], in the order of the analysed pattern. A failed or
+    // singular factorisation throws fort::FatalStop; too small a workspace is enlarged and the
+    // factorisation tried again.
     void factorise(const double* a);
     // Solves with the last factors; rhs[0..n-1] is replaced by the solution (0 at the equations
     // without entries of the last factorisation).
@@ -46,29 +75,57 @@ public:
     // Equations without entries in the last factorisation (0-based).
     const std::vector<int>& empty_equations() const { return empty_; }
 
-    // Figures of the last analysis or factorisation.
+    // Path of the last factorisation, and the factorisations done by each path (a Cholesky
+    // attempt that found the matrix not positive definite counts under cholesky_failures).
+    Path last_path() const { return path_; }
+    long factorisations(Path p) const { return p == Path::cholesky ? count_chol_ : count_indef_; }
+    long cholesky_failures() const { return count_fail_; }
+
+    // Figures of the last analysis or factorisation of the path in use.
     long factor_entries() const;       // entries in the factors
-    long factor_megabytes() const;     // memory used by the factorisation, MB
+    long factor_megabytes() const;     // memory held by the factorisation, MB
     int negative_pivots() const;       // negative pivots of the last factorisation
-    int ordering_used() const;         // ordering actually used by the analysis
-    int workspace_increase() const;    // current workspace relaxation, percent
+    int ordering_used() const;         // ordering of the indefinite path (MUMPS's code)
+    int workspace_increase() const;    // current workspace relaxation of the indefinite path, %
+    long workspace_entries() const;    // reals of the workspace kept by the indefinite path
     int order() const { return n_; }
     long entries() const { return nz_; }
 
 private:
-    struct Impl;
-    void start();
-    void run(int job);
-    std::unique_ptr<Impl> p_;
+    struct Mumps;
+    struct Cholmod;
+    void mumps_start();
+    bool pattern_complete() const;
+    void mumps_analyse();
+    void mumps_run(int job);
+    void mumps_size_workspace();
+    void mumps_factorise(const double* a);
+    void cholmod_analyse();
+    bool cholmod_factorise(const double* a);  // false: not positive definite
+    bool pivots_sound() const;
+    void release_cholesky_values();
+    void release_indefinite_workspace();
+
+    std::unique_ptr<Mumps> mu_;
+    std::unique_ptr<Cholmod> ch_;
+    Mode mode_ = Mode::automatic;
+    Path path_ = Path::cholesky;
+    int ordering_ = 4;
     double threshold_ = 0.1;
     int relax_ = -1;
+    bool keep_ws_ = true;
     bool analysed_ = false, factorised_ = false;
+    bool mumps_analysed_ = false, cholmod_analysed_ = false;
+    bool cholesky_barred_ = false;  // the step found the matrix not positive definite
+    long step_ = 0;
+    long count_chol_ = 0, count_indef_ = 0, count_fail_ = 0;
     int n_ = 0;
     long nz_ = 0;
-    // The caller's positions followed by one diagonal position per equation (value 0, or 1 at an
-    // equation without entries); MUMPS adds duplicates, so a + 0 leaves the matrix as given.
+    // The caller's positions followed by one diagonal position per equation, whose value diag_
+    // is 0, or 1 at an equation without entries; duplicates add up, so a + 0 leaves the matrix as
+    // given. val_ holds the values of all of them for the indefinite path while it is in use.
     std::vector<int> irn_, icn_;
-    std::vector<double> val_;
+    std::vector<double> diag_, val_;
     std::vector<int> empty_;
 };
 

@@ -1,15 +1,19 @@
 // Solver sizes and the state, history, element, work and output arrays, allocated once per run.
 #include <algorithm>
 
+#include "model/couplings.hpp"
 #include "model/topology.hpp"
 
 namespace model {
 
 void solver_sizes(ModelState& m) {
+    // Capacity of the triplet arrays: the upper-triangle positions of all couplings through
+    // elements and joint items, every equation free, the most any set of restraints stores (a
+    // full block of 10 ndofp squared per element, twice, would be about ten times as much).
+    m.LA = count_couplings(m);
     // Sizes in 64-bit integers: large models overflow 32 bits.
     const long nb = 10L * m.ndofp;
     const long blk = static_cast<long>(std::max(m.nel, 0) + std::max(m.nelp, 0)) * nb * nb;
-    m.LA = 2 * blk;
     const long s = 3 * m.ndof + 4 * blk + 1;
     // The integer workspace keeps its single-precision rule: s and the product are rounded to
     // single precision before the truncation.

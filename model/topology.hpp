@@ -71,8 +71,9 @@ void lemola(Ctx& c);
 void chkmola(Ctx& c);
 
 // ---- solver sizes, state, work and output arrays
-// LA and LIW from nel, nelp, ndofp and ndof, in 64-bit integers (LIW keeps the single-precision
-// rounding of its rule).
+// LA from the couplings of the equations through elements and joint items (numbering done), LIW
+// from nel, nelp, ndofp and ndof, in 64-bit integers (LIW keeps the single-precision rounding of
+// its rule).
 void solver_sizes(ModelState& m);
 // solver_sizes, then allocation and initial values of every state, history, element, work and
 // output array; sets the side node lists.

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian packages) when it is missing, then configures and builds.
+# Installs what the build needs (Debian packages) when it is missing, makes sure the sparse
+# solvers load an optimised BLAS, then configures and builds.
 # Usage: scripts/setup.sh [build-dir] [extra cmake arguments...]
+#   e.g. scripts/setup.sh build-portable -DNATIVE_ARCH=OFF   (binaries for other machines)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# gnuplot-nox draws the plots of the verification report.
-pkgs=(g++ cmake make libgtest-dev libmumps-seq-5.5 libmumps-headers-dev libopenblas0-serial gnuplot-nox)
+# libsuitesparse-dev: CHOLMOD headers and library (supernodal Cholesky); Debian ships CHOLMOD's
+# header only in this package. gnuplot-nox draws the plots of the verification report.
+pkgs=(g++ cmake make libgtest-dev libmumps-seq-5.5 libmumps-headers-dev libsuitesparse-dev libopenblas0-serial
+  gnuplot-nox)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -15,6 +19,29 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# MUMPS and CHOLMOD load BLAS and LAPACK through libblas.so.3 and liblapack.so.3, which the
+# alternatives system points at one implementation. The reference BLAS makes the factorisations
+# four to ten times slower: point both at the single-threaded OpenBLAS when they name another.
+multiarch=$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)
+for lib in libblas.so.3 liblapack.so.3; do
+  name="$lib-$multiarch"
+  current=$(update-alternatives --query "$name" 2>/dev/null | awk '/^Value:/ {print $2}')
+  case "$current" in
+    *openblas*|*blis*|*mkl*) ;;
+    *)
+      choice=$(update-alternatives --list "$name" 2>/dev/null | grep openblas-serial | head -n 1 || true)
+      if [ -z "$choice" ]; then
+        echo "warning: no OpenBLAS alternative for $lib; the sparse solvers run on ${current:-an unknown BLAS}" >&2
+      elif [ "$(id -u)" -eq 0 ]; then
+        update-alternatives --set "$name" "$choice"
+      else
+        echo "warning: $lib is ${current:-unset}; run as root to switch it to $choice" >&2
+      fi
+      ;;
+  esac
+done
+
 build=${1:-build}
 shift || true
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null

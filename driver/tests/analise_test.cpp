@@ -172,12 +172,15 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         Ctx c;
         c.io.capture_console((d.p / "console").string());
         driver::instala_rotinas(c);
+        c.drv.rt.frame = {};   // a build without the frame routines
+        c.drv.rt.joints = {};  // and without the joint routines
         c.mdl.nel = tc.nel;
         c.mdl.nelp = tc.nelp;
         c.mdl.nfc = 1;
         c.mdl.nitem.allocate(3);
         c.mdl.nitem(2) = tc.items;
-        if (tc.shell_routines) c.drv.rt.shell = {dummy, dummy, dummy, dummy};
+        // The shell routines are built: the cases of a build without them take them out.
+        c.drv.rt.shell = tc.shell_routines ? driver::ShellRoutines{dummy, dummy, dummy, dummy} : driver::ShellRoutines{};
         if (tc.writers) c.drv.rt.writers = {dummy, dummy, dummy, dummy, dummy, dummy, dummy};
         else c.drv.rt.writers = {};  // a build without result writers
         std::string got;
@@ -202,6 +205,7 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         Ctx c;
         c.io.capture_console((d.p / "console").string());
         driver::instala_rotinas(c);
+        c.drv.rt.shell = {};
         c.mdl.nel = 2;
         c.mdl.nfc = 0;
         bool complete = true;
@@ -537,8 +541,8 @@ fs::path example(const TempDir& d) {
 
 }  // namespace
 
-// The shell example (no load stage) reads, checks and echoes its model and ends normally, saying
-// that the shell element routines are missing. With its load stage switched on it stops instead:
+// The shell example without its load stage reads, checks and echoes its model and ends normally,
+// saying that the shell element routines are missing. With its load stage it stops instead:
 // running the stage without them would give wrong numbers.
 TEST(SolverRun, ShellExampleReadsItsModelAndStopsBeforeStagesWithoutShellElements) {
     {
@@ -551,10 +555,11 @@ TEST(SolverRun, ShellExampleReadsItsModelAndStopsBeforeStagesWithoutShellElement
     for (int nfc : {0, 1}) {
         TempDir d;
         example(d);
-        if (nfc == 1) {
+        {
+            // the example's own count of load stages is replaced by nfc
             Lines pav = read_lines(d.p / "pavimento.txt");
-            ASSERT_EQ(pav[9], "16 2 0 1.0e-6 0 0 0");
-            pav[9] = "16 2 1 1.0e-6 0 0 0";
+            ASSERT_EQ(pav[9].rfind("16 2 ", 0), 0u) << pav[9];
+            pav[9] = "16 2 " + std::to_string(nfc) + " 1.0e-6 0 0 0";
             std::ofstream o(d.p / "pavimento.txt");
             for (const auto& l : pav) o << l << '\n';
         }

@@ -7,6 +7,7 @@
 #include "driver/assembly.hpp"
 #include "driver/ressis.hpp"
 #include "driver/tests/sparse_test_support.hpp"
+#include "model/couplings.hpp"
 
 using namespace sparsetest;
 
@@ -152,7 +153,13 @@ void frame_model(Ctx& c) {
     int eq = 0;
     for (int n = 1; n <= 3; ++n)
         for (int a = 1; a <= m.ndofn(n); ++a) m.dof(n, a) = ++eq;
+    // The joint item: vector 1 (local parameters 5..7) of slot 1 against that of slot 2.
     m.nitem(2) = 1;
+    m.itemno.allocate(3, 38);
+    m.itemel.allocate(3, 38, 2);
+    m.itemno(2, 1) = 2;
+    m.itemel(2, 1, 1) = 1;
+    m.itemel(2, 1, 2) = 1;
     c.drv.rt.frame.elport = test_frame;
     c.drv.rt.joints.ligang = test_ligang;
     c.drv.rt.joints.monlig = test_monlig;
@@ -251,13 +258,35 @@ TEST_F(AssemblyTest, ShellElementsMatchDenseAssembly) {
     const Dense d = dense_reference(c, f);
     expect_same(dense_from_triplets(c), d);
     expect_forces(c, f);
-    // Restrained equations, the code-2 equation and the fourth parameters (no stiffness) appear in
-    // no stored entry at all, not even on the diagonal.
-    for (long k = 1; k <= c.drv.NZ; ++k)
-        for (int eq : {m.dof(1, 1), m.dof(11, 2), m.dof(16, 3), m.dof(5, 4)}) {
+    // Restrained equations and the code-2 equation appear in no stored entry at all, not even on
+    // the diagonal; a fourth parameter (no stiffness) keeps its positions, all holding 0.
+    bool fourth = false;
+    for (long k = 1; k <= c.drv.NZ; ++k) {
+        for (int eq : {m.dof(1, 1), m.dof(11, 2), m.dof(16, 3)}) {
             EXPECT_NE(m.irn(k), eq) << k;
             EXPECT_NE(m.icn(k), eq) << k;
         }
+        if (m.irn(k) == m.dof(5, 4) || m.icn(k) == m.dof(5, 4)) {
+            fourth = true;
+            EXPECT_EQ(m.a27(k), 0.0) << k;
+        }
+    }
+    EXPECT_TRUE(fourth);
+}
+
+TEST_F(AssemblyTest, PatternHoldsEveryCouplingOfTheElementsAndJoints) {
+    // Two shell elements of 70 equations sharing 4 nodes (28 equations): two cliques of
+    // 70 * 71 / 2 = 2485 upper positions, less the 28 * 29 / 2 = 406 they share.
+    shell_model(c);
+    EXPECT_EQ(model::count_couplings(c.mdl), 4564);
+    pass(1, 0);
+    EXPECT_EQ(c.drv.NZ, 4564);
+    // Two frame elements of 24 equations sharing 6 at node 2 (parameters 1-4, 8, 12), and a joint
+    // coupling the 3 + 3 vector parameters 5-7 and 13-15, of which only the 9 cross pairs are new:
+    // 2 * 300 - 21 + 9.
+    Ctx f;
+    frame_model(f);
+    EXPECT_EQ(model::count_couplings(f.mdl), 588);
 }
 
 // An element whose tangent entry (1, 1) is exactly zero is still computed once per pass (not
@@ -313,28 +342,22 @@ TEST_F(AssemblyTest, RefillKeepsPatternAndTakesNewValues) {
     expect_forces(c, f);
 }
 
-TEST_F(AssemblyTest, LaterRestraintKeepsPatternWithZeros) {
+TEST_F(AssemblyTest, LaterRestraintRebuildsPatternWithoutIt) {
     shell_model(c);
     auto& m = c.mdl;
     pass(1, 0);
     pass(1, 1);
     const long nz = c.drv.NZ;
-    std::vector<std::pair<int, int>> pattern;
-    for (long k = 1; k <= nz; ++k) pattern.push_back({m.irn(k), m.icn(k)});
-    // A later stage restrains dof(5,5): its positions stay stored and are refilled with 0.
+    // A later stage restrains dof(5,5), which only element 1 holds: its 70 upper positions
+    // (one row of the element's clique) leave the pattern.
     const int r = m.dof(5, 5);
     m.dof_fixed(r) = 1;
     pass(2, 0);
-    ASSERT_EQ(c.drv.NZ, nz);
-    int kept = 0;
-    for (long k = 1; k <= nz; ++k) {
-        EXPECT_EQ(std::make_pair(m.irn(k), m.icn(k)), pattern[k - 1]);
-        if (m.irn(k) == r || m.icn(k) == r) {
-            ++kept;
-            EXPECT_EQ(m.a27(k), 0.0) << k;
-        }
+    EXPECT_EQ(c.drv.NZ, nz - 70);
+    for (long k = 1; k <= c.drv.NZ; ++k) {
+        EXPECT_NE(m.irn(k), r) << k;
+        EXPECT_NE(m.icn(k), r) << k;
     }
-    EXPECT_GT(kept, 0);
     std::vector<double> f;
     expect_same(dense_from_triplets(c), dense_reference(c, f));
 }
@@ -401,20 +424,21 @@ TEST_F(AssemblyTest, AssembledSystemSolvesLikeDenseSystem) {
     EXPECT_EQ(m.dx(m.dof(7, 4)), 0.0);   // fourth parameter without stiffness
 }
 
-TEST_F(AssemblyTest, PositionNegligibleWhenBuiltStaysOut) {
+TEST_F(AssemblyTest, CouplingZeroWhenBuiltTakesItsLaterValue) {
     shell_model(c);
     auto& m = c.mdl;
     pass(1, 0);
     pass(1, 1);
-    // Local parameter 2 of node 1 against parameter 3 of node 2: only element 1 couples them.
+    // Local parameter 2 of node 1 against parameter 3 of node 2: only element 1 couples them, and
+    // its value is exactly 0 while the pattern is built.
     const int i = m.dof(1, 2), j = m.dof(2, 3);
+    EXPECT_EQ(dense_from_triplets(c)[i - 1][j - 1], 0.0);
+    const long nz = c.drv.NZ;
     g_late = true;
     pass(1, 2);
+    EXPECT_EQ(c.drv.NZ, nz);  // refilled, not rebuilt
     std::vector<double> f;
-    Dense d = dense_reference(c, f);
+    const Dense d = dense_reference(c, f);
     EXPECT_EQ(d[i - 1][j - 1], 5.0);
-    const Dense s = dense_from_triplets(c);
-    EXPECT_EQ(s[i - 1][j - 1], 0.0);  // never stored
-    d[i - 1][j - 1] = d[j - 1][i - 1] = 0.0;
-    expect_same(s, d);
+    expect_same(dense_from_triplets(c), d);
 }

@@ -7,6 +7,8 @@
 
 using namespace sparsetest;
 using driver::SparseSolver;
+using Mode = SparseSolver::Mode;
+using Path = SparseSolver::Path;
 
 namespace {
 
@@ -36,6 +38,7 @@ TEST(SparseSolverLayer, SymmetricIndefiniteSolve) {
     expect_near_vec(x, xt, 1e-12);
     // The leading block [[0, 2], [2, 0]] has eigenvalues -2 and 2, so by interlacing the matrix
     // has at least one negative eigenvalue, which the factorisation must show as a negative pivot.
+    EXPECT_EQ(s.last_path(), Path::indefinite);
     EXPECT_GE(s.negative_pivots(), 1);
 }
 
@@ -43,10 +46,88 @@ TEST(SparseSolverLayer, InertiaOfTridiagonal) {
     // LDLt without pivoting: d1 = 2, d2 = -3 - 1/2 = -3.5, d3 = 4 + 1/3.5 > 0: one negative.
     const Dense a = {{2, 1, 0}, {1, -3, 1}, {0, 1, 4}};
     SparseSolver s;
+    s.set_mode(Mode::indefinite_only);
     const std::vector<double> xt = {1, 2, 3};
     expect_near_vec(solve_with(s, upper_triplets(a), dense_mult(a, xt)), xt, 1e-13);
     EXPECT_EQ(s.negative_pivots(), 1);
-    EXPECT_EQ(s.ordering_used(), 2);  // approximate minimum fill, as asked
+    EXPECT_EQ(s.ordering_used(), 4);  // PORD, as asked
+}
+
+namespace {
+
+// Symmetric positive definite: diagonally dominant with a positive diagonal.
+const Dense kSpd = {{6, 1, 0, 2, 0, 0}, {1, 5, 1, 0, 0, 1}, {0, 1, 7, 0, 2, 0},
+                    {2, 0, 0, 4, 1, 0}, {0, 0, 2, 1, 5, 1}, {0, 1, 0, 0, 1, 3}};
+// Dense (every pair coupled) and indefinite: the 2 x 2 block [[1, 3], [3, 1]] has eigenvalue -2.
+const Dense kDenseIndef = {{1, 3, 1, 1}, {3, 1, 1, 1}, {1, 1, 6, 1}, {1, 1, 1, 5}};
+
+}  // namespace
+
+TEST(SparseSolverLayer, BothPathsAgreeWithDenseReference) {
+    struct Case {
+        const char* name;
+        Dense a;
+        Mode mode;
+        Path expected;  // path of the factorisation
+    };
+    const Case cases[] = {
+        {"definite, automatic", kSpd, Mode::automatic, Path::cholesky},
+        {"definite, Cholesky only", kSpd, Mode::cholesky_only, Path::cholesky},
+        {"definite, indefinite only", kSpd, Mode::indefinite_only, Path::indefinite},
+        {"indefinite, automatic", kIndef, Mode::automatic, Path::indefinite},
+        {"indefinite, indefinite only", kIndef, Mode::indefinite_only, Path::indefinite},
+        {"dense indefinite, automatic", kDenseIndef, Mode::automatic, Path::indefinite},
+        {"dense indefinite, indefinite only", kDenseIndef, Mode::indefinite_only, Path::indefinite},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<double> b(k.a.size());
+        for (std::size_t i = 0; i < b.size(); ++i) b[i] = 1.0 + 0.5 * static_cast<double>(i) * (i % 2 ? -1 : 1);
+        SparseSolver s;
+        s.set_mode(k.mode);
+        expect_near_vec(solve_with(s, upper_triplets(k.a), b), dense_solve(k.a, b), 1e-12);
+        EXPECT_EQ(s.last_path(), k.expected);
+    }
+    // Cholesky alone refuses a matrix that is not positive definite.
+    SparseSolver s;
+    s.set_mode(Mode::cholesky_only);
+    EXPECT_THROW(solve_with(s, upper_triplets(kIndef), {1, 2, 3, 4, 5}), fort::FatalStop);
+}
+
+TEST(SparseSolverLayer, FallbackLastsForTheStepAndCholeskyReturnsAtTheNext) {
+    const Triplets spd = upper_triplets(kSpd);
+    // Same positions, values made indefinite: a negative diagonal entry.
+    Triplets indef = spd;
+    indef.a[0] = -6.0;
+    Dense ai = kSpd;
+    ai[0][0] = -6.0;
+    const std::vector<double> b = {1, 2, 3, 4, 5, 6};
+    SparseSolver s;
+    auto count = [&](Path p) { return s.factorisations(p); };
+
+    s.begin_step(1);
+    expect_near_vec(solve_with(s, spd, b), dense_solve(kSpd, b), 1e-12);
+    EXPECT_EQ(s.last_path(), Path::cholesky);
+    expect_near_vec(solve_with(s, indef, b), dense_solve(ai, b), 1e-12);
+    EXPECT_EQ(s.last_path(), Path::indefinite);
+    EXPECT_EQ(s.cholesky_failures(), 1);
+    // The rest of the step stays indefinite, even for positive definite values: no second attempt.
+    s.begin_step(1);
+    expect_near_vec(solve_with(s, spd, b), dense_solve(kSpd, b), 1e-12);
+    EXPECT_EQ(s.last_path(), Path::indefinite);
+    EXPECT_EQ(s.cholesky_failures(), 1);
+    EXPECT_EQ(count(Path::cholesky), 1);
+    EXPECT_EQ(count(Path::indefinite), 2);
+    // The next step tries Cholesky again.
+    s.begin_step(2);
+    expect_near_vec(solve_with(s, spd, b), dense_solve(kSpd, b), 1e-12);
+    EXPECT_EQ(s.last_path(), Path::cholesky);
+    EXPECT_EQ(count(Path::cholesky), 2);
+    // and falls back again when needed, still with the right answer.
+    s.begin_step(3);
+    expect_near_vec(solve_with(s, indef, b), dense_solve(ai, b), 1e-12);
+    EXPECT_EQ(s.cholesky_failures(), 2);
+    EXPECT_EQ(count(Path::indefinite), 3);
 }
 
 TEST(SparseSolverLayer, RefactoriseNewValuesOnSamePattern) {
@@ -168,6 +249,31 @@ TEST_F(RessisFixture, SingularSystemStopsNamingStepAndIteration) {
     EXPECT_NE(read_text(dir + "console.txt").find("passo 7"), std::string::npos);
 }
 
+TEST_F(RessisFixture, NewStepTriesCholeskyAgain) {
+    Dense ai = kSpd;
+    ai[0][0] = -6.0;  // same positions, not positive definite
+    const std::vector<double> b = {1, -1, 2, -2, 3, -3};
+    struct Iteration {
+        int passo, ia;
+        const Dense* a;
+        Path expected;
+    };
+    const Iteration its[] = {{1, 0, &kSpd, Path::cholesky},
+                             {1, 1, &ai, Path::indefinite},
+                             {1, 2, &kSpd, Path::indefinite},
+                             {2, 0, &kSpd, Path::cholesky}};
+    for (const auto& it : its) {
+        SCOPED_TRACE("passo " + std::to_string(it.passo) + ", ia " + std::to_string(it.ia));
+        load(*it.a, b);
+        c.drv.passo = it.passo;
+        c.drv.ia = it.ia;
+        driver::ressis(c);
+        expect_near_vec(dx(), dense_solve(*it.a, b), 1e-12);
+        EXPECT_EQ(c.drv.sps.last_path(), it.expected);
+    }
+    EXPECT_EQ(c.drv.sps.cholesky_failures(), 1);
+}
+
 TEST(SparseSolverLayer, WorkspaceTooSmallIsEnlargedAndRetried) {
     // [[0, B], [Bt, 0]]: no usable diagonal pivot, so the factorisation delays pivots well beyond
     // what an analysis of the pattern alone foresees; with no workspace relaxation it runs out.
@@ -183,8 +289,14 @@ TEST(SparseSolverLayer, WorkspaceTooSmallIsEnlargedAndRetried) {
     SparseSolver s;
     s.set_workspace_increase(0);
     const auto x = solve_with(s, upper_triplets(a), b);
+    EXPECT_EQ(s.last_path(), Path::indefinite);
     EXPECT_GT(s.workspace_increase(), 0);
     expect_near_vec(x, dense_solve(a, b), 1e-10);
+    // The enlarged workspace is kept for the next factorisation on the pattern.
+    const long kept = s.workspace_entries();
+    EXPECT_GT(kept, 0);
+    expect_near_vec(solve_with(s, upper_triplets(a), b), dense_solve(a, b), 1e-10);
+    EXPECT_EQ(s.workspace_entries(), kept);
 }
 
 TEST(SparseSolverLayer, EmptySystem) {
@@ -202,28 +314,33 @@ TEST(SparseSolverLayer, EquationsWithoutEntriesGetZero) {
     const std::vector<int> icn = {1, 3, 3, 5, 4, 5, 5};
     const std::vector<double> a1 = {4, 1, 5, 2, 3, 1, 6};
     const std::vector<double> b = {1, 7, 2, -1, 3};
-    SparseSolver s;
-    s.analyse(5, 7, irn.data(), icn.data());
-    s.factorise(a1.data());
-    EXPECT_EQ(s.empty_equations(), std::vector<int>{1});
-    std::vector<double> x = b;
-    s.solve(x.data());
-    // The other four equations solved on their own.
-    const Dense d1 = {{4, 0, 1, 0, 0}, {0, 1, 0, 0, 0}, {1, 0, 5, 0, 2}, {0, 0, 0, 3, 1}, {0, 0, 2, 1, 6}};
-    std::vector<double> bz = b;
-    bz[1] = 0.0;
-    expect_near_vec(x, dense_solve(d1, bz), 1e-13);
-    EXPECT_EQ(x[1], 0.0);
+    for (Mode mode : {Mode::automatic, Mode::indefinite_only}) {
+        SCOPED_TRACE(mode == Mode::automatic ? "automatic" : "indefinite only");
+        SparseSolver s;
+        s.set_mode(mode);
+        s.analyse(5, 7, irn.data(), icn.data());
+        s.factorise(a1.data());
+        EXPECT_EQ(s.empty_equations(), std::vector<int>{1});
+        std::vector<double> x = b;
+        s.solve(x.data());
+        // The other four equations solved on their own.
+        const Dense d1 = {{4, 0, 1, 0, 0}, {0, 1, 0, 0, 0}, {1, 0, 5, 0, 2}, {0, 0, 0, 3, 1}, {0, 0, 2, 1, 6}};
+        std::vector<double> bz = b;
+        bz[1] = 0.0;
+        expect_near_vec(x, dense_solve(d1, bz), 1e-13);
+        EXPECT_EQ(x[1], 0.0);
 
-    const std::vector<double> a2 = {4, 1, 5, 2, 0, 0, 6};
-    s.factorise(a2.data());
-    EXPECT_EQ(s.empty_equations(), (std::vector<int>{1, 3}));
-    x = b;
-    s.solve(x.data());
-    // 4 x1 + x3 = 1, x1 + 5 x3 + 2 x5 = 2, 2 x3 + 6 x5 = 3.
-    const Dense d2 = {{4, 1, 0}, {1, 5, 2}, {0, 2, 6}};
-    const auto y = dense_solve(d2, {1, 2, 3});
-    expect_near_vec(x, {y[0], 0.0, y[1], 0.0, y[2]}, 1e-13);
+        const std::vector<double> a2 = {4, 1, 5, 2, 0, 0, 6};
+        s.factorise(a2.data());
+        EXPECT_EQ(s.empty_equations(), (std::vector<int>{1, 3}));
+        x = b;
+        s.solve(x.data());
+        // 4 x1 + x3 = 1, x1 + 5 x3 + 2 x5 = 2, 2 x3 + 6 x5 = 3.
+        const Dense d2 = {{4, 1, 0}, {1, 5, 2}, {0, 2, 6}};
+        const auto y = dense_solve(d2, {1, 2, 3});
+        expect_near_vec(x, {y[0], 0.0, y[1], 0.0, y[2]}, 1e-13);
+        EXPECT_EQ(s.last_path(), mode == Mode::automatic ? Path::cholesky : Path::indefinite);
+    }
 }
 
 TEST(SparseSolverLayer, NoEntriesAtAll) {

@@ -1,8 +1,9 @@
 #include "driver/routine_table.hpp"
+#include "elements/joints/joints.hpp"
 
 namespace joints {
 
-// Fills t.joints = {ligang, monlig, ligatu}; routines not yet in this build leave their slots empty.
-void install_routines(driver::RoutineTable& t) { (void)t; }
+// Fills t.joints = {ligang, monlig, ligatu}.
+void install_routines(driver::RoutineTable& t) { t.joints = {ligang, monlig, ligatu}; }
 
 }  // namespace joints

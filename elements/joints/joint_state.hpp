@@ -1,12 +1,14 @@
 // Storage of the joint routines (rotational springs between frame elements at a shared node):
-// the state of every joint item, kept from step to step. The items themselves (nitem, itemno,
-// itemel) and the spring materials (rigidez, momento, giro, kseg, kplast) are model tables.
+// the state of every joint item, kept from step to step, and the work storage of the item evaluated
+// last. The items themselves (nitem, itemno, itemel) and the spring materials (rigidez, momento,
+// giro, kseg, kplast) are model tables.
 //
 // Indices: n node, j item slot 1..38 at the node, r vector component 1..3. Side 1 of an item is
 // the node's first frame element, side 2 the element of slot itemno(n, j). All zero at the start
 // of the run; written by ligang (each evaluation) and ligatu (end of step).
 #pragma once
 #include "common/farray.hpp"
+#include "elements/joints/joint_math.hpp"
 
 namespace model {
 struct ModelState;
@@ -16,6 +18,19 @@ namespace joints {
 
 using fort::Arr2;
 using fort::Arr3;
+
+// Work storage of the item evaluated last: ligang leaves it, monlig reads fjun and kjun.
+struct JointWork {
+    Vec3 a{}, b{}, a0{}, b0{};  // side-1 and side-2 current and reference vectors
+    Vec3 t{};                   // reference normal ligvb0 x ligva0 of the item
+    Orientation ori;            // tjun, wo, vvesc
+    AngleDerivatives der;       // dwo, d2wo, dvvesc, dteta, d2teta
+    double tetaes = 0;          // continuous current angle of the pair
+    double detet = 0;           // spring rotation: tetaes less the reference angle
+    SpringResult spring;        // kmolap, gmolap, kmolas, mmola, kmola
+    Vec6 fjun{};                // force of the item on (a1, a2, a3, b1, b2, b3)
+    Mat6 kjun{};                // its tangent, symmetric
+};
 
 struct JointState {
     Arr2<double> teta0;     // (nnos, 38): unwrapping reference of the joint angle: the reference angle at
@@ -29,6 +44,7 @@ struct JointState {
     Arr3<double> ligva0;    // (nnos, 38, 3): side-2 reference vector, stored at step 1
     Arr3<double> ligvb;     // (nnos, 38, 3): side-1 current vector at the previous evaluation
     Arr3<double> ligva;     // (nnos, 38, 3): side-2 current vector at the previous evaluation
+    JointWork work;         // the item evaluated last (ligang writes, monlig reads)
 };
 
 // Allocates, zeroed, the arrays above for nnos nodes; called where the model reader allocates the

@@ -1,8 +1,8 @@
 #include "driver/routine_table.hpp"
+#include "elements/shell/shell_kernels.hpp"
 
 namespace shellel {
 
-// Fills t.shell = {massc, jac0c, elcas, tsaic}; routines not yet in this build leave their slots empty.
-void install_routines(driver::RoutineTable& t) { (void)t; }
+void install_routines(driver::RoutineTable& t) { t.shell = {massc, jac0c, elcas, tsaic}; }
 
 }  // namespace shellel

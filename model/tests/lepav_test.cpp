@@ -1056,11 +1056,12 @@ TEST(ModelReaderRun, ExamplesReadThrough) {
             EXPECT_EQ(m.ndof, 16 * 7);
             EXPECT_EQ(c.scs.ntsc, 1);
         } else {
-            // Code 2 at node 4 with identical vectors: two own triples and four joint items.
+            // A corner: code 1 at node 4 shares the two members' parallel vectors (both along y);
+            // the other vector of the second member gets a triple of its own and one joint item.
             EXPECT_EQ(m.ndofp, 12);
-            EXPECT_EQ(m.ndofn(4), 18);
-            EXPECT_EQ(m.nitem(4), 4);
-            EXPECT_EQ(m.ndof, 6 * 12 + 18);
+            EXPECT_EQ(m.ndofn(4), 15);
+            EXPECT_EQ(m.nitem(4), 1);
+            EXPECT_EQ(m.ndof, 6 * 12 + 15);
             EXPECT_EQ(m.nmatmola, 1);
             EXPECT_EQ(c.fcs.nelsec(1), 4);
         }
@@ -1069,7 +1070,7 @@ TEST(ModelReaderRun, ExamplesReadThrough) {
         rd.skip();
         int nnr = -1, nnc = -1, npt = -1, nnrp = -1;
         rd.read(fort::item(nnr, "nnr"), fort::item(nnc, "nnc"), fort::item(npt, "npt"), fort::item(nnrp, "nnrp"));
-        EXPECT_EQ(npt, 2) << ex;
+        EXPECT_EQ(npt, std::string(ex) == "shell-plate" ? 2 : 4) << ex;
         c.io.flush_all();
     }
 }
@@ -1151,26 +1152,40 @@ TEST(ModelReaderRun, ExampleStageBlocksFollowTheLayout) {
         c.io.open_out(50, "saida");
         c.io.capture_console((d.p / "console").string());
         ASSERT_NO_THROW(model::lepav(c)) << ex;
-        ASSERT_NO_THROW(driver::lefase(c)) << ex;
-        EXPECT_TRUE(c.io.in(3).at_end()) << ex;
         auto& m = c.mdl;
         const auto& dr = c.drv;
-        EXPECT_EQ(dr.npt, 2) << ex;
-        EXPECT_EQ(dr.beta, 0.25) << ex;
-        EXPECT_EQ(dr.gama, 0.5) << ex;
-        EXPECT_EQ(dr.dt, 0.01) << ex;
-        EXPECT_EQ(dr.ccarga(1), 1.0) << ex;
         if (std::string(ex) == "shell-plate") {
+            ASSERT_NO_THROW(driver::lefase(c)) << ex;
+            EXPECT_TRUE(c.io.in(3).at_end()) << ex;
+            EXPECT_EQ(dr.npt, 2) << ex;
+            EXPECT_EQ(dr.beta, 0.25) << ex;
+            EXPECT_EQ(dr.gama, 0.5) << ex;
+            EXPECT_EQ(dr.dt, 0.01) << ex;
+            EXPECT_EQ(dr.ccarga(1), 1.0) << ex;
             // Edge x = 0 held except the thickness parameter; node 16 loaded downwards.
             for (int n : {1, 5, 9, 13})
                 for (int k = 1; k <= 7; ++k) EXPECT_EQ(m.dof_fixed(m.dof(n, k)), k == 4 ? 0 : 1) << n << " " << k;
             EXPECT_EQ(m.dof_fixed(m.dof(2, 1)), 0);
             EXPECT_EQ(m.pnod(m.dof(16, 3)), -1000.0);
         } else {
-            // Node 1 fully held in all its twelve parameters; node 7 loaded downwards.
-            for (int k = 1; k <= 12; ++k) EXPECT_EQ(m.dof_fixed(m.dof(1, k)), 1) << k;
-            EXPECT_EQ(m.dof_fixed(m.dof(7, 1)), 0);
-            EXPECT_EQ(m.pnod(m.dof(7, 3)), -1000.0);
+            // Three static stages of four steps: the horizontal force at the top of the column
+            // goes to 2000 (law t/4), on to 4000 (1000 (2 + t/2)) and back to 0 (1000 (4 - t)).
+            const double pattern[3] = {2000.0, 1000.0, 1000.0}, c1[3] = {0.0, 2.0, 4.0}, c2[3] = {0.25, 0.5, -1.0};
+            for (int st = 0; st < 3; ++st) {
+                ASSERT_NO_THROW(driver::lefase(c)) << ex;
+                EXPECT_EQ(dr.npt, 4);
+                EXPECT_EQ(dr.beta, 0.25);
+                EXPECT_EQ(dr.gama, 1.0);
+                EXPECT_EQ(dr.dt, 1.0);
+                EXPECT_EQ(dr.ccarga(1), c1[st]);
+                EXPECT_EQ(dr.ccarga(2), c2[st]);
+                // Node 1 fully held in all its twelve parameters; node 7 pushed along x.
+                for (int k = 1; k <= 12; ++k) EXPECT_EQ(m.dof_fixed(m.dof(1, k)), 1) << k;
+                EXPECT_EQ(m.dof_fixed(m.dof(7, 1)), 0);
+                EXPECT_EQ(m.pnod(m.dof(7, 1)), pattern[st]);
+                EXPECT_EQ(m.pnod(m.dof(7, 3)), 0.0);
+            }
+            EXPECT_TRUE(c.io.in(3).at_end()) << ex;
         }
         c.io.flush_all();
     }

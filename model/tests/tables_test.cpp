@@ -11,12 +11,12 @@ using fort::FatalStop;
 TEST(SolverSizes, WorkedValues) {
     struct Case {
         int nel, nelp, ndofp;
-        long ndof, LA, LIW;
+        long ndof, LIW;
     };
     const Case cases[] = {
-        {1, 0, 10, 70, 20000, 48253},
+        {1, 0, 10, 70, 48253},
         // s = 80,189,001 rounds to 80,189,000 in single precision; times 1.2f gives 96,226,800
-        {2000, 0, 10, 63000, 40000000, 96226800},
+        {2000, 0, 10, 63000, 96226800},
     };
     for (const auto& cs : cases) {
         model::ModelState m;
@@ -25,7 +25,6 @@ TEST(SolverSizes, WorkedValues) {
         m.ndofp = cs.ndofp;
         m.ndof = cs.ndof;
         model::solver_sizes(m);
-        EXPECT_EQ(m.LA, cs.LA);
         EXPECT_EQ(m.LIW, cs.LIW);
     }
 }
@@ -38,7 +37,6 @@ TEST(SolverSizes, LargeModelsDoNotOverflow) {
     m.ndof = 3000000;
     model::solver_sizes(m);
     const long long blk = 60000LL * 120 * 120;  // 864,000,000
-    EXPECT_EQ(m.LA, 2 * blk);
     const long long s = 3LL * 3000000 + 4 * blk + 1;
     EXPECT_GT(s, 2147483647LL);
     EXPECT_EQ(m.LIW, static_cast<long long>(static_cast<float>(s) * 1.2f));
@@ -56,9 +54,11 @@ TEST(StateArrays, ShapesAndInitialValues) {
     r.c->scs.maxcam = 3;  // the largest layer count of the shell section types
     r.c->fcs.maxtri = 5;  // the largest triangle count of the frame sections
     model::allocate_state(*r.c);
-    EXPECT_EQ(m.LA, 20000);
+    // The triplet arrays hold the couplings of the element's 70 equations: 70 * 71 / 2 positions
+    // of the upper triangle with the diagonal.
+    EXPECT_EQ(m.LA, 2485);
     EXPECT_EQ(m.LIW, 48253);
-    EXPECT_EQ(m.irn.extent(1), 20000);
+    EXPECT_EQ(m.irn.extent(1), 2485);
     EXPECT_EQ(m.w27.extent(1), 0);  // the sparse solver keeps its own workspace
     EXPECT_EQ(m.iw27.extent(1), 0);
     EXPECT_EQ(m.krow.extent(1), 7);  // rows of the node with the most parameters

@@ -1,0 +1,49 @@
+// Small helpers shared by the frame kernels: the current section vectors as the point tables hold
+// them, the columns of the mode-term table, and the setting of a section point.
+#pragma once
+#include "model/context.hpp"
+#include "model/numerics.hpp"
+
+namespace frameel::detail {
+
+// Current g1, g2, g1', g2' from the point tables that jac1p leaves (g2 is split over xpt(5),
+// wfp3(3), wfp3(2)).
+inline void point_vectors(const Ctx& c, const FrameElementState& w, double g1[3], double g2[3], double g1p[3], double g2p[3]) {
+    const auto& f = c.fel;
+    for (int i = 0; i < 3; ++i) {
+        g1[i] = f.xpt(i + 1);
+        g1p[i] = w.wfp1(4 + i);
+        g2p[i] = w.wfp1(8 + i);
+    }
+    g2[0] = f.xpt(5);
+    g2[1] = f.wfp3(3);
+    g2[2] = f.wfp3(2);
+}
+
+// Columns of the mode-term table tfp: amplitude and its axial derivative, the quadratic (Q) and
+// linear (L) coefficients along g1 and g2, and their xi and eta derivatives.
+struct ModeColumns {
+    int amp, ampd, q1, q2, l1, l2, q1x, q2x, l1x, l2x, q1e, q2e, l1e, l2e;
+};
+inline constexpr ModeColumns kPlaneCols{13, 14, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+inline constexpr ModeColumns kCompanionCols{15, 16, 17, 18, 21, 22, 19, 20, 23, 24, 25, 26, 27, 28};
+
+// Section triangle t of the element's section: icam, itec and its material.
+inline void set_triangle(Ctx& c, int is, int t) {
+    auto& m = c.mdl;
+    m.icam = t;
+    m.itec = t;
+    m.imat = c.fcs.matsec(is, t);
+}
+
+// Point p of triangle table A: igauss, xi, eta, zeta and the cubic-triangle shape functions.
+inline void set_section_point(Ctx& c, int p) {
+    auto& m = c.mdl;
+    m.igauss = p;
+    m.xi = m.ptA(p, 1);
+    m.eta = m.ptA(p, 2);
+    m.zeta = 1.0 - m.xi - m.eta;
+    model::ftri10(m);
+}
+
+}  // namespace frameel::detail

@@ -1,0 +1,119 @@
+// Frame stress recovery of an output step: the Cauchy stresses of every frame element at the
+// points of its section mesh, at each element node along the axis, integrated over the section
+// into the six resultants of esfp.
+//
+// The points are evaluated on a copy of their material history: the damage update of the
+// recovery sees the state the iterations left, as the element does, but what it would change is
+// put back afterwards, so that the analysis after an output step does not depend on how often
+// results are written. Every element node gets its station; a station reads the history of the
+// nearest axial Gauss point (its own when there are as many Gauss points as nodes).
+#include <algorithm>
+#include <cmath>
+
+#include "elements/frame/frame_kernels.hpp"
+#include "elements/frame/frame_point.hpp"
+#include "model/numerics.hpp"
+#include "model/topology.hpp"
+
+namespace frameel {
+
+namespace {
+
+int nearest_axial_point(const model::ModelState& m, int k) {
+    if (m.ng1 == m.notp) return k;
+    int best = 1;
+    for (int j = 2; j <= m.ng1; ++j)
+        if (std::fabs(m.zg1(j) - m.xieq(k)) < std::fabs(m.zg1(best) - m.xieq(k))) best = j;
+    return best;
+}
+
+// The history of one section point: the two hardening values and the reference strain.
+struct PointHistory {
+    double h1 = 0, h2 = 0, er[6]{};
+    void save(const model::ModelState& m, int e, int t, int g, int p) {
+        h1 = m.hisp1(e, t, g, p);
+        h2 = m.hisp2(e, t, g, p);
+        for (int j = 1; j <= 6; ++j) er[j - 1] = m.eref_p(e, t, g, p, j);
+    }
+    void restore(model::ModelState& m, int e, int t, int g, int p) const {
+        m.hisp1(e, t, g, p) = h1;
+        m.hisp2(e, t, g, p) = h2;
+        for (int j = 1; j <= 6; ++j) m.eref_p(e, t, g, p, j) = er[j - 1];
+    }
+};
+
+// The stress arrays must hold a station per element node.
+void size_stress_arrays(Ctx& c) {
+    auto& f = c.fcs;
+    const auto& m = c.mdl;
+    if (f.sigp11.extent(2) >= m.notp) return;
+    const long nax = std::max(m.notp, m.ng1);
+    for (auto* a : {&f.sigp11, &f.sigp22, &f.sigp33, &f.sigp12, &f.sigp13, &f.sigp23})
+        a->allocate(m.nelp, nax, std::max(f.maxtri, 1), std::max(m.npga, 1));
+}
+
+}  // namespace
+
+void esfpac(Ctx& c) {
+    auto& m = c.mdl;
+    const auto& f = c.fcs;
+    m.itsec = m.isecp(m.iel);
+    double y1 = 0, y2 = 0;
+    for (int j = 1; j <= 10; ++j) {
+        const int n = f.incsec(m.itsec, m.itec, j);
+        y1 += m.sf(j) * f.x1sec(m.itsec, n);
+        y2 += m.sf(j) * f.x2sec(m.itsec, n);
+    }
+    m.ysec(1) = y1;
+    m.ysec(2) = y2;
+    const auto& t = c.mat.tens;
+    const double s11 = t(1), s12 = t(4), s13 = t(5);
+    const double dA = m.wA(m.igauss) * m.detj0 / m.jaxis;
+    const int e = m.iel, k = m.igaxial;
+    c.out.esfp(e, k, 1) += s11 * dA;
+    c.out.esfp(e, k, 2) += s12 * dA;
+    c.out.esfp(e, k, 3) += s13 * dA;
+    c.out.esfp(e, k, 4) += y1 * s11 * dA;
+    c.out.esfp(e, k, 5) += y2 * s11 * dA;
+    c.out.esfp(e, k, 6) += (y2 * s12 - y1 * s13) * dA;
+}
+
+void tsaipe(Ctx& c) {
+    auto& m = c.mdl;
+    const int e = m.iel;
+    gathp(c);
+    const int is = m.isecp(e);
+    const int ntri = c.fcs.nelsec(is);
+    model::noslag(m);
+    for (int k = 1; k <= m.notp; ++k) {
+        const int g = nearest_axial_point(m, k);
+        station_point(c, k);
+        axial_frame(c);
+        for (int t = 1; t <= ntri; ++t) {
+            detail::set_triangle(c, is, t);
+            for (int p = 1; p <= m.npga; ++p) {
+                section_point_geometry(c, p);
+                PointHistory h;
+                h.save(m, e, t, g, p);
+                m.igaxial = g;
+                deforp(c);
+                h.restore(m, e, t, g, p);
+                m.igaxial = k;
+                cauchp(c);
+                esfpac(c);
+            }
+        }
+    }
+}
+
+void tsaip(Ctx& c) {
+    auto& m = c.mdl;
+    c.out.esfp.fill(0.0);
+    size_stress_arrays(c);
+    for (int e = 1; e <= m.nelp; ++e) {
+        m.iel = e;
+        tsaipe(c);
+    }
+}
+
+}  // namespace frameel

@@ -1,0 +1,365 @@
+// Whole runs of the analysis program on small frame members, against closed-form mechanics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/fatal.hpp"
+#include "frame_fixture.hpp"
+
+using frametest::FrameRun;
+using frametest::Member;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Stretch of a bar without lateral contraction whose first Piola stress is p: p = E l (l^2 - 1) / 2.
+double stretch_for(double p, double E) {
+    double l = 1.0;
+    for (int k = 0; k < 50; ++k) l -= (E * l * (l * l - 1) / 2 - p) / (E * (3 * l * l - 1) / 2);
+    return l;
+}
+
+}  // namespace
+
+// A bar without Poisson contraction under an axial end load: u = L (lambda - 1) with the stretch of
+// a uniaxial Saint Venant-Kirchhoff bar, P L / (E A) to first order.
+TEST(FrameRuns, AxialBar) {
+    Member s;
+    s.mesh = frametest::rectangle(0.2, 0.4);
+    s.nu = 0.0;
+    s.length = 3.0;
+    s.nelp = 2;
+    const double A = 0.2 * 0.4, P = 1e-4;
+    s.fix(1);
+    s.load(s.nnodes(), 1, P);
+    FrameRun r;
+    ASSERT_EQ(r.run(s), 0) << r.console();
+    const double want = s.length * (stretch_for(P / A, s.E) - 1.0);
+    EXPECT_NEAR(want, P * s.length / (s.E * A), 1e-5 * want);
+    EXPECT_NEAR(r.u(s.nnodes(), 1), want, 1e-9 * want);
+    EXPECT_NEAR(r.u(s.nnodes(), 2), 0.0, 1e-12);
+    EXPECT_NEAR(r.u(s.nnodes(), 3), 0.0, 1e-12);
+}
+
+// Cantilever with a transverse tip load in either bending plane, with either orientation code:
+// the tip deflection is P L^3 / (3 E I) with I about the axis of bending (shear adds about 0.6 %).
+TEST(FrameRuns, CantileverTipLoad) {
+    const double b = 0.2, h = 0.4;  // extent along x1 and along x2
+    struct Case {
+        int pb, dir;  // orientation code, global direction of the load (2 = y, 3 = z)
+        double I;
+    };
+    // pb 0: x1 along z, x2 along -y; pb 1: x1 along -y, x2 along -z (key node above the axis).
+    const Case cases[] = {{0, 3, h * b * b * b / 12}, {0, 2, b * h * h * h / 12},
+                          {1, 3, b * h * h * h / 12}, {1, 2, h * b * b * b / 12}};
+    for (const auto& tc : cases) {
+        Member s;
+        s.mesh = frametest::rectangle(b, h);
+        s.nu = 0.0;
+        s.length = 4.0;
+        s.nelp = 4;
+        s.ng1 = 3;
+        s.pb = tc.pb;
+        const double P = 1e-6;
+        s.fix(1);
+        s.load(s.nnodes(), tc.dir, P);
+        FrameRun r;
+        ASSERT_EQ(r.run(s), 0) << r.console();
+        const double want = P * std::pow(s.length, 3) / (3 * s.E * tc.I);
+        EXPECT_NEAR(r.u(s.nnodes(), tc.dir), want, 0.02 * want) << "pb " << tc.pb << " dir " << tc.dir;
+        EXPECT_NEAR(r.u(s.nnodes(), 5 - tc.dir), 0.0, 1e-6 * want);
+    }
+}
+
+namespace {
+
+// A regular polygon of n sides and circumradius R, meshed as a fan of anticlockwise triangles.
+sectest::Mesh polygon(double R, int n) {
+    sectest::Mesh m;
+    for (int i = 0; i < n; ++i) {
+        const double a0 = 2 * kPi * i / n, a1 = 2 * kPi * (i + 1) / n;
+        m.triangle({R * std::cos(a0), R * std::sin(a0)}, {R * std::cos(a1), R * std::sin(a1)}, {0.0, 0.0}, 1);
+    }
+    return m;
+}
+
+// The torsion constant the section solver printed ("jt", section, "=", value).
+double printed_jt(const std::string& console) {
+    std::istringstream in(console);
+    std::string line;
+    double jt = 0;
+    while (std::getline(in, line)) {
+        std::istringstream l(line);
+        std::string w0, w1, w2;
+        double v;
+        if (l >> w0 >> w1 >> w2 >> v && w0 == "jt" && w2 == "=") jt = v;
+    }
+    return jt;
+}
+
+}  // namespace
+
+// A shaft whose section is a 24-sided polygon, twisted by an end torque applied as a couple on the
+// two section vectors: phi = T L / (G J) with the J the section solver computed.
+TEST(FrameRuns, TorsionOfNearCircularShaft) {
+    Member s;
+    s.mesh = polygon(0.1, 24);
+    s.length = 2.0;
+    s.nelp = 2;
+    s.ng1 = 3;
+    const double T = 1e-6, G = s.E / (2 * (1 + s.nu));
+    s.fix(1);
+    // pb 0, key above the axis: g1 = e3 = -y, g2 = e2 = z. A rotation phi about x moves g1 by
+    // -phi z and g2 by -phi y: loads -T/2 on z of g1 and -T/2 on y of g2 do work T phi.
+    std::vector<double> f(s.ndofp(), 0.0);
+    f[6] = -T / 2;
+    f[9] = -T / 2;
+    s.loads.push_back({s.nnodes(), f});
+    FrameRun r;
+    ASSERT_EQ(r.run(s), 0) << r.console();
+    const double J = printed_jt(r.console());
+    ASSERT_GT(J, 0.0);
+    EXPECT_NEAR(J, kPi * std::pow(0.1, 4) / 2, 0.05 * kPi * std::pow(0.1, 4) / 2);  // close to the circle's
+    const int n = s.nnodes();
+    const double phi = std::atan2(-r.u(n, 10), 1.0 + r.u(n, 11));
+    const double want = T * s.length / (G * J);
+    EXPECT_NEAR(phi, want, 0.02 * want);
+}
+
+// A free member under a uniform temperature rise takes the stress-free state: every Green strain
+// equals the thermal strain theta, so lengths grow by sqrt(1 + 2 theta); its resultants are zero.
+TEST(FrameRuns, FreeThermalExpansionIsStressFree) {
+    Member s;
+    s.mesh = frametest::rectangle(0.2, 0.4);
+    s.length = 2.0;
+    s.nelp = 2;
+    s.dil = 1e-3;
+    s.itport = 1;
+    s.tmax = 100.0;
+    s.tmin = 0.0;
+    s.temps = {80.0};
+    // node 1 held in position and against the three rigid rotations (g1 = -y, g2 = z)
+    std::vector<int> k(s.ndofp(), 0);
+    for (int a : {1, 2, 3, 5, 7, 9}) k[a - 1] = 1;
+    s.restraints.push_back({1, k});
+    FrameRun r;
+    ASSERT_EQ(r.run(s), 0) << r.console();
+    const double lam = std::sqrt(1 + 2 * 1e-3 * 30.0);
+    const int n = s.nnodes();
+    EXPECT_NEAR(r.u(n, 1), s.length * (lam - 1), 1e-9);
+    EXPECT_NEAR(-1.0 + r.u(n, 6), -lam, 1e-9);  // g1 = -y stretched
+    EXPECT_NEAR(1.0 + r.u(n, 11), lam, 1e-9);   // g2 = z stretched
+    for (int e = 1; e <= s.nelp; ++e)
+        for (int st = 1; st <= s.notp; ++st)
+            for (int comp = 1; comp <= 6; ++comp) EXPECT_NEAR(r.c->out.esfp(e, st, comp), 0.0, 1e-9) << e << " " << st << " " << comp;
+}
+
+namespace {
+
+std::vector<double> g_tip;  // tip displacement along x at every output step
+int g_tip_node = 0;
+void record_tip(Ctx& c) { g_tip.push_back(c.mdl.qcur(c.mdl.dof(g_tip_node, 1)) - c.mdl.q0(c.mdl.dof(g_tip_node, 1))); }
+
+}  // namespace
+
+// Axial free vibration of a fixed-free bar started with the velocity shape of its first mode: the
+// tip crosses zero again after half the period 2 pi / omega, omega = (pi / 2L) sqrt(E / rho).
+TEST(FrameRuns, AxialVibrationPeriod) {
+    Member s;
+    s.mesh = frametest::rectangle(0.05, 0.05, 1, 1);
+    s.nu = 0.0;
+    s.length = 1.0;
+    s.nelp = 4;
+    s.ng1 = 4;
+    const double omega = kPi / (2 * s.length) * std::sqrt(s.E / s.rho), period = 2 * kPi / omega;
+    s.gama = 0.5;
+    s.beta = 0.25;
+    s.dt = period / 80;
+    s.npt = 48;
+    s.fix(1);
+    for (int n = 2; n <= s.nnodes(); ++n) {
+        std::vector<double> v(s.ndofp(), 0.0);
+        v[0] = 1e-4 * std::sin(kPi * s.node_xyz(n)[0] / (2 * s.length));
+        s.velocities.push_back({n, v});
+    }
+    FrameRun r;
+    g_tip.clear();
+    g_tip_node = s.nnodes();
+    r.c->drv.rt.output_step = record_tip;
+    ASSERT_EQ(r.run(s), 0) << r.console();
+    ASSERT_EQ(static_cast<int>(g_tip.size()), s.npt);
+    double half = 0;
+    for (std::size_t k = 1; k < g_tip.size(); ++k)
+        if (g_tip[k - 1] > 0 && g_tip[k] <= 0) {
+            const double t0 = k * s.dt, t1 = (k + 1) * s.dt;
+            half = t0 + (t1 - t0) * g_tip[k - 1] / (g_tip[k - 1] - g_tip[k]);
+            break;
+        }
+    EXPECT_NEAR(2 * half, period, 0.02 * period);
+}
+
+// A cantilever under a small tip load P along z (orientation code 0: section axis 1 along z):
+// at every station x the resultants are normal force 0, shear P along axis 1 and bending moment
+// -P (L - x) from section coordinate 1 (statics of the part beyond the cut), the rest zero.
+TEST(FrameRuns, RecoveredResultantsOfCantilever) {
+    // as many axial Gauss points as nodes, and fewer (every station still recovered)
+    for (int ng1 : {4, 3}) {
+        Member s;
+        s.mesh = frametest::rectangle(0.2, 0.4);
+        s.nu = 0.0;
+        s.length = 4.0;
+        s.nelp = 8;
+        s.ng1 = ng1;
+        const double I = 0.4 * std::pow(0.2, 3) / 12;
+        const double P = 1e-8 * s.E * I / (s.length * s.length);
+        s.fix(1);
+        s.load(s.nnodes(), 3, P);
+        FrameRun r;
+        ASSERT_EQ(r.run(s), 0) << r.console();
+        const auto& esfp = r.c->out.esfp;
+        const double le = s.length / s.nelp;
+        for (int e = 1; e <= s.nelp; ++e)
+            for (int k = 1; k <= s.notp; ++k) {
+                const double x = (e - 1) * le + (k - 1) * le / (s.notp - 1);
+                const std::string at = "ng1 " + std::to_string(ng1) + " element " + std::to_string(e) + " station " +
+                                       std::to_string(k);
+                EXPECT_NEAR(esfp(e, k, 1), 0.0, 1e-3 * P) << at;
+                EXPECT_NEAR(esfp(e, k, 2), P, 0.01 * P) << at;
+                EXPECT_NEAR(esfp(e, k, 3), 0.0, 1e-6 * P) << at;
+                EXPECT_NEAR(esfp(e, k, 4), -P * (s.length - x), 0.01 * P * s.length) << at;
+                EXPECT_NEAR(esfp(e, k, 5), 0.0, 1e-6 * P * s.length) << at;
+                EXPECT_NEAR(esfp(e, k, 6), 0.0, 1e-6 * P * s.length) << at;
+            }
+    }
+}
+
+// A bar loaded step by step past the first point of its stress-strain curve ends in the same state,
+// positions and point histories alike, whether results are written at every step or every third:
+// the recovery of an output step leaves the material history as it found it.
+TEST(FrameRuns, OutputIntervalDoesNotChangeTheAnalysis) {
+    auto state = [](int nprint) {
+        Member s;
+        s.mesh = frametest::rectangle(0.2, 0.4, 1, 1);
+        s.length = 2.0;
+        s.nelp = 1;
+        s.yield = 1.0;  // first curve point: stress 1 at strain 1e-3
+        s.npt = 6;
+        s.nprint = nprint;
+        s.law = {0, 1.0 / 6, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        s.fix(1);
+        s.load(s.nnodes(), 1, 1.5 * 0.2 * 0.4);
+        FrameRun r;
+        EXPECT_EQ(r.run(s), 0) << r.console();
+        const auto& m = r.c->mdl;
+        std::vector<double> v(m.eref_p.raw());
+        for (const auto* a : {&m.hisp1.raw(), &m.hisp2.raw(), &m.qcur.raw()}) v.insert(v.end(), a->begin(), a->end());
+        return std::make_pair(v, m.eref_p.size());
+    };
+    const auto a = state(1), b = state(3);
+    ASSERT_EQ(a.first.size(), b.first.size());
+    EXPECT_TRUE(a.first == b.first);
+    // the load went past the first curve point: some reference strain is not zero
+    double er = 0;
+    for (std::size_t k = 0; k < a.second; ++k) er = std::max(er, std::fabs(a.first[k]));
+    EXPECT_GT(er, 1e-4);
+}
+
+// A section meshed clockwise in (x1, x2) stops at the reference Jacobian; a member whose first
+// section vector is turned over stops at the current Jacobian. Both end the run with a non-zero
+// status and the message on the console.
+TEST(FrameRuns, BadGeometryStops) {
+    {
+        Member s;
+        s.mesh = frametest::rectangle(0.2, 0.4);
+        for (auto& p : s.mesh.xy) std::swap(p[0], p[1]);  // a mirror: every triangle clockwise
+        s.fix(1);
+        FrameRun r;
+        EXPECT_NE(r.run(s), 0);
+        const std::string con = r.console();
+        EXPECT_NE(con.find("jac negativo A0p - verifique dimensão da ligação entre elementos ou linta de tipo de elemento"),
+                  std::string::npos)
+            << con;
+    }
+    {
+        Member s;
+        s.mesh = frametest::rectangle(0.2, 0.4);
+        s.fix(1);
+        // g1 = -y at every node prescribed to +y
+        for (int n = 2; n <= s.nnodes(); ++n) {
+            std::vector<int> k(s.ndofp(), 0);
+            k[4] = k[5] = k[6] = 1;
+            std::vector<double> u(s.ndofp(), 0.0);
+            u[5] = 2.0;
+            s.restraints.push_back({n, k});
+            s.settlements.resize(s.restraints.size() - 1, std::vector<double>(s.ndofp(), 0.0));
+            s.settlements.push_back(u);
+        }
+        FrameRun r;
+        EXPECT_NE(r.run(s), 0);
+        const std::string con = r.console();
+        EXPECT_NE(con.find("jacb negativo afp"), std::string::npos) << con;
+    }
+    {
+        // The model reader refuses a key node on the axis; the element's own basis stops as well
+        // should it meet one.
+        Member s;
+        s.mesh = frametest::rectangle(0.2, 0.4);
+        FrameRun r;
+        ASSERT_EQ(r.setup(s), 0) << r.console();
+        auto& m = r.c->mdl;
+        m.xkey(1) = 5.0, m.xkey(2) = 0.0, m.xkey(3) = 0.0;
+        m.iel = 1;
+        frameel::axial_point(*r.c, 0.5);
+        std::string got;
+        try {
+            frameel::axial_frame(*r.c);
+        } catch (const fort::FatalStop& e) {
+            got = e.what();
+        }
+        EXPECT_NE(got.find("frame element 1: key node 1 lies on the element's axis"), std::string::npos) << got;
+    }
+}
+
+// An L-frame: a clamped column up the z axis and a beam along x from its top, joined at the corner
+// by springs (the beam's vectors have their own parameters there). A small load P down at the
+// beam's tip: by statics the column carries N = -P and the moment P Lb about y at every station,
+// the beam at the corner the shear -P along z and the same moment. Both members have section axis
+// 1 along y (key node beside the frame), so the moment is resultant 5.
+TEST(FrameRuns, CornerResultantsBalanceTheLoad) {
+    {
+        Ctx probe;
+        driver::instala_rotinas(probe);
+        if (!probe.drv.rt.joints.ligang) GTEST_SKIP() << "the joint routines are not in this build";
+    }
+    const double H = 3.0, Lb = 2.0;
+    Member s;
+    s.mesh = frametest::rectangle(0.2, 0.4);
+    s.nu = 0.0;
+    s.nelp = 2;
+    s.ng1 = 3;
+    for (int k = 0; k < 4; ++k) s.coords.push_back({0.0, 0.0, H * k / 3});
+    for (int k = 1; k < 4; ++k) s.coords.push_back({Lb * k / 3, 0.0, H});
+    s.key = {0.0, 10.0, H};
+    s.ends = {{1, 1, 0, 1}, {2, 1, 1, 0}};
+    s.springs =
+        "number of spring materials\n1\nstiffness of each spring material\ntype, stiffness\n1 1.0e4\n"
+        "material, number of segments\n1 2\npoint, moment, rotation\n1 0.0 0.0\n2 1.0e3 0.1\n3 2.0e3 10.0\n";
+    const double P = 1e-6;
+    s.fix(1);
+    s.load(7, 3, -P);
+    FrameRun r;
+    ASSERT_EQ(r.run(s), 0) << r.console();
+    const auto& esfp = r.c->out.esfp;
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_NEAR(esfp(1, k, 1), -P, 0.01 * P) << "column station " << k;
+        EXPECT_NEAR(esfp(1, k, 3), 0.0, 0.01 * P) << "column station " << k;
+        EXPECT_NEAR(esfp(1, k, 5), P * Lb, 0.01 * P * Lb) << "column station " << k;
+        EXPECT_NEAR(esfp(1, k, 4), 0.0, 0.01 * P * Lb) << "column station " << k;
+    }
+    EXPECT_NEAR(esfp(2, 1, 1), 0.0, 0.01 * P);
+    EXPECT_NEAR(esfp(2, 1, 3), -P, 0.01 * P);
+    EXPECT_NEAR(esfp(2, 1, 5), P * Lb, 0.01 * P * Lb);
+}

@@ -1,0 +1,212 @@
+#include "elements/joints/joints.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "common/fatal.hpp"
+#include "driver/assembly.hpp"
+#include "driver/skew.hpp"
+#include "model/numerics.hpp"
+
+namespace joints {
+
+namespace {
+
+// The two sides of an item: elements, local node of the joint's node in each, vector numbers and
+// the slot of side 2 at the node.
+struct Sides {
+    int e1 = 0, e2 = 0, r1 = 0, r2 = 0, iv1 = 0, iv2 = 0, slot2 = 0;
+};
+
+int local_node(const model::ModelState& m, int e, int n) {
+    for (int r = 1; r <= m.notp; ++r)
+        if (m.incp(e, r) == n) return r;
+    const std::string msg = "joint at node " + std::to_string(n) + ": the node is not a node of frame element " +
+                            std::to_string(e);
+    throw fort::FatalStop(msg);
+}
+
+Sides sides(const model::ModelState& m, int n, int j) {
+    Sides s;
+    s.e1 = m.lcp(n, 1);
+    s.slot2 = m.itemno(n, j);
+    s.e2 = m.lcp(n, s.slot2);
+    s.iv1 = m.itemel(n, j, 1);
+    s.iv2 = m.itemel(n, j, 2);
+    s.r1 = local_node(m, s.e1, n);
+    s.r2 = local_node(m, s.e2, n);
+    return s;
+}
+
+// Current (xpc) and reference (xp) vectors of both sides.
+void side_vectors(const model::ModelState& m, const Sides& s, JointWork& w) {
+    for (int k = 0; k < 3; ++k) {
+        const int p1 = 4 * s.iv1 + k + 1, p2 = 4 * s.iv2 + k + 1;
+        w.a[k] = m.xpc(s.e1, p1, s.r1);
+        w.b[k] = m.xpc(s.e2, p2, s.r2);
+        w.a0[k] = m.xp(s.e1, p1, s.r1);
+        w.b0[k] = m.xp(s.e2, p2, s.r2);
+    }
+}
+
+Vec3 stored(const fort::Arr3<double>& v, int n, int j) { return {v(n, j, 1), v(n, j, 2), v(n, j, 3)}; }
+void store(fort::Arr3<double>& v, int n, int j, const Vec3& x) {
+    for (int k = 0; k < 3; ++k) v(n, j, k + 1) = x[k];
+}
+
+// Steps shared by ligang and ligatu: orientation of the current pair against the item's reference
+// normal, the sign check against the previous evaluation, and the item's record of this
+// evaluation.
+void orient(JointState& s, int n, int j, JointWork& w) {
+    const Vec3 vb0 = stored(s.ligvb0, n, j), va0 = stored(s.ligva0, n, j);
+    model::cross(vb0.data(), va0.data(), w.t.data());
+    w.ori = orientation(w.a, w.b, w.t);
+    if (s.tetamarc(n, j) * w.ori.wo < -1e-8 &&
+        !passed_parallel(w.a, w.b, stored(s.ligvb, n, j), stored(s.ligva, n, j))) {
+        // wo changed sign without the pair passing a parallel position: the reference normal is
+        // turned over for this and every later evaluation. The normal of the derivatives turns with
+        // wo, so that wo stays c . tjun.
+        for (int k = 1; k <= 3; ++k) s.ligvb0(n, j, k) = -s.ligvb0(n, j, k);
+        w.ori.wo = -w.ori.wo;
+        for (auto& x : w.ori.tjun) x = -x;
+    }
+    s.tetamarc(n, j) = w.ori.wo;
+    store(s.ligvb, n, j, w.a);
+    store(s.ligva, n, j, w.b);
+}
+
+SpringLaw spring_law(const model::ModelState& m, int im) {
+    SpringLaw law;
+    law.k0 = m.rigidez(im);
+    law.ntrechos = m.ntrechos(im);
+    law.momento = &m.momento(im, 1);
+    law.giro = &m.giro(im, 1);
+    law.kseg = &m.kseg(im, 1);
+    law.kplast = &m.kplast(im, 1);
+    law.stride = m.momento.extent(1);
+    return law;
+}
+
+// The spring material of an item from the spring codes of its two element ends at node n.
+int spring_of(const model::ModelState& m, const Sides& s, int n) {
+    const int c1 = m.m2(s.e1, s.r1 == m.notp ? 2 : 1);
+    const int c2 = m.m2(s.e2, s.r2 == m.notp ? 2 : 1);
+    if (c1 >= 0 && c2 >= 0) return m.rigidez(c1) > m.rigidez(c2) ? c2 : c1;
+    if (c1 >= 0) return c1;
+    if (c2 >= 0) return c2;
+    if (m.nmatmola == 1) return 1;
+    const std::string msg = "the joint of frame elements " + std::to_string(s.e1) + " and " + std::to_string(s.e2) +
+                            " at node " + std::to_string(n) + " has no spring material: both ends give a negative " +
+                            "spring code and mola.txt holds " + std::to_string(m.nmatmola) + " materials";
+    throw fort::FatalStop(msg);
+}
+
+}  // namespace
+
+int item_spring(const Ctx& c, int n, int j) { return spring_of(c.mdl, sides(c.mdl, n, j), n); }
+
+void ligang(Ctx& c, int n, int j) {
+    auto& m = c.mdl;
+    auto& js = c.jnt;
+    const auto& d = c.drv;
+    JointWork& w = js.work;
+    const Sides s = sides(m, n, j);
+    m.imola = spring_of(m, s, n);
+    side_vectors(m, s, w);
+
+    // The spring rotation is measured from the angle of the reference vectors; the first evaluation
+    // of the run also makes it the item's first continuation reference and keeps the vectors.
+    const double tetref = vector_angle(w.a0, w.b0);
+    if (d.passo == 1 && d.ia == 0) {
+        js.teta0(n, j) = tetref;
+        store(js.ligvb0, n, j, w.a0);
+        store(js.ligva0, n, j, w.b0);
+    }
+    orient(js, n, j, w);
+
+    // The first iteration of every step writes the item's angle and rotation to saida (nine records
+    // for reading by people, around the continuation of the angle).
+    const double raw = pair_angle(w.ori.wo, w.ori.vvesc);
+    const bool diag = d.ia == 0;
+    if (diag) {
+        auto& log = c.io.out(50);
+        log.list({"ib=", n, "jj=", j});
+        log.list({"wo=", w.ori.wo, "vvesc=", w.ori.vvesc});
+        log.list({"ia,it,ib,jj"});
+        log.list({d.ia, d.passo, n, j});
+        log.list({"tetaes,(tetaes-tetamarc)"});
+        log.list({raw, raw - js.teta0(n, j)});
+    }
+    w.tetaes = continue_angle(raw, js.teta0(n, j), d.pi);
+    w.detet = w.tetaes - tetref;
+    if (diag) {
+        auto& log = c.io.out(50);
+        log.list({"tetaes corrigido", w.tetaes});
+        log.list({"teta0", tetref});
+        log.list({"detet=", w.detet});
+    }
+
+    angle_derivatives(w.a, w.b, w.ori, w.der);
+    SpringHistory h{js.ligst1(n, j), js.ligst2(n, j), js.ligst3(n, j)};
+    w.spring = molaep(spring_law(m, m.imola), w.detet, h);
+    js.ligst1(n, j) = h.ligst1;
+    js.ligst2(n, j) = h.ligst2;
+    js.ligst3(n, j) = h.ligst3;
+    joint_force(w.spring.mmola, w.spring.kmola, w.der, w.fjun, w.kjun);
+}
+
+void monlig(Ctx& c, int n, int j) {
+    auto& m = c.mdl;
+    const JointWork& w = c.jnt.work;
+    int row[6], eq[6];
+    bool free_eq[6];
+    for (int r = 0; r < 6; ++r) {
+        const int side = r / 3, comp = r % 3 + 1;
+        const int slot = side == 0 ? 1 : m.itemno(n, j);
+        const int iv = m.itemel(n, j, side + 1);
+        row[r] = m.nodtab(n, slot, 4 * iv + comp);
+        eq[r] = m.dof(n, row[r]);
+        free_eq[r] = m.dof_fixed(eq[r]) == 0;
+    }
+    // Force and tangent column-major, turned into the axes in which the driver holds the node's
+    // parameters: side 1's vector is a triple of the node's first element (5-7 or 9-11), which a
+    // skew support of the node turns; side 2's own triple stays in global axes.
+    double f[6], k[36];
+    for (int r = 0; r < 6; ++r) {
+        f[r] = w.fjun[r];
+        for (int q = 0; q < 6; ++q) k[r + 6 * q] = w.kjun[r][q];
+    }
+    const auto& d = c.drv;
+    if (m.nbc != 0 && d.bcptr.allocated() && n <= d.bcptr.extent(1) - 1) {
+        int first[3];
+        const int nt = driver::skew_triples(c, n, first);
+        for (int p = d.bcptr(n); p < d.bcptr(n + 1); ++p) {
+            const int ibc = d.bclist(p);
+            double rot[3][3];
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) rot[a][b] = m.bcrot(ibc, a + 1, b + 1);
+            for (int t = 0; t < nt; ++t)
+                if (row[0] == first[t]) driver::skew_rotate_block(k, 6, 6, f, 0, rot);
+        }
+    }
+    for (int r = 0; r < 6; ++r) m.fint(eq[r]) += f[r];
+    for (int r = 0; r < 6; ++r) {
+        if (!free_eq[r]) continue;
+        for (int q = 0; q < 6; ++q) {
+            if (!free_eq[q]) continue;
+            driver::krow_touch(c, eq[q]);
+            m.krow(row[r], eq[q]) += k[r + 6 * q];
+        }
+    }
+}
+
+void ligatu(Ctx& c, int n, int j) {
+    const auto& m = c.mdl;
+    auto& js = c.jnt;
+    JointWork& w = js.work;
+    side_vectors(m, sides(m, n, j), w);
+    orient(js, n, j, w);
+    js.teta0(n, j) = continue_angle(pair_angle(w.ori.wo, w.ori.vvesc), js.teta0(n, j), c.drv.pi);
+}
+
+}  // namespace joints

@@ -1,0 +1,30 @@
+// Spring joints between frame elements at a shared node: each joint item is a rotational spring
+// between one nodal vector of the node's first frame element and one of another frame element
+// there (model/topology builds the items). The assembly evaluates every item of a node with
+// ligang and adds it with monlig in every Newton pass; ligatu stores each item's angle after the
+// Newmark corrector of every step.
+#pragma once
+#include "elements/joints/joint_math.hpp"
+#include "model/context.hpp"
+
+namespace joints {
+
+
+// Spring material of item j of node n from the spring codes (m2) of the two element ends at the
+// node: the softer of two named materials (the first on a tie), the one named when the other end
+// names none, material 1 when neither names one and mola.txt holds exactly one. Depends on
+// nothing but the model, so the order in which items are evaluated does not matter.
+int item_spring(const Ctx& c, int n, int j);
+
+// Evaluates item j of node n at the current nodal vectors (xpc as the frame element left it):
+// angle, spring update, force and tangent into c.jnt.work; when ia = 0 writes nine diagnostic
+// records to saida.
+void ligang(Ctx& c, int n, int j);
+// Adds the item just evaluated: all six forces into fint, the tangent entries whose row and
+// column equations are both free into the node's row block krow.
+void monlig(Ctx& c, int n, int j);
+// End of step: the continuous angle of the item at the converged configuration becomes the
+// reference against which the next step's angles are continued.
+void ligatu(Ctx& c, int n, int j);
+
+}  // namespace joints

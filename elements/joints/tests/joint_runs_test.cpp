@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "elements/joints/tests/joint_run_fixture.hpp"
+
+using namespace jointrun;
+using jointtest::kPi;
+
+namespace {
+
+// An L-shaped frame in the x-z plane: a beam of length L along x (nodes 1-4, node 1 clamped) and a
+// column of height H along z (nodes 4-7), joined at node 4 with connection code 1: their vectors
+// along y are shared, the beam's vector along z and the column's along -x are joined by one spring.
+FrameModel l_frame(double L, double H, double k0, std::vector<Point> diagram) {
+    FrameModel fm;
+    for (int i = 0; i < 4; ++i) fm.nodes.push_back({L * i / 3.0, 0.0, 0.0});
+    for (int i = 1; i < 4; ++i) fm.nodes.push_back({L, 0.0, H * i / 3.0});
+    fm.keys = {{L / 2, 10.0, 0.0}, {L, 10.0, H / 2}};
+    fm.elements = {{{1, 2, 3, 4}, 1, 0, 1, 1, 0, 1}, {{4, 5, 6, 7}, 2, 0, 1, 1, 1, 0}};
+    fm.k0 = k0;
+    fm.diagram = std::move(diagram);
+    return fm;
+}
+
+// A diagram whose first segment is as steep as the spring up to a moment far beyond the loads.
+std::vector<Point> elastic(double k0) { return {{0.0, 0.0}, {1e9, 1e9 / k0}, {1e9 + 1.0, 1e9 / k0 + 1.0}}; }
+
+// Rotation of the column at the joint, from the end-of-step angle of the single item: the angle
+// between the beam's vector along z and the column's along -x closes by the column's rotation
+// about +y.
+double joint_turn(const ModelRun& r, std::size_t step) { return kPi / 2 - r.steps[step].teta0.at(0); }
+
+}  // namespace
+
+// A couple M about y at the top of the column (a force M along z on the column's vector along -x):
+// constant moment M in both members and the spring. Joint rotation M/k0; tip rotation
+// M (L + H)/EI + M/k0; tip displacements ux = (M L/EI + M/k0) H + M H^2/(2 EI) and uz = -M L^2/(2 EI)
+// (to first order).
+TEST(JointRuns, CornerSpringUnderCoupleMatchesClosedForm) {
+    if (!ModelRun::frame_built()) GTEST_SKIP() << "the frame element routines are not built";
+    const double L = 3.0, H = 3.0, k0 = 2e7, M = 2e4;
+    FrameModel fm = l_frame(L, H, k0, elastic(k0));
+    Stage s;
+    s.npt = 2;
+    s.restraints = {{1, all_held()}};
+    s.loads = {{7, load(7, M)}};
+    s.law = {0.0, 0.5};
+    fm.stages = {s};
+    ModelRun r(fm);
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.steps.size(), 2u);
+    EXPECT_NEAR(joint_turn(r, 1), M / k0, 0.01 * M / k0);
+    const double vx = -1.0 + r.q(7, 5), vz = r.q(7, 7);  // the tip's vector, reference (-1, 0, 0)
+    const double phi = std::atan2(vz, -vx);
+    const double phi_cf = M * (L + H) / kEI + M / k0;
+    EXPECT_NEAR(phi, phi_cf, 0.01 * phi_cf);
+    // uz: the beam's deflection, less the column's shortening in z by its rotation psi(s) =
+    // psi0 + M s/EI, the integral of psi^2/2 (of the order of the beam's deflection times 1e-2).
+    const double kappa = M / kEI, psi0 = M * L / kEI + M / k0;
+    const double ux = psi0 * H + kappa * H * H / 2;
+    const double uz = -kappa * L * L / 2 - (std::pow(psi0 + kappa * H, 3) - std::pow(psi0, 3)) / (6 * kappa);
+    EXPECT_NEAR(r.q(7, 1) - L, ux, 0.01 * ux);
+    EXPECT_NEAR(r.q(7, 3) - H, uz, 0.01 * std::fabs(uz));
+    // The nine diagnostic records of the item in the first iteration of each step.
+    const auto saida = testfiles::read_lines(r.dir.p / "saida");
+    EXPECT_EQ(std::count_if(saida.begin(), saida.end(), [](auto& l) { return l.rfind(" ib=", 0) == 0; }), 2);
+    EXPECT_EQ(std::count_if(saida.begin(), saida.end(), [](auto& l) { return l.rfind(" detet=", 0) == 0; }), 2);
+}
+
+// Two collinear members along x joined with code 2: of their four items the two pairs of
+// perpendicular vectors carry a twist, so an end torque T twists the joint by T/(2 k0). The far end
+// is held across the axis, since the joint is a hinge in bending.
+TEST(JointRuns, CollinearMembersTwistByTorqueOverBothSprings) {
+    if (!ModelRun::frame_built()) GTEST_SKIP() << "the frame element routines are not built";
+    const double k0 = 1e6, T = 2e3;
+    FrameModel fm;
+    for (int i = 0; i < 7; ++i) fm.nodes.push_back({i * 1.0, 0.0, 0.0});
+    fm.keys = {{3.0, 0.0, 10.0}};
+    fm.elements = {{{1, 2, 3, 4}, 1, 0, 1, 1, 0, 1}, {{4, 5, 6, 7}, 1, 0, 2, 1, 1, 0}};
+    fm.k0 = k0;
+    fm.diagram = elastic(k0);
+    Stage s;
+    s.npt = 1;
+    s.restraints = {{1, all_held()}, {7, held({2, 3})}};
+    // The vectors are vn = -y and vm = z: a force -T along z on vn is a torque T about x.
+    s.loads = {{7, load(7, -T)}};
+    s.law = {1.0};
+    fm.stages = {s};
+    ModelRun r(fm);
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.c.mdl.nitem(4), 4);
+    // Items (2, 1) and (1, 2) join perpendicular vectors; (1, 1) and (2, 2) parallel ones.
+    const auto& t = r.steps.back().teta0;
+    EXPECT_NEAR(std::fabs(t[1] - kPi / 2), T / (2 * k0), 0.01 * T / (2 * k0));
+    EXPECT_NEAR(std::fabs(t[2] - kPi / 2), T / (2 * k0), 0.01 * T / (2 * k0));
+}
+
+// The corner's diagram: stiffness 1e6, rigid up to 1e4 at 0.01 rad, then slope 5e4. A couple rising
+// by 2000 a step to 14000 and back to 0: the rotation follows M/k0 and then 0.01 + (M - 1e4)/5e4,
+// unloads with the slope k0 and keeps 0.09 - 0.014 = 0.076. The moment is the force on the tip's
+// vector times the cosine of the tip's rotation (the force keeps its direction).
+TEST(JointRuns, CornerLoadedPastBreakpointAndUnloaded) {
+    if (!ModelRun::frame_built()) GTEST_SKIP() << "the frame element routines are not built";
+    const double k0 = 1e6;
+    FrameModel fm = l_frame(3.0, 3.0, k0, {{0.0, 0.0}, {1e4, 0.01}, {1.5e4, 0.11}});
+    Stage up;
+    up.npt = 7;
+    up.restraints = {{1, all_held()}};
+    up.loads = {{7, load(7, 2000.0)}};
+    up.law = {0.0, 1.0};
+    Stage down = up;
+    down.law = {7.0, -1.0};
+    fm.stages = {up, down};
+    ModelRun r(fm);
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.steps.size(), 14u);
+    double mmax = 0.0, tmax = 0.0;
+    for (std::size_t k = 0; k < 14; ++k) {
+        SCOPED_TRACE(k);
+        const double f = 2000.0 * (k < 7 ? k + 1.0 : 13.0 - k);
+        const double vx = r.step_q(k, 7, 5) - 1.0, vz = r.step_q(k, 7, 7);
+        const double m = f * (-vx) / std::sqrt(vx * vx + vz * vz);
+        double expected;
+        if (k < 7) {
+            expected = m <= 1e4 ? m / k0 : 0.01 + (m - 1e4) / 5e4;
+            mmax = m;
+            tmax = expected;
+        } else {
+            expected = tmax - (mmax - m) / k0;
+        }
+        EXPECT_NEAR(joint_turn(r, k), expected, 0.01 * expected);
+    }
+}
+
+// A column of 1 m spinning about y at one turn per second on a weak spring, the beam held: the
+// joint turns past a whole revolution and its end-of-step angle stays continuous, equal modulo
+// 2 pi to the angle of the column's vector at the joint.
+TEST(JointRuns, JointTurnedPastOneRevolutionStaysContinuous) {
+    if (!ModelRun::frame_built()) GTEST_SKIP() << "the frame element routines are not built";
+    const double w = 2 * kPi;
+    FrameModel fm = l_frame(3.0, 1.0, 10.0, elastic(10.0));
+    std::vector<double> v4(15, 0.0);
+    v4[14] = w;  // the column's own vector at the joint, along -x: velocity w along z
+    fm.velocities.push_back({4, v4});
+    for (int n = 5; n <= 7; ++n) {
+        std::vector<double> v(12, 0.0);
+        v[0] = w * (n - 4) / 3.0;
+        v[6] = w;
+        fm.velocities.push_back({n, v});
+    }
+    Stage s;
+    s.npt = 150;
+    s.dt = 0.01;
+    s.gama = 0.6;
+    s.beta = 0.3025;
+    s.restraints = {{1, all_held()}, {4, all_held()}};
+    s.loads = {};
+    fm.stages = {s};
+    ModelRun r(fm);
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.steps.size(), 150u);
+    const auto& m = r.c.mdl;
+    double prev = kPi / 2;
+    for (std::size_t k = 0; k < r.steps.size(); ++k) {
+        const double t = r.steps[k].teta0.at(0);
+        ASSERT_LT(std::fabs(t - prev), 0.3) << "step " << k + 1;
+        const double bx = r.steps[k].qcur[m.dof(4, 13) - 1] - 1.0, bz = r.steps[k].qcur[m.dof(4, 15) - 1];
+        const double wrapped = std::atan2(-bx, bz);
+        EXPECT_NEAR(std::remainder(t - wrapped, 2 * kPi), 0.0, 1e-9) << "step " << k + 1;
+        prev = t;
+    }
+    EXPECT_GT(std::fabs(prev - kPi / 2), 2 * kPi);
+}
+
+// The bundled corner: a horizontal force F at the top of the column, 2000 after stage 1, 4000 after
+// stage 2, 0 after stage 3. The spring carries F times the height of the top over the corner and
+// turns as its diagram says: M/1e6 up to 1e4, then 0.01 + (M - 1e4)/5e4, and keeps
+// 0.01 + (M2 - 1e4)/5e4 - M2/1e6 after unloading (M2 the moment at the end of stage 2).
+TEST(JointRuns, BundledCornerExampleFollowsItsDiagram) {
+    if (!ModelRun::frame_built()) GTEST_SKIP() << "the frame element routines are not built";
+    ModelRun r("frame-spring");
+    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.steps.size(), 12u);
+    auto moment = [&](std::size_t step, double f) { return f * (r.step_q(step, 7, 3) - r.step_q(step, 4, 3)); };
+    const double m1 = moment(3, 2000.0), m2 = moment(7, 4000.0);
+    const double t1 = m1 / 1e6, t2 = 0.01 + (m2 - 1e4) / 5e4, t3 = t2 - m2 / 1e6;
+    EXPECT_NEAR(joint_turn(r, 3), t1, 0.01 * t1);
+    EXPECT_NEAR(joint_turn(r, 7), t2, 0.01 * t2);
+    EXPECT_NEAR(joint_turn(r, 11), t3, 0.01 * t3);
+}

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/fatal.hpp"
+#include "driver/skew.hpp"
+#include "elements/joints/tests/joint_fixture.hpp"
+
+using namespace jointtest;
+
+namespace {
+
+// A spring law over hand-written tables (slopes and series hinge stiffnesses worked out below).
+struct Law {
+    std::vector<double> mom, rot, ks, kp;
+    joints::SpringLaw law;
+    Law(double k0, std::vector<Point> pts) {
+        for (auto& p : pts) {
+            mom.push_back(p.mom);
+            rot.push_back(p.rot);
+        }
+        for (std::size_t k = 1; k < pts.size(); ++k) {
+            const double s = (mom[k] - mom[k - 1]) / (rot[k] - rot[k - 1]);
+            ks.push_back(s);
+            kp.push_back(s == k0 ? std::numeric_limits<double>::infinity() : k0 * s / (k0 - s));
+        }
+        law.k0 = k0;
+        law.ntrechos = static_cast<int>(ks.size());
+        law.momento = mom.data();
+        law.giro = rot.data();
+        law.kseg = ks.data();
+        law.kplast = kp.data();
+    }
+};
+
+}  // namespace
+
+// The moment follows the diagram on loading and unloads with the elastic slope. Stiffness 1000,
+// diagram (0, 0) - (10, 0.02) - (15, 0.12): segment slopes 500 and 50, hinges 1000 and 1000*50/950.
+// Loading to 0.05 in one update crosses the breakpoint: moment 10 + 50 (0.05 - 0.02) = 11.5, with
+// the plastic rotation 0.05 - 11.5/1000; back to 0.03 the spring unloads elastically to
+// 11.5 - 1000 * 0.02 = -8.5 with the tangent 1000.
+TEST(JointSpring, LoadingFollowsDiagramAndUnloadsElastically) {
+    Law l(1000.0, {{0.0, 0.0}, {10.0, 0.02}, {15.0, 0.12}});
+    joints::SpringHistory h;
+    auto r = joints::molaep(l.law, 0.01, h);  // within segment 1: moment 500 * 0.01
+    EXPECT_NEAR(r.mmola, 5.0, 1e-12);
+    EXPECT_EQ(r.kmola, l.kp[0]);              // the hinge stiffness of segment 1 as tangent
+    r = joints::molaep(l.law, 0.05, h);
+    EXPECT_EQ(r.npass, 2);
+    EXPECT_NEAR(r.mmola, 11.5, 1e-12);
+    EXPECT_NEAR(h.ligst3, 0.05 - 11.5 / 1000.0, 1e-14);
+    EXPECT_NEAR(r.kmola, 50.0, 1e-12);
+    r = joints::molaep(l.law, 0.03, h);
+    EXPECT_NEAR(r.mmola, -8.5, 1e-12);
+    EXPECT_EQ(r.kmola, 1000.0);
+    r = joints::molaep(l.law, 0.06, h);  // reloading past the previous maximum, on segment 2
+    EXPECT_NEAR(r.mmola, 10.0 + 50.0 * 0.04, 1e-12);
+}
+
+// A first segment as steep as the spring is a rigid hinge: the moment is k0 times the rotation,
+// the hardening tracks the moment, nothing is infinite; past the breakpoint the moment follows the
+// second segment.
+TEST(JointSpring, RigidFirstSegmentFollowsTheDiagram) {
+    Law l(1000.0, {{0.0, 0.0}, {10.0, 0.01}, {15.0, 0.11}});
+    joints::SpringHistory h;
+    auto r = joints::molaep(l.law, 0.005, h);
+    EXPECT_EQ(r.mmola, 5.0);
+    EXPECT_EQ(r.kmola, 1000.0);
+    EXPECT_EQ(h.ligst3, 0.0);
+    EXPECT_NEAR(h.ligst1, 5.0, 1e-12);
+    r = joints::molaep(l.law, -0.008, h);
+    EXPECT_NEAR(r.mmola, -8.0, 1e-12);
+    EXPECT_TRUE(std::isfinite(h.ligst1) && std::isfinite(h.ligst3));
+    r = joints::molaep(l.law, 0.03, h);
+    EXPECT_NEAR(r.mmola, 10.0 + 50.0 * 0.02, 1e-12);
+    EXPECT_NEAR(r.kmola, 50.0, 1e-12);
+}
+
+// Yield above zero, one segment: a single pass with the hinge of segment 1; the moment is on the
+// segment, 5 + 50 (0.05 - 0.005) = 7.25. A plastic increment below 1e-6 keeps the tangent k0.
+TEST(JointSpring, SingleSegmentAndTinyPlasticIncrement) {
+    Law l(1000.0, {{5.0, 0.005}, {10.0, 0.105}});
+    joints::SpringHistory h;
+    auto r = joints::molaep(l.law, 0.05, h);
+    EXPECT_EQ(r.npass, 1);
+    EXPECT_NEAR(r.mmola, 7.25, 1e-12);
+    joints::SpringHistory h2;
+    r = joints::molaep(l.law, 0.0050005, h2);  // excess moment 5e-4: increment 4.75e-7
+    EXPECT_GT(h2.ligst3, 0.0);
+    EXPECT_EQ(r.kmola, 1000.0);
+}
+
+// The spring of an item: the softer of two named materials (the first on a tie), the named one when
+// the other end names none, material 1 when neither does and there is exactly one; whatever the
+// order of evaluation.
+TEST(JointSpring, MaterialChoiceTable) {
+    struct Case {
+        int c1, c2;
+        double k1, k2;  // stiffness of materials 1..2 (3 and 4 below take them)
+        int nmat;
+        int expected;   // 0: the run stops
+    };
+    const Case cases[] = {
+        {3, 4, 5.0, 5.0, 4, 3},   // tie: the first side's
+        {3, 4, 6.0, 5.0, 4, 4},   // the softer
+        {3, 4, 5.0, 6.0, 4, 3},
+        {-1, 2, 5.0, 6.0, 4, 2},  // one side names one
+        {2, -1, 5.0, 6.0, 4, 2},
+        {-1, -1, 5.0, 6.0, 1, 1}, // none named, one material
+        {-1, -1, 5.0, 6.0, 2, 0}, // none named, two materials
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(std::to_string(cs.c1) + " " + std::to_string(cs.c2) + " " + std::to_string(cs.nmat));
+        JointNode j({{1, 1}});
+        std::vector<std::pair<double, std::vector<Point>>> mats;
+        for (int i = 1; i <= cs.nmat; ++i)
+            mats.push_back({i == 3 ? cs.k1 : i == 4 ? cs.k2 : 7.0, {{1.0, 0.0}, {2.0, 1.0}}});
+        j.set_springs(mats);
+        j.set_code(1, cs.c1);
+        j.set_code(2, cs.c2);
+        if (cs.expected == 0) {
+            EXPECT_THROW(joints::item_spring(*j.c, 1, 1), fort::FatalStop);
+        } else {
+            EXPECT_EQ(joints::item_spring(*j.c, 1, 1), cs.expected);
+        }
+    }
+    // Two items at one node, evaluated in either order: the second item's spring does not come
+    // from the first.
+    for (const bool reversed : {false, true}) {
+        JointNode j({{1, 1}, {1, 1}});
+        j.set_springs({{10.0, {{1.0, 0.0}, {2.0, 1.0}}}, {5.0, {{1.0, 0.0}, {2.0, 1.0}}}});
+        j.set_code(1, 1);
+        j.set_code(2, 2);
+        j.set_code(3, -1);
+        for (int e = 1; e <= 3; ++e) j.set_reference(e, 1, in_plane({1, 0, 0}, {0, 1, 0}, 0.7 * e));
+        const int first = reversed ? 2 : 1, second = reversed ? 1 : 2;
+        joints::ligang(*j.c, 1, first);
+        EXPECT_EQ(j.c->mdl.imola, first == 1 ? 2 : 1);
+        joints::ligang(*j.c, 1, second);
+        EXPECT_EQ(j.c->mdl.imola, second == 1 ? 2 : 1);
+    }
+}
+
+// With the side-2 equations prescribed, all six forces reach fint and only the side-1 block of the
+// tangent reaches the node's rows, at the side's own node parameters.
+TEST(JointSpring, AssemblyWithPrescribedSecondSide) {
+    JointNode j({{2, 1}});
+    auto& m = j.c->mdl;
+    auto& w = j.c->jnt.work;
+    for (int r = 0; r < 6; ++r) {
+        w.fjun[r] = r + 1.0;
+        for (int q = 0; q < 6; ++q) w.kjun[r][q] = 10.0 * (r + 1) + (q + 1);
+    }
+    // Side 1: vector 2 of slot 1, node parameters 9..11; side 2: vector 1 of slot 2, its own
+    // triple 13..15.
+    const int prm[6] = {9, 10, 11, 13, 14, 15};
+    for (int r = 3; r < 6; ++r) m.dof_fixed(JointNode::kEqOffset + prm[r]) = 1;
+    joints::monlig(*j.c, 1, 1);
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(m.fint(JointNode::kEqOffset + prm[r]), r + 1.0);
+    double total = 0.0;
+    for (long e = 1; e <= m.ndof; ++e) total += std::fabs(m.fint(e));
+    EXPECT_EQ(total, 21.0);
+    for (int r = 0; r < 6; ++r)
+        for (int q = 0; q < 6; ++q) {
+            const double expected = (r < 3 && q < 3) ? 10.0 * (r + 1) + (q + 1) : 0.0;
+            EXPECT_EQ(m.krow(prm[r], JointNode::kEqOffset + prm[q]), expected) << r << "," << q;
+        }
+    double ksum = 0.0;
+    for (double v : m.krow.raw()) ksum += std::fabs(v);
+    EXPECT_EQ(ksum, 11 + 12 + 13 + 21 + 22 + 23 + 31 + 32 + 33);
+}
+
+// The first iteration of every step writes nine records per item to saida; later ones none.
+TEST(JointSpring, DiagnosticRecordsAtFirstIteration) {
+    JointNode j({{1, 2}});
+    j.set_elastic(100.0);
+    j.set_code(1, 1);
+    j.set_code(2, 1);
+    j.set_reference(1, 1, {1, 0, 0});
+    j.set_reference(2, 2, {0, 1, 0});
+    j.c->drv.passo = 1;
+    j.c->drv.ia = 0;
+    joints::ligang(*j.c, 1, 1);
+    j.c->drv.ia = 1;
+    joints::ligang(*j.c, 1, 1);
+    j.c->io.flush_all();
+    const auto lines = testfiles::read_lines(j.dir.p / "saida");
+    ASSERT_EQ(lines.size(), 9u);
+    const char* heads[] = {"ib=", "wo=", "ia,it,ib,jj", nullptr, "tetaes,(tetaes-tetamarc)", nullptr,
+                           "tetaes corrigido", "teta0", "detet="};
+    for (int r = 0; r < 9; ++r) {
+        if (!heads[r]) continue;
+        EXPECT_EQ(lines[r].rfind(std::string(" ") + heads[r], 0), 0u) << lines[r];
+    }
+    // record 4: ia, passo, node, item as integers; record 8: the reference angle pi/2
+    EXPECT_EQ(lines[3], "           0           1           1           1");
+    EXPECT_NEAR(std::stod(lines[7].substr(lines[7].find("teta0") + 5)), kPi / 2, 1e-12);
+}
+
+// A skew support at the joint's node turns the node's triple 9-11, which is side 1's vector here:
+// the item's force and tangent reach the rows in the same axes, T^T f and T^T K T with T the
+// support's rotation R on side 1 and the identity on side 2's own triple.
+TEST(JointSpring, AssemblyInTheAxesOfASkewSupport) {
+    JointNode j({{2, 1}});
+    auto& m = j.c->mdl;
+    auto& w = j.c->jnt.work;
+    for (int r = 0; r < 6; ++r) {
+        w.fjun[r] = r + 1.0;
+        for (int q = 0; q < 6; ++q) w.kjun[r][q] = 1.0 / (1.0 + r + q) + (r == q ? 3.0 : 0.0);
+    }
+    // R: columns are the local axes in global components (a turn of 0.4 about (1, 2, 2)/3).
+    const double th = 0.4, u[3] = {1.0 / 3, 2.0 / 3, 2.0 / 3};
+    double R[3][3];
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) {
+            const double eps = (a == b) ? 0.0 : ((a + 1) % 3 == b ? -u[3 - a - b] : u[3 - a - b]);
+            R[a][b] = (a == b ? std::cos(th) : 0.0) + (1 - std::cos(th)) * u[a] * u[b] + std::sin(th) * eps;
+        }
+    m.nbc = 1;
+    m.bcno.allocate(1);
+    m.bcno(1) = 1;
+    m.bcrot.allocate(1, 3, 3);
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) m.bcrot(1, a + 1, b + 1) = R[a][b];
+    driver::skew_mark_nodes(*j.c);
+    joints::monlig(*j.c, 1, 1);
+    double T[6][6] = {};
+    for (int a = 0; a < 3; ++a) {
+        T[a + 3][a + 3] = 1.0;
+        for (int b = 0; b < 3; ++b) T[a][b] = R[a][b];
+    }
+    const int prm[6] = {9, 10, 11, 13, 14, 15};
+    for (int r = 0; r < 6; ++r) {
+        double fr = 0.0;
+        for (int a = 0; a < 6; ++a) fr += T[a][r] * w.fjun[a];
+        EXPECT_NEAR(m.fint(JointNode::kEqOffset + prm[r]), fr, 1e-13);
+        for (int q = 0; q < 6; ++q) {
+            double kq = 0.0;
+            for (int a = 0; a < 6; ++a)
+                for (int b = 0; b < 6; ++b) kq += T[a][r] * w.kjun[a][b] * T[b][q];
+            EXPECT_NEAR(m.krow(prm[r], JointNode::kEqOffset + prm[q]), kq, 1e-13) << r << "," << q;
+        }
+    }
+}

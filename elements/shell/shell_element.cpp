@@ -1,0 +1,271 @@
+// The shell element computation of one Newton pass: internal force and tangent of a layered
+// cubic triangle, in B-matrix form.
+//
+// At every point the derivative of F with respect to a node's position or director component is
+// a single row (e_r w^T or e_r u^T) and with respect to its thickness parameter a full 3x3 matrix
+// t. From them come the strain derivatives B (6 strains x 70 parameters, the local frame of the
+// point folded into the position and director columns), the force B^T S, the material tangent
+// B^T (D - Ddet) B and the initial-stress tangent sum S_ij d2E_ij, which equals
+// 2 <dF_a W, dF_b> for a symmetric 3x3 weight matrix W formed from the stress and the thickness
+// factors of the point. The terms the tangent leaves out are those of the pointwise per-pair
+// form: the second derivative of F (thickness parameter against director) and the dependence of
+// the shear blend weights on C.
+#include <cmath>
+
+#include "driver/skew.hpp"
+#include "elements/shell/shell_kernels.hpp"
+#include "elements/shell/shell_point_parts.hpp"
+#include "model/numerics.hpp"
+
+namespace shellel {
+
+namespace {
+
+// Component of the nine-component tensors that each of the nine stands for among the six.
+constexpr int six_of_nine[9] = {0, 1, 2, 3, 4, 5, 3, 4, 5};
+
+// Strain derivatives of a parameter whose dF is the single row e_r v^T, with f = row r of F in
+// the axes of the parameter: dC = f v^T + v f^T, then the thickness factors of the point.
+inline void row_strains(const double f[3], const double v[3], double zl1, double zl2, double zl34, double k1,
+                        double k2, double p2, double out[6]) {
+    out[0] = f[0] * v[0];
+    out[1] = f[1] * v[1];
+    out[3] = 0.5 * (f[0] * v[1] + v[0] * f[1]);
+    out[4] = 0.5 * zl1 * (f[0] * v[2] + v[0] * f[2]);
+    out[5] = 0.5 * zl2 * (f[1] * v[2] + v[1] * f[2]);
+    out[2] = 0.25 * zl34 * (2.0 * f[2] * v[2]) - (k1 * out[0] + k2 * out[1]) / p2;
+}
+
+// Force and tangent of the current point added into c.sel.fint and c.sel.kel (upper triangle).
+void point_stiffness(Ctx& c, const double N[10], const double Nx[10], const double Ny[10]) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    const auto& inv = m.jac3inv;
+    const double h2 = 0.5 * c.scs.espessura(m.itec);
+    const double z = parts::point_height(c), z2 = z * z;
+    const double p = k.wfp1(1), px = k.wfp1(2), pe = k.wfp1(3);
+    double F[3][3], B3[3][3], Fg[3][3], iv[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int j = 0; j < 3; ++j) {
+            F[r][j] = k.fgrad(r + 1, j + 1);
+            B3[r][j] = c.sel.base3(r + 1, j + 1);
+            iv[r][j] = inv(r + 1, j + 1);
+        }
+    for (int s = 0; s < 3; ++s)
+        for (int j = 0; j < 3; ++j) Fg[s][j] = B3[s][0] * F[0][j] + B3[s][1] * F[1][j] + B3[s][2] * F[2][j];
+    const double g[3] = {k.gsum[0], k.gsum[1], k.gsum[2]};
+    const double gx[3] = {k.wfp1(4), k.wfp1(5), k.wfp1(6)};
+    const double ge[3] = {k.wfp1(8), k.wfp1(9), k.wfp1(10)};
+    const double zl1 = k.zlay(1), zl2 = k.zlay(2), zl34 = k.zlay(3) + k.zlay(4);
+    const double k1 = k.kap1, k2 = k.kap2, p2 = k.spt1(2);
+
+    // dF of every node parameter (dadqc), then the strain derivatives (dcdqc and the shell rule).
+    for (int n = 0; n < 10; ++n) {
+        auto& d = k.nd[n];
+        const double dir[3] = {z * Nx[n] + z2 * (px * N[n] + p * Nx[n]), z * Ny[n] + z2 * (pe * N[n] + p * Ny[n]),
+                               h2 * (N[n] + 2.0 * z * p * N[n])};
+        for (int j = 0; j < 3; ++j) {
+            d.w[j] = Nx[n] * iv[0][j] + Ny[n] * iv[1][j];
+            d.u[j] = dir[0] * iv[0][j] + dir[1] * iv[1][j] + dir[2] * iv[2][j];
+        }
+        for (int r = 0; r < 3; ++r) {
+            const double a1 = z2 * (Nx[n] * g[r] + N[n] * gx[r]);
+            const double a2 = z2 * (Ny[n] * g[r] + N[n] * ge[r]);
+            const double a3 = h2 * 2.0 * z * N[n] * g[r];
+            for (int j = 0; j < 3; ++j) d.t[r][j] = a1 * iv[0][j] + a2 * iv[1][j] + a3 * iv[2][j];
+        }
+        const int c0 = 7 * n;
+        double col[6];
+        for (int s = 0; s < 3; ++s) {
+            row_strains(Fg[s], d.w, zl1, zl2, zl34, k1, k2, p2, col);
+            for (int i = 0; i < 6; ++i) k.bmat[i][c0 + s] = col[i];
+            row_strains(Fg[s], d.u, zl1, zl2, zl34, k1, k2, p2, col);
+            for (int i = 0; i < 6; ++i) k.bmat[i][c0 + 4 + s] = col[i];
+        }
+        // Thickness parameter: dC = F^T t + t^T F.
+        double dc[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                double s = 0;
+                for (int r = 0; r < 3; ++r) s += F[r][i] * d.t[r][j] + d.t[r][i] * F[r][j];
+                dc[i][j] = s;
+            }
+        double* bt = col;
+        bt[0] = 0.5 * dc[0][0];
+        bt[1] = 0.5 * dc[1][1];
+        bt[3] = 0.5 * dc[0][1];
+        bt[4] = 0.5 * zl1 * dc[0][2];
+        bt[5] = 0.5 * zl2 * dc[1][2];
+        bt[2] = 0.25 * zl34 * dc[2][2] - (k1 * bt[0] + k2 * bt[1]) / p2;
+        for (int i = 0; i < 6; ++i) k.bmat[i][c0 + 3] = bt[i];
+    }
+
+    const double wt = m.wB(m.igauss) * m.wg3(m.igesp) * m.detj0;
+    const auto& T = c.mat.tens;
+    const double s6[6] = {T(1), T(2), T(3), 2.0 * T(4), 2.0 * T(5), 2.0 * T(6)};
+
+    // Force: B^T S.
+    for (int col = 0; col < 70; ++col) {
+        double f = 0;
+        for (int i = 0; i < 6; ++i) f += s6[i] * k.bmat[i][col];
+        k.fint[col] += wt * f;
+    }
+
+    // Material matrix on the six strains, the repeated shears gathered: D6 = P^T (D - Ddet) P.
+    double D6[6][6] = {};
+    for (int a = 0; a < 9; ++a)
+        for (int b = 0; b < 9; ++b)
+            D6[six_of_nine[a]][six_of_nine[b]] += c.mat.dmat1(a + 1, b + 1) - c.mat.ddet(a + 1, b + 1);
+    for (int i = 0; i < 6; ++i)
+        for (int col = 0; col < 70; ++col) {
+            double s = 0;
+            for (int j = 0; j < 6; ++j) s += D6[i][j] * k.bmat[j][col];
+            k.dbm[i][col] = wt * s;
+        }
+    // Material term on the upper triangle, column by column.
+    double* K = k.kel.data();
+    for (int col = 0; col < 70; ++col) {
+        const double d0 = k.dbm[0][col], d1 = k.dbm[1][col], d2 = k.dbm[2][col], d3 = k.dbm[3][col],
+                     d4 = k.dbm[4][col], d5 = k.dbm[5][col];
+        double* kc = K + 70 * col;
+        const double *b0 = k.bmat[0], *b1 = k.bmat[1], *b2 = k.bmat[2], *b3 = k.bmat[3], *b4 = k.bmat[4],
+                     *b5 = k.bmat[5];
+        for (int r = 0; r <= col; ++r)
+            kc[r] += d0 * b0[r] + d1 * b1[r] + d2 * b2[r] + d3 * b3[r] + d4 * b4[r] + d5 * b5[r];
+    }
+
+    // Initial-stress term: weight matrix W of the point, times the point weight.
+    double W[3][3];
+    W[0][0] = 0.5 * (T(1) - k1 * T(3) / p2);
+    W[1][1] = 0.5 * (T(2) - k2 * T(3) / p2);
+    W[2][2] = 0.25 * zl34 * T(3);
+    W[0][1] = W[1][0] = 0.5 * T(4);
+    W[0][2] = W[2][0] = 0.5 * zl1 * T(5);
+    W[1][2] = W[2][1] = 0.5 * zl2 * T(6);
+    for (auto& row : W)
+        for (double& x : row) x *= 2.0 * wt;
+    // Per node: W w, W u, t W (local) and b t W (global rows).
+    double Ww[10][3], Wu[10][3], tW[10][3][3], P[10][3][3];
+    for (int n = 0; n < 10; ++n) {
+        const auto& d = k.nd[n];
+        for (int i = 0; i < 3; ++i) {
+            Ww[n][i] = W[i][0] * d.w[0] + W[i][1] * d.w[1] + W[i][2] * d.w[2];
+            Wu[n][i] = W[i][0] * d.u[0] + W[i][1] * d.u[1] + W[i][2] * d.u[2];
+        }
+        for (int r = 0; r < 3; ++r)
+            for (int j = 0; j < 3; ++j) tW[n][r][j] = d.t[r][0] * W[0][j] + d.t[r][1] * W[1][j] + d.t[r][2] * W[2][j];
+        for (int s = 0; s < 3; ++s)
+            for (int j = 0; j < 3; ++j) P[n][s][j] = B3[s][0] * tW[n][0][j] + B3[s][1] * tW[n][1][j] + B3[s][2] * tW[n][2][j];
+    }
+    auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    for (int na = 0; na < 10; ++na) {
+        const auto& da = k.nd[na];
+        for (int nb = na; nb < 10; ++nb) {
+            const auto& db = k.nd[nb];
+            // Entry (a, b) of the pair's 7 x 7 block, on or above the diagonal of the element.
+            double* kb = K + 70 * (7 * nb) + 7 * na;
+            auto add = [&](int a, int b, double v) {
+                if (na != nb || a <= b) kb[70 * b + a] += v;
+            };
+            const double ww = dot(da.w, Ww[nb]), wu = dot(da.w, Wu[nb]);
+            const double uw = dot(da.u, Ww[nb]), uu = dot(da.u, Wu[nb]);
+            for (int s = 0; s < 3; ++s) {
+                add(s, s, ww);
+                add(s, 4 + s, wu);
+                add(4 + s, s, uw);
+                add(4 + s, 4 + s, uu);
+                add(3, s, dot(P[na][s], db.w));
+                add(3, 4 + s, dot(P[na][s], db.u));
+                add(s, 3, dot(P[nb][s], da.w));
+                add(4 + s, 3, dot(P[nb][s], da.u));
+            }
+            double tt = 0;
+            for (int r = 0; r < 3; ++r)
+                for (int j = 0; j < 3; ++j) tt += tW[na][r][j] * db.t[r][j];
+            add(3, 3, tt);
+        }
+    }
+}
+
+}  // namespace
+
+void elcas(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    auto& d = c.drv;
+    const int e = m.iel;
+    c.sel.vel1.fill(0.0);
+    c.sel.fel.fill(0.0);
+    gathc(c);
+
+    // Acceleration plus damping times velocity, and the mass matrix times it.
+    const double cd = m.damp(e);
+    for (int n = 1; n <= 10; ++n)
+        for (int a = 1; a <= 7; ++a)
+            c.sel.vel1((n - 1) * 7 + a) = cd * m.rncas(e, a, n) + (1.0 + cd * d.gama * d.dt) *
+                                                                  (m.qcas(e, a, n) / d.beta / (d.dt * d.dt) -
+                                                                   m.qncas(e, a, n));
+    for (int r = 1; r <= 70; ++r) {
+        double s = 0;
+        for (int q = 1; q <= 70; ++q) s += c.sel.mcasca(r, q, e) * c.sel.vel1(q);
+        c.sel.fel(r) = s;
+    }
+
+    std::fill(k.kel.begin(), k.kel.end(), 0.0);
+    std::fill(std::begin(k.fint), std::end(k.fint), 0.0);
+    const int is = m.isec(e);
+    const int ncam = c.scs.ncamadas(is);
+    double N[10], Nx[10], Ny[10];
+    for (int ig = 1; ig <= m.npgb; ++ig) {
+        m.igauss = ig;
+        m.xi = m.ptB(ig, 1);
+        m.eta = m.ptB(ig, 2);
+        model::ftri10(m);
+        for (int n = 0; n < 10; ++n) {
+            N[n] = m.sf(n + 1);
+            Nx[n] = m.dsf(n + 1, 1);
+            Ny[n] = m.dsf(n + 1, 2);
+        }
+        for (int ic = 1; ic <= ncam; ++ic) {
+            m.icam = ic;
+            m.imat = c.scs.imatcam(is, ic);
+            m.itec = c.scs.itecc(is, ic);
+            // The frame, the local nodal parameters and the sums over the nodes depend only on
+            // the surface point and the layer.
+            parts::point_frame(c);
+            parts::current_sums(c);
+            for (int jg = 1; jg <= m.ng3; ++jg) {
+                m.igesp = jg;
+                m.zt = m.zg3(jg);
+                c.sel.tpt = ((1.0 - m.zt) * c.scs.tcinf(is, ic) + (1.0 + m.zt) * c.scs.tcsup(is, ic)) / 2.0;
+                parts::reference_jacobian(c);
+                parts::current_jacobian(c);
+                gradef(c);
+                deforc(c);
+                point_stiffness(c, N, Nx, Ny);
+            }
+        }
+    }
+
+    // Into the element arrays: force, upper triangle, inertia, then the mirror.
+    double* K = k.kel.data();
+    for (int r = 1; r <= 70; ++r) c.sel.fcas(r, e) += k.fint[r - 1];
+    for (int s = 1; s <= 70; ++s)
+        for (int r = 1; r <= s; ++r) c.sel.kcas(r, s, e) += K[70 * (s - 1) + (r - 1)];
+    if (d.gama != 1.0) {
+        const double fm = (1.0 + cd * d.gama * d.dt) / d.beta / (d.dt * d.dt);
+        for (int r = 1; r <= 70; ++r) {
+            c.sel.fcas(r, e) += c.sel.fel(r);
+            for (int s = r; s <= 70; ++s) c.sel.kcas(r, s, e) += c.sel.mcasca(r, s, e) * fm;
+        }
+    }
+    for (int s = 1; s <= 70; ++s)
+        for (int r = 1; r < s; ++r) c.sel.kcas(s, r, e) = c.sel.kcas(r, s, e);
+
+    // Skew supports: the element's nodes turned into the axes the solution loop uses there.
+    m.iel = e;
+    driver::skew_element_shell(c);
+    m.iel = e;
+}
+
+}  // namespace shellel

@@ -1,0 +1,70 @@
+// Set-up integral of the shell elements: the mass matrix, with the stop on a point whose reference
+// Jacobian is not positive. (The load-integral matrix m10 is formed by the driver's matcas with
+// jac0c at the upper face of the first layer.)
+#include <cmath>
+#include <sstream>
+
+#include "common/fatal.hpp"
+#include "elements/shell/shell_kernels.hpp"
+#include "model/numerics.hpp"
+
+namespace shellel {
+
+void check_reference_jacobian(const Ctx& c) {
+    const auto& m = c.mdl;
+    if (std::isfinite(m.detj0) && m.detj0 > 0.0) return;
+    std::ostringstream s;
+    s << "shell element " << m.iel << ", layer " << m.icam << ", surface point " << m.igauss << ", thickness point "
+      << m.igesp << ": the reference Jacobian determinant is " << (std::isfinite(m.detj0) ? "not positive (" : "not finite (")
+      << m.detj0 << "); check that the node directors do not oppose the element normal and that the material "
+      << "direction of layer " << m.icam << " is not parallel to the normal";
+    throw fort::FatalStop(s.str());
+}
+
+void massc(Ctx& c) {
+    auto& m = c.mdl;
+    const auto& s = c.scs;
+    const int e = m.iel;
+    const int is = m.isec(e);
+    for (int a = 1; a <= 20; ++a)
+        for (int b = 1; b <= 20; ++b) c.sel.mlc(a, b, e) = 0.0;
+    for (int ic = 1; ic <= s.ncamadas(is); ++ic) {
+        m.icam = ic;
+        m.imat = s.imatcam(is, ic);
+        m.itec = s.itecc(is, ic);
+        const double h = s.espessura(m.itec), ecc = s.excentricidade(m.itec);
+        for (int ig = 1; ig <= m.npgb; ++ig) {
+            m.igauss = ig;
+            m.xi = m.ptB(ig, 1);
+            m.eta = m.ptB(ig, 2);
+            for (int jg = 1; jg <= m.ng3; ++jg) {
+                m.igesp = jg;
+                model::ftri10(m);
+                m.zt = m.zg3(jg);
+                jac0c(c);
+                check_reference_jacobian(c);
+                const double z = m.zt * h / 2.0 + ecc;
+                const double cw = m.wB(ig) * m.wg3(jg) * m.detj0 * s.ro(m.imat);
+                for (int a = 1; a <= 10; ++a)
+                    for (int b = 1; b <= 10; ++b) {
+                        const double nn = cw * m.sf(a) * m.sf(b);
+                        c.sel.mlc(2 * a - 1, 2 * b - 1, e) += nn;
+                        c.sel.mlc(2 * a, 2 * b - 1, e) += nn * z;
+                        c.sel.mlc(2 * a - 1, 2 * b, e) += nn * z;
+                        c.sel.mlc(2 * a, 2 * b, e) += nn * z * z;
+                    }
+            }
+        }
+    }
+    for (int a = 1; a <= 10; ++a)
+        for (int b = 1; b <= 10; ++b)
+            for (int r = 1; r <= 3; ++r) {
+                const int ra = 7 * (a - 1), cb = 7 * (b - 1);
+                c.sel.mcasca(ra + r, cb + r, e) = c.sel.mlc(2 * a - 1, 2 * b - 1, e);
+                c.sel.mcasca(ra + 4 + r, cb + 4 + r, e) = c.sel.mlc(2 * a, 2 * b, e);
+                c.sel.mcasca(ra + 4 + r, cb + r, e) = c.sel.mlc(2 * a, 2 * b - 1, e);
+                c.sel.mcasca(ra + r, cb + 4 + r, e) = c.sel.mlc(2 * a - 1, 2 * b, e);
+            }
+}
+
+}  // namespace shellel

@@ -1,0 +1,328 @@
+// Shell point kernels: local frame, reference and current mapping gradients, deformation gradient,
+// thickness-direction data and the point strain and stress; the gather of an element's nodal
+// parameters.
+#include <cmath>
+#include <limits>
+
+#include "elements/shell/shell_kernels.hpp"
+#include "elements/shell/shell_point_parts.hpp"
+#include "materials/materials.hpp"
+#include "model/numerics.hpp"
+
+namespace shellel {
+
+namespace parts {
+
+namespace {
+
+// v / |v|; a zero or non-finite length leaves non-finite components, which the set-up check of
+// the reference Jacobian reports.
+void unit(double v[3]) {
+    if (!model::unit_vector(v)) v[0] = v[1] = v[2] = std::numeric_limits<double>::quiet_NaN();
+}
+
+}  // namespace
+
+double point_height(const Ctx& c) {
+    const auto& m = c.mdl;
+    return c.scs.excentricidade(m.itec) + m.zt * (0.5 * c.scs.espessura(m.itec));
+}
+
+void point_frame(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    const int e = m.iel;
+    double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
+    for (int n = 1; n <= 10; ++n) {
+        const double dx = m.dsf(n, 1), de = m.dsf(n, 2);
+        for (int r = 0; r < 3; ++r) {
+            const double x = m.xcas(e, r + 1, n);
+            t1[r] += dx * x;
+            t2[r] += de * x;
+        }
+    }
+    double mv[3] = {c.scs.nexp(m.imat, 1), c.scs.nexp(m.imat, 2), c.scs.nexp(m.imat, 3)};
+    unit(mv);
+    double nv[3], e2[3], e1[3];
+    model::cross(t1, t2, nv);
+    unit(nv);
+    model::cross(nv, mv, e2);
+    unit(e2);
+    model::cross(e2, nv, e1);
+    unit(e1);
+    for (int r = 0; r < 3; ++r) {
+        m.tang(r + 1, 1) = t1[r];
+        m.tang(r + 1, 2) = t2[r];
+        c.sel.base3(r + 1, 1) = e1[r];
+        c.sel.base3(r + 1, 2) = e2[r];
+        c.sel.base3(r + 1, 3) = nv[r];
+    }
+    // Nodal parameters in local components: b^T X, the thickness parameter as it is, b^T V.
+    const double b[3][3] = {{e1[0], e1[1], e1[2]}, {e2[0], e2[1], e2[2]}, {nv[0], nv[1], nv[2]}};  // b[col][row]
+    for (int n = 1; n <= 10; ++n) {
+        for (int r = 0; r < 3; ++r) {
+            double x0 = 0, v0 = 0, x1 = 0, v1 = 0;
+            for (int s = 0; s < 3; ++s) {
+                x0 += b[r][s] * m.xcas(e, s + 1, n);
+                v0 += b[r][s] * m.xcas(e, s + 5, n);
+                x1 += b[r][s] * m.xcasc(e, s + 1, n);
+                v1 += b[r][s] * m.xcasc(e, s + 5, n);
+            }
+            c.sel.wkc2(r + 1, n) = x0;
+            c.sel.wkc2(r + 5, n) = v0;
+            c.sel.wkc1(r + 1, n) = x1;
+            c.sel.wkc1(r + 5, n) = v1;
+        }
+        c.sel.wkc2(4, n) = m.xcas(e, 4, n);
+        c.sel.wkc1(4, n) = m.xcasc(e, 4, n);
+    }
+    for (int r = 0; r < 3; ++r) {
+        double xs = 0, xe = 0, vs = 0, ve = 0, vb = 0;
+        for (int n = 1; n <= 10; ++n) {
+            const double dx = m.dsf(n, 1), de = m.dsf(n, 2);
+            xs += dx * c.sel.wkc2(r + 1, n);
+            xe += de * c.sel.wkc2(r + 1, n);
+            vs += dx * c.sel.wkc2(r + 5, n);
+            ve += de * c.sel.wkc2(r + 5, n);
+            vb += m.sf(n) * c.sel.wkc2(r + 5, n);
+        }
+        k.xsum[0][r] = xs;
+        k.xsum[1][r] = xe;
+        k.vsum[0][r] = vs;
+        k.vsum[1][r] = ve;
+        k.vbar[r] = vb;
+    }
+}
+
+void fill_base0(Ctx& c) {
+    auto& m = c.mdl;
+    c.sel.base0.fill(0.0);
+    for (int r = 1; r <= 3; ++r)
+        for (int s = 1; s <= 3; ++s) {
+            c.sel.base0(r, s) = c.sel.base3(r, s);
+            c.sel.base0(r + 4, s + 4) = c.sel.base3(r, s);
+        }
+    c.sel.base0(4, 4) = 1.0;
+}
+
+void current_sums(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    double p = 0, px = 0, pe = 0;
+    for (int n = 1; n <= 10; ++n) {
+        const double q = c.sel.wkc1(4, n);
+        p += m.sf(n) * q;
+        px += m.dsf(n, 1) * q;
+        pe += m.dsf(n, 2) * q;
+    }
+    k.wfp1(1) = p;
+    k.wfp1(2) = px;
+    k.wfp1(3) = pe;
+    for (int r = 0; r < 3; ++r) {
+        double g = 0, gx = 0, ge = 0, yx = 0, ye = 0;
+        for (int n = 1; n <= 10; ++n) {
+            const double dx = m.dsf(n, 1), de = m.dsf(n, 2), v = c.sel.wkc1(r + 5, n), y = c.sel.wkc1(r + 1, n);
+            g += m.sf(n) * v;
+            gx += dx * v;
+            ge += de * v;
+            yx += dx * y;
+            ye += de * y;
+        }
+        k.gsum[r] = g;
+        k.wfp1(4 + r) = gx;
+        k.wfp1(8 + r) = ge;
+        k.ysum[0][r] = yx;
+        k.ysum[1][r] = ye;
+    }
+}
+
+void reference_jacobian(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    const double h2 = 0.5 * c.scs.espessura(m.itec);
+    const double z = point_height(c);
+    for (int r = 0; r < 3; ++r) {
+        m.jac3(r + 1, 1) = k.xsum[0][r] + z * k.vsum[0][r];
+        m.jac3(r + 1, 2) = k.xsum[1][r] + z * k.vsum[1][r];
+        m.jac3(r + 1, 3) = h2 * k.vbar[r];
+        k.xpt(r + 1) = k.vbar[r];
+    }
+    const auto& a = m.jac3;
+    m.detj0 = a(1, 1) * (a(2, 2) * a(3, 3) - a(3, 2) * a(2, 3)) - a(1, 2) * (a(2, 1) * a(3, 3) - a(3, 1) * a(2, 3)) +
+              a(1, 3) * (a(2, 1) * a(3, 2) - a(3, 1) * a(2, 2));
+    m.detj = m.detj0 / h2;
+}
+
+void current_jacobian(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    const double h2 = 0.5 * c.scs.espessura(m.itec);
+    const double z = point_height(c);
+    const double z2 = z * z;
+    const double p = k.wfp1(1), px = k.wfp1(2), pe = k.wfp1(3);
+    for (int r = 0; r < 3; ++r) {
+        const double g = k.gsum[r], gx = k.wfp1(4 + r), ge = k.wfp1(8 + r);
+        m.jac3c(r + 1, 1) = k.ysum[0][r] + z * gx + z2 * (px * g + p * gx);
+        m.jac3c(r + 1, 2) = k.ysum[1][r] + z * ge + z2 * (pe * g + p * ge);
+        m.jac3c(r + 1, 3) = h2 * (1.0 + 2.0 * p * z) * g;
+        k.xpt(r + 1) = g;
+    }
+}
+
+}  // namespace parts
+
+void jac0c(Ctx& c) {
+    parts::point_frame(c);
+    parts::fill_base0(c);
+    parts::reference_jacobian(c);
+}
+
+void jac1c(Ctx& c) {
+    parts::current_sums(c);
+    parts::current_jacobian(c);
+}
+
+void gradef(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    const auto& a = m.jac3;
+    const double d = m.detj0;
+    auto& v = m.jac3inv;
+    v(1, 1) = (a(2, 2) * a(3, 3) - a(3, 2) * a(2, 3)) / d;
+    v(1, 2) = -(a(1, 2) * a(3, 3) - a(3, 2) * a(1, 3)) / d;
+    v(1, 3) = (a(1, 2) * a(2, 3) - a(2, 2) * a(1, 3)) / d;
+    v(2, 1) = -(a(2, 1) * a(3, 3) - a(3, 1) * a(2, 3)) / d;
+    v(2, 2) = (a(1, 1) * a(3, 3) - a(3, 1) * a(1, 3)) / d;
+    v(2, 3) = -(a(1, 1) * a(2, 3) - a(2, 1) * a(1, 3)) / d;
+    v(3, 1) = (a(2, 1) * a(3, 2) - a(3, 1) * a(2, 2)) / d;
+    v(3, 2) = -(a(1, 1) * a(3, 2) - a(3, 1) * a(1, 2)) / d;
+    v(3, 3) = (a(1, 1) * a(2, 2) - a(2, 1) * a(1, 2)) / d;
+    k.fgrad.fill(0.0);
+    for (int r = 1; r <= 3; ++r)
+        for (int i = 1; i <= 3; ++i) {
+            double s = 0;
+            for (int j = 1; j <= 3; ++j) s += m.jac3c(r, j) * v(j, i);
+            k.fgrad(r, i) = s;
+        }
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) {
+            double s = 0;
+            for (int r = 1; r <= 3; ++r) s += k.fgrad(r, i) * k.fgrad(r, j);
+            k.cgreen(i, j) = s;
+        }
+}
+
+namespace {
+
+// Poisson ratios of a pair of directions i, j from the ratio nu given for the pair: it belongs to
+// the stiffer direction (the first on equal moduli), its partner is scaled by the moduli.
+void pair_ratios(double ei, double ej, double nu, double& nij, double& nji) {
+    if (ei >= ej) {
+        nij = nu;
+        nji = nu * ej / ei;
+    } else {
+        nji = nu;
+        nij = nu * ei / ej;
+    }
+}
+
+}  // namespace
+
+void poisc(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    const auto& s = c.scs;
+    const auto& C = k.cgreen;
+    const int is = m.isec(m.iel);
+
+    // Blend of the shear enrichment values by how the point is strained in its plane.
+    const double c12 = std::fabs(C(1, 2)), d11 = std::fabs(C(1, 1) - 1.0), d22 = std::fabs(C(2, 2) - 1.0);
+    const double s1 = c12 + d11, s2 = c12 + d22;
+    double a1 = 0.5, b1 = 0.5, a2 = 0.5, b2 = 0.5;
+    if (s1 > 1e-9) {
+        a1 = d11 / s1;
+        b1 = c12 / s1;
+    }
+    if (s2 > 1e-9) {
+        a2 = d22 / s2;
+        b2 = c12 / s2;
+    }
+    k.zlay(1) = a1 * s.enri4(is, m.icam, m.igesp) + b1 * s.enri2(is, m.icam, m.igesp);
+    k.zlay(2) = a2 * s.enri3(is, m.icam, m.igesp) + b2 * s.enri1(is, m.icam, m.igesp);
+
+    // Effective Poisson ratios: each given ratio belongs to the stiffer direction of its pair.
+    const int im = m.imat;
+    const double ex = s.ex(im), ey = s.ey(im), ez = s.ez(im);
+    double nxy, nyx, nyz, nzy, nxz, nzx;
+    pair_ratios(ex, ey, s.mix(im), nxy, nyx);
+    pair_ratios(ey, ez, s.miy(im), nyz, nzy);
+    pair_ratios(ex, ez, s.miz(im), nxz, nzx);
+    auto& sp2 = c.mat.spt2;
+    sp2(1) = nyz;
+    sp2(2) = nxz;
+    sp2(3) = nyx;
+    sp2(4) = nxy;
+    k.egl(1) = (C(1, 1) - 1.0) / 2.0;
+    k.egl(2) = (C(2, 2) - 1.0) / 2.0;
+    const double t1 = nzy * nyx * nxz;
+    const double t2 = nzx * nyz * nxy;
+    k.spt0 = 1.0 - nyz * nzy - nxz * nzx - nxy * nyx - t1 - t2;
+    k.spt1(2) = 1.0 - nxy * nyx;
+    k.zlay(3) = std::fabs(s.secc8(is, m.itec)) * k.spt0 / (1.0 - nxy * nyx);
+    k.zlay(4) = k.zlay(3);
+    k.kap1 = nxz + nxy * nyz;
+    k.kap2 = nyz + nyx * nxz;
+    k.spt1(1) = k.kap1 * k.egl(1) + k.kap2 * k.egl(2);
+}
+
+void deforc(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    poisc(c);
+    auto& C = k.cgreen;
+    C(1, 3) = k.zlay(1) * C(1, 3);
+    C(3, 1) = k.zlay(1) * C(3, 1);
+    C(2, 3) = k.zlay(2) * C(2, 3);
+    C(3, 2) = k.zlay(2) * C(3, 2);
+    k.egl(1) = (C(1, 1) - 1.0) / 2.0;
+    k.egl(2) = (C(2, 2) - 1.0) / 2.0;
+    k.egl(3) = C(1, 2) / 2.0;
+    k.egl(4) = 0.25 * (k.zlay(3) + k.zlay(4)) * (C(3, 3) - 1.0) - k.spt1(1) / k.spt1(2);
+    k.egl(5) = C(1, 3) / 2.0;
+    k.egl(6) = C(2, 3) / 2.0;
+    // The material point takes the strain in the order 11, 22, 33, 12, 13, 23.
+    const double green[6] = {k.egl(1), k.egl(2), k.egl(4), k.egl(3), k.egl(5), k.egl(6)};
+    materials::pontoc(c, m.iel, m.icam, m.igauss, m.igesp, c.sel.tpt, green);
+}
+
+void gathc(Ctx& c) {
+    auto& m = c.mdl;
+    const int e = m.iel;
+    const bool first = c.drv.ia == 0;
+    for (int k = 1; k <= 10; ++k) {
+        const int n = m.inc(e, k);
+        for (int a = 1; a <= 4; ++a) {
+            const int q = m.dof(n, a);
+            m.qcas(e, a, k) = m.qcur(q);
+            m.xcasc(e, a, k) = m.qcas(e, a, k);
+            if (first && a <= 3) {
+                m.rncas(e, a, k) = m.rn(q);
+                m.qncas(e, a, k) = m.qn(q);
+            }
+        }
+    }
+    for (int k = 1; k <= 10; ++k) {
+        const int n = m.inc(e, k);
+        for (int a = 5; a <= 7; ++a) {
+            const int q = m.dof(n, a);
+            m.qcas(e, a, k) = m.qcur(q);
+            m.xcasc(e, a, k) = m.xcas(e, a, k) + m.qcur(q);
+            if (first) {
+                m.rncas(e, a, k) = m.rn(q);
+                m.qncas(e, a, k) = m.qn(q);
+            }
+        }
+    }
+}
+
+}  // namespace shellel

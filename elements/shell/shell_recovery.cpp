@@ -1,0 +1,131 @@
+// Shell stresses and resultants at the element nodes for the result files of an output step.
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "common/fatal.hpp"
+#include "elements/shell/shell_kernels.hpp"
+#include "model/numerics.hpp"
+
+namespace shellel {
+
+namespace {
+
+// Natural coordinates of the ten element nodes; the thirds are formed in single precision.
+void node_point(int k, double& xi, double& eta) {
+    const double t1 = static_cast<double>(1.0f / 3.0f), t2 = static_cast<double>(2.0f / 3.0f);
+    const double tab[10][2] = {{1, 0}, {t2, t1}, {t1, t2}, {0, 1}, {t2, 0}, {t1, t1}, {0, t2}, {t1, 0}, {0, t1}, {0, 0}};
+    xi = tab[k - 1][0];
+    eta = tab[k - 1][1];
+}
+
+// Copies of the material history arrays of the shell points (the damage update changes them).
+void keep_history(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    k.keep_hisc1 = m.hisc1.raw();
+    k.keep_hisc2 = m.hisc2.raw();
+    k.keep_dano = m.dano.raw();
+    k.keep_eref = m.eref_c.raw();
+}
+
+void restore_history(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    m.hisc1.raw() = k.keep_hisc1;
+    m.hisc2.raw() = k.keep_hisc2;
+    m.dano.raw() = k.keep_dano;
+    m.eref_c.raw() = k.keep_eref;
+}
+
+}  // namespace
+
+void cauchc(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    const auto& F = k.fgrad;
+    auto& t = c.mat.tens;
+    const double det = F(1, 1) * (F(2, 2) * F(3, 3) - F(3, 2) * F(2, 3)) +
+                       F(1, 2) * (F(2, 3) * F(3, 1) - F(3, 3) * F(2, 1)) +
+                       F(1, 3) * (F(3, 2) * F(2, 1) - F(2, 2) * F(3, 1));
+    if (!(std::isfinite(det) && det > 0.0)) {
+        std::ostringstream s;
+        s << "shell element " << m.iel << ", layer " << m.icam << ", node " << m.igauss << ", thickness point "
+          << m.igesp << ": the determinant of the deformation gradient is " << det
+          << "; the Cauchy stress of the output step cannot be formed";
+        throw fort::FatalStop(s.str());
+    }
+    const double S[3][3] = {{t(1), t(4), t(5)}, {t(4), t(2), t(6)}, {t(5), t(6), t(3)}};
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) {
+            double s = 0;
+            for (int l = 1; l <= 3; ++l) s += S[i - 1][l - 1] * F(j, l);
+            k.sigc(i, j) = s;
+        }
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) {
+            double s = 0;
+            for (int l = 1; l <= 3; ++l) s += F(i, l) * k.sigc(l, j);
+            k.sigt(i, j) = s;
+        }
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) k.sigc(i, j) = k.sigt(i, j) / det;
+    t(1) = k.sigc(1, 1);
+    t(2) = k.sigc(2, 2);
+    t(3) = k.sigc(3, 3);
+    t(4) = k.sigc(2, 1);
+    t(5) = k.sigc(3, 1);
+    t(6) = k.sigc(3, 2);
+    const int e = m.iel, p = m.igauss;
+    c.out.sig11(e, p) = t(1);
+    c.out.sig22(e, p) = t(2);
+    c.out.sig33(e, p) = t(3);
+    c.out.sig12(e, p) = t(4);
+    c.out.sig13(e, p) = t(5);
+    c.out.sig23(e, p) = t(6);
+}
+
+void tsaic(Ctx& c) {
+    auto& m = c.mdl;
+    const auto& s = c.scs;
+    for (auto* a : {&c.out.forc1, &c.out.forc2, &c.out.forc3, &c.out.forc4, &c.out.momc1, &c.out.momc2, &c.out.momc3}) a->fill(0.0);
+    keep_history(c);
+    for (int e = 1; e <= m.nel; ++e) {
+        m.iel = e;
+        gathc(c);
+        const int is = m.isec(e);
+        for (int kp = 1; kp <= 10; ++kp) {
+            m.igauss = kp;
+            node_point(kp, m.xi, m.eta);
+            model::ftri10(m);
+            for (int ic = 1; ic <= s.ncamadas(is); ++ic) {
+                m.icam = ic;
+                m.imat = s.imatcam(is, ic);
+                m.itec = s.itecc(is, ic);
+                for (int jg = 1; jg <= m.ng3; ++jg) {
+                    m.igesp = jg;
+                    m.zt = m.zg3(jg);
+                    c.sel.tpt = ((1.0 - m.zt) * s.tcinf(is, ic) + (1.0 + m.zt) * s.tcsup(is, ic)) / 2.0;
+                    jac0c(c);
+                    jac1c(c);
+                    gradef(c);
+                    deforc(c);
+                    cauchc(c);
+                    const auto& t = c.mat.tens;
+                    const double h2 = s.espessura(m.itec) / 2.0, w = m.wg3(jg);
+                    const double z = m.zt * h2 + s.excentricidade(m.itec);
+                    c.out.forc4(e, kp) += h2 * w * t(1);
+                    c.out.forc3(e, kp) += h2 * w * t(2);
+                    c.out.forc2(e, kp) += h2 * w * t(5);
+                    c.out.forc1(e, kp) += h2 * w * t(6);
+                    c.out.momc3(e, kp) += h2 * w * z * t(1);
+                    c.out.momc2(e, kp) += h2 * w * z * t(2);
+                    c.out.momc1(e, kp) += h2 * w * z * t(4);
+                }
+            }
+        }
+    }
+    restore_history(c);
+}
+
+}  // namespace shellel

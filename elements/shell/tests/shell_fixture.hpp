@@ -1,0 +1,72 @@
+// One-element shell models set up for kernel tests: the model read and the set-up integrals
+// computed by the analysis program (no load stage), then the current state changed by hand.
+#pragma once
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "elements/shell/shell_kernels.hpp"
+#include "elements/shell/tests/shell_model.hpp"
+
+namespace shelltest {
+
+// Natural coordinates of the ten nodes of the cubic triangle, in node order.
+inline const double node_xi_eta[10][2] = {{1, 0},         {2. / 3, 1. / 3}, {1. / 3, 2. / 3}, {0, 1},
+                                          {2. / 3, 0},    {1. / 3, 1. / 3}, {0, 2. / 3},      {1. / 3, 0},
+                                          {0, 1. / 3},    {0, 0}};
+
+// A single element whose nodes sit at X = xi P1 + eta P4 + zeta P10 (straight sides), plus a
+// bend w(x, y) added to z when given.
+inline Model one_element(const std::array<double, 3>& p1, const std::array<double, 3>& p4,
+                         const std::array<double, 3>& p10, double (*bend)(double, double) = nullptr) {
+    Model md;
+    for (auto& ne : node_xi_eta) {
+        const double x = ne[0], e = ne[1], z = 1.0 - x - e;
+        std::array<double, 3> X;
+        for (int r = 0; r < 3; ++r) X[r] = x * p1[r] + e * p4[r] + z * p10[r];
+        if (bend) X[2] += bend(X[0], X[1]);
+        md.nodes.push_back(X);
+    }
+    md.elems.push_back({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    return md;
+}
+
+// The model read and set up (no stage): ready for element calls with the given Newmark data.
+inline std::unique_ptr<Run> set_up(const Model& md, double gama = 1.0) {
+    auto r = run(md);
+    auto& d = r->c->drv;
+    d.ia = 0;
+    d.beta = 0.25;
+    d.gama = gama;
+    d.dt = 0.01;
+    return r;
+}
+
+// Element iel computed afresh: kcas and fcas cleared, then elcas.
+inline void compute(Ctx& c, int iel = 1) {
+    auto& m = c.mdl;
+    for (int s = 1; s <= 70; ++s) {
+        c.sel.fcas(s, iel) = 0.0;
+        for (int r = 1; r <= 70; ++r) c.sel.kcas(r, s, iel) = 0.0;
+    }
+    m.iel = iel;
+    shellel::elcas(c);
+}
+
+// Every node's parameter a set to value v (position rows absolute, director rows increments).
+inline void set_param(Ctx& c, int n, int a, double v) { c.mdl.qcur(c.mdl.dof(n, a)) = v; }
+
+// Largest absolute entry of the element force.
+inline double max_force(const Ctx& c, int iel = 1) {
+    double x = 0;
+    for (int r = 1; r <= 70; ++r) x = std::max(x, std::fabs(c.sel.fcas(r, iel)));
+    return x;
+}
+
+// Equal shear enrichment values everywhere (the blend weights then do not matter).
+inline void equal_enrichment(Ctx& c) {
+    auto& s = c.scs;
+    for (auto* a : {&s.enri1, &s.enri2, &s.enri3, &s.enri4}) a->fill(0.8);
+}
+
+}  // namespace shelltest

@@ -1,0 +1,229 @@
+// Shell set-up integrals (mass and load-integral matrices), the inertia terms of the element,
+// the skew rotation of element matrices and the set-up stop on a bad reference Jacobian.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "driver/skew.hpp"
+#include "elements/shell/shell_kernels.hpp"
+#include "elements/shell/tests/shell_fixture.hpp"
+
+using namespace shelltest;
+
+namespace {
+
+// Flat straight-sided element of area 0.4 (directors normal to it), two layers.
+Model flat_two_layers() {
+    Model md = one_element({1.0, 0.0, 0.0}, {0.3, 0.8, 0.0}, {0.0, 0.0, 0.0});
+    Material m2;
+    m2.rho = 2500.0;
+    md.mats.push_back(m2);
+    md.layers = {Layer{0.04, -0.03, 1}, Layer{0.02, 0.025, 2}};
+    return md;
+}
+
+}  // namespace
+
+// Sums of the mass integrals: rho h A, rho h e A, rho (h e^2 + h^3/12) A over the layers; the
+// thickness parameter carries no mass; the load-integral matrix sums to the area.
+TEST(ShellMass, SumsOfTheMassIntegralsAndOfTheLoadIntegrals) {
+    auto r = set_up(flat_two_layers());
+    ASSERT_EQ(r->status, 0) << r->console;
+    const Ctx& c = *r->c;
+    const auto& m = c.mdl;
+    const double A = 0.4;
+    const double rho[2] = {7850.0, 2500.0}, h[2] = {0.04, 0.02}, e[2] = {-0.03, 0.025};
+    double w0 = 0, w1 = 0, w2 = 0;
+    for (int l = 0; l < 2; ++l) {
+        w0 += A * rho[l] * h[l];
+        w1 += A * rho[l] * h[l] * e[l];
+        w2 += A * rho[l] * (h[l] * e[l] * e[l] + h[l] * h[l] * h[l] / 12);
+    }
+    double s0 = 0, s1 = 0, s2 = 0, s10 = 0, sm[3] = {0, 0, 0};
+    for (int a = 1; a <= 10; ++a)
+        for (int b = 1; b <= 10; ++b) {
+            s0 += c.sel.mlc(2 * a - 1, 2 * b - 1, 1);
+            s1 += c.sel.mlc(2 * a, 2 * b - 1, 1);
+            s2 += c.sel.mlc(2 * a, 2 * b, 1);
+            EXPECT_EQ(c.sel.mlc(2 * a, 2 * b - 1, 1), c.sel.mlc(2 * a - 1, 2 * b, 1));
+            s10 += m.m10(a, b, 1);
+            const int ra = 7 * (a - 1), cb = 7 * (b - 1);
+            sm[0] += c.sel.mcasca(ra + 2, cb + 2, 1);
+            sm[1] += c.sel.mcasca(ra + 6, cb + 2, 1);
+            sm[2] += c.sel.mcasca(ra + 7, cb + 7, 1);
+        }
+    EXPECT_NEAR(s0, w0, 1e-12 * w0);
+    EXPECT_NEAR(s1, w1, 1e-12 * std::fabs(w0));
+    EXPECT_NEAR(s2, w2, 1e-12 * w2);
+    EXPECT_NEAR(sm[0], w0, 1e-12 * w0);
+    EXPECT_NEAR(sm[1], w1, 1e-12 * std::fabs(w0));
+    EXPECT_NEAR(sm[2], w2, 1e-12 * w2);
+    EXPECT_NEAR(s10, A, 1e-14);
+    for (int a = 1; a <= 10; ++a)
+        for (int s = 1; s <= 70; ++s) {
+            EXPECT_EQ(c.sel.mcasca(7 * (a - 1) + 4, s, 1), 0.0);
+            EXPECT_EQ(c.sel.mcasca(s, 7 * (a - 1) + 4, 1), 0.0);
+        }
+    // Components never couple: position x against director y is zero.
+    EXPECT_EQ(c.sel.mcasca(1, 6, 1), 0.0);
+}
+
+// With gama = 1.0 exactly the element has no inertia; any other value adds M a + c M v to the
+// force, a = q/(beta dt^2) - qn, v = rn + gama dt a, and M (1 + c gama dt)/(beta dt^2) to the
+// tangent.
+TEST(ShellMass, InertiaOnlyWhenGamaIsNotOne) {
+    Model md = flat_two_layers();
+    md.damp = 0.3;
+    auto r = set_up(md);
+    Ctx& c = *r->c;
+    auto& m = c.mdl;
+    std::mt19937 g(5);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (long i = 1; i <= m.ndof; ++i) {
+        m.qn(i) = u(g);
+        m.rn(i) = u(g);
+    }
+    compute(c);
+    std::vector<double> k1(70 * 70), f1(70);
+    for (int i = 1; i <= 70; ++i) {
+        f1[i - 1] = c.sel.fcas(i, 1);
+        for (int j = 1; j <= 70; ++j) k1[(j - 1) * 70 + i - 1] = c.sel.kcas(i, j, 1);
+    }
+    for (double gama : {0.5, 1.0000001}) {
+        c.drv.gama = gama;
+        compute(c);
+        const double beta = c.drv.beta, dt = c.drv.dt, cd = 0.3;
+        const double fm = (1 + cd * gama * dt) / (beta * dt * dt);
+        double v[71];
+        for (int k = 1; k <= 10; ++k)
+            for (int a = 1; a <= 7; ++a) {
+                const int q = m.dof(m.inc(1, k), a);
+                const double rn = a == 4 ? 0.0 : m.rn(q), qn = a == 4 ? 0.0 : m.qn(q);
+                const double acc = m.qcur(q) / (beta * dt * dt) - qn;
+                v[7 * (k - 1) + a] = cd * rn + (1 + cd * gama * dt) * acc;
+            }
+        for (int i = 1; i <= 70; ++i) {
+            double mv = 0;
+            for (int j = 1; j <= 70; ++j) mv += c.sel.mcasca(i, j, 1) * v[j];
+            EXPECT_NEAR(c.sel.fcas(i, 1) - f1[i - 1], mv, 1e-9 * (std::fabs(mv) + 1.0)) << i;
+            for (int j = 1; j <= 70; ++j)
+                EXPECT_NEAR(c.sel.kcas(i, j, 1) - k1[(j - 1) * 70 + i - 1], c.sel.mcasca(i, j, 1) * fm,
+                            1e-9 * std::fabs(k1[(j - 1) * 70 + i - 1]) + 1e-6);
+        }
+    }
+}
+
+namespace {
+
+// Dense T^T K T and T^T f for the node triples of entries (node position k, rotation R).
+void dense_rotation(const std::vector<std::pair<int, std::array<double, 9>>>& blocks, std::vector<double>& K,
+                    std::vector<double>& f) {
+    std::vector<double> T(70 * 70, 0.0);
+    for (int i = 0; i < 70; ++i) T[i * 70 + i] = 1.0;
+    for (const auto& [k, R] : blocks)
+        for (int o : {0, 4})
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) T[(7 * (k - 1) + o + b) * 70 + 7 * (k - 1) + o + a] = R[3 * a + b];
+    std::vector<double> KT(70 * 70, 0.0), R2(70 * 70, 0.0), g(70, 0.0);
+    for (int i = 0; i < 70; ++i)
+        for (int j = 0; j < 70; ++j)
+            for (int q = 0; q < 70; ++q) KT[j * 70 + i] += K[q * 70 + i] * T[j * 70 + q];
+    for (int i = 0; i < 70; ++i)
+        for (int j = 0; j < 70; ++j)
+            for (int q = 0; q < 70; ++q) R2[j * 70 + i] += T[i * 70 + q] * KT[j * 70 + q];
+    for (int i = 0; i < 70; ++i)
+        for (int q = 0; q < 70; ++q) g[i] += T[i * 70 + q] * f[q];
+    K = R2;
+    f = g;
+}
+
+}  // namespace
+
+// Skew supports at element nodes 3 and 7 (node 7 in two entries): the element's matrix and force
+// equal the dense T^T K T and T^T f of the combined transformation; with a 90 degree rotation
+// about z at node 3 the force entries 15, 16 and 19, 20 trade places (one sign changed) and
+// 17, 18, 21 stay.
+TEST(ShellSkew, ElementRotationEqualsTheDenseForm) {
+    auto r = set_up(flat_two_layers(), 0.5);
+    Ctx& c = *r->c;
+    auto& m = c.mdl;
+    for (int k = 1; k <= 10; ++k) set_param(c, m.inc(1, k), 1, m.xcas(1, 1, k) * 1.001 + 0.002 * k);
+    compute(c);
+    std::vector<double> K(70 * 70), f(70);
+    for (int i = 1; i <= 70; ++i) {
+        f[i - 1] = c.sel.fcas(i, 1);
+        for (int j = 1; j <= 70; ++j) K[(j - 1) * 70 + i - 1] = c.sel.kcas(i, j, 1);
+    }
+    const std::array<double, 9> R90 = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+    const double t = 0.4, s = std::sin(t), co = std::cos(t);
+    const std::array<double, 9> Rx = {1, 0, 0, 0, co, -s, 0, s, co};
+    const std::array<double, 9> Ry = {co, 0, s, 0, 1, 0, -s, 0, co};
+    m.nbc = 3;
+    m.bcno.allocate(3);
+    m.bcrot.allocate(3, 3, 3);
+    const std::array<double, 9>* rots[3] = {&Rx, &R90, &Ry};
+    const int nodes[3] = {7, 3, 7};
+    for (int b = 0; b < 3; ++b) {
+        m.bcno(b + 1) = m.inc(1, nodes[b]);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) m.bcrot(b + 1, i + 1, j + 1) = (*rots[b])[3 * i + j];
+    }
+    driver::skew_mark_nodes(c);  // as the solution loop does at every step
+    compute(c);
+    // Node 7 in two entries: R1 then R2, i.e. the single rotation Rx Ry.
+    std::array<double, 9> R7{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int q = 0; q < 3; ++q) R7[3 * i + j] += Rx[3 * i + q] * Ry[3 * q + j];
+    auto Kd = K;
+    auto fd = f;
+    dense_rotation({{3, R90}, {7, R7}}, Kd, fd);
+    double kmax = 0;
+    for (double x : K) kmax = std::max(kmax, std::fabs(x));
+    for (int i = 1; i <= 70; ++i) {
+        EXPECT_NEAR(c.sel.fcas(i, 1), fd[i - 1], 1e-12 * (std::fabs(f[i - 1]) + 1.0)) << i;
+        for (int j = 1; j <= 70; ++j) EXPECT_NEAR(c.sel.kcas(i, j, 1), Kd[(j - 1) * 70 + i - 1], 1e-13 * kmax);
+    }
+    EXPECT_NEAR(c.sel.fcas(15, 1), f[15], 1e-12 * std::fabs(f[15]) + 1e-9);
+    EXPECT_NEAR(c.sel.fcas(16, 1), -f[14], 1e-12 * std::fabs(f[14]) + 1e-9);
+    EXPECT_NEAR(c.sel.fcas(19, 1), f[19], 1e-12 * std::fabs(f[19]) + 1e-9);
+    EXPECT_NEAR(c.sel.fcas(20, 1), -f[18], 1e-12 * std::fabs(f[18]) + 1e-9);
+    for (int i : {17, 18, 21}) EXPECT_EQ(c.sel.fcas(i, 1), f[i - 1]);
+}
+
+// Set-up stops on a point whose reference Jacobian is not positive or not finite, naming element,
+// layer and point: directors opposing the element normal (the mass routine on such an element),
+// and a material direction along the normal (a whole run, which ends with a non-zero status and
+// the message as the last line of saida).
+TEST(ShellSetUp, BadReferenceJacobianStopsTheRun) {
+    {
+        auto r = set_up(flat_two_layers());
+        Ctx& c = *r->c;
+        for (int k = 1; k <= 10; ++k)
+            for (int a = 5; a <= 7; ++a) c.mdl.xcas(1, a, k) = -c.mdl.xcas(1, a, k);
+        c.mdl.iel = 1;
+        try {
+            shellel::massc(c);
+            ADD_FAILURE() << "no stop";
+        } catch (const fort::FatalStop& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find("shell element 1, layer 1, surface point 1, thickness point 1"), std::string::npos) << msg;
+            EXPECT_NE(msg.find("not positive"), std::string::npos) << msg;
+        }
+    }
+    Model md;
+    plate_mesh(md, 2.0, 1.0, 2, 1);
+    md.layers = {Layer{0.05, 0.0, 1}, Layer{0.05, 0.05, 2}};
+    Material m2;
+    m2.dir[0] = 0.0;
+    m2.dir[2] = 2.0;
+    md.mats.push_back(m2);
+    auto r = run(md);
+    EXPECT_NE(r->status, 0);
+    const auto lines = testfiles::read_lines(r->dir.p / "saida");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("shell element 1, layer 2, surface point 1, thickness point 1"), std::string::npos)
+        << lines.back();
+    EXPECT_NE(lines.back().find("not finite"), std::string::npos) << lines.back();
+}

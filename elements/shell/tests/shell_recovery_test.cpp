@@ -1,0 +1,92 @@
+// Shell stress recovery of output steps: the Cauchy stress of a point and the resultants at the
+// element nodes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/fatal.hpp"
+#include "elements/shell/shell_kernels.hpp"
+#include "elements/shell/tests/shell_fixture.hpp"
+
+using namespace shelltest;
+
+namespace {
+
+Model eccentric_layer(double h, double e) {
+    Model md = one_element({1.0, 0.0, 0.0}, {0.3, 0.8, 0.0}, {0.0, 0.0, 0.0});
+    md.layers = {Layer{h, e, 1}};
+    return md;
+}
+
+}  // namespace
+
+// sigma = F S F^T / det F: F = I gives S, a rotation R gives R S R^T, a uniform stretch l I gives
+// S / l; a deformation gradient with a determinant that is not positive stops with a message.
+TEST(ShellRecovery, CauchyStressPushForward) {
+    auto r = set_up(eccentric_layer(0.1, 0.0));
+    Ctx& c = *r->c;
+    c.mdl.iel = 1;
+    c.mdl.igauss = 4;
+    const double S[6] = {3.0, -2.0, 0.5, 1.5, -0.7, 0.9};  // 11, 22, 33, 12, 13, 23
+    const double Sm[3][3] = {{S[0], S[3], S[4]}, {S[3], S[1], S[5]}, {S[4], S[5], S[2]}};
+    const double t = 0.6, cs = std::cos(t), sn = std::sin(t);
+    const double R[3][3] = {{cs, -sn, 0}, {sn, cs, 0}, {0, 0, 1}};
+    struct Case {
+        double F[3][3];
+        double want[3][3];
+    };
+    Case cases[3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            cases[0].F[i][j] = i == j ? 1.0 : 0.0;
+            cases[0].want[i][j] = Sm[i][j];
+            cases[1].F[i][j] = R[i][j];
+            double s = 0;
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) s += R[i][a] * Sm[a][b] * R[j][b];
+            cases[1].want[i][j] = s;
+            cases[2].F[i][j] = i == j ? 1.3 : 0.0;
+            cases[2].want[i][j] = Sm[i][j] / 1.3;
+        }
+    for (const auto& tc : cases) {
+        c.sel.fgrad.fill(0.0);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) c.sel.fgrad(i + 1, j + 1) = tc.F[i][j];
+        for (int k = 0; k < 6; ++k) c.mat.tens(k + 1) = S[k];
+        shellel::cauchc(c);
+        const double got[6] = {c.out.sig11(1, 4), c.out.sig22(1, 4), c.out.sig33(1, 4),
+                               c.out.sig12(1, 4), c.out.sig13(1, 4), c.out.sig23(1, 4)};
+        const double want[6] = {tc.want[0][0], tc.want[1][1], tc.want[2][2], tc.want[0][1], tc.want[0][2], tc.want[1][2]};
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_NEAR(got[k], want[k], 1e-14);
+            EXPECT_EQ(c.mat.tens(k + 1), got[k]);
+        }
+    }
+    c.sel.fgrad.fill(0.0);
+    c.sel.fgrad(1, 1) = c.sel.fgrad(2, 2) = 1.0;
+    c.sel.fgrad(3, 3) = -0.5;
+    EXPECT_THROW(shellel::cauchc(c), fort::FatalStop);
+}
+
+// A uniform stretch l along x of a single layer of thickness h at eccentricity e (directors and
+// thickness unchanged, so the stress is the same through the thickness, plane stress with
+// E22 = 0): at every node forc4 = h sigma11 and momc3 = h e sigma11 with
+// sigma11 = l E E11 / (1 - nu^2); no shear resultants; the material history is left as it was.
+TEST(ShellRecovery, ResultantsOfAUniformStress) {
+    const double h = 0.04, e = 0.015, E = 2.0e11, nu = 0.3, l = 1.002;
+    auto r = set_up(eccentric_layer(h, e));
+    Ctx& c = *r->c;
+    auto& m = c.mdl;
+    c.drv.ia = 4;  // an output step comes after the iterations
+    for (int k = 1; k <= 10; ++k) set_param(c, m.inc(1, k), 1, l * m.xcas(1, 1, k));
+    const auto before = m.eref_c.raw();
+    shellel::tsaic(c);
+    const double E11 = (l * l - 1) / 2, s11 = l * E * E11 / (1 - nu * nu);
+    for (int k = 1; k <= 10; ++k) {
+        EXPECT_NEAR(c.out.forc4(1, k), h * s11, 1e-9 * h * s11) << k;
+        EXPECT_NEAR(c.out.momc3(1, k), h * e * s11, 1e-9 * h * s11 * e) << k;
+        EXPECT_NEAR(c.out.forc3(1, k), h * nu * E * E11 / (1 - nu * nu) / l, 1e-9 * h * s11) << k;
+        for (const auto* a : {&c.out.forc1, &c.out.forc2, &c.out.momc1}) EXPECT_NEAR((*a)(1, k), 0.0, 1e-9 * h * s11);
+    }
+    EXPECT_EQ(m.eref_c.raw(), before);
+}
