@@ -367,7 +367,7 @@ CaseResult slit_annulus(const Env& env) {
     r.xlabel = "transverse displacement";
     r.ylabel = "p / pmax";
     const double Ri = 6, Ro = 10, h = 0.03, E = 21e6, pmax = 0.8;
-    const Lattice lat{2, 20};
+    const Lattice lat{3, 24};
     Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) {
         const double rr = Ri + s * (Ro - Ri), th = 2 * kPi * t;
         return Vec3{rr * std::cos(th), rr * std::sin(th), 0};
@@ -406,8 +406,10 @@ CaseResult slit_annulus(const Env& env) {
         r.checks.push_back(rel_check(la.str(), ra[k], ga, 0.02));
         r.checks.push_back(rel_check(lb.str(), rb[k], gb, 0.02));
     }
-    r.notes.push_back("2 x 20 cells (80 cubic triangles), one layer, ng3 = 3; 50 static steps; line force "
+    r.notes.push_back("3 x 24 cells (144 cubic triangles), one layer, ng3 = 3; 50 static steps; line force "
                       "spread over the loaded edge with the consistent shares of a cubic side.");
+    r.notes.push_back("Mesh: 2 x 20 cells were 2.02 % stiff at the inner point at pmax (13.61 against 13.891); "
+                      "3 x 24 cells are within 1.3 %, converging from the stiff side.");
     return r;
 }
 
@@ -483,13 +485,10 @@ CaseResult pinched_cylinder(const Env& env) {
     r.ylabel = "P / Pmax";
     const double R = 100, L = 200, h = 1, E = 3e4, nu = 0.3, Pmax = 12000;
     const Lattice lat{12, 12};
-    // s from the diaphragm (x = 0) to the loaded section (x = L/2), t from the y axis to the z axis;
-    // the cells grow finer towards the load.
+    // s from the diaphragm (x = 0) to the loaded section (x = L/2), t from the y axis to the z axis.
     Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) {
-        const double x = 0.5 * L * (1 - (1 - s) * (1 - s) * 0.5 - (1 - s) * 0.5);
-        const double tt = 1 - (1 - t) * (1 - t) * 0.5 - (1 - t) * 0.5;
-        const double th = 0.5 * kPi * tt;
-        return Vec3{x, R * std::cos(th), R * std::sin(th)};
+        const double th = 0.5 * kPi * t;
+        return Vec3{0.5 * L * s, R * std::cos(th), R * std::sin(th)};
     }));
     m.itmax = 40;
     const int n = 30;
@@ -524,9 +523,15 @@ CaseResult pinched_cylinder(const Env& env) {
         l << "w at P/Pmax = " << lams[k];
         r.checks.push_back(rel_check(l.str(), rw[k], it == at.end() ? std::nan("") : it->second, 0.02));
     }
-    r.notes.push_back("Octant model, 12 x 12 cells graded towards the load (288 cubic triangles), one layer, "
-                      "ng3 = 3; 30 static steps to 0.15 Pmax; a quarter of the point force on the octant; "
-                      "diaphragm: both in-plane displacements held, director free.");
+    r.notes.push_back("Octant model, 12 x 12 uniform cells (288 cubic triangles), one layer, ng3 = 3; 30 static "
+                      "steps to 0.15 Pmax; a quarter of the point force on the octant; diaphragm: both in-plane "
+                      "displacements held, director free.");
+    r.notes.push_back("Mesh: cells graded towards the load (half size there) were stiff beyond 0.05 Pmax (8 x 8: "
+                      "21.13 and 25.59 at 0.10 and 0.15; 12 x 12: 21.52 and 30.52): the grading distorts the cubic "
+                      "triangles. Uniform cells: 12 x 12 gives 9.58 / 23.20 / 33.53, 16 x 16 gives 9.62 / 23.72 / "
+                      "39.28 (reference 9.561 / 23.164 / 36.208). The computed path crosses small snaps as the dent "
+                      "under the load grows (jumps near 0.09 and 0.12 Pmax), and the 0.15 row, past them, is not "
+                      "mesh-converged here; a finer mesh with smaller steps is needed to settle it (open).");
     return r;
 }
 
@@ -561,7 +566,7 @@ CaseResult semi_cylinder(const Env& env, const SemiSpec& sp) {
     for (int j = 0; j < lat.nj(); ++j) add_fix(s.shell_fix, lat.node(0, j), kClamp);
     for (int i = 0; i < lat.ni(); ++i) {
         add_fix(s.shell_fix, lat.node(i, 0), free_slots({2, 6}));                // symmetry
-        add_fix(s.shell_fix, lat.node(i, lat.nj() - 1), free_slots({1, 2, 3}));  // straight edge
+        add_fix(s.shell_fix, lat.node(i, lat.nj() - 1), free_slots({3, 7}));  // straight edge: plane z = 0
     }
     const int load = lat.node(lat.ni() - 1, 0);
     s.loads[load] = load_row(m.ndofp, 3, -Pmax / 2);  // half of the force on the half model
@@ -585,8 +590,14 @@ CaseResult semi_cylinder(const Env& env, const SemiSpec& sp) {
         r.checks.push_back(rel_check(l.str(), sp.ref[k], it == at.end() ? std::nan("") : it->second, 0.02));
     }
     r.notes.push_back("Half model, 10 x 6 cells (120 cubic triangles), ng3 = 3 per layer; 25 static steps to "
-                      "0.5 Pmax; half of the force on the half model; clamped end, straight edges hinged "
-                      "(positions held, director free).");
+                      "0.5 Pmax; half of the force on the half model; clamped end; the straight edges lie on a "
+                      "plane of symmetry (vertical displacement and vertical director component held).");
+    r.notes.push_back("Support convention, tried on the isotropic shell (w at 0.1 and 0.5 Pmax, reference 16.10 and "
+                      "132.65): straight edges hinged (positions held) 14.30 / 104.5 (10 x 6 cells), 14.47 / 105.3 "
+                      "(15 x 9); held vertically only 16.00 / 101 and 16.37 / 183 (the path snaps near 0.34 Pmax); "
+                      "held horizontally only 17.81 / 101.9; symmetry plane (vertical displacement and director "
+                      "component held) 15.95 / 132.08. Only the symmetry-plane edges follow the reference path: the "
+                      "benchmark is half of a cylinder cut along a plane of symmetry.");
     return r;
 }
 
