@@ -94,7 +94,8 @@ void add_fix(std::map<int, std::vector<int>>& fix, int node, const std::vector<i
     for (size_t a = 0; a < codes.size(); ++a) v[a] = std::max(v[a], codes[a]);
 }
 
-std::vector<int> free_slots(std::initializer_list<int> held, int n = 7) {
+// Restraint codes of a node: 1 at the listed parameters (1-based) of its n, 0 elsewhere.
+std::vector<int> held_slots(std::initializer_list<int> held, int n = 7) {
     std::vector<int> v(n, 0);
     for (int a : held) v.at(a - 1) = 1;
     return v;
@@ -220,12 +221,6 @@ Member add_member(Model& m, int first, Vec3 P, Vec3 Q, int ne, int key, int code
     return mem;
 }
 
-std::vector<int> frame_codes(int ndofp, std::initializer_list<int> held) {
-    std::vector<int> v(ndofp, 0);
-    for (int a : held) v.at(a - 1) = 1;
-    return v;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Post-buckling of a cantilever column (the elastica).
 CaseResult column(const Env& env) {
@@ -247,7 +242,7 @@ CaseResult column(const Env& env) {
     const int tip = col.nodes.back();
     // Stage 1: a lateral load of 1 % of the axial load starts the buckled shape up to 1.03 Pcr.
     Stage s1 = ramp_stage(10, 0.0, 1.0);
-    s1.frame_fix[col.nodes.front()] = frame_codes(m.ndofp, {1, 2, 3, 5, 6, 7, 9, 10, 11});
+    s1.frame_fix[col.nodes.front()] = held_slots({1, 2, 3, 5, 6, 7, 9, 10, 11}, m.ndofp);
     auto v1 = zeros(m.ndofp);
     v1[0] = 0.01 * 1.03 * Pcr;
     v1[2] = -1.03 * Pcr;
@@ -319,9 +314,9 @@ CaseResult lee_frame(const Env& env) {
     const int load_node = beam.nodes.at(6);  // x = 24
     const double EI = E * 2.0, k0 = 1e4 * EI / L;
     Stage s1 = ramp_stage(36, 0.0, 1.0);
-    for (int n = 1; n <= (int)m.nodes.size(); ++n) s1.frame_fix[n] = frame_codes(m.ndofp, {2});
-    s1.frame_fix[col.nodes.front()] = frame_codes(m.ndofp, {1, 2, 3});
-    s1.frame_fix[beam.nodes.back()] = frame_codes(m.ndofp, {1, 2, 3});
+    for (int n = 1; n <= (int)m.nodes.size(); ++n) s1.frame_fix[n] = held_slots({2}, m.ndofp);
+    s1.frame_fix[col.nodes.front()] = held_slots({1, 2, 3}, m.ndofp);
+    s1.frame_fix[beam.nodes.back()] = held_slots({1, 2, 3}, m.ndofp);
     s1.loads[load_node] = load_row(m.ndofp, 3, -18000.0);
     m.stages.push_back(s1);
     Stage s2 = ramp_stage(10, 1.0, 18500.0 / 18000.0);
@@ -433,10 +428,10 @@ CaseResult hemisphere(const Env& env) {
     const int n = 20;
     Stage s = ramp_stage(n, 0.0, 1.0);
     for (int j = 0; j < lat.nj(); ++j) {
-        add_fix(s.shell_fix, lat.node(0, j), free_slots({2, 6}));           // plane y = 0
-        add_fix(s.shell_fix, lat.node(lat.ni() - 1, j), free_slots({1, 5}));  // plane x = 0
+        add_fix(s.shell_fix, lat.node(0, j), held_slots({2, 6}));           // plane y = 0
+        add_fix(s.shell_fix, lat.node(lat.ni() - 1, j), held_slots({1, 5}));  // plane x = 0
     }
-    add_fix(s.shell_fix, lat.node(lat.ni() / 2, 0), free_slots({3}));  // rigid motion along z
+    add_fix(s.shell_fix, lat.node(lat.ni() / 2, 0), held_slots({3}));  // rigid motion along z
     const int pulled = lat.node(0, 0), pushed = lat.node(lat.ni() - 1, 0);
     // Each load point lies on one symmetry plane: the quarter carries half of its force.
     s.loads[pulled] = load_row(m.ndofp, 1, Pmax / 2);
@@ -484,7 +479,7 @@ CaseResult pinched_cylinder(const Env& env) {
     r.xlabel = "inward displacement under the load";
     r.ylabel = "P / Pmax";
     const double R = 100, L = 200, h = 1, E = 3e4, nu = 0.3, Pmax = 12000;
-    const Lattice lat{12, 12};
+    const Lattice lat{16, 16};
     // s from the diaphragm (x = 0) to the loaded section (x = L/2), t from the y axis to the z axis.
     Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) {
         const double th = 0.5 * kPi * t;
@@ -494,12 +489,12 @@ CaseResult pinched_cylinder(const Env& env) {
     const int n = 30;
     Stage s = ramp_stage(n, 0.0, 0.15);
     for (int j = 0; j < lat.nj(); ++j) {
-        add_fix(s.shell_fix, lat.node(0, j), free_slots({2, 3}));           // diaphragm
-        add_fix(s.shell_fix, lat.node(lat.ni() - 1, j), free_slots({1, 5}));  // plane x = L/2
+        add_fix(s.shell_fix, lat.node(0, j), held_slots({2, 3}));           // diaphragm
+        add_fix(s.shell_fix, lat.node(lat.ni() - 1, j), held_slots({1, 5}));  // plane x = L/2
     }
     for (int i = 0; i < lat.ni(); ++i) {
-        add_fix(s.shell_fix, lat.node(i, 0), free_slots({3, 7}));           // plane z = 0
-        add_fix(s.shell_fix, lat.node(i, lat.nj() - 1), free_slots({2, 6}));  // plane y = 0
+        add_fix(s.shell_fix, lat.node(i, 0), held_slots({3, 7}));           // plane z = 0
+        add_fix(s.shell_fix, lat.node(i, lat.nj() - 1), held_slots({2, 6}));  // plane y = 0
     }
     const int load = lat.node(lat.ni() - 1, lat.nj() - 1);
     // The load point lies on two symmetry planes: the octant carries a quarter of the force.
@@ -523,15 +518,21 @@ CaseResult pinched_cylinder(const Env& env) {
         l << "w at P/Pmax = " << lams[k];
         r.checks.push_back(rel_check(l.str(), rw[k], it == at.end() ? std::nan("") : it->second, 0.02));
     }
-    r.notes.push_back("Octant model, 12 x 12 uniform cells (288 cubic triangles), one layer, ng3 = 3; 30 static "
+    r.notes.push_back("Octant model, 16 x 16 uniform cells (512 cubic triangles), one layer, ng3 = 3; 30 static "
                       "steps to 0.15 Pmax; a quarter of the point force on the octant; diaphragm: both in-plane "
                       "displacements held, director free.");
-    r.notes.push_back("Mesh: cells graded towards the load (half size there) were stiff beyond 0.05 Pmax (8 x 8: "
-                      "21.13 and 25.59 at 0.10 and 0.15; 12 x 12: 21.52 and 30.52): the grading distorts the cubic "
-                      "triangles. Uniform cells: 12 x 12 gives 9.58 / 23.20 / 33.53, 16 x 16 gives 9.62 / 23.72 / "
-                      "39.28 (reference 9.561 / 23.164 / 36.208). The computed path crosses small snaps as the dent "
-                      "under the load grows (jumps near 0.09 and 0.12 Pmax), and the 0.15 row, past them, is not "
-                      "mesh-converged here; a finer mesh with smaller steps is needed to settle it (open).");
+    r.notes.push_back("Mesh study, w at 0.05 / 0.10 / 0.15 Pmax (reference 9.561 / 23.164 / 36.208), uniform cells, "
+                      "30 steps: 8 x 8: 9.47 / 21.51 / 26.72; 12 x 12: 9.58 / 23.20 / 33.53; 16 x 16: 9.62 / 23.72 / "
+                      "39.28; 20 x 20: 9.63 / 23.74 / 37.97. Cells graded towards the load were stiffer (12 x 12: "
+                      "21.52 at 0.10: the grading distorts the cubic triangles). With 60 steps 12 x 12 gives the "
+                      "same path and 16 x 16 gives 37.53 at 0.15.");
+    r.notes.push_back("Finding (open): the first row and the support and load conventions agree (a quarter of the "
+                      "point force; 0.05 Pmax within 0.7 % on every mesh), but the converged path is 2.5 % more "
+                      "flexible at 0.10 Pmax and about 5 % at 0.15 Pmax, where it crosses small snaps as the dent "
+                      "under the load grows (jumps near 0.09 and 0.12 Pmax; the 0.15 value depends on the mesh and "
+                      "the step). Holding also the director's tilt along the diaphragm (skew supports on the edge) "
+                      "changed 0.05 and 0.10 Pmax by less than 0.01 % with 12 x 12 cells. Not settled: the "
+                      "reference's own mesh, or the element at large local bending.");
     return r;
 }
 
@@ -565,8 +566,8 @@ CaseResult semi_cylinder(const Env& env, const SemiSpec& sp) {
     Stage s = ramp_stage(n, 0.0, 0.5);
     for (int j = 0; j < lat.nj(); ++j) add_fix(s.shell_fix, lat.node(0, j), kClamp);
     for (int i = 0; i < lat.ni(); ++i) {
-        add_fix(s.shell_fix, lat.node(i, 0), free_slots({2, 6}));                // symmetry
-        add_fix(s.shell_fix, lat.node(i, lat.nj() - 1), free_slots({3, 7}));  // straight edge: plane z = 0
+        add_fix(s.shell_fix, lat.node(i, 0), held_slots({2, 6}));                // symmetry
+        add_fix(s.shell_fix, lat.node(i, lat.nj() - 1), held_slots({3, 7}));  // straight edge: plane z = 0
     }
     const int load = lat.node(lat.ni() - 1, 0);
     s.loads[load] = load_row(m.ndofp, 3, -Pmax / 2);  // half of the force on the half model
@@ -676,12 +677,12 @@ CaseResult plate_frequency(const Env& env) {
     s.gama = 0.5;
     s.dt = dt;
     for (int j = 0; j < lat.nj(); ++j) {
-        add_fix(s.shell_fix, lat.node(0, j), free_slots({3}));
-        add_fix(s.shell_fix, lat.node(lat.ni() - 1, j), free_slots({1, 5}));
+        add_fix(s.shell_fix, lat.node(0, j), held_slots({3}));
+        add_fix(s.shell_fix, lat.node(lat.ni() - 1, j), held_slots({1, 5}));
     }
     for (int i = 0; i < lat.ni(); ++i) {
-        add_fix(s.shell_fix, lat.node(i, 0), free_slots({3}));
-        add_fix(s.shell_fix, lat.node(i, lat.nj() - 1), free_slots({2, 6}));
+        add_fix(s.shell_fix, lat.node(i, 0), held_slots({3}));
+        add_fix(s.shell_fix, lat.node(i, lat.nj() - 1), held_slots({2, 6}));
     }
     m.stages.push_back(s);
     write_model(env.out, m);
@@ -693,7 +694,7 @@ CaseResult plate_frequency(const Env& env) {
         t.push_back(d.step * dt);
         w.push_back(node_of(d, centre)[2] / amp);
     }
-    // Second downward zero crossing after the start: two periods of the computed motion.
+    // Fourth zero crossing after the start (upward): two periods of the computed motion.
     double t2 = std::nan("");
     int crossings = 0;
     for (size_t k2 = 2; k2 < w.size(); ++k2)
