@@ -162,7 +162,7 @@ CaseResult end_moment(const Env& env) {
         wz.x.push_back(double(d.step) / N);
         wz.y.push_back(z / L);
     }
-    Series ru{"exact -U/L", {}, {}, true}, rw{"exact W/L", {}, {}, true};
+    Series ru{"exact -U/L", {}, {}, Series::curve}, rw{"exact W/L", {}, {}, Series::curve};
     for (int k = 0; k <= 200; ++k) {
         const double lam = k / 200.0, th = 2 * kPi * lam;
         ru.x.push_back(lam);
@@ -267,7 +267,7 @@ CaseResult column(const Env& env) {
         pp.push_back(1.03 + 0.37 * double(dp.step - 10) / n2);
         dl.push_back(q[0] / L);
     }
-    Series c{"computed", th, pp}, ref{"elastica", {}, {}, true};
+    Series c{"computed", th, pp}, ref{"elastica", {}, {}, Series::curve};
     for (int k = 1; k <= 90; ++k) {
         const double kk = std::sin(k * kPi / 360.0), K = std::comp_ellint_1(kk);
         ref.x.push_back(k);
@@ -337,7 +337,7 @@ CaseResult lee_frame(const Env& env) {
         v.push_back(-(q[2] - L));
         P.push_back(f);
     }
-    r.series = {Series{"elastica (shear-rigid)", {10, 30, 45, 48.7}, {9635, 15953, 18393, 18560}, true},
+    r.series = {Series{"elastica (shear-rigid)", {10, 30, 45, 48.7}, {9635, 15953, 18393, 18560}, Series::rows},
                 Series{"computed", v, P}};
     r.checks.push_back(rel_check("P at v = 10", 9635, x_at(P, v, 10.0), 0.01));
     r.checks.push_back(rel_check("P at v = 30", 15953, x_at(P, v, 30.0), 0.01));
@@ -388,8 +388,8 @@ CaseResult slit_annulus(const Env& env) {
         at[d.step] = {wa, wb};
     }
     const double lams[3] = {0.1, 0.5, 1.0}, ra[3] = {4.277, 10.468, 13.891}, rb[3] = {5.876, 13.768, 17.528};
-    r.series = {Series{"reference A", {0, ra[0], ra[1], ra[2]}, {0, 0.1, 0.5, 1.0}, true},
-                Series{"reference B", {0, rb[0], rb[1], rb[2]}, {0, 0.1, 0.5, 1.0}, true}, A, B};
+    r.series = {Series{"reference A", {0, ra[0], ra[1], ra[2]}, {0, 0.1, 0.5, 1.0}, Series::rows},
+                Series{"reference B", {0, rb[0], rb[1], rb[2]}, {0, 0.1, 0.5, 1.0}, Series::rows}, A, B};
     for (int k = 0; k < 3; ++k) {
         const int st = (int)std::lround(lams[k] * n);
         const auto it = at.find(st);
@@ -452,8 +452,8 @@ CaseResult hemisphere(const Env& env) {
         at[d.step] = {ua, ub};
     }
     const double lams[2] = {0.5, 1.0}, ra[2] = {3.406, 4.067}, rb[2] = {5.902, 8.178};
-    r.series = {Series{"reference, pulled", {0, ra[0], ra[1]}, {0, 0.5, 1.0}, true},
-                Series{"reference, pushed", {0, rb[0], rb[1]}, {0, 0.5, 1.0}, true}, A, B};
+    r.series = {Series{"reference, pulled", {0, ra[0], ra[1]}, {0, 0.5, 1.0}, Series::rows},
+                Series{"reference, pushed", {0, rb[0], rb[1]}, {0, 0.5, 1.0}, Series::rows}, A, B};
     for (int k = 0; k < 2; ++k) {
         const auto it = at.find((int)std::lround(lams[k] * n));
         std::ostringstream la, lb;
@@ -510,7 +510,7 @@ CaseResult pinched_cylinder(const Env& env) {
         c.x.push_back(w), c.y.push_back(0.15 * d.step / n);
         at[d.step] = w;
     }
-    r.series = {Series{"reference", {0, 9.561, 23.164, 36.208}, {0, 0.05, 0.10, 0.15}, true}, c};
+    r.series = {Series{"reference", {0, 9.561, 23.164, 36.208}, {0, 0.05, 0.10, 0.15}, Series::rows}, c};
     const double lams[3] = {0.05, 0.10, 0.15}, rw[3] = {9.561, 23.164, 36.208};
     for (int k = 0; k < 3; ++k) {
         const auto it = at.find((int)std::lround(lams[k] / 0.15 * n));
@@ -582,7 +582,7 @@ CaseResult semi_cylinder(const Env& env, const SemiSpec& sp) {
         c.x.push_back(w), c.y.push_back(0.5 * d.step / n);
         at[d.step] = w;
     }
-    r.series = {Series{"reference", {0, sp.ref[0], sp.ref[1]}, {0, 0.1, 0.5}, true}, c};
+    r.series = {Series{"reference", {0, sp.ref[0], sp.ref[1]}, {0, 0.1, 0.5}, Series::rows}, c};
     const double lams[2] = {0.1, 0.5};
     for (int k = 0; k < 2; ++k) {
         const auto it = at.find((int)std::lround(lams[k] / 0.5 * n));
@@ -709,7 +709,7 @@ CaseResult plate_frequency(const Env& env) {
     // The trapezoidal rule turns a mode of circular frequency w into one of 2 atan(w dt / 2) / dt.
     const double wtrue = 2.0 / dt * std::tan(wc * dt / 2);
     r.checks.push_back(rel_check("first frequency (Hz), period elongation removed", 2.377, wtrue / (2 * kPi), 0.02));
-    Series ref{"Kirchhoff mode, sin(2 pi f t)", {}, {}, true};
+    Series ref{"Kirchhoff mode, sin(2 pi f t)", {}, {}, Series::curve};
     for (int k2 = 0; k2 <= 400; ++k2) {
         const double tt = t.back() * k2 / 400;
         ref.x.push_back(tt);

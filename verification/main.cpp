@@ -109,10 +109,12 @@ std::string plot(const fs::path& out, const CaseResult& r, bool draw) {
         d.precision(10);
         for (size_t i = 0; i < s.x.size(); ++i) d << s.x[i] << " " << s.y[i] << "\n";
         gp << (k ? ", " : "") << "'" << (dir / file).string() << "' using 1:2 ";
-        if (s.line)
+        if (s.style == Series::curve)
             gp << "with lines lw 2 lc rgb '" << colours[(ref_k++) % 4] << "'";
+        else if (s.style == Series::rows)
+            gp << "with points pt 4 ps 2.2 lw 2 lc rgb '" << colours[(ref_k++) % 4] << "'";
         else
-            gp << "with points pt 7 ps 1.1 lc rgb '" << colours[(comp_k++) % 4] << "'";
+            gp << "with points pt 7 ps 1.0 lc rgb '" << colours[(comp_k++) % 4] << "'";
         gp << " title \"" << s.title << "\"";
     }
     gp << "\n";

@@ -20,11 +20,13 @@ struct Check {
     bool pass() const;
 };
 
-// A curve of a plot: x and y values, drawn as points (computed) or as a line (reference).
+// A curve of a plot: x and y values, drawn as filled points (computed), as a line (a closed-form
+// reference curve) or as open squares (tabulated reference rows).
 struct Series {
+    enum Style { computed, curve, rows };
     std::string title;
     std::vector<double> x, y;
-    bool line = false;
+    Style style = computed;
 };
 
 struct CaseResult {
