@@ -48,6 +48,39 @@ Check abs_check(const std::string& label, double ref, double got, double allowed
     return Check{label, ref, got, allowed, how};
 }
 
+CaseResult header(std::string name, std::string title, std::string source, std::string xlabel,
+                  std::string ylabel) {
+    CaseResult r;
+    r.name = std::move(name);
+    r.title = std::move(title);
+    r.source = std::move(source);
+    r.xlabel = std::move(xlabel);
+    r.ylabel = std::move(ylabel);
+    return r;
+}
+
+// Tabulated reference rows (load factor, value) as a plot series starting at the origin.
+Series rows_series(const std::string& title, const std::vector<double>& lams, const std::vector<double>& refs) {
+    Series s{title, {0.0}, {0.0}, Series::rows};
+    s.x.insert(s.x.end(), refs.begin(), refs.end());
+    s.y.insert(s.y.end(), lams.begin(), lams.end());
+    return s;
+}
+
+// Checks of tabulated rows against a computed series (values in x, load factors in y): each row's
+// value is compared with the one computed at the step of the same load factor (NaN if none).
+void row_checks(CaseResult& r, const Series& c, const std::string& what, const std::string& factor,
+                const std::vector<double>& lams, const std::vector<double>& refs, double frac) {
+    for (size_t k = 0; k < lams.size(); ++k) {
+        double got = std::nan("");
+        for (size_t i = 0; i < c.y.size(); ++i)
+            if (std::abs(c.y[i] - lams[k]) < 1e-9) got = c.x[i];
+        std::ostringstream l;
+        l << what << " at " << factor << " = " << lams[k];
+        r.checks.push_back(rel_check(l.str(), refs[k], got, frac));
+    }
+}
+
 // Values of node n (1-based) in a dump.
 const std::vector<double>& node_of(const Dump& d, int n) { return d.values.at(n - 1); }
 
@@ -104,13 +137,10 @@ std::vector<int> held_slots(std::initializer_list<int> held, int n = 7) {
 // ---------------------------------------------------------------------------------------------
 // Cantilever rolled up by an end moment.
 CaseResult end_moment(const Env& env) {
-    CaseResult r;
-    r.name = "end-moment";
-    r.title = "Cantilever rolled up by an end moment";
-    r.source = "Sze, Liu and Lo, Finite Elements in Analysis and Design 40 (2004) 1551-1569; exact "
-               "solution: circular arc, theta = 2 pi M / Mmax";
-    r.xlabel = "M / Mmax";
-    r.ylabel = "tip displacement / L";
+    CaseResult r = header("end-moment", "Cantilever rolled up by an end moment",
+                          "Sze, Liu and Lo, Finite Elements in Analysis and Design 40 (2004) 1551-1569; exact "
+                          "solution: circular arc, theta = 2 pi M / Mmax",
+                          "M / Mmax", "tip displacement / L");
     const double L = 12, b = 1, h = 0.1, E = 1.2e6;
     const double EI = E * b * h * h * h / 12, Mmax = 2 * kPi * EI / L;
     const Lattice lat{24, 1};
@@ -224,13 +254,10 @@ Member add_member(Model& m, int first, Vec3 P, Vec3 Q, int ne, int key, int code
 // ---------------------------------------------------------------------------------------------
 // Post-buckling of a cantilever column (the elastica).
 CaseResult column(const Env& env) {
-    CaseResult r;
-    r.name = "column-elastica";
-    r.title = "Post-buckling of a cantilever column under an axial end load";
-    r.source = "Elastica (Timoshenko and Gere, Theory of Elastic Stability, 1961): P L^2 / EI = K(k)^2, "
-               "k = sin(theta0 / 2), lateral tip deflection 2 k L / K(k)";
-    r.xlabel = "tip rotation theta0 (degrees)";
-    r.ylabel = "P / Pcr";
+    CaseResult r = header("column-elastica", "Post-buckling of a cantilever column under an axial end load",
+                          "Elastica (Timoshenko and Gere, Theory of Elastic Stability, 1961): P L^2 / EI = K(k)^2, "
+                          "k = sin(theta0 / 2), lateral tip deflection 2 k L / K(k)",
+                          "tip rotation theta0 (degrees)", "P / Pcr");
     const double L = 10, b = 0.1, d = 0.3, E = 1e7;
     const double EI = E * d * b * b * b / 12, Pcr = kPi * kPi * EI / (4 * L * L);
     Model m;
@@ -291,13 +318,10 @@ CaseResult column(const Env& env) {
 // ---------------------------------------------------------------------------------------------
 // Lee's frame.
 CaseResult lee_frame(const Env& env) {
-    CaseResult r;
-    r.name = "lee-frame";
-    r.title = "Lee's frame: load against vertical displacement of the load point";
-    r.source = "Lee, Manuel and Rossow, J. Eng. Mech. Div. ASCE 94 (1968); shear-rigid elastica values "
-               "P = 9,635 at v = 10, 15,953 at v = 30, 18,393 at v = 45 (as given with the issue)";
-    r.xlabel = "downward displacement v of the load point";
-    r.ylabel = "load P";
+    CaseResult r = header("lee-frame", "Lee's frame: load against vertical displacement of the load point",
+                          "Lee, Manuel and Rossow, J. Eng. Mech. Div. ASCE 94 (1968); shear-rigid elastica values "
+                          "P = 9,635 at v = 10, 15,953 at v = 30, 18,393 at v = 45 (as given with the issue)",
+                          "downward displacement v of the load point", "load P");
     const double L = 120, E = 7.2e6;
     Model m;
     m.ndofp = 12;
@@ -355,12 +379,9 @@ CaseResult lee_frame(const Env& env) {
 // ---------------------------------------------------------------------------------------------
 // Slit annular plate lifted by a line force.
 CaseResult slit_annulus(const Env& env) {
-    CaseResult r;
-    r.name = "slit-annular-plate";
-    r.title = "Slit annular plate lifted by a line force";
-    r.source = "Sze, Liu and Lo (2004), table of the slit annular plate";
-    r.xlabel = "transverse displacement";
-    r.ylabel = "p / pmax";
+    CaseResult r = header("slit-annular-plate", "Slit annular plate lifted by a line force",
+                          "Sze, Liu and Lo (2004), table of the slit annular plate",
+                          "transverse displacement", "p / pmax");
     const double Ri = 6, Ro = 10, h = 0.03, E = 21e6, pmax = 0.8;
     const Lattice lat{3, 24};
     Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) {
@@ -378,29 +399,15 @@ CaseResult slit_annulus(const Env& env) {
     write_shell_sections(env.out, one_layer(h, isotropic_shell(E, 0.0)));
     const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
     Series A{"computed, inner edge (A)", {}, {}}, B{"computed, outer edge (B)", {}, {}};
-    std::map<int, std::pair<double, double>> at;
     for (const auto& d : a.dumps) {
-        const double wa = node_of(d, lat.node(0, lat.nj() - 1))[2];
-        const double wb = node_of(d, lat.node(lat.ni() - 1, lat.nj() - 1))[2];
         const double lam = double(d.step) / n;
-        A.x.push_back(wa), A.y.push_back(lam);
-        B.x.push_back(wb), B.y.push_back(lam);
-        at[d.step] = {wa, wb};
+        A.x.push_back(node_of(d, lat.node(0, lat.nj() - 1))[2]), A.y.push_back(lam);
+        B.x.push_back(node_of(d, lat.node(lat.ni() - 1, lat.nj() - 1))[2]), B.y.push_back(lam);
     }
-    const double lams[3] = {0.1, 0.5, 1.0}, ra[3] = {4.277, 10.468, 13.891}, rb[3] = {5.876, 13.768, 17.528};
-    r.series = {Series{"reference A", {0, ra[0], ra[1], ra[2]}, {0, 0.1, 0.5, 1.0}, Series::rows},
-                Series{"reference B", {0, rb[0], rb[1], rb[2]}, {0, 0.1, 0.5, 1.0}, Series::rows}, A, B};
-    for (int k = 0; k < 3; ++k) {
-        const int st = (int)std::lround(lams[k] * n);
-        const auto it = at.find(st);
-        const double ga = it == at.end() ? std::nan("") : it->second.first;
-        const double gb = it == at.end() ? std::nan("") : it->second.second;
-        std::ostringstream la, lb;
-        la << "W_A at p/pmax = " << lams[k];
-        lb << "W_B at p/pmax = " << lams[k];
-        r.checks.push_back(rel_check(la.str(), ra[k], ga, 0.02));
-        r.checks.push_back(rel_check(lb.str(), rb[k], gb, 0.02));
-    }
+    const std::vector<double> lams{0.1, 0.5, 1.0}, ra{4.277, 10.468, 13.891}, rb{5.876, 13.768, 17.528};
+    r.series = {rows_series("reference A", lams, ra), rows_series("reference B", lams, rb), A, B};
+    row_checks(r, A, "W_A", "p/pmax", lams, ra, 0.02);
+    row_checks(r, B, "W_B", "p/pmax", lams, rb, 0.02);
     r.notes.push_back("3 x 24 cells (144 cubic triangles), one layer, ng3 = 3; 50 static steps; line force "
                       "spread over the loaded edge with the consistent shares of a cubic side.");
     r.notes.push_back("Mesh: 2 x 20 cells were 2.02 % stiff at the inner point at pmax (13.61 against 13.891); "
@@ -411,12 +418,9 @@ CaseResult slit_annulus(const Env& env) {
 // ---------------------------------------------------------------------------------------------
 // Hemispherical shell with a hole under alternating radial forces.
 CaseResult hemisphere(const Env& env) {
-    CaseResult r;
-    r.name = "hemisphere";
-    r.title = "Hemispherical shell with an 18-degree hole under alternating radial forces";
-    r.source = "Sze, Liu and Lo (2004), table of the hemispherical shell";
-    r.xlabel = "radial displacement of the load point";
-    r.ylabel = "P / Pmax";
+    CaseResult r = header("hemisphere", "Hemispherical shell with an 18-degree hole under alternating radial forces",
+                          "Sze, Liu and Lo (2004), table of the hemispherical shell",
+                          "radial displacement of the load point", "P / Pmax");
     const double R = 10, h = 0.04, E = 6.825e7, nu = 0.3, Pmax = 400;
     const Lattice lat{12, 12};
     // s runs over the azimuth from the x axis to the y axis, t from the equator to the hole.
@@ -443,25 +447,14 @@ CaseResult hemisphere(const Env& env) {
     write_shell_sections(env.out, one_layer(h, mat));
     const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
     Series A{"computed, pulled point", {}, {}}, B{"computed, pushed point", {}, {}};
-    std::map<int, std::pair<double, double>> at;
     for (const auto& d : a.dumps) {
-        const double ua = node_of(d, pulled)[0] - R;
-        const double ub = R - node_of(d, pushed)[1];
-        A.x.push_back(ua), A.y.push_back(double(d.step) / n);
-        B.x.push_back(ub), B.y.push_back(double(d.step) / n);
-        at[d.step] = {ua, ub};
+        A.x.push_back(node_of(d, pulled)[0] - R), A.y.push_back(double(d.step) / n);
+        B.x.push_back(R - node_of(d, pushed)[1]), B.y.push_back(double(d.step) / n);
     }
-    const double lams[2] = {0.5, 1.0}, ra[2] = {3.406, 4.067}, rb[2] = {5.902, 8.178};
-    r.series = {Series{"reference, pulled", {0, ra[0], ra[1]}, {0, 0.5, 1.0}, Series::rows},
-                Series{"reference, pushed", {0, rb[0], rb[1]}, {0, 0.5, 1.0}, Series::rows}, A, B};
-    for (int k = 0; k < 2; ++k) {
-        const auto it = at.find((int)std::lround(lams[k] * n));
-        std::ostringstream la, lb;
-        la << "pulled point at P/Pmax = " << lams[k];
-        lb << "pushed point at P/Pmax = " << lams[k];
-        r.checks.push_back(rel_check(la.str(), ra[k], it == at.end() ? std::nan("") : it->second.first, 0.02));
-        r.checks.push_back(rel_check(lb.str(), rb[k], it == at.end() ? std::nan("") : it->second.second, 0.02));
-    }
+    const std::vector<double> lams{0.5, 1.0}, ra{3.406, 4.067}, rb{5.902, 8.178};
+    r.series = {rows_series("reference, pulled", lams, ra), rows_series("reference, pushed", lams, rb), A, B};
+    row_checks(r, A, "pulled point", "P/Pmax", lams, ra, 0.02);
+    row_checks(r, B, "pushed point", "P/Pmax", lams, rb, 0.02);
     r.notes.push_back("Mesh: 8 x 8 cells were 3.5 to 5.4 % stiff (pushed point 7.73 at Pmax); 12 x 12 cells are within "
                       "2 %: the cubic triangle converges from the stiff side on this bending-dominated shell.");
     r.notes.push_back("Quarter model, 12 x 12 cells (288 cubic triangles), one layer, ng3 = 3; 20 static steps; "
@@ -472,12 +465,9 @@ CaseResult hemisphere(const Env& env) {
 // ---------------------------------------------------------------------------------------------
 // Pinched cylinder on rigid diaphragms.
 CaseResult pinched_cylinder(const Env& env) {
-    CaseResult r;
-    r.name = "pinched-cylinder";
-    r.title = "Pinched cylinder on rigid diaphragms";
-    r.source = "Sze, Liu and Lo (2004), table of the pinched cylinder with rigid diaphragms";
-    r.xlabel = "inward displacement under the load";
-    r.ylabel = "P / Pmax";
+    CaseResult r = header("pinched-cylinder", "Pinched cylinder on rigid diaphragms",
+                          "Sze, Liu and Lo (2004), table of the pinched cylinder with rigid diaphragms",
+                          "inward displacement under the load", "P / Pmax");
     const double R = 100, L = 200, h = 1, E = 3e4, nu = 0.3, Pmax = 12000;
     const Lattice lat{16, 16};
     // s from the diaphragm (x = 0) to the loaded section (x = L/2), t from the y axis to the z axis.
@@ -504,20 +494,10 @@ CaseResult pinched_cylinder(const Env& env) {
     write_shell_sections(env.out, one_layer(h, isotropic_shell(E, nu)));
     const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
     Series c{"computed", {}, {}};
-    std::map<int, double> at;
-    for (const auto& d : a.dumps) {
-        const double w = R - node_of(d, load)[2];
-        c.x.push_back(w), c.y.push_back(0.15 * d.step / n);
-        at[d.step] = w;
-    }
-    r.series = {Series{"reference", {0, 9.561, 23.164, 36.208}, {0, 0.05, 0.10, 0.15}, Series::rows}, c};
-    const double lams[3] = {0.05, 0.10, 0.15}, rw[3] = {9.561, 23.164, 36.208};
-    for (int k = 0; k < 3; ++k) {
-        const auto it = at.find((int)std::lround(lams[k] / 0.15 * n));
-        std::ostringstream l;
-        l << "w at P/Pmax = " << lams[k];
-        r.checks.push_back(rel_check(l.str(), rw[k], it == at.end() ? std::nan("") : it->second, 0.02));
-    }
+    for (const auto& d : a.dumps) c.x.push_back(R - node_of(d, load)[2]), c.y.push_back(0.15 * d.step / n);
+    const std::vector<double> lams{0.05, 0.10, 0.15}, rw{9.561, 23.164, 36.208};
+    r.series = {rows_series("reference", lams, rw), c};
+    row_checks(r, c, "w", "P/Pmax", lams, rw, 0.02);
     r.notes.push_back("Octant model, 16 x 16 uniform cells (512 cubic triangles), one layer, ng3 = 3; 30 static "
                       "steps to 0.15 Pmax; a quarter of the point force on the octant; diaphragm: both in-plane "
                       "displacements held, director free.");
@@ -547,12 +527,9 @@ struct SemiSpec {
 };
 
 CaseResult semi_cylinder(const Env& env, const SemiSpec& sp) {
-    CaseResult r;
-    r.name = sp.name;
-    r.title = sp.title;
-    r.source = "Sze, Liu and Lo (2004), tables of the pinched semi-cylindrical shells";
-    r.xlabel = "downward displacement under the load";
-    r.ylabel = "P / Pmax";
+    CaseResult r = header(sp.name, sp.title,
+                          "Sze, Liu and Lo (2004), tables of the pinched semi-cylindrical shells",
+                          "downward displacement under the load", "P / Pmax");
     const double Pmax = 2000;
     const Lattice lat{10, 6};
     // s along the axis from the clamped end, t from the crown (symmetry plane y = 0) to the
@@ -576,20 +553,10 @@ CaseResult semi_cylinder(const Env& env, const SemiSpec& sp) {
     write_shell_sections(env.out, sp.sections);
     const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
     Series c{"computed", {}, {}};
-    std::map<int, double> at;
-    for (const auto& d : a.dumps) {
-        const double w = (sp.R - node_of(d, load)[2]) * sp.scale;
-        c.x.push_back(w), c.y.push_back(0.5 * d.step / n);
-        at[d.step] = w;
-    }
-    r.series = {Series{"reference", {0, sp.ref[0], sp.ref[1]}, {0, 0.1, 0.5}, Series::rows}, c};
-    const double lams[2] = {0.1, 0.5};
-    for (int k = 0; k < 2; ++k) {
-        const auto it = at.find((int)std::lround(lams[k] / 0.5 * n));
-        std::ostringstream l;
-        l << "w at P/Pmax = " << lams[k];
-        r.checks.push_back(rel_check(l.str(), sp.ref[k], it == at.end() ? std::nan("") : it->second, 0.02));
-    }
+    for (const auto& d : a.dumps) c.x.push_back((sp.R - node_of(d, load)[2]) * sp.scale), c.y.push_back(0.5 * d.step / n);
+    const std::vector<double> lams{0.1, 0.5}, rw{sp.ref[0], sp.ref[1]};
+    r.series = {rows_series("reference", lams, rw), c};
+    row_checks(r, c, "w", "P/Pmax", lams, rw, 0.02);
     r.notes.push_back("Half model, 10 x 6 cells (120 cubic triangles), ng3 = 3 per layer; 25 static steps to "
                       "0.5 Pmax; half of the force on the half model; clamped end; the straight edges lie on a "
                       "plane of symmetry (vertical displacement and vertical director component held).");
@@ -647,13 +614,10 @@ CaseResult semi_909(const Env& env) {
 // ---------------------------------------------------------------------------------------------
 // First bending frequency of a simply supported square plate, from a free vibration.
 CaseResult plate_frequency(const Env& env) {
-    CaseResult r;
-    r.name = "plate-frequency";
-    r.title = "First bending frequency of a simply supported square plate";
-    r.source = "Kirchhoff plate: f = (pi / a^2) sqrt(D / (rho h)) = 2.377 Hz (Leissa, Vibration of Plates, "
-               "NASA SP-160, 1969)";
-    r.xlabel = "time (s)";
-    r.ylabel = "centre displacement / initial amplitude";
+    CaseResult r = header("plate-frequency", "First bending frequency of a simply supported square plate",
+                          "Kirchhoff plate: f = (pi / a^2) sqrt(D / (rho h)) = 2.377 Hz (Leissa, Vibration of Plates, "
+                          "NASA SP-160, 1969)",
+                          "time (s)", "centre displacement / initial amplitude");
     const double a = 10, h = 0.05, E = 200e9, nu = 0.3, rho = 8000;
     const double D = E * h * h * h / (12 * (1 - nu * nu));
     const double f = kPi / (a * a) * std::sqrt(D / (rho * h)), omega = 2 * kPi * f;
