@@ -3,10 +3,11 @@
 // 1. Shell elements per second (internal force and tangent, one element computed over and over
 //    in a deformed state): one layer with 3 thickness points (21 points) and three layers
 //    (63 points), in the first iteration of a step and in a later one (material criterion and
-//    damage update running).
+//    damage update running); the best of three rounds.
 // 2. A square plate of about 30,000 equations (clamped edges, uniform pressure as nodal loads),
 //    one static step: time per Newton iteration split into the element computations, the rest
 //    of the assembly and the sparse solve.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -43,17 +44,22 @@ double element_rate(int layers, int ia) {
     std::mt19937 g(1);
     std::uniform_real_distribution<double> u(-1e-4, 1e-4);
     for (long i = 1; i <= m.ndof; ++i) m.qcur(i) += u(g);
-    const int reps = layers == 1 ? 4000 : 1500;
-    const auto t0 = clk::now();
-    for (int k = 0; k < reps; ++k) {
-        for (int s = 1; s <= 70; ++s) {
-            c.sel.fcas(s, 1) = 0.0;
-            for (int q = 1; q <= 70; ++q) c.sel.kcas(q, s, 1) = 0.0;
+    // Best of three rounds: the machine is shared, and the best round is the least disturbed one.
+    const int reps = layers == 1 ? 1500 : 500;
+    double best = 0;
+    for (int round = 0; round < 3; ++round) {
+        const auto t0 = clk::now();
+        for (int k = 0; k < reps; ++k) {
+            for (int s = 1; s <= 70; ++s) {
+                c.sel.fcas(s, 1) = 0.0;
+                for (int q = 1; q <= 70; ++q) c.sel.kcas(q, s, 1) = 0.0;
+            }
+            m.iel = 1;
+            shellel::elcas(c);
         }
-        m.iel = 1;
-        shellel::elcas(c);
+        best = std::max(best, reps / since(t0));
     }
-    return reps / since(t0);
+    return best;
 }
 
 // Timers around the element routine and the solve of the plate run.
@@ -110,7 +116,7 @@ void plate_iteration() {
     const auto t0 = clk::now();
     int status = 0;
     try {
-        driver::estagios(c);
+        driver::run_stages(c);
     } catch (const std::exception& e) {
         std::printf("stopped: %s\n", e.what());
         status = 1;

@@ -1,6 +1,7 @@
 #include "common/fmtwrite.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -32,13 +33,16 @@ void sig_digits(double v, int nd, std::string& digits, int& exp10) {
         exp10 = 0;
         return;
     }
+    // The same digits as printf's %.*e (correctly rounded), without its format parsing.
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*e", nd - 1, std::fabs(v));
-    std::string s(buf);
-    std::size_t e = s.find('e');
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, nd - 1);
     digits.clear();
-    for (std::size_t k = 0; k < e; ++k) if (std::isdigit(static_cast<unsigned char>(s[k]))) digits += s[k];
-    exp10 = std::atoi(s.c_str() + e + 1) + 1;
+    const char* p = buf;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p != '.') digits += *p;
+    int x = 0;
+    std::from_chars(*(p + 1) == '+' ? p + 2 : p + 1, r.ptr, x);
+    exp10 = x + 1;
 }
 
 std::string exp_part(int ex, bool with_letter_if_two_digits) {

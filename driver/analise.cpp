@@ -29,20 +29,20 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
-std::string fixo30(std::string_view name) {
+std::string name_in_30(std::string_view name) {
     std::string s(name.substr(0, 30));
     s.resize(30, ' ');
     return s;
 }
 
-void abrearq(Ctx& c) {
+void open_run_files(Ctx& c) {
     auto& d = c.drv;
-    d.arq_pavimento = fixo30("pavimento.txt");
-    d.arq_sec_casca = fixo30("sec_casca.txt");
-    d.arq_sec_portico = fixo30("sec_portico.txt");
-    d.arq_tp = fixo30("tp.txt");
-    d.arq_tc = fixo30("tc.txt");
-    d.arq_mola = fixo30("mola.txt");
+    d.arq_pavimento = name_in_30("pavimento.txt");
+    d.arq_sec_casca = name_in_30("sec_casca.txt");
+    d.arq_sec_portico = name_in_30("sec_portico.txt");
+    d.arq_tp = name_in_30("tp.txt");
+    d.arq_tc = name_in_30("tc.txt");
+    d.arq_mola = name_in_30("mola.txt");
 
     auto& io = c.io;
     io.open_in(65, trimmed(d.arq_mola));
@@ -63,7 +63,7 @@ void abrearq(Ctx& c) {
     io.open_out(63, "esfport2.txt");
 }
 
-void relogio(short& hora, short& min, short& seg, short& cent) {
+void clock_time(short& hora, short& min, short& seg, short& cent) {
     std::timespec ts{};
     std::timespec_get(&ts, TIME_UTC);
     std::tm tm{};
@@ -74,7 +74,7 @@ void relogio(short& hora, short& min, short& seg, short& cent) {
     cent = static_cast<short>(ts.tv_nsec / 10000000);
 }
 
-void linhasfim(Ctx& c) {
+void end_lines(Ctx& c) {
     const auto& d = c.drv;
     auto& con = c.io.con();
     con.list({"inicio", d.hora0, d.min0, d.seg0, d.cent0});
@@ -86,7 +86,7 @@ void linhasfim(Ctx& c) {
               "cs"});
 }
 
-bool passo_saida(int passo, int nprint) {
+bool is_output_step(int passo, int nprint) {
     if (passo == 1) return true;
     // passo/0 is an infinite quotient: only the first step writes.
     if (nprint == 0) return false;
@@ -96,7 +96,16 @@ bool passo_saida(int passo, int nprint) {
     return static_cast<double>(frac) < 1e-6;
 }
 
-void instala_rotinas(Ctx& c) {
+void report_unconverged_steps(Ctx& c) {
+    const int n = c.drv.unconverged_steps;
+    if (n == 0) return;
+    const std::vector<fort::Val> line = {n, n == 1 ? "step reached the iteration limit without meeting the tolerance"
+                                                   : "steps reached the iteration limit without meeting the tolerance"};
+    c.io.con().list(line);
+    if (c.io.is_open_out(50)) c.io.out(50).list(line);
+}
+
+void install_program_routines(Ctx& c) {
     auto& t = c.drv.rt;
     t.assemble = montag;
     t.solve = ressis;
@@ -107,33 +116,33 @@ void instala_rotinas(Ctx& c) {
     output::install_routines(t);
 }
 
-std::string rotinas_ausentes(const Ctx& c, Familia f) {
+std::string missing_routines(const Ctx& c, RoutineFamily f) {
     const auto& t = c.drv.rt;
-    std::string falta;
+    std::string missing;
     auto add = [&](bool present, const char* name) {
         if (present) return;
-        if (!falta.empty()) falta += ", ";
-        falta += name;
+        if (!missing.empty()) missing += ", ";
+        missing += name;
     };
     switch (f) {
-        case Familia::casca:
+        case RoutineFamily::shell:
             add(t.shell.massc != nullptr, "massc");
             add(t.shell.jac0c != nullptr, "jac0c");
             add(t.shell.elcas != nullptr, "elcas");
             add(t.shell.tsaic != nullptr, "tsaic");
             break;
-        case Familia::portico:
+        case RoutineFamily::frame:
             add(t.frame.massp != nullptr, "massp");
             add(t.frame.jac0p != nullptr, "jac0p");
             add(t.frame.elport != nullptr, "elport");
             add(t.frame.tsaip != nullptr, "tsaip");
             break;
-        case Familia::ligacao:
+        case RoutineFamily::joints:
             add(t.joints.ligang != nullptr, "ligang");
             add(t.joints.monlig != nullptr, "monlig");
             add(t.joints.ligatu != nullptr, "ligatu");
             break;
-        case Familia::escrita:
+        case RoutineFamily::writers:
             // The writers of the output sequence that this model's output steps call.
             add(t.writers.dumpos != nullptr, "dumpos");
             add(t.writers.wdesl != nullptr, "wdesl");
@@ -148,32 +157,32 @@ std::string rotinas_ausentes(const Ctx& c, Familia f) {
             }
             break;
     }
-    return falta;
+    return missing;
 }
 
-bool verifica_rotinas(Ctx& c) {
+bool check_routines_present(Ctx& c) {
     const auto& m = c.mdl;
-    long nitens = 0;
+    long items = 0;
     if (m.nitem.allocated())
-        for (int n = 1; n <= m.nitem.extent(1); ++n) nitens += m.nitem(n);
-    struct Grupo {
-        Familia f;
+        for (int n = 1; n <= m.nitem.extent(1); ++n) items += m.nitem(n);
+    struct Group {
+        RoutineFamily f;
         long count;
         const char* kind;
         const char* items;
     };
     // The result files are written only by output steps: they are needed only when a stage runs.
-    const long elementos = m.nfc > 0 ? static_cast<long>(m.nel) + m.nelp : 0;
-    const Grupo grupos[] = {{Familia::casca, m.nel, "shell element", "shell elements"},
-                            {Familia::portico, m.nelp, "frame element", "frame elements"},
-                            {Familia::ligacao, nitens, "joint", "joint items"},
-                            {Familia::escrita, elementos, "result file", "elements"}};
-    bool completo = true;
-    for (const auto& g : grupos) {
+    const long elements_with_stages = m.nfc > 0 ? static_cast<long>(m.nel) + m.nelp : 0;
+    const Group groups[] = {{RoutineFamily::shell, m.nel, "shell element", "shell elements"},
+                            {RoutineFamily::frame, m.nelp, "frame element", "frame elements"},
+                            {RoutineFamily::joints, items, "joint", "joint items"},
+                            {RoutineFamily::writers, elements_with_stages, "result file", "elements"}};
+    bool complete = true;
+    for (const auto& g : groups) {
         if (g.count == 0) continue;
-        const std::string falta = rotinas_ausentes(c, g.f);
-        if (falta.empty()) continue;
-        const std::string msg = std::string(g.kind) + " routines are not available in this build (" + falta +
+        const std::string missing = missing_routines(c, g.f);
+        if (missing.empty()) continue;
+        const std::string msg = std::string(g.kind) + " routines are not available in this build (" + missing +
                                 "): the model has " + std::to_string(g.count) + " " + g.items;
         if (m.nfc > 0) {
             // Without them the elements would add nothing, or the output steps would leave empty
@@ -184,12 +193,12 @@ bool verifica_rotinas(Ctx& c) {
         // No load stage to run: the model has been read and checked, only its element integrals,
         // which nothing else uses, are left out.
         c.io.con().list({msg + "; no load stage to run, element integrals not computed"});
-        completo = false;
+        complete = false;
     }
-    return completo;
+    return complete;
 }
 
-void saidapasso(Ctx& c) {
+void output_sequence(Ctx& c) {
     const auto& m = c.mdl;
     const auto& t = c.drv.rt;
     auto call = [&](void (*r)(Ctx&)) {
@@ -211,7 +220,7 @@ void saidapasso(Ctx& c) {
     }
 }
 
-void estagios(Ctx& c) {
+void run_stages(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
     d.passo = 0;
@@ -223,11 +232,11 @@ void estagios(Ctx& c) {
             if (m.itcasca == 1) letempc(c);
             if (m.itport == 1) letempp(c);
             d.passo = d.passo + 1;
-            preditor(c);
-            iteracoes(c);
-            corretor(c);
+            predictor(c);
+            newton_iterations(c);
+            corrector(c);
             c.io.con().list({"numero de iteracoes", d.ia, d.passo});
-            if (passo_saida(d.passo, m.nprint)) saidapasso(c);
+            if (is_output_step(d.passo, m.nprint)) output_sequence(c);
             for (long i = 1; i <= m.ndof; ++i) m.dxstep(i) = m.qcur(i) - m.xprev(i);
         }
     }
@@ -237,15 +246,15 @@ int run_program(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
     try {
-        instala_rotinas(c);  // assembly and solve of the iterations, element routines
-        abrearq(c);
-        relogio(d.hora0, d.min0, d.seg0, d.cent0);
+        install_program_routines(c);  // assembly and solve of the iterations, element routines
+        open_run_files(c);
+        clock_time(d.hora0, d.min0, d.seg0, d.cent0);
         c.io.con().list({"inicio", d.hora0, d.min0, d.seg0, d.cent0});
 
         model::lepav(c);
         // A model whose elements or joints have no routines in this build stops here, before any
         // result is formed.
-        const bool elementos = verifica_rotinas(c);
+        const bool routines_complete = check_routines_present(c);
         // Node numbers the result files could not write stop the run here, before its first step.
         if (m.nfc > 0) output::check_node_numbers(c);
 
@@ -256,19 +265,14 @@ int run_program(Ctx& c) {
         if (m.nelp != 0) model::mextrf(m);
         d.pi = 3.141592653589793;
         m.fext.fill(0.0);
-        if (elementos && m.nel != 0) matcas(c);
-        if (elementos && m.nelp != 0) matpor(c);
+        if (routines_complete && m.nel != 0) matcas(c);
+        if (routines_complete && m.nelp != 0) matpor(c);
 
-        estagios(c);
-        if (d.unconverged_steps > 0) {
-            const std::vector<fort::Val> line = {d.unconverged_steps,
-                                                 "steps reached the iteration limit without meeting the tolerance"};
-            c.io.con().list(line);
-            c.io.out(50).list(line);
-        }
+        run_stages(c);
+        report_unconverged_steps(c);
 
-        relogio(d.hora1, d.min1, d.seg1, d.cent1);
-        linhasfim(c);
+        clock_time(d.hora1, d.min1, d.seg1, d.cent1);
+        end_lines(c);
         c.io.flush_all();
         return 0;
     } catch (const fort::FatalStop& e) {

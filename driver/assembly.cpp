@@ -99,8 +99,8 @@ struct PatternBuilder {
     void store(int node, int row, int e, int col, double v) {
         auto& m = c.mdl;
         if (count >= cap)
-            stop(c, "capacidade do sistema esparso excedida: mais de " + std::to_string(cap) +
-                        " entradas (LA = " + std::to_string(m.LA) + ")");
+            stop(c, "sparse system capacity exceeded: more than " + std::to_string(cap) + " entries (LA = " +
+                        std::to_string(m.LA) + ")");
         ++count;
         m.nodnz(count) = node;
         m.rownz(count) = row;
@@ -172,7 +172,7 @@ void locno(Ctx& c, int n) {
     const int e = m.iel;
     int i = 1;
     while (i <= m.nne && m.inc(e, i) != n) ++i;
-    if (i > m.nne) stop(c, "nó " + std::to_string(n) + " fora da incidência do elemento " + std::to_string(e));
+    if (i > m.nne) stop(c, "node " + std::to_string(n) + " is not in the incidence of shell element " + std::to_string(e));
     const int i0 = 7 * (i - 1);
     std::array<int, 8> row_eq{};
     std::array<bool, 8> row_free{};
@@ -201,11 +201,11 @@ void monpor(Ctx& c, int n) {
     auto& m = c.mdl;
     const int e = m.iel;
     const int np = m.ndofp;
-    if (np > kMaxNodeParams) stop(c, "mais de 120 parâmetros por nó de pórtico");
+    if (np > kMaxNodeParams) stop(c, "more than 120 parameters at a frame node");
     int i = 1;
     while (i <= m.notp && m.incp(e, i) != n) ++i;
     if (i > m.notp)
-        stop(c, "nó " + std::to_string(n) + " fora da incidência do elemento de pórtico " + std::to_string(e));
+        stop(c, "node " + std::to_string(n) + " is not in the incidence of frame element " + std::to_string(e));
     const int s = m.nodpos(n, e);
     const int i0 = np * (i - 1);
     std::array<int, kMaxNodeParams + 1> r{};

@@ -96,7 +96,7 @@ CgResult gradcj(Ctx& c, long maxit) {
 
     c.io.con().list({static_cast<int>(count)});
     if (!res.converged)
-        c.io.con().list({"gradiente conjugado sem convergência: iterações", static_cast<int>(count), "erro", err});
+        c.io.con().list({"conjugate gradients did not converge: iterations", static_cast<int>(count), "error", err});
     std::copy(x, x + n, b);
     return res;
 }

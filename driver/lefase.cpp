@@ -188,9 +188,9 @@ void lefase(Ctx& c) {
         rd.get(m.qzc(e, 10), w);
         out.list({e, m.qxc(e, 1), m.qxc(e, 4), m.qxc(e, 10), m.qyc(e, 1), m.qyc(e, 4), m.qyc(e, 10), m.qzc(e, 1),
                   m.qzc(e, 4), m.qzc(e, 10)});
-        intcanto(m.qxc, e);
-        intcanto(m.qyc, e);
-        intcanto(m.qzc, e);
+        corner_interpolation(m.qxc, e);
+        corner_interpolation(m.qyc, e);
+        corner_interpolation(m.qzc, e);
     }
     rd.skip();
     out.list({"comportamento temporal da carga distribuida"});
@@ -216,7 +216,7 @@ void lefase(Ctx& c) {
         rd.get(m.qnc(e, 4), w);
         rd.get(m.qnc(e, 10), w);
         out.fmt(fmt_vals3, {e, m.qnc(e, 1), m.qnc(e, 4), m.qnc(e, 10)});
-        intcanto(m.qnc, e);
+        corner_interpolation(m.qnc, e);
     }
     rd.skip();
     read_coefs(rd, d.cdistnc, "coefficient of the follower distributed load law");
@@ -243,9 +243,9 @@ void lefase(Ctx& c) {
         rd.get(m.qzp(e, 1), w);
         rd.get(m.qzp(e, notp), w);
         out.fmt(fmt_vals7, {e, m.qxp(e, 1), m.qxp(e, notp), m.qyp(e, 1), m.qyp(e, notp), m.qzp(e, 1), m.qzp(e, notp)});
-        intponta(m.qxp, e, notp);
-        intponta(m.qyp, e, notp);
-        intponta(m.qzp, e, notp);
+        end_interpolation(m.qxp, e, notp);
+        end_interpolation(m.qyp, e, notp);
+        end_interpolation(m.qzp, e, notp);
     }
     rd.skip();
     out.list({"comportamento temporal da carga distribuida"});

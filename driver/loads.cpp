@@ -6,7 +6,7 @@
 
 namespace driver {
 
-void intcanto(fort::Arr2<double>& q, int e) {
+void corner_interpolation(fort::Arr2<double>& q, int e) {
     const double a = q(e, 1), b = q(e, 4), c = q(e, 10);
     q(e, 2) = 2.0 * a / 3.0 + b / 3.0;
     q(e, 3) = a / 3.0 + 2.0 * b / 3.0;
@@ -17,7 +17,7 @@ void intcanto(fort::Arr2<double>& q, int e) {
     q(e, 9) = b / 3.0 + 2.0 * c / 3.0;
 }
 
-void intponta(fort::Arr2<double>& q, int e, int notp) {
+void end_interpolation(fort::Arr2<double>& q, int e, int notp) {
     for (int j = 2; j <= notp - 1; ++j) q(e, j) = q(e, j - 1) + (q(e, notp) - q(e, 1)) / (notp - 1);
 }
 
@@ -25,7 +25,7 @@ namespace {
 
 // Adds the loads of nelem elements of nn nodes into pdist: at the three translations of node i
 // of element e, the sum over j of mass(i, j, e) times the nodal intensities qx, qy, qz(e, j).
-void carga_distribuida(const model::ModelState& m, int nelem, int nn, const fort::Arr2<int>& inc,
+void add_distributed_loads(const model::ModelState& m, int nelem, int nn, const fort::Arr2<int>& inc,
                        const fort::Arr3<double>& mass, const fort::Arr2<double>& qx, const fort::Arr2<double>& qy,
                        const fort::Arr2<double>& qz, fort::Arr1<double>& pdist) {
     for (int e = 1; e <= nelem; ++e) {
@@ -46,12 +46,12 @@ void carga_distribuida(const model::ModelState& m, int nelem, int nn, const fort
 
 void cargdc(Ctx& c) {
     auto& m = c.mdl;
-    carga_distribuida(m, m.nel, 10, m.inc, m.m10, m.qxc, m.qyc, m.qzc, m.pdist);
+    add_distributed_loads(m, m.nel, 10, m.inc, m.m10, m.qxc, m.qyc, m.qzc, m.pdist);
 }
 
 void cargdp(Ctx& c) {
     auto& m = c.mdl;
-    carga_distribuida(m, m.nelp, m.notp, m.incp, m.mp, m.qxp, m.qyp, m.qzp, m.pdistp);
+    add_distributed_loads(m, m.nelp, m.notp, m.incp, m.mp, m.qxp, m.qyp, m.qzp, m.pdistp);
 }
 
 void mpelem(Ctx& c) {

@@ -6,9 +6,9 @@
 namespace driver {
 
 // Linear field through the corner values q(e,1), q(e,4), q(e,10) at the other seven nodes.
-void intcanto(fort::Arr2<double>& q, int e);
+void corner_interpolation(fort::Arr2<double>& q, int e);
 // Equally spaced values between q(e,1) and q(e,notp) at nodes 2..notp-1.
-void intponta(fort::Arr2<double>& q, int e, int notp);
+void end_interpolation(fort::Arr2<double>& q, int e, int notp);
 
 // Adds the shell loads of every shell element into pdist (m10 times the nodal intensities).
 void cargdc(Ctx& c);

@@ -69,7 +69,7 @@ bool on_skew_triple(const Ctx& c, int n, int k) {
 
 }  // namespace
 
-void preditor(Ctx& c) {
+void predictor(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
     const long ndof = m.ndof;
@@ -114,7 +114,7 @@ void preditor(Ctx& c) {
     skew_loads_and_positions(c, fc, fb, fd, fp);
 }
 
-void corretor(Ctx& c) {
+void corrector(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
     const double beta = d.beta, gama = d.gama, dt = d.dt;

@@ -11,9 +11,9 @@ double flei(const fort::FFixed<double, 11>& cf, double t);
 
 // Step start: predictor terms qn, rn; external forces and prescribed positions at
 // t = ipasso*dt; loads at skew supports turned into the local axes.
-void preditor(Ctx& c);
+void predictor(Ctx& c);
 
 // Step end: new accelerations and velocities, then the end-of-step joint update.
-void corretor(Ctx& c);
+void corrector(Ctx& c);
 
 }  // namespace driver

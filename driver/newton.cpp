@@ -39,7 +39,7 @@ void erroit(Ctx& c) {
     // number (nothing moved) and the step ends after its fourth iteration, or infinite and the
     // step runs to the iteration limit.
     if (!std::isfinite(num) || !std::isfinite(den)) {
-        c.io.con().list({"norma do incremento nao finita: passo", c.drv.passo, "ia=", c.drv.ia});
+        c.io.con().list({"increment norm not finite: step", c.drv.passo, "ia=", c.drv.ia});
         throw fort::FatalStop("increment norm not finite at step " + std::to_string(c.drv.passo) + ", iteration " +
                               std::to_string(c.drv.ia));
     }
@@ -59,7 +59,7 @@ void meiopas(Ctx& c) {
         if (m.dof_fixed(i) != 1) m.qcur(i) = m.qcur(i) + 0.5 * m.dxstep(i);
 }
 
-void iteracoes(Ctx& c) {
+void newton_iterations(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
     if (!d.rt.assemble || !d.rt.solve)

@@ -6,7 +6,7 @@ namespace driver {
 
 // Runs the iterations of the current step (at least 4, at most max(4, itmax + 1)), through the
 // assembly and solve hooks of c.drv.rt.
-void iteracoes(Ctx& c);
+void newton_iterations(Ctx& c);
 
 // dx = 0, then dx = fext - fint on every equation whose code is not 1.
 void residuo(Ctx& c);

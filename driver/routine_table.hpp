@@ -1,13 +1,13 @@
 // The one table of routines that the time integration and the output steps call through plain
 // function pointers, so that the driver does not depend on which element, joint and result
-// routines a build has: the program installs the real ones (driver::instala_rotinas), tests
+// routines a build has: the program installs the real ones (driver::install_program_routines), tests
 // install their own. Every routine takes the run's storage; the current element iel, node and
 // item are set by the caller as stated at each slot.
 //
 // A family is installed in one place: its own install function below (defined in the family's
 // folder) fills its member of the table, e.g. t.shell = {massc, jac0c, elcas, tsaic}. A model
 // whose elements, joints or result files need a family with an empty slot stops before its first
-// load stage (driver::verifica_rotinas), naming the missing routines.
+// load stage (driver::check_routines_present), naming the missing routines.
 #pragma once
 
 struct Ctx;
@@ -91,7 +91,7 @@ struct RoutineTable {
 }  // namespace driver
 
 // Install functions of the families, each defined in its own folder and called by
-// driver::instala_rotinas; each fills only its own member of the table.
+// driver::install_program_routines; each fills only its own member of the table.
 namespace shellel {
 void install_routines(driver::RoutineTable& t);  // t.shell
 }

@@ -11,10 +11,10 @@ namespace materials {
 
 namespace {
 
-using detail::Familia;
+using detail::MaterialFamily;
 
 // Copies of the criterion tables of material m: fatl unscaled, the 6 x 6 block into dmatl.
-void copia_criterio(MaterialState& mt, const Familia& f, int m) {
+void copy_criterion(MaterialState& mt, const MaterialFamily& f, int m) {
     for (int j = 1; j <= 6; ++j) mt.fatl(j) = (*f.F)(m, j);
     for (int col = 1; col <= 6; ++col)
         for (int r = 1; r <= 6; ++r) mt.dmatl(r, col) = (*f.Q)(m, r, col);
@@ -22,7 +22,7 @@ void copia_criterio(MaterialState& mt, const Familia& f, int m) {
 
 // Curves of material m, points 1 to n + 1, into the family's work tables: stresses va[d](m, k)
 // to v[d] (d = 1..6), strains cb[d](m, row, k) to cc[d] (d = 1..3).
-void copia_curvas(Familia& f, const fort::Arr2<double>* const va[7], const fort::Arr3<double>* const cb[4], int m,
+void copy_curves(MaterialFamily& f, const fort::Arr2<double>* const va[7], const fort::Arr3<double>* const cb[4], int m,
                   int n) {
     for (int k = 1; k <= n + 1; ++k) {
         for (int d = 1; d <= 6; ++d) (*f.v[d])(k) = (*va[d])(m, k);
@@ -32,26 +32,26 @@ void copia_curvas(Familia& f, const fort::Arr2<double>* const va[7], const fort:
 }
 
 // Shell curves of material m: directions x, y, z go to work tables 3, 2, 1.
-void copia_curvas_c(Ctx& c, Familia& f, int m, int n) {
+void copy_curves_shell(Ctx& c, MaterialFamily& f, int m, int n) {
     const auto& s = c.scs;
     const fort::Arr2<double>* const va[7] = {nullptr,    &s.curve3a, &s.curve2a, &s.curve1a,
                                              &s.curve3c, &s.curve2c, &s.curve1c};
     const fort::Arr3<double>* const cb[4] = {nullptr, &s.curve3b, &s.curve2b, &s.curve1b};
-    copia_curvas(f, va, cb, m, n);
+    copy_curves(f, va, cb, m, n);
 }
 
 // Frame curves of material m (the tables already carry the work order).
-void copia_curvas_p(Ctx& c, Familia& f, int m, int n) {
+void copy_curves_frame(Ctx& c, MaterialFamily& f, int m, int n) {
     const auto& fs = c.fcs;
     const fort::Arr2<double>* const va[7] = {nullptr,      &fs.curvep1, &fs.curvep2, &fs.curvep3,
                                              &fs.curvep4, &fs.curvep5, &fs.curvep6};
     const fort::Arr3<double>* const cb[4] = {nullptr, &fs.curvbp1, &fs.curvbp2, &fs.curvbp3};
-    copia_curvas(f, va, cb, m, n);
+    copy_curves(f, va, cb, m, n);
 }
 
 // Criterion constants, trial stress, direction weights and segment data of the point (the work
 // tables hold the point's curves).
-void criterio(MaterialState& mt, Familia& f, int n, double* const er[7]) {
+void criterion_from_curves(MaterialState& mt, MaterialFamily& f, int n, double* const er[7]) {
     auto& V = f.v;
     auto& CC = f.cc;
     const double sq3 = 1.7320508075688772;
@@ -78,7 +78,7 @@ void criterio(MaterialState& mt, Familia& f, int n, double* const er[7]) {
     const double mu = r2 * kappa;
 
     // Trial stress about the reference strain.
-    detail::tensao(mt, er);
+    detail::stress_about_reference(mt, er);
 
     // Weights of the three directions by their normal trial stresses. A point without normal
     // stress (stress free, or pure shear) weighs them equally, the value the weights tend to
@@ -122,7 +122,7 @@ void criterio(MaterialState& mt, Familia& f, int n, double* const er[7]) {
 
 }  // namespace
 
-double fatortemp(const Ctx& c) {
+double temperature_factor(const Ctx& c) {
     const auto& m = c.mdl;
     if (m.itport == 0) return 1.0;
     const double lo = static_cast<double>(0.1f);
@@ -140,42 +140,42 @@ double fatortemp(const Ctx& c) {
 void curvac(Ctx& c) {
     const int m = c.mdl.imat;
     const int n = c.scs.npts(m);
-    auto f = detail::familia_c(c);
-    detail::garante_trabalho(f, c.scs.npts, n);
-    copia_curvas_c(c, f, m, n);
-    copia_criterio(c.mat, f, m);
+    auto f = detail::shell_family(c);
+    detail::ensure_work_tables(f, c.scs.npts, n);
+    copy_curves_shell(c, f, m, n);
+    copy_criterion(c.mat, f, m);
 }
 
 void curvap(Ctx& c) {
     const int m = c.mdl.imat;
     const int n = c.fcs.npcurv(m);
-    auto f = detail::familia_p(c);
-    detail::garante_trabalho(f, c.fcs.npcurv, n);
-    copia_curvas_p(c, f, m, n);
-    copia_criterio(c.mat, f, m);
+    auto f = detail::frame_family(c);
+    detail::ensure_work_tables(f, c.fcs.npcurv, n);
+    copy_curves_frame(c, f, m, n);
+    copy_criterion(c.mat, f, m);
 }
 
 void constc(Ctx& c) {
     const int m = c.mdl.imat;
-    detail::monta_ortho(c.mat, detail::shell_constants(c, m));
+    detail::build_orthotropic(c.mat, detail::shell_constants(c, m));
     curvac(c);
     if (c.drv.ia <= 1) return;
     double* er[7];
     detail::eref_c_ptr(c, er);
-    auto f = detail::familia_c(c);
-    criterio(c.mat, f, c.scs.npts(m), er);
+    auto f = detail::shell_family(c);
+    criterion_from_curves(c.mat, f, c.scs.npts(m), er);
 }
 
 void constp(Ctx& c) {
     const int m = c.mdl.imat;
-    const double tau = fatortemp(c);
+    const double tau = temperature_factor(c);
     // The factor scales the moduli but not the Poisson ratios: scaled ratios would make the
     // compliance singular or indefinite at the cold end.
     auto e = detail::frame_constants(c, m);
     e.e1 *= tau;
     e.e2 *= tau;
     e.e3 *= tau;
-    detail::monta_ortho(c.mat, e);
+    detail::build_orthotropic(c.mat, e);
     curvap(c);
     if (c.drv.ia <= 1) return;
     auto& fs = c.fcs;
@@ -197,8 +197,8 @@ void constp(Ctx& c) {
     }
     double* er[7];
     detail::eref_p_ptr(c, er);
-    auto f = detail::familia_p(c);
-    criterio(c.mat, f, n, er);
+    auto f = detail::frame_family(c);
+    criterion_from_curves(c.mat, f, n, er);
 }
 
 }  // namespace materials

@@ -10,7 +10,7 @@ namespace materials {
 
 namespace detail {
 
-bool raizes(double A, double B, double Cq, double X, double& l1, double& l2) {
+bool quadratic_roots(double A, double B, double Cq, double X, double& l1, double& l2) {
     const double x2 = X * X;
     if (std::fabs(A) / x2 < 1e-6 && std::fabs(B) / x2 < 1e-6) return false;
     if (std::fabs(A) / x2 > 1e-6) {
@@ -36,7 +36,7 @@ bool raizes(double A, double B, double Cq, double X, double& l1, double& l2) {
 
 namespace {
 
-using detail::Familia;
+using detail::MaterialFamily;
 
 double dot6(const double* a, const double* b) {
     double s = 0.0;
@@ -56,7 +56,7 @@ void mult6(const FFixed<double, 9, 9>& M, const double* x, double* v) {
 // The update of one point. n: segment count of the material; hs1: equivalent strain of the last
 // evaluation; hs2: hardening offset; dano: damage (nullptr for frames); er: reference strain;
 // estrito: the release test is strict (frames).
-void atualiza(Ctx& c, Familia& f, int n, double& hs1, double& hs2, double* dano, double* const er[7], bool estrito) {
+void update_point(Ctx& c, MaterialFamily& f, int n, double& hs1, double& hs2, double* dano, double* const er[7], bool estrito) {
     auto& m = c.mat;
     const auto& M = m.dmatl;
     const double X = m.xcrit;
@@ -116,7 +116,7 @@ void atualiza(Ctx& c, Familia& f, int n, double& hs1, double& hs2, double* dano,
         if (p == 2)
             for (int i = 1; i <= 6; ++i) m.epsgl(i) = m.epsgl(i) / phi;
 
-        detail::tensao(m, er);
+        detail::stress_about_reference(m, er);
         double S[7];
         for (int j = 1; j <= 6; ++j) S[j] = m.tens(j);
         const double f0 = dot6(k, S) - h - X;
@@ -167,7 +167,7 @@ void atualiza(Ctx& c, Familia& f, int n, double& hs1, double& hs2, double* dano,
         const double B = 2.0 * beta * f0 - dot6(mqp, S) - dot6(ms, qp);
         const double Cq = sms - f0 * f0;
         double l1 = 0, l2 = 0;
-        if (!detail::raizes(A, B, Cq, X, l1, l2)) {
+        if (!detail::quadratic_roots(A, B, Cq, X, l1, l2)) {
             c.io.out(50).list({"deterioração total"});
             c.io.flush_all();
             const auto& md = c.mdl;
@@ -197,9 +197,9 @@ void danoc(Ctx& c) {
     auto& md = c.mdl;
     double* er[7];
     detail::eref_c_ptr(c, er);
-    auto f = detail::familia_c(c);
+    auto f = detail::shell_family(c);
     const int i1 = md.iel, i2 = md.icam, i3 = md.igauss, i4 = md.igesp;
-    atualiza(c, f, c.scs.npts(md.imat), md.hisc1(i1, i2, i3, i4), md.hisc2(i1, i2, i3, i4), &md.dano(i1, i2, i3, i4),
+    update_point(c, f, c.scs.npts(md.imat), md.hisc1(i1, i2, i3, i4), md.hisc2(i1, i2, i3, i4), &md.dano(i1, i2, i3, i4),
              er, false);
 }
 
@@ -207,9 +207,9 @@ void danop(Ctx& c) {
     auto& md = c.mdl;
     double* er[7];
     detail::eref_p_ptr(c, er);
-    auto f = detail::familia_p(c);
+    auto f = detail::frame_family(c);
     const int i1 = md.iel, i2 = md.icam, i3 = md.igaxial, i4 = md.igauss;
-    atualiza(c, f, c.fcs.npcurv(md.imat), md.hisp1(i1, i2, i3, i4), md.hisp2(i1, i2, i3, i4), nullptr, er, true);
+    update_point(c, f, c.fcs.npcurv(md.imat), md.hisp1(i1, i2, i3, i4), md.hisp2(i1, i2, i3, i4), nullptr, er, true);
 }
 
 }  // namespace materials

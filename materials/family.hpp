@@ -8,7 +8,7 @@
 namespace materials::detail {
 
 // The work tables and criterion tables of one family (shell or frame).
-struct Familia {
+struct MaterialFamily {
     // v[d]: curv1..curv6 (curvp1..curvp6): tensile stresses of z, y, x in 1, 2, 3, compressive
     // stresses of z, y, x in 4, 5, 6. cc[d]: curc1..curc7 (curp1..curp7): strains of z, y, x in
     // 1, 2, 3 (row 1 tensile, row 2 compressive), then the segment data 4 to 7.
@@ -18,7 +18,7 @@ struct Familia {
     fort::Arr2<double>* F;  // fatc / fatp
 };
 
-inline Familia familia_c(Ctx& c) {
+inline MaterialFamily shell_family(Ctx& c) {
     auto& s = c.scs;
     return {{nullptr, &s.curv1, &s.curv2, &s.curv3, &s.curv4, &s.curv5, &s.curv6},
             {nullptr, &s.curc1, &s.curc2, &s.curc3, &s.curc4, &s.curc5, &s.curc6, &s.curc7},
@@ -26,7 +26,7 @@ inline Familia familia_c(Ctx& c) {
             &s.fatc};
 }
 
-inline Familia familia_p(Ctx& c) {
+inline MaterialFamily frame_family(Ctx& c) {
     auto& f = c.fcs;
     return {{nullptr, &f.curvp1, &f.curvp2, &f.curvp3, &f.curvp4, &f.curvp5, &f.curvp6},
             {nullptr, &f.curp1, &f.curp2, &f.curp3, &f.curp4, &f.curp5, &f.curp6, &f.curp7},
@@ -46,7 +46,7 @@ inline Elastic frame_constants(const Ctx& c, int m) {
 
 // The work tables must hold the longest curve of the family plus one row; normally the section
 // reader creates them so. Creates them here when it has not (largest count over the materials).
-inline void garante_trabalho(Familia& f, const fort::Arr1<int>& counts, int n) {
+inline void ensure_work_tables(MaterialFamily& f, const fort::Arr1<int>& counts, int n) {
     if (f.v[1]->extent(1) >= n + 2 && f.cc[1]->extent(2) >= n + 2) return;
     int nmax = 0;
     for (long m = 1; m <= counts.extent(1); ++m) nmax = std::max(nmax, counts(m));
@@ -70,7 +70,7 @@ inline void eref_p_ptr(Ctx& c, double* er[7]) {
 }
 
 // deps = epsgl less the reference strain (shears repeated in 7 to 9), tens = dmat1 deps.
-inline void tensao(MaterialState& m, double* const er[7]) {
+inline void stress_about_reference(MaterialState& m, double* const er[7]) {
     for (int j = 1; j <= 6; ++j) m.deps(j) = m.epsgl(j) - *er[j];
     m.deps(7) = m.deps(4);
     m.deps(8) = m.deps(5);

@@ -4,7 +4,7 @@
 // are bounded by a quadratic-plus-linear yield criterion whose threshold grows along three
 // multilinear stress-strain curves per material. The caller sets the point (indices in c.mdl,
 // the current material c.mdl.imat) and the strain c.mat.epsgl; the routines leave their results
-// in c.mat. The point sequences pontoc and pontop run the whole evaluation of one point.
+// in c.mat. The point sequences evaluate_shell_point and evaluate_frame_point run the whole evaluation of one point.
 #pragma once
 #include "model/context.hpp"
 
@@ -34,7 +34,7 @@ void curvap(Ctx& c);
 void constc(Ctx& c);
 void constp(Ctx& c);
 // Temperature factor of a frame point (1 when the section temperatures are not in use).
-double fatortemp(const Ctx& c);
+double temperature_factor(const Ctx& c);
 
 // ---- damage update (called when c.drv.ia > 2, after the constitutive update, ddet zero)
 // Moves the reference strain back onto the yield surface, grows hardening and damage and
@@ -49,12 +49,12 @@ void danop(Ctx& c);
 // leaves deps, tens = dmat1 deps (about the updated reference strain) and the tangent
 // dtan = dmat1 - ddet. green holds the Green strain 11, 22, 33, 12, 13, 23 with tensor shears.
 // Shell layer point: element, layer, in-plane point, thickness point, its temperature.
-void pontoc(Ctx& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green);
+void evaluate_shell_point(Ctx& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green);
 // Frame section point: element, section triangle, axial point, section point, its temperature.
-void pontop(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green);
+void evaluate_frame_point(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green);
 // The same from the right Cauchy-Green tensor of the point: green = ((C11 - 1)/2, (C22 - 1)/2,
 // (C33 - 1)/2, C12/2, C13/2, C23/2).
-void pontop(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cgreen);
+void evaluate_frame_point(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cgreen);
 
 namespace detail {
 // Elastic constants in material axes.
@@ -62,10 +62,10 @@ struct Elastic {
     double e1, e2, e3, n12, n23, n13, g12, g13, g23;
 };
 // Compliance and stiffness of these constants into cmat1/dmat1 and cmat2/dmat2, spt2.
-void monta_ortho(MaterialState& m, const Elastic& e);
+void build_orthotropic(MaterialState& m, const Elastic& e);
 // Roots of A l^2 + B l + Cq = 0 for the plastic multiplier, X the criterion threshold.
 // Returns false when the equation degenerates (|A| and |B| both negligible against X^2).
-bool raizes(double A, double B, double Cq, double X, double& l1, double& l2);
+bool quadratic_roots(double A, double B, double Cq, double X, double& l1, double& l2);
 }  // namespace detail
 
 }  // namespace materials

@@ -44,7 +44,7 @@ void compliance(FFixed<double, 9, 9>& cc, FFixed<double, 4>& spt2, const Elastic
 }
 }  // namespace
 
-void monta_ortho(MaterialState& m, const Elastic& e) {
+void build_orthotropic(MaterialState& m, const Elastic& e) {
     compliance(m.cmat1, m.spt2, e);
     model::invgj(9, m.cmat1.data(), m.dmat1.data());
     // The second pair is built from the same constants and would come out bit for bit the same:
@@ -110,8 +110,8 @@ void rotan(fort::Arr3<double>& Q, fort::Arr2<double>& F, int m, MaterialState& m
 
 }  // namespace
 
-void dortc(Ctx& c) { detail::monta_ortho(c.mat, detail::shell_constants(c, c.mdl.imat)); }
-void dortp(Ctx& c) { detail::monta_ortho(c.mat, detail::frame_constants(c, c.mdl.imat)); }
+void dortc(Ctx& c) { detail::build_orthotropic(c.mat, detail::shell_constants(c, c.mdl.imat)); }
+void dortp(Ctx& c) { detail::build_orthotropic(c.mat, detail::frame_constants(c, c.mdl.imat)); }
 
 void rotcm1(Ctx& c) { rotcm(c.mat.cmat1, c.mat.dmat1, c.sel.trot); }
 void rotcm2(Ctx& c) { rotcm(c.mat.cmat2, c.mat.dmat2, c.sel.trot); }

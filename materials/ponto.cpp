@@ -9,14 +9,14 @@ namespace materials {
 namespace {
 
 // Stress about the reference strain and the tangent dmat1 - ddet.
-void fecha(MaterialState& m, double* const er[7]) {
-    detail::tensao(m, er);
+void stress_and_tangent(MaterialState& m, double* const er[7]) {
+    detail::stress_about_reference(m, er);
     for (int col = 1; col <= 9; ++col)
         for (int r = 1; r <= 9; ++r) m.dtan(r, col) = m.dmat1(r, col) - m.ddet(r, col);
 }
 
 // epsgl = green less the thermal strain theta on the normal components.
-void deformacao(MaterialState& m, const double* green, double theta) {
+void strain_less_thermal(MaterialState& m, const double* green, double theta) {
     for (int j = 1; j <= 3; ++j) m.epsgl(j) = green[j - 1] - theta;
     for (int j = 4; j <= 6; ++j) m.epsgl(j) = green[j - 1];
 }
@@ -26,19 +26,19 @@ void deformacao(MaterialState& m, const double* green, double theta) {
 // addresses eref gives) and the tangent. The family's routines come as template arguments, so the
 // calls stay direct.
 template <void (*constitutiva)(Ctx&), void (*dano)(Ctx&), void (*eref)(Ctx&, double* er[7])>
-void avalia(Ctx& c, const double* green, double theta) {
-    deformacao(c.mat, green, theta);
+void evaluate_set_point(Ctx& c, const double* green, double theta) {
+    strain_less_thermal(c.mat, green, theta);
     constitutiva(c);
     c.mat.ddet.fill(0.0);
     if (c.drv.ia > 2) dano(c);
     double* er[7];
     eref(c, er);
-    fecha(c.mat, er);
+    stress_and_tangent(c.mat, er);
 }
 
 }  // namespace
 
-void pontoc(Ctx& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green) {
+void evaluate_shell_point(Ctx& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green) {
     auto& md = c.mdl;
     md.iel = iel;
     md.icam = icam;
@@ -49,10 +49,10 @@ void pontoc(Ctx& c, int iel, int icam, int igauss, int igesp, double tpt, const 
     md.imat = c.scs.imatcam(is, icam);
     c.sel.tpt = tpt;
     const double theta = c.scs.dilatacao(md.imat) * (tpt - (md.temperaturamax + md.tempmin) / 2.0);
-    avalia<constc, danoc, detail::eref_c_ptr>(c, green, theta);
+    evaluate_set_point<constc, danoc, detail::eref_c_ptr>(c, green, theta);
 }
 
-void pontop(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green) {
+void evaluate_frame_point(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green) {
     auto& md = c.mdl;
     md.iel = iel;
     md.icam = icam;
@@ -61,13 +61,13 @@ void pontop(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, con
     md.imat = c.fcs.matsec(md.isecp(iel), icam);
     c.fel.tptp = tptp;
     const double theta = c.fcs.dilp(md.imat) * (tptp - (md.temperaturamax + md.tempmin) / 2.0);
-    avalia<constp, danop, detail::eref_p_ptr>(c, green, theta);
+    evaluate_set_point<constp, danop, detail::eref_p_ptr>(c, green, theta);
 }
 
-void pontop(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cg) {
+void evaluate_frame_point(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cg) {
     const double green[6] = {(cg(1, 1) - 1.0) / 2.0, (cg(2, 2) - 1.0) / 2.0, (cg(3, 3) - 1.0) / 2.0,
                              cg(1, 2) / 2.0,         cg(1, 3) / 2.0,         cg(2, 3) / 2.0};
-    pontop(c, iel, icam, igaxial, igauss, tptp, green);
+    evaluate_frame_point(c, iel, icam, igaxial, igauss, tptp, green);
 }
 
 }  // namespace materials

@@ -8,6 +8,7 @@
 #include "elements/shell/shell_element_state.hpp"
 #include "materials/material_state.hpp"
 #include "model/model_state.hpp"
+#include "output/extra/extra_state.hpp"
 #include "output/output_state.hpp"
 #include "sections/frame/frame_section_state.hpp"
 #include "sections/shell/shell_section_state.hpp"
@@ -23,4 +24,5 @@ struct Ctx {
     frameel::FrameElementState fel;   // frame element (not the element vector fel, which is c.sel.fel)
     joints::JointState jnt;           // joints between frame elements
     output::OutputState out;          // result routines of the output steps
+    extra::ExtraState ext;            // further result routines (energies, principal stresses)
 };

@@ -16,7 +16,7 @@ std::string of(const char* what, long k) { return std::string(what) + " " + std:
 
 }  // namespace
 
-void leincc(Ctx& c) {
+void read_shell_incidences(Ctx& c) {
     auto& m = c.mdl;
     auto& rd = c.io.in(3);
     auto& out = c.io.out(50);
@@ -35,7 +35,7 @@ void leincc(Ctx& c) {
     }
 }
 
-void leincp(Ctx& c) {
+void read_frame_incidences(Ctx& c) {
     auto& m = c.mdl;
     auto& rd = c.io.in(3);
     auto& out = c.io.out(50);
@@ -62,7 +62,7 @@ void leincp(Ctx& c) {
     }
 }
 
-void lecondp(Ctx& c) {
+void read_frame_end_conditions(Ctx& c) {
     auto& m = c.mdl;
     auto& rd = c.io.in(3);
     rd.skip("the comment lines before the frame end conditions");
@@ -81,7 +81,7 @@ void lecondp(Ctx& c) {
     }
 }
 
-void lecoor(Ctx& c) {
+void read_coordinates(Ctx& c) {
     static const fort::Format fxyz("(1X,I7,3(1X,F27.10))");
     auto& m = c.mdl;
     auto& rd = c.io.in(3);

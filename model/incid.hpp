@@ -9,15 +9,15 @@ namespace model {
 
 // Shell incidences (two comment lines, then nel lines "k, nne nodes"), echoed to saida, and the
 // shell elements at each node (ncs, lcs) in the order of the lines.
-void leincc(Ctx& c);
+void read_shell_incidences(Ctx& c);
 // Frame incidences (two comment lines, then nelp lines "k, notp nodes, pa, pb"), echoed, and the
 // frame elements at each node (ncp, lcp).
-void leincp(Ctx& c);
+void read_frame_incidences(Ctx& c);
 // Frame end conditions (two comment lines, then nelp lines "k, m1(k,1..2), m2(k,1..2)"), no echo.
-void lecondp(Ctx& c);
+void read_frame_end_conditions(Ctx& c);
 // Node coordinates into coor and key-node coordinates into xkey (each group after two comment
 // lines, echoed), then the reference positions of the frame element nodes in xp(je, 1..3, k).
-void lecoor(Ctx& c);
+void read_coordinates(Ctx& c);
 
 // Stops of the numbering on an inconsistent mesh, each a console line then the end of the run:
 // a node in no element (node, when given, named in the stop message only), and a node shared by

@@ -22,7 +22,7 @@ constexpr int maxng1 = 12;   // axial points of a frame element (frame stress ta
 constexpr int maxnotp = 10;  // nodes of a frame element (element matrices of 10 node blocks)
 }  // namespace
 
-void lecontrole(Ctx& c) {
+void read_control_line(Ctx& c) {
     auto& m = c.mdl;
     auto& rd = c.io.in(3);
     auto& out = c.io.out(50);
@@ -37,7 +37,7 @@ void lecontrole(Ctx& c) {
     out.list({m.querler, m.itmax, m.itcasca, m.itport, m.temperaturamax, m.tempmin});
 }
 
-void legauss(Ctx& c) {
+void read_shell_counts(Ctx& c) {
     auto& m = c.mdl;
     auto& rd = c.io.in(3);
     auto& out = c.io.out(50);
@@ -63,7 +63,7 @@ void quadtri(Ctx& c) {
     if (m.npgb == 3) qtri3b(m);
 }
 
-void leportico(Ctx& c) {
+void read_frame_counts(Ctx& c) {
     auto& m = c.mdl;
     auto& rd = c.io.in(3);
     auto& out = c.io.out(50);
@@ -95,14 +95,14 @@ void leportico(Ctx& c) {
     out.list({m.notp, m.ng1, m.nelp, m.nkey});
 }
 
-void calcnne(Ctx& c) {
+void set_shell_node_count(Ctx& c) {
     auto& m = c.mdl;
     m.nne = 0;
     for (int a = 1; a <= m.noel; ++a)
         for (int b = a; b <= m.noel; ++b) m.nne = m.nne + 1;
 }
 
-void lenos(Ctx& c) {
+void read_node_counts(Ctx& c) {
     auto& m = c.mdl;
     auto& rd = c.io.in(3);
     auto& out = c.io.out(50);
@@ -115,12 +115,12 @@ void lenos(Ctx& c) {
     out.list({m.nnos, m.nel, m.nfc, m.tol, m.ngf, m.ngf1, m.ngf2});
 }
 
-void alocsf(Ctx& c) {
+void allocate_shape_tables(Ctx& c) {
     c.mdl.sf.allocate(c.mdl.nne);
     c.mdl.dsf.allocate(c.mdl.nne, 2);
 }
 
-void lecontorno(Ctx& c) {
+void read_side_supports(Ctx& c) {
     auto& m = c.mdl;
     auto& rd = c.io.in(3);
     auto& out = c.io.out(50);
@@ -149,7 +149,7 @@ void fillcidx(Ctx& c) {
         for (int j = 1; j <= 3; ++j) m.cidx(n, j) = 3 * (n - 1) + j;
 }
 
-void leperfil(Ctx& c) {
+void read_profile_list(Ctx& c) {
     auto& m = c.mdl;
     auto& rd = c.io.in(3);
     rd.skip("the comment line before nperfil");
@@ -169,7 +169,7 @@ namespace {
 // Section type and damping of each of the n elements of one kind ("shell" or "frame"): two
 // comment lines, then n lines "k, section type, damping", each echoed to saida under caption.
 // The section types index the tables of the section reader of that kind (1..ntypes).
-void lesec_kind(Ctx& c, const std::string& kind, const char* caption, int n, Arr1<int>& isec, Arr1<double>& damp,
+void read_section_types_of(Ctx& c, const std::string& kind, const char* caption, int n, Arr1<int>& isec, Arr1<double>& damp,
                 int ntypes) {
     auto& rd = c.io.in(3);
     auto& out = c.io.out(50);
@@ -192,18 +192,18 @@ void lesec_kind(Ctx& c, const std::string& kind, const char* caption, int n, Arr
 
 }  // namespace
 
-void lesecc(Ctx& c) {
+void read_shell_section_types(Ctx& c) {
     auto& m = c.mdl;
-    lesec_kind(c, "shell", "elemento, tipo de seção, amortecimento", m.nel, m.isec, m.damp, c.scs.ntsc);
+    read_section_types_of(c, "shell", "elemento, tipo de seção, amortecimento", m.nel, m.isec, m.damp, c.scs.ntsc);
 }
 
-void lesecp(Ctx& c) {
+void read_frame_section_types(Ctx& c) {
     auto& m = c.mdl;
-    lesec_kind(c, "frame", "elemento, tipo de seção de pórtico, amortecimento", m.nelp, m.isecp, m.dampp,
+    read_section_types_of(c, "frame", "elemento, tipo de seção de pórtico, amortecimento", m.nelp, m.isecp, m.dampp,
                c.fcs.nsecp);
 }
 
-void levelini(Ctx& c) {
+void read_initial_velocities(Ctx& c) {
     static const fort::Format fvel("(1X,I7,7(1X,F27.10))");
     auto& m = c.mdl;
     auto& rd = c.io.in(3);
@@ -232,7 +232,7 @@ void levelini(Ctx& c) {
     }
 }
 
-void leimpacto(Ctx& c) {
+void read_impact_cube(Ctx& c) {
     auto& m = c.mdl;
     auto& rd = c.io.in(3);
     auto& out = c.io.out(50);
@@ -247,13 +247,13 @@ void leimpacto(Ctx& c) {
 void lepav(Ctx& c) {
     auto& m = c.mdl;
 
-    lecontrole(c);    // run switches; itmax keeps the limit read minus 1
-    legauss(c);       // noel, ng, ng3, nprint
+    read_control_line(c);    // run switches; itmax keeps the limit read minus 1
+    read_shell_counts(c);       // noel, ng, ng3, nprint
     quadtri(c);       // triangle tables A and B, both with the 7-point rule
-    leportico(c);     // notp, ng1, nelp, nkey
-    calcnne(c);
-    lenos(c);         // nnos, nel, nfc, tol
-    alocsf(c);
+    read_frame_counts(c);     // notp, ng1, nelp, nkey
+    set_shell_node_count(c);
+    read_node_counts(c);         // nnos, nel, nfc, tol
+    allocate_shape_tables(c);
 
     lemultex(c);      // expanded mesh of the result files
 
@@ -266,26 +266,26 @@ void lepav(Ctx& c) {
 
     allocate_model_arrays(c);  // ndofp, node and element arrays, joint-item tables
 
-    lecontorno(c);    // supports tied to shell element sides
+    read_side_supports(c);    // supports tied to shell element sides
     fillcidx(c);
-    leincc(c);        // shell incidences and the shell elements at each node
-    leperfil(c);      // profile list
-    leincp(c);        // frame incidences and the frame elements at each node
-    lecondp(c);       // frame end conditions
+    read_shell_incidences(c);        // shell incidences and the shell elements at each node
+    read_profile_list(c);      // profile list
+    read_frame_incidences(c);        // frame incidences and the frame elements at each node
+    read_frame_end_conditions(c);       // frame end conditions
     if (m.nelp != 0) lemola(c);  // spring materials (mola.txt)
-    lecoor(c);        // node and key-node coordinates, reference positions of frame nodes
+    read_coordinates(c);        // node and key-node coordinates, reference positions of frame nodes
 
     number_equations(c);  // parameters and equations with the frame node vectors; ndof, q0, nodtab
-    chkmola(c);           // the joints name spring materials that exist
+    chkmola(c);           // the spring material of every joint item
     partrab(c);
     parproc(c);
     allocate_state(c);    // solver sizes and the state, history and work arrays
 
-    lesecc(c);        // shell section types and damping
-    lesecp(c);        // frame section types and damping
+    read_shell_section_types(c);        // shell section types and damping
+    read_frame_section_types(c);        // frame section types and damping
     if (m.nelp != 0) framesec::torsec(c);  // torsion and shear problem of every frame section
-    levelini(c);      // initial velocities
-    leimpacto(c);     // impact cube
+    read_initial_velocities(c);      // initial velocities
+    read_impact_cube(c);     // impact cube
 
     diret0(c);        // shell nodal directors of the reference configuration
     start_state(c);   // qcur = q0, or positions and velocities of the restart file

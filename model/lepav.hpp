@@ -10,19 +10,19 @@ namespace model {
 void lepav(Ctx& c);
 
 // The groups of the model file, in file order; each starts with its comment lines.
-void lecontrole(Ctx& c);   // restart switch, iteration limit, temperature switches and range
-void legauss(Ctx& c);      // noel, ng, ng3, nprint
+void read_control_line(Ctx& c);   // restart switch, iteration limit, temperature switches and range
+void read_shell_counts(Ctx& c);      // noel, ng, ng3, nprint
 void quadtri(Ctx& c);      // triangle quadrature tables A and B
-void leportico(Ctx& c);    // notp, ng1, nelp, nkey
-void calcnne(Ctx& c);      // nodes of a shell element from noel
-void lenos(Ctx& c);        // nnos, nel, nfc, tol, ngf, ngf1, ngf2
-void alocsf(Ctx& c);       // shape-function arrays sf, dsf of the cubic triangle
-void lecontorno(Ctx& c);   // supports tied to shell element sides
+void read_frame_counts(Ctx& c);    // notp, ng1, nelp, nkey
+void set_shell_node_count(Ctx& c);      // nodes of a shell element from noel
+void read_node_counts(Ctx& c);        // nnos, nel, nfc, tol, ngf, ngf1, ngf2
+void allocate_shape_tables(Ctx& c);       // shape-function arrays sf, dsf of the cubic triangle
+void read_side_supports(Ctx& c);   // supports tied to shell element sides
 void fillcidx(Ctx& c);     // place of each node coordinate in coor
-void leperfil(Ctx& c);     // list of shell elements with thickness profiles
-void lesecc(Ctx& c);       // section type and damping of the shell elements
-void lesecp(Ctx& c);       // section type and damping of the frame elements
-void levelini(Ctx& c);     // initial velocities, through the parameter numbering
-void leimpacto(Ctx& c);    // the impact cube
+void read_profile_list(Ctx& c);     // list of shell elements with thickness profiles
+void read_shell_section_types(Ctx& c);       // section type and damping of the shell elements
+void read_frame_section_types(Ctx& c);       // section type and damping of the frame elements
+void read_initial_velocities(Ctx& c);     // initial velocities, through the parameter numbering
+void read_impact_cube(Ctx& c);    // the impact cube
 
 }  // namespace model

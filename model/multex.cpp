@@ -13,7 +13,7 @@ namespace {
 // One incidence block of the expanded mesh: two comment lines, then n lines "k, nn nodes" of
 // `kind` elements into inc, echoed to saida with fmt under the two captions; the elements at each
 // expanded-mesh node go to nc, lc.
-void incidex(Ctx& c, const std::string& kind, const char* caption1, const char* caption2, int n, Arr2<int>& inc,
+void read_expanded_incidences(Ctx& c, const std::string& kind, const char* caption1, const char* caption2, int n, Arr2<int>& inc,
              int nn, const fort::Format& fmt, Arr1<int>& nc, Arr2<double>& lc) {
     auto& rd = c.io.in(32);
     auto& out = c.io.out(50);
@@ -57,9 +57,9 @@ void lemultex(Ctx& c) {
     m.ncpex.allocate(m.nnoex);
     m.vnoex.allocate(m.nnoex);
 
-    incidex(c, "shell", "incidenca dos elementos de casca", "elemento, no1, no2,...no10", m.nel, m.incex, m.nne,
+    read_expanded_incidences(c, "shell", "incidenca dos elementos de casca", "elemento, no1, no2,...no10", m.nel, m.incex, m.nne,
             fshell, m.ncsex, m.lcsex);
-    incidex(c, "frame", "incidenca dos elementos de portico", "elemento, no1, no2,no3,no4", m.nelp, m.incpex, m.notp,
+    read_expanded_incidences(c, "frame", "incidenca dos elementos de portico", "elemento, no1, no2,no3,no4", m.nelp, m.incpex, m.notp,
             fframe, m.ncpex, m.lcpex);
 
     rd.skip("the comment lines before the node coordinates of the expanded mesh");

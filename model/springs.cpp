@@ -114,24 +114,39 @@ void lemola(Ctx& c) {
 }
 
 void chkmola(Ctx& c) {
-    const ModelState& m = c.mdl;
+    ModelState& m = c.mdl;
     // End of element e at node i: 2 when i is its last node, else 1.
     auto end_at = [&](int e, int i) {
         for (int r = 1; r <= m.notp; ++r)
             if (m.incp(e, r) == i) return r == m.notp ? 2 : 1;
         return 1;
     };
+    auto names_material = [&](int code) { return code >= 1 && code <= m.nmatmola; };
     for (int i = 1; i <= m.nnos; ++i)
         for (int j = 1; j <= m.nitem(i); ++j) {
             const int e1 = m.lcp(i, 1), e2 = m.lcp(i, m.itemno(i, j));
             const int c1 = m.m2(e1, end_at(e1, i)), c2 = m.m2(e2, end_at(e2, i));
-            const bool named = c1 >= 0 && c2 >= 0;  // the joint then reads the stiffness of both
-            if (m.nmatmola >= 1 && !(named && (c1 < 1 || c1 > m.nmatmola || c2 < 1 || c2 > m.nmatmola))) continue;
-            stop_run(c, "pavimento.txt: the joint of frame elements " + std::to_string(e1) + " and " +
-                            std::to_string(e2) + " at node " + std::to_string(i) + " has the spring codes " +
-                            std::to_string(c1) + " and " + std::to_string(c2) +
-                            " (frame end conditions); expected spring materials 1 to " + std::to_string(m.nmatmola) +
-                            " of mola.txt, or a negative code for none");
+            const std::string joint = "pavimento.txt: the joint of frame elements " + std::to_string(e1) + " and " +
+                                      std::to_string(e2) + " at node " + std::to_string(i) + " has the spring codes " +
+                                      std::to_string(c1) + " and " + std::to_string(c2) + " (frame end conditions)";
+            // A code that is not negative must name a material.
+            if ((c1 >= 0 && !names_material(c1)) || (c2 >= 0 && !names_material(c2)))
+                stop_run(c, joint + "; expected spring materials 1 to " + std::to_string(m.nmatmola) +
+                                " of mola.txt, or a negative code for none");
+            int mat;
+            if (c1 >= 0 && c2 >= 0)
+                mat = m.rigidez(c1) > m.rigidez(c2) ? c2 : c1;  // the softer spring; a tie keeps c1
+            else if (c1 >= 0)
+                mat = c1;
+            else if (c2 >= 0)
+                mat = c2;
+            else if (m.nmatmola == 1)
+                mat = 1;
+            else
+                stop_run(c, joint + ": both negative, and mola.txt has " + std::to_string(m.nmatmola) +
+                                " spring materials; expected a spring material on at least one side, or exactly one "
+                                "material in mola.txt");
+            m.item_spring(i, j) = mat;
         }
 }
 

@@ -196,6 +196,7 @@ void allocate_model_arrays(Ctx& c) {
     m.nodpos.allocate(nnos, nelp);
     m.cidx.allocate(nnos, 3);
     m.itemno.allocate(nnos, kSlots);
+    m.item_spring.allocate(nnos, kSlots);
     joints::allocate_joint_state(c.jnt, m);
     m.xp.allocate(nelp, m.ndofp, notp);
     m.xkey.allocate(3 * m.nkey);

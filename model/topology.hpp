@@ -60,14 +60,20 @@ void bclado(Ctx& c, int s);
 // kseg(m, k) is the slope of segment k and kplast(m, k) = rigidez*kseg/(rigidez - kseg) the hinge
 // in series with the elastic spring. A segment whose slope equals rigidez(m) within a relative
 // 1e-9 gives kplast = +infinity (rigid hinge) instead of the formula's division by rounding noise,
-// which would give a huge stiffness of either sign: a joint's return mapping must then take a zero
-// plastic increment (f/(k0 + kplast) = 0) and leave its hardening state unchanged, without forming
-// kplast * 0. Two successive points with the same rotation stop the run.
+// which would give a huge stiffness of either sign. The joint update must then use the limit of
+// its return mapping as kplast grows without bound: with excess f > 0 the increment
+// f/(k0 + kplast) tends to 0, so the plastic rotation (ligst3) does not change, while the
+// hardening (ligst1) grows by kplast * f/(k0 + kplast) -> f, the whole excess moment: the moment
+// then follows the diagram. Neither kplast * 0 nor inf/inf may be formed.
+// Two successive points with the same rotation, and a point after the first with a rotation of
+// zero or below, stop the run at their line.
 inline constexpr double kseg_rigid_tol = 1e-9;
 void lemola(Ctx& c);
-// After the numbering: every joint item whose two element ends both give a spring code (negative
-// codes give none) must name spring materials of mola.txt, and joints need some material at all;
-// otherwise the run stops with a message naming the joint.
+// After the numbering: the spring material of every joint item, into item_spring(n, j), from the
+// spring codes c1, c2 of its two element ends (m2; a negative code names none): both name one:
+// the softer (c1 unless rigidez(c1) > rigidez(c2)); one names one: that one; neither: material 1
+// when mola.txt has exactly one. The run stops, naming the node and both elements, on a code of 0
+// or above the materials, and on two negative codes with other than one material.
 void chkmola(Ctx& c);
 
 // ---- solver sizes, state, work and output arrays

@@ -41,8 +41,7 @@ void check_node_numbers(Ctx& c) {
         const long long big = largest(m.incpex, m.nelp, m.notp);
         stop_if_wide("esfport1.txt", big);
         stop_if_wide("esfport2.txt", big);
-        long long nodes = 0;
-        for (int e = 1; e <= m.nelp; ++e) nodes += c.fcs.nnosec(m.isecp(e));
+        const long long nodes = section_view_size(c).nodes;
         if (nodes > limit) {
             const int unit = wsecex_unit(m.nelp);
             const std::string msg = "frame section view (" + fort::Io::default_name(unit) + "): " +

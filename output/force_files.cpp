@@ -56,7 +56,7 @@ double display_scale(model::ModelState& m, const Family& f, const std::vector<Qu
 void write_file(Ctx& c, int unit, const Family& f, const std::vector<Quantity>& qs) {
     auto& m = c.mdl;
     const int passo = c.drv.passo;
-    if (passo != 1 && !driver::passo_saida(passo, m.nprint)) return;
+    if (passo != 1 && !driver::is_output_step(passo, m.nprint)) return;
     viewer::Writer w(c.io.out(unit), viewer::wide);
     if (passo == 1) {
         w.begin(m.nnoex, f.nelem, announced_lists(c.drv.npt, m.nprint, static_cast<int>(qs.size())));

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "common/viewer.hpp"
@@ -8,15 +7,10 @@
 
 namespace output {
 
-int announced_lists(int npt, int nprint, int k) {
-    if (nprint == 0) return 0;
-    return (npt / std::abs(nprint)) * k;
-}
-
 void wdesl(Ctx& c) {
     auto& m = c.mdl;
     const int passo = c.drv.passo;
-    if (passo != 1 && !driver::passo_saida(passo, m.nprint)) return;
+    if (passo != 1 && !driver::is_output_step(passo, m.nprint)) return;
     viewer::Writer w(c.io.out(8), viewer::wide);
     auto disp = [&](int n, int k) { return m.qcur(m.dof(n, k)) - m.q0(m.dof(n, k)); };
     if (passo == 1) {

@@ -6,13 +6,9 @@
 // other step a writer writes nothing. Writers never open, rewind or close their units.
 #pragma once
 #include "model/context.hpp"
+#include "output/list_count.hpp"
 
 namespace output {
-
-// The number of lists a viewer file announces in its header: (npt / |nprint|) * k in integer
-// arithmetic, k being the lists the file receives per output step; 0 when nprint is 0. The count
-// is announced even where the file receives more lists (step 1 always writes, later stages append).
-int announced_lists(int npt, int nprint, int k);
 
 // Position dump in saida (unit 50): every parameter of every node from qcur, then the two section
 // vectors of every frame element node from xpc. Leaves i = nnos + 1 and iel as the loops leave it.
@@ -47,6 +43,11 @@ double medfletp(Ctx& c);
 // numbers exceed what its element lines can hold (see check_node_numbers).
 void wsecex(Ctx& c);
 int wsecex_unit(int nelp);
+// Node and triangle counts of that file: the section meshes of all frame elements together.
+struct SectionViewSize {
+    long long nodes = 0, triangles = 0;
+};
+SectionViewSize section_view_size(const Ctx& c);
 
 // Before the first step: node numbers too wide for the six columns of an element line would be
 // lost from a viewer file. For desnov.txt and the four force files the run stops with a message

@@ -9,6 +9,16 @@
 
 namespace output {
 
+SectionViewSize section_view_size(const Ctx& c) {
+    const auto& m = c.mdl;
+    SectionViewSize t;
+    for (int e = 1; e <= m.nelp; ++e) {
+        t.nodes += c.fcs.nnosec(m.isecp(e));
+        t.triangles += c.fcs.nelsec(m.isecp(e));
+    }
+    return t;
+}
+
 int wsecex_unit(int nelp) {
     if (nelp <= 9) return 500;
     if (nelp <= 99) return 5000;
@@ -19,22 +29,6 @@ int wsecex_unit(int nelp) {
 }
 
 namespace {
-
-// Node and triangle totals of the file: the section meshes of all frame elements.
-struct Totals {
-    long long nodes = 0, triangles = 0;
-};
-
-Totals totals(const Ctx& c) {
-    const auto& m = c.mdl;
-    const auto& s = c.fcs;
-    Totals t;
-    for (int e = 1; e <= m.nelp; ++e) {
-        t.nodes += s.nnosec(m.isecp(e));
-        t.triangles += s.nelsec(m.isecp(e));
-    }
-    return t;
-}
 
 // Where each node of each section type first appears: triangle t and local node k of the first
 // incidence entry naming it, triangles and local nodes scanned in order; t = 0 when none does.
@@ -83,10 +77,10 @@ void wsecex(Ctx& c) {
     auto& m = c.mdl;
     const auto& s = c.fcs;
     const int passo = c.drv.passo;
-    const Totals tot = totals(c);
+    const SectionViewSize tot = section_view_size(c);
     // Node numbers beyond the element fields: the file was announced as skipped before step 1.
     if (tot.nodes > viewer::wide.largest_node()) return;
-    if (passo != 1 && !driver::passo_saida(passo, m.nprint)) return;
+    if (passo != 1 && !driver::is_output_step(passo, m.nprint)) return;
     viewer::Writer w(c.io.out(wsecex_unit(m.nelp)), viewer::wide);
     SectionNodes at(c);
     if (passo == 1) {

@@ -58,7 +58,7 @@ TEST(OutputStepRule, TwoStagesOfThreeSteps) {
         for (int stage = 1; stage <= 2; ++stage)
             for (int ipasso = 1; ipasso <= 3; ++ipasso) {
                 ++passo;
-                if (driver::passo_saida(passo, tc.nprint)) got.insert(passo);
+                if (driver::is_output_step(passo, tc.nprint)) got.insert(passo);
             }
         EXPECT_EQ(got, tc.output_steps) << "nprint " << tc.nprint;
     }
@@ -66,11 +66,11 @@ TEST(OutputStepRule, TwoStagesOfThreeSteps) {
 
 TEST(OutputStepRule, QuotientInSinglePrecision) {
     // 16777217 is not a single-precision number: it rounds to 2^24, a multiple of 8.
-    EXPECT_TRUE(driver::passo_saida(16777217, 8));
-    EXPECT_FALSE(driver::passo_saida(16777215, 8));
+    EXPECT_TRUE(driver::is_output_step(16777217, 8));
+    EXPECT_FALSE(driver::is_output_step(16777215, 8));
     // 300000/3 = 100000 exactly; 300001/3 leaves a third.
-    EXPECT_TRUE(driver::passo_saida(300000, 3));
-    EXPECT_FALSE(driver::passo_saida(300001, 3));
+    EXPECT_TRUE(driver::is_output_step(300000, 3));
+    EXPECT_FALSE(driver::is_output_step(300001, 3));
 }
 
 TEST(MainProgram, EndLinesDifferFieldByField) {
@@ -90,7 +90,7 @@ TEST(MainProgram, EndLinesDifferFieldByField) {
         auto& v = c.drv;
         v.hora0 = tc.t0[0], v.min0 = tc.t0[1], v.seg0 = tc.t0[2], v.cent0 = tc.t0[3];
         v.hora1 = tc.t1[0], v.min1 = tc.t1[1], v.seg1 = tc.t1[2], v.cent1 = tc.t1[3];
-        driver::linhasfim(c);
+        driver::end_lines(c);
         c.io.flush_all();
         const Lines got = read_lines(d.p / "console");
         const Lines want = {fort::list_line({"inicio", tc.t0[0], tc.t0[1], tc.t0[2], tc.t0[3]}),
@@ -102,7 +102,7 @@ TEST(MainProgram, EndLinesDifferFieldByField) {
 
 TEST(MainProgram, WallClockFieldsInRange) {
     short h = -1, m = -1, s = -1, cs = -1;
-    driver::relogio(h, m, s, cs);
+    driver::clock_time(h, m, s, cs);
     EXPECT_TRUE(h >= 0 && h < 24);
     EXPECT_TRUE(m >= 0 && m < 60);
     EXPECT_TRUE(s >= 0 && s <= 60);
@@ -115,10 +115,10 @@ TEST(MainProgram, OpensTheSixteenFiles) {
     write_lines(d.p / "tc.txt", {"kept"});
     Ctx c;
     c.io.set_folder(d.p.string());
-    driver::abrearq(c);
+    driver::open_run_files(c);
     EXPECT_EQ(c.drv.arq_pavimento, "pavimento.txt" + std::string(17, ' '));
     EXPECT_EQ(c.drv.arq_sec_portico.size(), 30u);
-    EXPECT_EQ(c.drv.arq_mola, driver::fixo30("mola.txt"));
+    EXPECT_EQ(c.drv.arq_mola, driver::name_in_30("mola.txt"));
     c.io.flush_all();
     for (const char* f : {"mola.txt", "tc.txt", "tp.txt", "stempcasc.txt", "stempportico.txt", "pavimento.txt",
                           "sec_casca.txt", "multex.txt", "sec_portico.txt", "saida", "posicaoatual.txt", "desnov.txt",
@@ -131,7 +131,7 @@ TEST(MainProgram, OpensTheSixteenFiles) {
 
 TEST(MainProgram, InstallsAssemblyAndSparseSolve) {
     Ctx c;
-    driver::instala_rotinas(c);
+    driver::install_program_routines(c);
     EXPECT_EQ(c.drv.rt.assemble, &driver::montag);
     EXPECT_EQ(c.drv.rt.solve, &driver::ressis);
 }
@@ -171,7 +171,7 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         TempDir d;
         Ctx c;
         c.io.capture_console((d.p / "console").string());
-        driver::instala_rotinas(c);
+        driver::install_program_routines(c);
         c.drv.rt.frame = {};   // a build without the frame routines
         c.drv.rt.joints = {};  // and without the joint routines
         c.mdl.nel = tc.nel;
@@ -185,7 +185,7 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         else c.drv.rt.writers = {};  // a build without result writers
         std::string got;
         try {
-            driver::verifica_rotinas(c);
+            driver::check_routines_present(c);
         } catch (const fort::FatalStop& e) {
             got = e.what();
         }
@@ -204,12 +204,12 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         TempDir d;
         Ctx c;
         c.io.capture_console((d.p / "console").string());
-        driver::instala_rotinas(c);
+        driver::install_program_routines(c);
         c.drv.rt.shell = {};
         c.mdl.nel = 2;
         c.mdl.nfc = 0;
         bool complete = true;
-        EXPECT_NO_THROW(complete = driver::verifica_rotinas(c));
+        EXPECT_NO_THROW(complete = driver::check_routines_present(c));
         c.io.flush_all();
         EXPECT_FALSE(complete);
         const Lines con = read_lines(d.p / "console");
@@ -220,11 +220,11 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
     }
     Ctx c;
     c.drv.rt.joints.ligang = dummy_nj;
-    EXPECT_EQ(driver::rotinas_ausentes(c, driver::Familia::ligacao), "monlig, ligatu");
+    EXPECT_EQ(driver::missing_routines(c, driver::RoutineFamily::joints), "monlig, ligatu");
     // The writers a model needs follow its element kinds.
     c.mdl.nelp = 1;
     c.drv.rt.writers.wdesl = dummy;
-    EXPECT_EQ(driver::rotinas_ausentes(c, driver::Familia::escrita), "dumpos, wsecex, wesfp1, wesfp2");
+    EXPECT_EQ(driver::missing_routines(c, driver::RoutineFamily::writers), "dumpos, wsecex, wesfp1, wesfp2");
 }
 
 // The stage loop over a test-only system: one lumped mass M on a spring k to ground on every
@@ -357,7 +357,7 @@ struct Sdof {
 TEST(StageLoop, TwoStagesReadInTurnWithOutputEverySecondStep) {
     LoopRun r;
     auto& c = *r.c;
-    driver::estagios(c);
+    driver::run_stages(c);
     c.io.flush_all();
 
     // Console: four iterations per step (a linear system meets the tolerance at once), then the
@@ -427,7 +427,7 @@ TEST(StageLoop, SingularSystemStopsNamingStepAndIteration) {
     r.ls.singular_ia = 1;
     std::string msg;
     try {
-        driver::estagios(*r.c);
+        driver::run_stages(*r.c);
     } catch (const fort::FatalStop& e) {
         msg = e.what();
     }
@@ -467,7 +467,7 @@ TEST(StageLoop, StepWithoutFreeEquationsEndsAfterFourIterations) {
     c->drv.rt.assemble = loop_assemble;
     c->drv.rt.solve = driver::ressis;
     c->io.capture_console((d.p / "console").string());
-    driver::iteracoes(*c);
+    driver::newton_iterations(*c);
     c->io.flush_all();
     EXPECT_EQ(c->drv.ia, 4);
     EXPECT_TRUE(std::isnan(c->drv.erro));
@@ -500,7 +500,7 @@ TEST(NewtonIterations, StepAtTheIterationLimitIsReported) {
         c->io.set_folder(d.p.string());
         c->io.open_out(50, "saida");
         c->io.capture_console((d.p / "console").string());
-        driver::iteracoes(*c);
+        driver::newton_iterations(*c);
         c->io.flush_all();
         const Lines con = read_lines(d.p / "console");
         const Lines saida = read_lines(d.p / "saida");
@@ -520,6 +520,30 @@ TEST(NewtonIterations, StepAtTheIterationLimitIsReported) {
             EXPECT_TRUE(saida.empty());
             for (const auto& l : con) EXPECT_FALSE(has(l, "iteration limit")) << l;
         }
+    }
+}
+
+// The closing count of steps that ended at the iteration limit: none, one, several.
+TEST(NewtonIterations, ClosingLinesCountTheStepsAtTheLimit) {
+    const char* text = "reached the iteration limit without meeting the tolerance";
+    for (const int n : {0, 1, 3}) {
+        TempDir d;
+        Ctx c;
+        c.io.set_folder(d.p.string());
+        c.io.open_out(50, "saida");
+        c.io.capture_console((d.p / "console").string());
+        c.drv.unconverged_steps = n;
+        driver::report_unconverged_steps(c);
+        c.io.flush_all();
+        const Lines con = read_lines(d.p / "console"), saida = read_lines(d.p / "saida");
+        if (n == 0) {
+            EXPECT_TRUE(con.empty());
+            EXPECT_TRUE(saida.empty());
+            continue;
+        }
+        const std::string want = fort::list_line({n, std::string(n == 1 ? "step " : "steps ") + text});
+        EXPECT_EQ(con, Lines{want});
+        EXPECT_EQ(saida, Lines{want});
     }
 }
 
@@ -547,8 +571,8 @@ fs::path example(const TempDir& d) {
 TEST(SolverRun, ShellExampleReadsItsModelAndStopsBeforeStagesWithoutShellElements) {
     {
         Ctx c;
-        driver::instala_rotinas(c);
-        if (driver::rotinas_ausentes(c, driver::Familia::casca).empty())
+        driver::install_program_routines(c);
+        if (driver::missing_routines(c, driver::RoutineFamily::shell).empty())
             GTEST_SKIP() << "the shell element routines are built";
     }
     const std::string want = "shell element routines are not available in this build";

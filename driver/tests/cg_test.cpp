@@ -99,7 +99,7 @@ TEST_F(CgTest, StopsAtIterationLimitAndSaysSo) {
     const auto r = driver::gradcj(c);
     EXPECT_FALSE(r.converged);
     EXPECT_EQ(r.iterations, 12);
-    EXPECT_NE(console().find("sem convergência"), std::string::npos);
+    EXPECT_NE(console().find("conjugate gradients did not converge"), std::string::npos);
 }
 
 TEST_F(CgTest, ExplicitLimitBelowConvergence) {

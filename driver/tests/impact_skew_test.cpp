@@ -31,7 +31,7 @@ void set_entries(Ctx& c, int nbc) {
 
 }  // namespace
 
-TEST(TlImpact, ClampCases) {
+TEST(ImpactClamp, ClampCases) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         double xc, dc;
@@ -68,7 +68,7 @@ TEST(TlImpact, ClampCases) {
     }
 }
 
-TEST(TlSkew, RoundTripForShellAndFrameNodesAndTwoEntries) {
+TEST(SkewSupports, RoundTripForShellAndFrameNodesAndTwoEntries) {
     auto c = tl::make_model({7, 12, 7});
     auto& m = c->mdl;
     set_entries(*c, 3);
@@ -106,7 +106,7 @@ TEST(TlSkew, RoundTripForShellAndFrameNodesAndTwoEntries) {
 // Back to the global axes B itself is applied, entry by entry (here a frame slightly off
 // orthonormal, so that applying B and undoing B^T give different numbers); an entry without a
 // frame (zeros) leaves its node alone both ways.
-TEST(TlSkew, ToGlobalAppliesBAndZeroFrameIsSkipped) {
+TEST(SkewSupports, ToGlobalAppliesBAndZeroFrameIsSkipped) {
     auto c = tl::make_model({7, 7});
     auto& m = c->mdl;
     set_entries(*c, 2);
@@ -135,7 +135,7 @@ TEST(TlSkew, ToGlobalAppliesBAndZeroFrameIsSkipped) {
     for (long i = 8; i <= 14; ++i) EXPECT_EQ(m.qcur(i), before[i - 1]);
 }
 
-TEST(TlSkew, ExternalForcesGlobalToLocal) {
+TEST(SkewSupports, ExternalForcesGlobalToLocal) {
     auto c = tl::make_model({7});
     auto& m = c->mdl;
     set_entries(*c, 1);
@@ -153,7 +153,7 @@ TEST(TlSkew, ExternalForcesGlobalToLocal) {
 
 // At a skew node the step's loads and prescribed positions are formed as global vectors and then
 // turned into the local axes; repeating the step does not rotate old values again.
-TEST(TlSkew, StepLoadsAndPrescribedPositionsAtASkewNode) {
+TEST(SkewSupports, StepLoadsAndPrescribedPositionsAtASkewNode) {
     auto c = tl::make_model({7});
     auto& m = c->mdl;
     set_entries(*c, 1);
@@ -174,7 +174,7 @@ TEST(TlSkew, StepLoadsAndPrescribedPositionsAtASkewNode) {
     for (long i = 1; i <= 3; ++i) m.qcur(i) = m.q0(i) + 0.05 * i;
     for (int rep = 0; rep < 2; ++rep) {
         c->drv.ipasso = rep + 1;
-        driver::preditor(*c);
+        driver::predictor(*c);
         EXPECT_EQ(m.fext(1), 0.0);  // prescribed local equation: no load
         EXPECT_NEAR(m.fext(2), -std::sin(a) * 10.0, 1e-14);
         EXPECT_NEAR(m.fext(3), 0.0, 1e-15);
@@ -190,7 +190,7 @@ TEST(TlSkew, StepLoadsAndPrescribedPositionsAtASkewNode) {
 
 // At a skew node a local equation whose code is neither 0 nor 1 takes no load and keeps the
 // value it had, as it would away from skew supports; the free ones take the rotated loads.
-TEST(TlSkew, OtherCodeAtASkewNodeKeepsItsForce) {
+TEST(SkewSupports, OtherCodeAtASkewNodeKeepsItsForce) {
     auto c = tl::make_model({7});
     auto& m = c->mdl;
     set_entries(*c, 1);
@@ -206,7 +206,7 @@ TEST(TlSkew, OtherCodeAtASkewNodeKeepsItsForce) {
     m.pnod(2) = 4.0;
     m.dof_fixed(2) = 2;
     m.fext(2) = 0.75;  // left by an earlier stage
-    driver::preditor(*c);
+    driver::predictor(*c);
     EXPECT_EQ(m.fext(2), 0.75);
     EXPECT_NEAR(m.fext(1), std::cos(a) * 10.0 + std::sin(a) * 4.0, 1e-14);
     EXPECT_EQ(m.fext(3), 0.0);
@@ -236,7 +236,7 @@ void skew_solve(Ctx& c) {
 
 // A node held along local axis 1 of a skew support and pushed along global x moves along local
 // axis 2 only, by the projection of the load.
-TEST(TlSkew, NewtonStepWithALocalRestraint) {
+TEST(SkewSupports, NewtonStepWithALocalRestraint) {
     auto c = tl::make_model({3});
     auto& m = c->mdl;
     set_entries(*c, 1);
@@ -257,8 +257,8 @@ TEST(TlSkew, NewtonStepWithALocalRestraint) {
     c->drv.rt.assemble = skew_assemble;
     c->drv.rt.solve = skew_solve;
     c->io.capture_console(tl::tmpdir("skewnewton") + "/console.txt");
-    driver::preditor(*c);
-    driver::iteracoes(*c);
+    driver::predictor(*c);
+    driver::newton_iterations(*c);
     const double u2 = -5.0 * sa / kSpring;  // along local axis 2 = (-sa, ca, 0)
     EXPECT_NEAR(m.qcur(1), 1.0 - sa * u2, 1e-6);
     EXPECT_NEAR(m.qcur(2), 2.0 + ca * u2, 1e-6);
@@ -269,7 +269,7 @@ TEST(TlSkew, NewtonStepWithALocalRestraint) {
 
 // The clamp works on global positions; at a skew node a clamp on any axis flags the whole
 // position triple.
-TEST(TlSkew, ClampAtASkewNodeFlagsTheTriple) {
+TEST(SkewSupports, ClampAtASkewNodeFlagsTheTriple) {
     auto c = tl::make_model({3, 3});
     auto& m = c->mdl;
     set_entries(*c, 1);

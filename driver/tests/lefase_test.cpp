@@ -121,7 +121,7 @@ std::string law(std::vector<double> v) {
 
 }  // namespace
 
-TEST(TlStage, TwoStagesStoredAndEchoed) {
+TEST(StageReader, TwoStagesStoredAndEchoed) {
     const auto dir = tl::tmpdir("stage");
     tl::write_file(dir + "/pavimento.txt", std::string(kStage1) + kStage2);
     auto c = stage_model(dir);
@@ -282,7 +282,7 @@ TEST(TlStage, TwoStagesStoredAndEchoed) {
     for (size_t i = 0; i < expect2.size(); ++i) EXPECT_EQ(all[expect.size() + i], expect2[i]) << "line " << i + 1;
 }
 
-TEST(TlStage, NumbersOutOfRangeAndEarlyEndStopWithFileAndLine) {
+TEST(StageReader, NumbersOutOfRangeAndEarlyEndStopWithFileAndLine) {
     struct Case {
         std::string text;
         long line;

@@ -32,38 +32,38 @@ void no_mass(Ctx&) {}
 
 }  // namespace
 
-TEST(TlLoads, CornerAndEndInterpolation) {
+TEST(ElementLoadIntegrals, CornerAndEndInterpolation) {
     fort::Arr2<double> q(2, 10);
     q(2, 1) = q(2, 4) = q(2, 10) = 5.0;
-    driver::intcanto(q, 2);
+    driver::corner_interpolation(q, 2);
     for (int j = 1; j <= 10; ++j) EXPECT_NEAR(q(2, j), 5.0, 1e-14);
     // a single corner: linear fall to zero; the value at a node is a/3 times its distance count
     q(1, 1) = 3.0;
-    driver::intcanto(q, 1);
+    driver::corner_interpolation(q, 1);
     const double expect[11] = {0, 3, 2, 1, 0, 2, 1, 0, 1, 0, 0};
     for (int j = 1; j <= 10; ++j) EXPECT_NEAR(q(1, j), expect[j], 1e-15) << j;
 
     fort::Arr2<double> p(1, 4);
     p(1, 1) = 1.0;
     p(1, 4) = 4.0;
-    driver::intponta(p, 1, 4);
+    driver::end_interpolation(p, 1, 4);
     EXPECT_NEAR(p(1, 2), 2.0, 1e-15);
     EXPECT_NEAR(p(1, 3), 3.0, 1e-15);
     fort::Arr2<double> r(1, 3);
     r(1, 1) = 1.0;
     r(1, 3) = 2.0;
-    driver::intponta(r, 1, 3);
+    driver::end_interpolation(r, 1, 3);
     EXPECT_NEAR(r(1, 2), 1.5, 1e-15);
     fort::Arr2<double> two(1, 2);
     two(1, 1) = 1.0;
     two(1, 2) = 7.0;
-    driver::intponta(two, 1, 2);
+    driver::end_interpolation(two, 1, 2);
     EXPECT_EQ(two(1, 1), 1.0);
 }
 
 // Load integrals of straight frame elements: [2 1; 1 2] l/6 with two nodes; with three nodes the
 // row sums are the integrals of the quadratic Lagrange functions, l/6, 2l/3, l/6.
-TEST(TlLoads, FrameLoadIntegrals) {
+TEST(ElementLoadIntegrals, FrameLoadIntegrals) {
     for (int notp : {2, 3}) {
         auto c = tl::make_model({13, 13, 13}, 13);
         tl::add_elements(*c, 0, 1, notp);
@@ -106,7 +106,7 @@ TEST(TlLoads, FrameLoadIntegrals) {
     }
 }
 
-TEST(TlLoads, MissingKernelsStopWithAMessage) {
+TEST(ElementLoadIntegrals, MissingKernelsStopWithAMessage) {
     auto c = tl::make_model({13, 13}, 13);
     tl::add_elements(*c, 0, 1, 2);
     EXPECT_THROW(driver::matpor(*c), fort::FatalStop);
@@ -121,7 +121,7 @@ TEST(TlLoads, MissingKernelsStopWithAMessage) {
 
 // Shell surface integrals on a flat triangle: the entries of m10 add up to its area and a uniform
 // load gives a total force equal to load times area.
-TEST(TlLoads, ShellSurfaceIntegralsAndNodalLoads) {
+TEST(ElementLoadIntegrals, ShellSurfaceIntegralsAndNodalLoads) {
     std::vector<int> nd(10, 7);
     auto c = tl::make_model(nd);
     tl::add_elements(*c, 1, 0, 2);
@@ -156,7 +156,7 @@ TEST(TlLoads, ShellSurfaceIntegralsAndNodalLoads) {
 // Follower pressure on a shell patch: along the reference directors at the first iteration of a
 // stage, along the current (rotated) directors otherwise; per node the force is intensity times
 // the row sum of m10 times the law.
-TEST(TlFollower, ShellPressureFollowsTheRotatedDirectors) {
+TEST(FollowerLoads, ShellPressureFollowsTheRotatedDirectors) {
     std::vector<int> nd(10, 7);
     auto c = tl::make_model(nd);
     tl::add_elements(*c, 1, 0, 2);
@@ -201,7 +201,7 @@ TEST(TlFollower, ShellPressureFollowsTheRotatedDirectors) {
 }
 
 // The follower shell force is summed term by term as d_c * qnc * m10 * f, left to right.
-TEST(TlFollower, ShellPressureTermsInFormulaOrder) {
+TEST(FollowerLoads, ShellPressureTermsInFormulaOrder) {
     std::vector<int> nd(10, 7);
     auto c = tl::make_model(nd);
     tl::add_elements(*c, 1, 0, 2);
@@ -228,7 +228,7 @@ TEST(TlFollower, ShellPressureTermsInFormulaOrder) {
 
 // Follower nodal loads on frame nodes: each value along its nodal vector, shared among the
 // frame elements at the node; rotating the vectors rotates the force.
-TEST(TlFollower, FrameNodalLoadsFollowTheRotatedVectors) {
+TEST(FollowerLoads, FrameNodalLoadsFollowTheRotatedVectors) {
     auto c = tl::make_model({12, 12, 12, 7}, 12);
     tl::add_elements(*c, 0, 2, 2);
     auto& m = c->mdl;

@@ -109,9 +109,9 @@ void run_steps(Ctx& c, int npt, const std::function<void(Ctx&)>& after = {}) {
     for (int ip = 1; ip <= npt; ++ip) {
         c.drv.ipasso = ip;
         c.drv.passo += 1;
-        driver::preditor(c);
-        driver::iteracoes(c);
-        driver::corretor(c);
+        driver::predictor(c);
+        driver::newton_iterations(c);
+        driver::corrector(c);
         for (long i = 1; i <= m.ndof; ++i) m.dxstep(i) = m.qcur(i) - m.xprev(i);
         if (after) after(c);
     }
@@ -119,7 +119,7 @@ void run_steps(Ctx& c, int npt, const std::function<void(Ctx&)>& after = {}) {
 
 }  // namespace
 
-TEST(TlTimeLaw, TableOfCoefficientsAndTimes) {
+TEST(TimeLaws, TableOfCoefficientsAndTimes) {
     struct Case {
         std::vector<double> cf;  // c1..c11
         double t, f;             // values worked out by hand
@@ -146,7 +146,7 @@ TEST(TlTimeLaw, TableOfCoefficientsAndTimes) {
     }
 }
 
-TEST(TlNewmark, PredictorLoadsAndPrescribedPositions) {
+TEST(NewmarkStep, PredictorLoadsAndPrescribedPositions) {
     TestSystem ts;
     auto c = test_model({3, 3}, ts, "pred");
     auto& m = c->mdl;
@@ -172,7 +172,7 @@ TEST(TlNewmark, PredictorLoadsAndPrescribedPositions) {
     d.cbase(2) = 2.0;   // f_b = 2t = 2
     d.cdist(3) = 1.0;   // f_d = t^2 = 1
     d.cdistp(6) = 0.5;  // f_p = 0.5 cos(0) = 0.5
-    driver::preditor(*c);
+    driver::predictor(*c);
     for (long i = 1; i <= 6; ++i) {
         const double q = i, v = 0.1 * i, a = -0.2 * i;
         EXPECT_NEAR(m.qn(i), q / 0.3 / 0.25 + v / 0.3 / 0.5 + a * (0.5 / 0.3 - 1.0), 1e-13);
@@ -191,7 +191,7 @@ TEST(TlNewmark, PredictorLoadsAndPrescribedPositions) {
 // rest position with velocity v0 (so the zero start acceleration is in equilibrium), the step
 // recurrence is the trapezoidal rule, whose exact solution is u_n = (v0/w) sin(n th),
 // v_n = v0 cos(n th), th = 2 atan(w h / 2): no amplitude decay, period stretched by w h / th.
-TEST(TlNewmark, AverageAccelerationMatchesClosedFormOverManySteps) {
+TEST(NewmarkStep, AverageAccelerationMatchesClosedFormOverManySteps) {
     TestSystem ts;
     auto c = test_model({3}, ts, "linear");
     auto& m = c->mdl;
@@ -224,7 +224,7 @@ TEST(TlNewmark, AverageAccelerationMatchesClosedFormOverManySteps) {
 
 // A hardening spring under a suddenly applied load: Newton's norms fall quadratically and the
 // converged step satisfies the equation of motion.
-TEST(TlNewton, NonlinearSpringConvergesQuadratically) {
+TEST(NewtonIterations, NonlinearSpringConvergesQuadratically) {
     TestSystem ts;
     auto c = test_model({3}, ts, "nonlin");
     auto& m = c->mdl;
@@ -256,7 +256,7 @@ TEST(TlNewton, NonlinearSpringConvergesQuadratically) {
     EXPECT_NEAR(mass * m.acel(1) + k * (u + alpha * u * u * u), P, 1e-9);
 }
 
-TEST(TlNewton, IterationCountsFollowTheLimitRule) {
+TEST(NewtonIterations, IterationCountsFollowTheLimitRule) {
     struct Case {
         int written;     // iteration limit as written in the model file
         double inc;      // 0: the linear system converges at once; else a fixed non-zero increment
@@ -294,7 +294,7 @@ TEST(TlNewton, IterationCountsFollowTheLimitRule) {
     }
 }
 
-TEST(TlNewton, ConsoleLinesAndNormLeavesOutParameterFourAndContacts) {
+TEST(NewtonIterations, ConsoleLinesAndNormLeavesOutParameterFourAndContacts) {
     TestSystem ts;
     auto c = test_model({7}, ts, "norm");
     auto& m = c->mdl;
@@ -319,7 +319,7 @@ TEST(TlNewton, ConsoleLinesAndNormLeavesOutParameterFourAndContacts) {
 // Free equations all at the origin: the denominator is zero. A moving node gives an infinite
 // norm, so the step runs to the iteration limit and goes on; a node that does not move gives no
 // number, so the step ends after four iterations.
-TEST(TlNewton, ZeroDenominatorRunsOn) {
+TEST(NewtonIterations, ZeroDenominatorRunsOn) {
     for (double load : {1.0, 0.0}) {
         TestSystem ts;
         auto c = test_model({3}, ts, "zeroden");
@@ -342,7 +342,7 @@ TEST(TlNewton, ZeroDenominatorRunsOn) {
 }
 
 // An increment that is no number stops the run with a console line.
-TEST(TlNewton, IncrementThatIsNotFiniteStopsTheRun) {
+TEST(NewtonIterations, IncrementThatIsNotFiniteStopsTheRun) {
     TestSystem ts;
     auto c = test_model({3}, ts, "nan");
     ts.mass[1] = ts.mass[2] = ts.mass[3] = 1.0;
@@ -353,12 +353,12 @@ TEST(TlNewton, IncrementThatIsNotFiniteStopsTheRun) {
     c->io.flush_all();
     auto lines = tl::read_lines(c->io.out(6).name());
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines.back().find("nao finita"), std::string::npos);
+    EXPECT_NE(lines.back().find("increment norm not finite"), std::string::npos);
 }
 
 // A prescribed equation follows q0 + urec*f_b(t) exactly and pulls a free mass through a spring;
 // an equation with another code gets no load yet moves as a free equation.
-TEST(TlNewmark, SettlementsAndPrescribedEquations) {
+TEST(NewmarkStep, SettlementsAndPrescribedEquations) {
     TestSystem ts;
     auto c = test_model({3, 3}, ts, "settle");
     auto& m = c->mdl;
@@ -406,7 +406,7 @@ TEST(TlNewmark, SettlementsAndPrescribedEquations) {
 }
 
 // A mass thrown at a face of the impact cube stays inside it and is flagged while on the face.
-TEST(TlImpact, MassThrownAtAFaceStaysInside) {
+TEST(ImpactClamp, MassThrownAtAFaceStaysInside) {
     TestSystem ts;
     auto c = test_model({3}, ts, "impact");
     auto& m = c->mdl;

@@ -8,7 +8,7 @@
 
 using driver::ptgauss;
 
-TEST(TlGauss, KnownRules) {
+TEST(GaussLegendrePoints, KnownRules) {
     double x[3], w[3];
     ptgauss(1, x, w);
     EXPECT_EQ(x[0], 0.0);
@@ -31,7 +31,7 @@ TEST(TlGauss, KnownRules) {
 
 // An n-point rule integrates every monomial up to degree 2n-1 exactly: the integral of x^k over
 // [-1, 1] is 2/(k+1) for even k and 0 for odd k.
-TEST(TlGauss, ExactForPolynomialsUpToDegree2nMinus1) {
+TEST(GaussLegendrePoints, ExactForPolynomialsUpToDegree2nMinus1) {
     for (int n = 1; n <= 20; ++n) {
         std::vector<double> x(n), w(n);
         ptgauss(n, x.data(), w.data());
@@ -50,7 +50,7 @@ TEST(TlGauss, ExactForPolynomialsUpToDegree2nMinus1) {
     }
 }
 
-TEST(TlGauss, AscendingSymmetricAndWeightsSumToTwo) {
+TEST(GaussLegendrePoints, AscendingSymmetricAndWeightsSumToTwo) {
     for (int n = 1; n <= 100; ++n) {
         std::vector<double> x(n), w(n);
         ptgauss(n, x.data(), w.data());
@@ -67,7 +67,7 @@ TEST(TlGauss, AscendingSymmetricAndWeightsSumToTwo) {
     }
 }
 
-TEST(TlGauss, NothingWrittenForNoPointsAndTableCapacity) {
+TEST(GaussLegendrePoints, NothingWrittenForNoPointsAndTableCapacity) {
     double x[2] = {7.0, 7.0}, w[2] = {7.0, 7.0};
     ptgauss(0, x, w);
     ptgauss(-3, x, w);

@@ -32,7 +32,7 @@ std::unique_ptr<Ctx> temp_model(const std::string& dir) {
 }  // namespace
 
 // Two steps of both files: sections in any order, each block replacing what it names.
-TEST(TlTemp, BlocksReadPerStepAndEchoed) {
+TEST(SectionTemperatures, BlocksReadPerStepAndEchoed) {
     const auto dir = tl::tmpdir("temp");
     tl::write_file(dir + "/tc.txt",
                    "passo\n7\ntemperaturas\nsecao\n2\nl ti ts\n1 10.5 20.5\nsecao\n1\nl ti ts\n2 3 4\n1 1 2\n"
@@ -83,7 +83,7 @@ TEST(TlTemp, BlocksReadPerStepAndEchoed) {
     EXPECT_EQ(tl::read_lines(dir + "/stempportico.txt"), ep);
 }
 
-TEST(TlTemp, NoSectionsAndBadNumbers) {
+TEST(SectionTemperatures, NoSectionsAndBadNumbers) {
     const auto dir = tl::tmpdir("temp0");
     tl::write_file(dir + "/tc.txt", "passo\n1\ntemperaturas\npasso\n2\ntemperaturas\n");
     tl::write_file(dir + "/tp.txt", "passo\n1\nsecao\n1\nno temp\n4 10\n");

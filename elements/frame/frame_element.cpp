@@ -98,6 +98,11 @@ void axial_point_to_element(Ctx& c) {
     auto& m = c.mdl;
     auto& w = c.fel;
     const int np = w.np, notp = m.notp, N = notp * np, e = m.iel;
+    for (int a = 0; a < np; ++a)
+        for (int b = 0; b < a; ++b) {
+            w.sMM[a * np + b] = w.sMM[b * np + a];
+            w.sNN[a * np + b] = w.sNN[b * np + a];
+        }
     rotate_block(c, w.sMM.data(), np);
     rotate_block(c, w.sMN.data(), np);
     rotate_block(c, w.sNN.data(), np);
@@ -163,7 +168,7 @@ void deforp(Ctx& c) {
     w.egl(4) = (C(3, 3) - 1.0) / 2.0;
     w.egl(5) = C(1, 3) / 2.0;
     w.egl(6) = C(2, 3) / 2.0;
-    materials::pontop(c, m.iel, m.icam, m.igaxial, m.igauss, c.fel.tptp, C);
+    materials::evaluate_frame_point(c, m.iel, m.icam, m.igaxial, m.igauss, c.fel.tptp, C);
 }
 
 void dadqe(Ctx& c) {
@@ -381,7 +386,8 @@ void rigpor(Ctx& c) {
         }
     }
     // Section sums: MM(a, b) += u_M(a) . v_M(b), MN(a, b) += u_M(a) . v_N(b), NN(a, b) += u_N(a) . v_N(b),
-    // written as rows of outer products so that the inner loop runs over b.
+    // written as rows of outer products so that the inner loop runs over b. MM and NN are
+    // symmetric (D and W are): only b >= a is summed, the rest is copied per axial point.
     for (int r = 0; r < 15; ++r)
         for (int b = 0; b < np; ++b) {
             w.vMT[r * np + b] = w.vM[16 * b + r];
@@ -397,13 +403,12 @@ void rigpor(Ctx& c) {
             const double x = um[r], y = un[r];
             const double* vm = &w.vMT[r * np];
             const double* vn = &w.vNT[r * np];
-            if (x != 0.0)
-                for (int b = 0; b < np; ++b) {
-                    mm[b] += x * vm[b];
-                    mn[b] += x * vn[b];
-                }
+            if (x != 0.0) {
+                for (int b = a; b < np; ++b) mm[b] += x * vm[b];
+                for (int b = 0; b < np; ++b) mn[b] += x * vn[b];
+            }
             if (y != 0.0)
-                for (int b = 0; b < np; ++b) nn[b] += y * vn[b];
+                for (int b = a; b < np; ++b) nn[b] += y * vn[b];
         }
     }
 }
@@ -474,30 +479,37 @@ void massp(Ctx& c) {
     auto& m = c.mdl;
     const int e = m.iel, notp = m.notp, nd = m.ndofp;
     const int is = m.isecp(e);
-    for (int t = 1; t <= c.fcs.nelsec(is); ++t) {
-        detail::set_triangle(c, is, t);
-        for (int ig = 1; ig <= m.ng1; ++ig) {
-            m.igaxial = ig;
-            axial_point(c, m.zg1(ig));
+    // Per axial point: the density moments of the section (integrals of rho f_a f_b with
+    // f = (1, x1, x2)), then spread over the node pairs with L_i L_j.
+    for (int ig = 1; ig <= m.ng1; ++ig) {
+        m.igaxial = ig;
+        axial_point(c, m.zg1(ig));
+        axial_frame(c);
+        double S[3][3] = {};
+        for (int t = 1; t <= c.fcs.nelsec(is); ++t) {
+            detail::set_triangle(c, is, t);
             for (int p = 1; p <= m.npga; ++p) {
                 detail::set_section_point(c, p);
-                jac0p(c);
+                reference_at_section_point(c);
                 const double w = m.wA(p) * m.detj0 * c.fcs.rop(m.imat) * m.wg1(ig);
                 const double fa[3] = {1.0, m.ysec(1), m.ysec(2)};
-                for (int i = 1; i <= notp; ++i)
-                    for (int j = 1; j <= notp; ++j) {
-                        const double ll = w * m.sfp(i) * m.sfp(j);
-                        for (int al = 1; al <= 3; ++al)
-                            for (int be = 1; be <= 3; ++be)
-                                c.fel.mlp(3 * (j - 1) + al, 3 * (i - 1) + be, e) += ll * fa[al - 1] * fa[be - 1];
-                    }
+                for (int al = 0; al < 3; ++al)
+                    for (int be = 0; be < 3; ++be) S[al][be] += w * fa[al] * fa[be];
             }
         }
+        for (int i = 1; i <= notp; ++i)
+            for (int j = 1; j <= notp; ++j) {
+                const double ll = m.sfp(i) * m.sfp(j);
+                for (int al = 1; al <= 3; ++al)
+                    for (int be = 1; be <= 3; ++be) c.fel.mlp(3 * (j - 1) + al, 3 * (i - 1) + be, e) += ll * S[al - 1][be - 1];
+            }
     }
     for (int i = 1; i <= notp; ++i)
         for (int j = 1; j <= notp; ++j)
             for (int q = 1; q <= 3; ++q) {
-                const int P[3] = {q, 4 + q, 8 + q};
+                // The moments of x1 belong to g2 (parameters 9-11) and those of x2 to g1
+                // (parameters 5-7), as the section point is X + x2 g1 + x1 g2.
+                const int P[3] = {q, 8 + q, 4 + q};
                 for (int al = 1; al <= 3; ++al)
                     for (int be = 1; be <= 3; ++be)
                         c.fel.mep((i - 1) * nd + P[al - 1], (j - 1) * nd + P[be - 1], e) =

@@ -36,7 +36,10 @@ struct JointState {
     Arr2<double> teta0;     // (nnos, 38): unwrapping reference of the joint angle: the reference angle at
                             // step 1, afterwards the angle at the end of the previous step (ligatu)
     Arr2<double> tetamarc;  // (nnos, 38): joint angle at the previous evaluation of the item
-    Arr2<double> ligst1;    // (nnos, 38): hardening of the spring (increase of its yield moment)
+    // (nnos, 38): hardening of the spring (increase of its yield moment). On a segment as steep
+    // as the elastic spring (kplast = +infinity, see model/topology.hpp) the update adds the whole
+    // excess moment here and leaves ligst3 unchanged (the limit of the return mapping).
+    Arr2<double> ligst1;
     Arr2<double> ligst2;    // (nnos, 38): relative rotation of the item at the previous spring update
     Arr2<double> ligst3;    // (nnos, 38): plastic rotation of the hinge
     Arr3<double> ligvb0;    // (nnos, 38, 3): side-1 reference vector, stored at step 1 (changes sign when

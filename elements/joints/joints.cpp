@@ -87,23 +87,7 @@ SpringLaw spring_law(const model::ModelState& m, int im) {
     return law;
 }
 
-// The spring material of an item from the spring codes of its two element ends at node n.
-int spring_of(const model::ModelState& m, const Sides& s, int n) {
-    const int c1 = m.m2(s.e1, s.r1 == m.notp ? 2 : 1);
-    const int c2 = m.m2(s.e2, s.r2 == m.notp ? 2 : 1);
-    if (c1 >= 0 && c2 >= 0) return m.rigidez(c1) > m.rigidez(c2) ? c2 : c1;
-    if (c1 >= 0) return c1;
-    if (c2 >= 0) return c2;
-    if (m.nmatmola == 1) return 1;
-    const std::string msg = "the joint of frame elements " + std::to_string(s.e1) + " and " + std::to_string(s.e2) +
-                            " at node " + std::to_string(n) + " has no spring material: both ends give a negative " +
-                            "spring code and mola.txt holds " + std::to_string(m.nmatmola) + " materials";
-    throw fort::FatalStop(msg);
-}
-
 }  // namespace
-
-int item_spring(const Ctx& c, int n, int j) { return spring_of(c.mdl, sides(c.mdl, n, j), n); }
 
 void ligang(Ctx& c, int n, int j) {
     auto& m = c.mdl;
@@ -111,7 +95,8 @@ void ligang(Ctx& c, int n, int j) {
     const auto& d = c.drv;
     JointWork& w = js.work;
     const Sides s = sides(m, n, j);
-    m.imola = spring_of(m, s, n);
+    // The item's own spring, chosen at input from the codes of its two element ends.
+    m.imola = m.item_spring(n, j);
     side_vectors(m, s, w);
 
     // The spring rotation is measured from the angle of the reference vectors; the first evaluation

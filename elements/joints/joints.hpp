@@ -9,13 +9,6 @@
 
 namespace joints {
 
-
-// Spring material of item j of node n from the spring codes (m2) of the two element ends at the
-// node: the softer of two named materials (the first on a tie), the one named when the other end
-// names none, material 1 when neither names one and mola.txt holds exactly one. Depends on
-// nothing but the model, so the order in which items are evaluated does not matter.
-int item_spring(const Ctx& c, int n, int j);
-
 // Evaluates item j of node n at the current nodal vectors (xpc as the frame element left it):
 // angle, spring update, force and tangent into c.jnt.work; when ia = 0 writes nine diagnostic
 // records to saida.

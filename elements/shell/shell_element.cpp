@@ -36,7 +36,7 @@ inline void row_strains(const double f[3], const double v[3], double zl1, double
     out[2] = 0.25 * zl34 * (2.0 * f[2] * v[2]) - (k1 * out[0] + k2 * out[1]) / p2;
 }
 
-// Force and tangent of the current point added into c.sel.fint and c.sel.kel (upper triangle).
+// Force and tangent of the current point added into c.sel.fint_el and c.sel.kel (upper triangle).
 void point_stiffness(Ctx& c, const double N[10], const double Nx[10], const double Ny[10]) {
     auto& m = c.mdl;
     auto& k = c.sel;
@@ -108,7 +108,7 @@ void point_stiffness(Ctx& c, const double N[10], const double Nx[10], const doub
     for (int col = 0; col < 70; ++col) {
         double f = 0;
         for (int i = 0; i < 6; ++i) f += s6[i] * k.bmat[i][col];
-        k.fint[col] += wt * f;
+        k.fint_el[col] += wt * f;
     }
 
     // Material matrix on the six strains, the repeated shears gathered: D6 = P^T (D - Ddet) P.
@@ -212,7 +212,7 @@ void elcas(Ctx& c) {
     }
 
     std::fill(k.kel.begin(), k.kel.end(), 0.0);
-    std::fill(std::begin(k.fint), std::end(k.fint), 0.0);
+    std::fill(std::begin(k.fint_el), std::end(k.fint_el), 0.0);
     const int is = m.isec(e);
     const int ncam = c.scs.ncamadas(is);
     double N[10], Nx[10], Ny[10];
@@ -249,7 +249,7 @@ void elcas(Ctx& c) {
 
     // Into the element arrays: force, upper triangle, inertia, then the mirror.
     double* K = k.kel.data();
-    for (int r = 1; r <= 70; ++r) c.sel.fcas(r, e) += k.fint[r - 1];
+    for (int r = 1; r <= 70; ++r) c.sel.fcas(r, e) += k.fint_el[r - 1];
     for (int s = 1; s <= 70; ++s)
         for (int r = 1; r <= s; ++r) c.sel.kcas(r, s, e) += K[70 * (s - 1) + (r - 1)];
     if (d.gama != 1.0) {

@@ -80,8 +80,12 @@ struct ShellElementState {
 
     // ---- current shell point, left by jac1c, gradef and poisc (fgrad and cgreen also by the
     //      frame points, through gradef)
-    FFixed<double, 3> xpt;          // interpolated director: reference (after jac0c), current (after jac1c)
-    FFixed<double, 10> wfp1;        // p, p,xi, p,eta, g,xi (4..6), unused (7), g,eta (8..10)
+    // Interpolated director in 1..3: reference (after jac0c), current (after jac1c); sized for
+    // the frame's use of the same table.
+    FFixed<double, 5> xpt;
+    // p, p,xi, p,eta, g,xi (4..6), unused (7), g,eta (8..10) at a shell point; sized for the
+    // frame's use of the same table.
+    FFixed<double, 40> wfp1;
     FFixed<double, 6, 3> fgrad;     // deformation gradient F in rows 1..3 (rows 4..6 zero)
     FFixed<double, 3, 3> cgreen;    // C = F^T F (shears scaled by zlay after the point strain)
     FFixed<double, 6> egl;          // Green strain 11, 22, 12, 33, 13, 23
@@ -105,10 +109,11 @@ struct ShellElementState {
     double bmat[6][70] = {};                        // strain derivatives, global parameter components
     double dbm[6][70] = {};                         // (D - Ddet) bmat times the point weight
     std::vector<double> kel = std::vector<double>(70 * 70);  // element tangent, column-major
-    double fint[70] = {};                           // element internal force
+    double fint_el[70] = {};                        // internal force of the current element
 
-    // ---- stress recovery: copies of the material history, restored after an output step
-    std::vector<double> keep_hisc1, keep_hisc2, keep_dano, keep_eref;
+    // ---- stress recovery: the material history of the element in hand (hisc1, hisc2, dano and
+    //      the six eref_c of every layer, point index and thickness point), restored after it
+    std::vector<double> keep_history;
 };
 
 // Allocates, zeroed, the arrays above for the counts of m (nel, ndofp); called by the model

@@ -1,5 +1,6 @@
-// The layered 10-node cubic shell triangle: point kernels, element driver, mass matrices, skew
-// rotation of element matrices and the stress recovery of output steps.
+// The layered 10-node cubic shell triangle: point kernels, element driver, mass matrix and the
+// stress recovery of output steps. (The skew rotation of the element matrices is the driver's
+// block rotation, driver::skew_element_shell.)
 //
 // Calling convention: the caller sets the current item (c.mdl.iel, icam, imat, itec, igauss,
 // igesp, xi, eta, zt, with sf/dsf filled by model::ftri10) and the kernels leave their results in
@@ -14,21 +15,21 @@ namespace shellel {
 
 // Reference geometry of the point. Reads iel, imat, itec, zt, sf, dsf, xcas, xcasc, nexp and the
 // layer's thickness and eccentricity. Leaves tang, base3 (columns e1, e2, n), base0 (leading 7x7
-// block), wkc2 and wkc1 (nodal parameters in local components), shk.xpt (reference director),
+// block), wkc2 and wkc1 (nodal parameters in local components), c.sel.xpt (reference director),
 // jac3 (A0), detj0 and detj = detj0 / (h/2).
 void jac0c(Ctx& c);
 // Current mapping gradient. Reads wkc1 of the jac0c call at the same point, itec, zt, sf, dsf.
-// Leaves shk.xpt (current director), shk.wfp1 and jac3c (A1).
+// Leaves c.sel.xpt (current director), c.sel.wfp1 and jac3c (A1).
 void jac1c(Ctx& c);
 // Deformation gradient and right Cauchy-Green tensor. Reads jac3, detj0, jac3c. Leaves jac3inv,
-// shk.fgrad (F in rows 1..3) and shk.cgreen (C = F^T F). Serves the frame points too.
+// c.sel.fgrad (F in rows 1..3) and c.sel.cgreen (C = F^T F). Serves the frame points too.
 void gradef(Ctx& c);
-// Thickness-direction data of the point. Reads shk.cgreen, iel, icam, igesp, itec, imat and the
-// section tables. Leaves shk.egl(1:2), c.mat.spt2 (effective Poisson ratios yz, xz, yx, xy),
-// shk.spt0, shk.spt1, shk.zlay, shk.kap1, shk.kap2.
+// Thickness-direction data of the point. Reads c.sel.cgreen, iel, icam, igesp, itec, imat and the
+// section tables. Leaves c.sel.egl(1:2), c.mat.spt2 (effective Poisson ratios yz, xz, yx, xy),
+// c.sel.spt0, c.sel.spt1, c.sel.zlay, c.sel.kap1, c.sel.kap2.
 void poisc(Ctx& c);
 // Point strain and stress: poisc, the transverse shears of C scaled by zlay, the Green strain
-// shk.egl, then the material point (thermal strain from c.sel.tpt, constitutive update, damage
+// c.sel.egl, then the material point (thermal strain from c.sel.tpt, constitutive update, damage
 // update when ia > 2) leaving c.mat.epsgl, deps, dmat1, ddet and tens.
 void deforc(Ctx& c);
 
@@ -48,13 +49,10 @@ void elcas(Ctx& c);
 // Mass matrix of element iel into mlc(:,:,iel) and mcasca(:,:,iel). Stops the run when a point
 // of a layer has a reference Jacobian determinant that is not positive or not finite.
 void massc(Ctx& c);
-// The stop on a bad reference Jacobian of the current point (element iel, layer icam, surface
-// point igauss, thickness point igesp); does nothing for a positive finite detj0.
-void check_reference_jacobian(const Ctx& c);
 
 // ---- stress recovery of an output step
 
-// Cauchy stress of the current point from shk.fgrad and c.mat.tens: writes shk.sigc, shk.sigt,
+// Cauchy stress of the current point from c.sel.fgrad and c.mat.tens: writes c.sel.sigc, c.sel.sigt,
 // tens(1:6) and sig11 .. sig23 (iel, igauss). Stops the run on a deformation gradient whose
 // determinant is not positive or not finite.
 void cauchc(Ctx& c);

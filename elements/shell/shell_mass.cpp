@@ -10,6 +10,10 @@
 
 namespace shellel {
 
+namespace {
+
+// The stop on a bad reference Jacobian of the current point (element iel, layer icam, surface
+// point igauss, thickness point igesp); nothing for a positive finite detj0.
 void check_reference_jacobian(const Ctx& c) {
     const auto& m = c.mdl;
     if (std::isfinite(m.detj0) && m.detj0 > 0.0) return;
@@ -20,6 +24,8 @@ void check_reference_jacobian(const Ctx& c) {
       << "direction of layer " << m.icam << " is not parallel to the normal";
     throw fort::FatalStop(s.str());
 }
+
+}  // namespace
 
 void massc(Ctx& c) {
     auto& m = c.mdl;

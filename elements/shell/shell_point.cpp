@@ -292,7 +292,7 @@ void deforc(Ctx& c) {
     k.egl(6) = C(2, 3) / 2.0;
     // The material point takes the strain in the order 11, 22, 33, 12, 13, 23.
     const double green[6] = {k.egl(1), k.egl(2), k.egl(4), k.egl(3), k.egl(5), k.egl(6)};
-    materials::pontoc(c, m.iel, m.icam, m.igauss, m.igesp, c.sel.tpt, green);
+    materials::evaluate_shell_point(c, m.iel, m.icam, m.igauss, m.igesp, c.sel.tpt, green);
 }
 
 void gathc(Ctx& c) {

@@ -1,4 +1,4 @@
-// Pieces of the shell point kernels, so that the element computation can form what depends only
+// Steps of the shell point kernels, so that the element computation can form what depends only
 // on the surface point and the layer once and the rest per thickness point.
 #pragma once
 #include "model/context.hpp"

@@ -19,23 +19,29 @@ void node_point(int k, double& xi, double& eta) {
     eta = tab[k - 1][1];
 }
 
-// Copies of the material history arrays of the shell points (the damage update changes them).
-void keep_history(Ctx& c) {
+// The material history of element e's points (every layer, point index and thickness point)
+// copied out (keep) or back (restore): the damage update of the recovery changes it. One element
+// at a time, so the copy stays small whatever the model.
+void element_history(Ctx& c, int e, bool keep) {
     auto& m = c.mdl;
-    auto& k = c.sel;
-    k.keep_hisc1 = m.hisc1.raw();
-    k.keep_hisc2 = m.hisc2.raw();
-    k.keep_dano = m.dano.raw();
-    k.keep_eref = m.eref_c.raw();
-}
-
-void restore_history(Ctx& c) {
-    auto& m = c.mdl;
-    auto& k = c.sel;
-    m.hisc1.raw() = k.keep_hisc1;
-    m.hisc2.raw() = k.keep_hisc2;
-    m.dano.raw() = k.keep_dano;
-    m.eref_c.raw() = k.keep_eref;
+    auto& buf = c.sel.keep_history;
+    const long nl = m.hisc1.extent(2), np = m.hisc1.extent(3), nt = m.hisc1.extent(4);
+    buf.resize(static_cast<std::size_t>(nl * np * nt * 9));
+    std::size_t i = 0;
+    auto move = [&](double& v) {
+        if (keep)
+            buf[i++] = v;
+        else
+            v = buf[i++];
+    };
+    for (long l = 1; l <= nl; ++l)
+        for (long p = 1; p <= np; ++p)
+            for (long t = 1; t <= nt; ++t) {
+                move(m.hisc1(e, l, p, t));
+                move(m.hisc2(e, l, p, t));
+                move(m.dano(e, l, p, t));
+                for (int j = 1; j <= 6; ++j) move(m.eref_c(e, l, p, t, j));
+            }
 }
 
 }  // namespace
@@ -89,9 +95,9 @@ void tsaic(Ctx& c) {
     auto& m = c.mdl;
     const auto& s = c.scs;
     for (auto* a : {&c.out.forc1, &c.out.forc2, &c.out.forc3, &c.out.forc4, &c.out.momc1, &c.out.momc2, &c.out.momc3}) a->fill(0.0);
-    keep_history(c);
     for (int e = 1; e <= m.nel; ++e) {
         m.iel = e;
+        element_history(c, e, true);
         gathc(c);
         const int is = m.isec(e);
         for (int kp = 1; kp <= 10; ++kp) {
@@ -124,8 +130,8 @@ void tsaic(Ctx& c) {
                 }
             }
         }
+        element_history(c, e, false);
     }
-    restore_history(c);
 }
 
 }  // namespace shellel

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "bancada.hpp"
+#include "point_bench.hpp"
 
-using namespace bancada;
+using namespace pointbench;
 
 namespace {
 
@@ -14,51 +14,51 @@ Material simetrico(double sigma, double E = 200000, double nu = 0.3) {
     return isotropo(E, nu, {{sigma, sigma / E, sigma, sigma / E}, {sigma * 1.2, 0.02, sigma * 1.2, 0.02}});
 }
 
-class Const : public ::testing::TestWithParam<Familia> {};
+class YieldCriterion : public ::testing::TestWithParam<Kind> {};
 
 }  // namespace
 
 // ---- temperature factor of frame points
 
-struct CasoTemp {
+struct TemperatureCase {
     int itport;
     double tmax, tmin, tptp, tau;
 };
 
-class FatorTemp : public ::testing::TestWithParam<CasoTemp> {};
+class TemperatureFactors : public ::testing::TestWithParam<TemperatureCase> {};
 
-TEST_P(FatorTemp, FollowsTheTemperatureRange) {
+TEST_P(TemperatureFactors, FollowsTheTemperatureRange) {
     const auto k = GetParam();
     Ctx c;
     c.mdl.itport = k.itport;
     c.mdl.temperaturamax = k.tmax;
     c.mdl.tempmin = k.tmin;
     c.fel.tptp = k.tptp;
-    EXPECT_EQ(materials::fatortemp(c), k.tau);
+    EXPECT_EQ(materials::temperature_factor(c), k.tau);
 }
 
-INSTANTIATE_TEST_SUITE_P(Materials, FatorTemp,
-                         ::testing::Values(CasoTemp{0, 600, 20, 20, 1.0}, CasoTemp{0, 600, 20, 310, 1.0},
-                                           CasoTemp{0, 600, 20, 600, 1.0}, CasoTemp{1, 600, 20, 20, 2.0},
-                                           CasoTemp{1, 600, 20, 310, 1.0},
-                                           CasoTemp{1, 600, 20, 600, 0.10000000149011612},
-                                           CasoTemp{1, 600, 20, -50, 2.0},
-                                           CasoTemp{1, 600, 20, 900, 0.10000000149011612},
+INSTANTIATE_TEST_SUITE_P(Materials, TemperatureFactors,
+                         ::testing::Values(TemperatureCase{0, 600, 20, 20, 1.0}, TemperatureCase{0, 600, 20, 310, 1.0},
+                                           TemperatureCase{0, 600, 20, 600, 1.0}, TemperatureCase{1, 600, 20, 20, 2.0},
+                                           TemperatureCase{1, 600, 20, 310, 1.0},
+                                           TemperatureCase{1, 600, 20, 600, 0.10000000149011612},
+                                           TemperatureCase{1, 600, 20, -50, 2.0},
+                                           TemperatureCase{1, 600, 20, 900, 0.10000000149011612},
                                            // a closed range: the limits of the factor as it closes
-                                           CasoTemp{1, 300, 300, 250, 2.0},
-                                           CasoTemp{1, 300, 300, 300, 0.10000000149011612},
-                                           CasoTemp{1, 300, 300, 350, 0.10000000149011612}));
+                                           TemperatureCase{1, 300, 300, 250, 2.0},
+                                           TemperatureCase{1, 300, 300, 300, 0.10000000149011612},
+                                           TemperatureCase{1, 300, 300, 350, 0.10000000149011612}));
 
 TEST(MaterialsFrame, TemperatureFactorScalesModuliAndCurvesNotPoissonRatios) {
     const double E = 200000, nu = 0.3, sigma = 250;
     const double lam = E * nu / ((1 + nu) * (1 - 2 * nu)), mu = E / (2 * (1 + nu));
     for (double tptp : {20.0, 310.0, 600.0}) {
-        Ponto p(Familia::Portico);
+        PointBench p(Kind::Frame);
         p.material(simetrico(sigma, E, nu));
         auto& c = p.c();
         c.mdl.itport = 1;
         c.fel.tptp = tptp;
-        const double tau = materials::fatortemp(c);
+        const double tau = materials::temperature_factor(c);
         p.constitutiva(2, {0, 0, 0, 0, 0, 0});
         auto& d = p.mat().dmat1;
         // Normal block: tau times the isotropic one (the ratios keep their value); shears as given.
@@ -88,8 +88,8 @@ TEST(MaterialsFrame, TemperatureFactorScalesModuliAndCurvesNotPoissonRatios) {
 
 // ---- criterion constants
 
-TEST_P(Const, EqualYieldStressesGiveTheVonMisesThreshold) {
-    Ponto p(GetParam());
+TEST_P(YieldCriterion, EqualYieldStressesGiveTheVonMisesThreshold) {
+    PointBench p(GetParam());
     const double sigma = 250;
     p.material(simetrico(sigma));
     p.constitutiva(2, {0.001, 0, 0, 0, 0, 0});
@@ -97,9 +97,9 @@ TEST_P(Const, EqualYieldStressesGiveTheVonMisesThreshold) {
     for (int j = 1; j <= 6; ++j) EXPECT_EQ(p.mat().fatl(j), 0.0);
 }
 
-TEST_P(Const, UnequalYieldStressesPutBothUniaxialLimitsOnTheCriterion) {
-    Ponto p(GetParam());
-    const std::vector<Linha> cv = {{1, 0.001, 2, 0.002}, {1.1, 0.01, 2.2, 0.02}};
+TEST_P(YieldCriterion, UnequalYieldStressesPutBothUniaxialLimitsOnTheCriterion) {
+    PointBench p(GetParam());
+    const std::vector<Row> cv = {{1, 0.001, 2, 0.002}, {1.1, 0.01, 2.2, 0.02}};
     p.material(isotropo(1000, 0.2, cv));
     p.constitutiva(2, {0.001, 0, 0, 0, 0, 0});
     auto& mt = p.mat();
@@ -114,7 +114,7 @@ TEST_P(Const, UnequalYieldStressesPutBothUniaxialLimitsOnTheCriterion) {
     mt.deps.fill(-7);
     p.constitutiva(1, {0.001, 0, 0, 0, 0, 0});
     for (int j = 1; j <= 3; ++j) EXPECT_EQ(mt.fatl(j), 1.0);
-    auto& Q = p.fam == Familia::Casca ? p.c().scs.dmatc : p.c().fcs.dmatp;
+    auto& Q = p.fam == Kind::Shell ? p.c().scs.dmatc : p.c().fcs.dmatp;
     for (int i = 1; i <= 6; ++i)
         for (int j = 1; j <= 6; ++j) EXPECT_EQ(mt.dmatl(i, j), Q(1, i, j));
     for (int j = 1; j <= 9; ++j) {
@@ -125,11 +125,11 @@ TEST_P(Const, UnequalYieldStressesPutBothUniaxialLimitsOnTheCriterion) {
 
 // The constants in the order written: alpha, beta, gamma, delta (a sum over the three directions
 // of their pairs), the threshold and kappa, for unequal yield stresses in the three directions.
-TEST_P(Const, CriterionConstantsInTheirWrittenOrder) {
+TEST_P(YieldCriterion, CriterionConstantsInTheirWrittenOrder) {
     const double T[3] = {1, 1.34, 1.7}, C[3] = {2, 3.1, 7.3};
     Material m = isotropo(1000, 0.2, {});
     for (int d = 0; d < 3; ++d) m.curvas[d] = {{T[d], 0.001, C[d], 0.002}, {T[d] * 1.1, 0.01, C[d] * 1.1, 0.02}};
-    Ponto p(GetParam());
+    PointBench p(GetParam());
     p.material(m);
     p.constitutiva(2, {0.001, 0, 0, 0, 0, 0});
     const double s3 = 1.7320508075688772;
@@ -146,7 +146,7 @@ TEST_P(Const, CriterionConstantsInTheirWrittenOrder) {
     const double delta = (r2 * r2) * sd;
     const double disc = gama * gama - 6.0 * delta;
     EXPECT_EQ(p.mat().xcrit, (alfa * gama - delta * beta) / disc);
-    auto& F = p.fam == Familia::Casca ? p.c().scs.fatc : p.c().fcs.fatp;
+    auto& F = p.fam == Kind::Shell ? p.c().scs.fatc : p.c().fcs.fatp;
     EXPECT_EQ(p.mat().fatl(1), F(1, 1) * ((6.0 * alfa - gama * beta) / (-disc)));
 }
 
@@ -163,8 +163,8 @@ Material tres_direcoes() {
 }
 }  // namespace
 
-TEST_P(Const, DirectionWeightsFollowTheNormalStresses) {
-    Ponto p(GetParam());
+TEST_P(YieldCriterion, DirectionWeightsFollowTheNormalStresses) {
+    PointBench p(GetParam());
     p.material(tres_direcoes());
     // Uniaxial stress along x: the x curve alone. T = C in every direction, so the uniaxial value
     // is a fixed multiple of its argument and the moduli are those of the x curve.
@@ -179,8 +179,8 @@ TEST_P(Const, DirectionWeightsFollowTheNormalStresses) {
     EXPECT_EQ(p.seg(7).raw(), p.seg(4).raw());
 }
 
-TEST_P(Const, PureShearWeighsTheDirectionsEquallyWithoutNaN) {
-    Ponto p(GetParam());
+TEST_P(YieldCriterion, PureShearWeighsTheDirectionsEquallyWithoutNaN) {
+    PointBench p(GetParam());
     p.material(tres_direcoes());
     p.constitutiva(2, {0, 0, 0, 0.001, 0, 0});
     const double t1 = 200, t2 = (150.0 + 260 + 300) / 3, e1 = 0.001, e2 = (0.011 + 0.006 + 0.02) / 3;
@@ -193,8 +193,8 @@ TEST_P(Const, PureShearWeighsTheDirectionsEquallyWithoutNaN) {
     EXPECT_TRUE(std::isfinite(p.seg(4)(1, 1)));
 }
 
-TEST_P(Const, SegmentCountZeroKeepsTheOldBreakpoints) {
-    Ponto p(GetParam(), 2);
+TEST_P(YieldCriterion, SegmentCountZeroKeepsTheOldBreakpoints) {
+    PointBench p(GetParam(), 2);
     p.material(tres_direcoes(), 1);
     Material m0 = simetrico(250);
     for (auto& cv : m0.curvas) cv.resize(1);
@@ -204,7 +204,7 @@ TEST_P(Const, SegmentCountZeroKeepsTheOldBreakpoints) {
     const auto c4 = p.seg(4).raw(), c5 = p.seg(5).raw();
     p.c().mdl.imat = 2;
     p.c().drv.ia = 2;
-    if (p.fam == Familia::Casca)
+    if (p.fam == Kind::Shell)
         materials::constc(p.c());
     else
         materials::constp(p.c());
@@ -214,8 +214,8 @@ TEST_P(Const, SegmentCountZeroKeepsTheOldBreakpoints) {
     EXPECT_NEAR(p.mat().xcrit, 250 / sq3, 1e-9);
 }
 
-TEST_P(Const, SameInputsGiveSameOutputs) {
-    Ponto p(GetParam());
+TEST_P(YieldCriterion, SameInputsGiveSameOutputs) {
+    PointBench p(GetParam());
     p.material(tres_direcoes());
     p.eref(1) = 0.0002;
     p.constitutiva(2, {0.001, -0.0003, 0.0002, 0.0004, 0, 0.0001});
@@ -234,5 +234,5 @@ TEST_P(Const, SameInputsGiveSameOutputs) {
     EXPECT_EQ(m2.deps(7), m2.deps(4));
 }
 
-INSTANTIATE_TEST_SUITE_P(Materials, Const, ::testing::Values(Familia::Casca, Familia::Portico),
-                         [](const auto& i) { return std::string(nome(i.param)); });
+INSTANTIATE_TEST_SUITE_P(Materials, YieldCriterion, ::testing::Values(Kind::Shell, Kind::Frame),
+                         [](const auto& i) { return std::string(kind_name(i.param)); });

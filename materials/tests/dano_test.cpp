@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "bancada.hpp"
+#include "point_bench.hpp"
 #include "common/fatal.hpp"
 
-using namespace bancada;
+using namespace pointbench;
 
 namespace {
 
@@ -14,20 +14,20 @@ const double sq3 = std::sqrt(3.0);
 const double qa = 0.3333333432674408, qb = -0.1666666716337204;
 const double E = 200000, sy = 250;
 
-class Dano : public ::testing::TestWithParam<Familia> {};
+class DamageUpdate : public ::testing::TestWithParam<Kind> {};
 
 std::array<double, 6> axial(double e) { return {e, 0, 0, 0, 0, 0}; }
 
 // Bilinear or multilinear curve with equal tension and compression, the same in all directions.
 Material curva(double nu, const std::vector<std::pair<double, double>>& pts) {
-    std::vector<Linha> cv;
+    std::vector<Row> cv;
     for (auto [s, e] : pts) cv.push_back({s, e, s, e});
     return isotropo(E, nu, cv);
 }
 
-double damage(Ponto& p) { return p.fam == Familia::Casca ? p.c().mdl.dano(1, 1, 1, 1) : 0.0; }
+double damage(PointBench& p) { return p.fam == Kind::Shell ? p.c().mdl.dano(1, 1, 1, 1) : 0.0; }
 
-void expect_finite(Ponto& p) {
+void expect_finite(PointBench& p) {
     auto& m = p.mat();
     for (int i = 1; i <= 9; ++i) {
         EXPECT_TRUE(std::isfinite(m.tens(i)));
@@ -42,19 +42,19 @@ void expect_finite(Ponto& p) {
 
 // A uniaxial trial stress of twice the yield stress, no hardening: the multiplier is 0.5, the
 // reference strain moves by half the elastic strain and the stress comes back to the yield stress.
-TEST_P(Dano, TwiceTheYieldStressReturnsHalfway) {
-    Ponto p(GetParam());
+TEST_P(DamageUpdate, TwiceTheYieldStressReturnsHalfway) {
+    PointBench p(GetParam());
     const double nu = 0.3;
     p.material(curva(nu, {{sy, sy / E}, {sy, 10 * sy / E}}));
     const auto eps = uniaxial(2 * sy, E, nu);
-    p.avalia(3, eps);
+    p.evaluate_set_point(3, eps);
     auto& m = p.mat();
     EXPECT_NEAR(m.tens(1), sy, 1e-7 * sy);
     EXPECT_NEAR(m.tens(2), 0.0, 1e-9 * sy);
     EXPECT_NEAR(p.eref(1), 0.5 * eps[0], 1e-7 * eps[0]);
     EXPECT_NEAR(p.eref(2), 0.5 * eps[1], 1e-7 * eps[0]);
     EXPECT_NEAR(p.eref(3), 0.5 * eps[2], 1e-7 * eps[0]);
-    if (p.fam == Familia::Casca) {
+    if (p.fam == Kind::Shell) {
         EXPECT_NEAR(damage(p), 0.5, 1e-7);
     }
     EXPECT_EQ(p.hist2(), 0.0);  // zero plastic modulus
@@ -79,18 +79,18 @@ TEST_P(Dano, TwiceTheYieldStressReturnsHalfway) {
 
 // Monotonic loading on a bilinear curve: the stress follows the curve, the plastic strain and the
 // damage grow; unloading is elastic and changes no history but the equivalent strain.
-TEST_P(Dano, HardensAlongItsCurveAndUnloadsElastically) {
-    Ponto p(GetParam());
+TEST_P(DamageUpdate, HardensAlongItsCurveAndUnloadsElastically) {
+    PointBench p(GetParam());
     const double et = 20000, ey = sy / E;
     p.material(curva(0.0, {{sy, ey}, {sy + et * 0.05, ey + 0.05}}));
     double dano_ant = 0, h_ant = 0;
     for (double e : {0.002, 0.003, 0.004, 0.006}) {
-        p.avalia(3, axial(e));
+        p.evaluate_set_point(3, axial(e));
         const double want = sy + et * (e - ey);
         EXPECT_NEAR(p.mat().tens(1), want, 1e-5 * want) << e;
         EXPECT_NEAR(p.eref(1), e - want / E, 1e-9) << e;
         expect_finite(p);
-        if (p.fam == Familia::Casca) {
+        if (p.fam == Kind::Shell) {
             EXPECT_GT(damage(p), dano_ant);
         }
         EXPECT_GT(p.hist2(), h_ant);
@@ -99,7 +99,7 @@ TEST_P(Dano, HardensAlongItsCurveAndUnloadsElastically) {
     }
     const double s6 = p.mat().tens(1);
     const double ep = p.eref(1);
-    p.avalia(3, axial(0.005));
+    p.evaluate_set_point(3, axial(0.005));
     EXPECT_NEAR(p.mat().tens(1), s6 - E * 0.001, 1e-6 * s6);
     EXPECT_EQ(p.eref(1), ep);
     EXPECT_EQ(p.hist2(), h_ant);
@@ -114,43 +114,43 @@ TEST_P(Dano, HardensAlongItsCurveAndUnloadsElastically) {
 
 // One evaluation across a breakpoint of a trilinear curve runs in two passes and lands on the
 // second segment; epsgl holds the full strain again afterwards.
-TEST_P(Dano, BreakpointSplitsTheEvaluationInTwoPasses) {
-    Ponto p(GetParam());
+TEST_P(DamageUpdate, BreakpointSplitsTheEvaluationInTwoPasses) {
+    PointBench p(GetParam());
     const double ey = sy / E, e2 = ey + 50.0 / 20000, e3 = e2 + 20.0 / 2000;
     p.material(curva(0.0, {{sy, ey}, {300, e2}, {320, e3}}));
-    p.avalia(3, axial(0.006));
+    p.evaluate_set_point(3, axial(0.006));
     EXPECT_NEAR(p.mat().tens(1), 300 + 2000 * (0.006 - e2), 1e-5);
     EXPECT_NEAR(p.mat().epsgl(1), 0.006, 1e-18);
     // The breakpoint now lies behind the point: the second segment alone.
-    p.avalia(3, axial(0.008));
+    p.evaluate_set_point(3, axial(0.008));
     EXPECT_NEAR(p.mat().tens(1), 300 + 2000 * (0.008 - e2), 1e-5);
     expect_finite(p);
 }
 
 // A negative volumetric strain takes the compressive branch of the curves.
-TEST_P(Dano, CompressionUsesTheCompressiveBranch) {
-    Ponto p(GetParam());
+TEST_P(DamageUpdate, CompressionUsesTheCompressiveBranch) {
+    PointBench p(GetParam());
     const double ey = sy / E, et = 20000;
     Material m = isotropo(E, 0.0, {{sy, ey, sy, ey}, {sy, 0.05, sy + et * (0.05 - ey), 0.05}});
     p.material(m);
-    p.avalia(3, axial(-0.003));
+    p.evaluate_set_point(3, axial(-0.003));
     EXPECT_NEAR(p.mat().tens(1), -(sy + et * (0.003 - ey)), 1e-3);
     // A fresh point in tension: the tensile branch has zero slope.
-    Ponto q(GetParam());
+    PointBench q(GetParam());
     q.material(m);
-    q.avalia(3, axial(0.003));
+    q.evaluate_set_point(3, axial(0.003));
     EXPECT_NEAR(q.mat().tens(1), sy, 1e-3);
 }
 
 // A point whose hardening offset has used up the threshold is released: the tangent drops to
 // 1 - 0.99 of the stiffness and the stress of the evaluation is zero.
-TEST_P(Dano, ExhaustedPointIsReleased) {
-    Ponto p(GetParam());
+TEST_P(DamageUpdate, ExhaustedPointIsReleased) {
+    PointBench p(GetParam());
     p.material(curva(0.3, {{sy, sy / E}, {sy, 10 * sy / E}}));
-    p.avalia(2, uniaxial(sy / 2, E, 0.3));
+    p.evaluate_set_point(2, uniaxial(sy / 2, E, 0.3));
     p.hist2() = -2 * p.mat().xcrit;
     const auto eps = uniaxial(sy / 2, E, 0.3);
-    p.avalia(3, eps);
+    p.evaluate_set_point(3, eps);
     auto& m = p.mat();
     const double f = static_cast<double>(0.99f);
     for (int i = 1; i <= 9; ++i) {
@@ -165,16 +165,16 @@ TEST_P(Dano, ExhaustedPointIsReleased) {
 
 // Softening down to nothing: the stress follows the falling branch, then the point is released
 // and carries no stress; nothing undefined leaves the point on the way.
-TEST_P(Dano, SofteningEndsInRelease) {
-    Ponto p(GetParam());
+TEST_P(DamageUpdate, SofteningEndsInRelease) {
+    PointBench p(GetParam());
     const double ey = sy / E;
     p.material(curva(0.0, {{sy, ey}, {0.0, ey + 0.01}}));
     for (double e : {0.002, 0.004, 0.008}) {
-        p.avalia(3, axial(e));
+        p.evaluate_set_point(3, axial(e));
         EXPECT_NEAR(p.mat().tens(1), sy - 25000 * (e - ey), 1e-3) << e;
     }
     for (double e : {0.011, 0.012, 0.014, 0.016, 0.02, 0.03}) {
-        p.avalia(3, axial(e));
+        p.evaluate_set_point(3, axial(e));
         expect_finite(p);
     }
     EXPECT_EQ(p.mat().tens(1), 0.0);
@@ -182,13 +182,13 @@ TEST_P(Dano, SofteningEndsInRelease) {
 }
 
 // A yielding point whose equation for the multiplier degenerates stops the run with its message.
-TEST_P(Dano, TotalDeteriorationStopsTheRun) {
-    Ponto p(GetParam());
+TEST_P(DamageUpdate, TotalDeteriorationStopsTheRun) {
+    PointBench p(GetParam());
     p.material(curva(0.3, {{sy, sy / E}, {sy, 10 * sy / E}}));
-    p.avalia(2, uniaxial(sy / 2, E, 0.3));
+    p.evaluate_set_point(2, uniaxial(sy / 2, E, 0.3));
     p.hist2() = -p.mat().xcrit;  // no strength left
     try {
-        p.avalia(3, uniaxial(1e-4 * sy, E, 0.3));
+        p.evaluate_set_point(3, uniaxial(1e-4 * sy, E, 0.3));
         FAIL() << "no stop";
     } catch (const fort::FatalStop& e) {
         // the log has the line of the law; the run's message also says where
@@ -201,8 +201,8 @@ TEST_P(Dano, TotalDeteriorationStopsTheRun) {
 
 // A hydrostatic strain or stress has a zero deviatoric form, which rounding may leave slightly
 // negative; the point takes it as zero instead of passing on the root of a negative number.
-TEST_P(Dano, NearlyHydrostaticStatesLeaveNoNaN) {
-    Ponto p(GetParam());
+TEST_P(DamageUpdate, NearlyHydrostaticStatesLeaveNoNaN) {
+    PointBench p(GetParam());
     p.material(curva(0.3, {{sy, sy / E}, {sy, 10 * sy / E}}));
     auto& mt = p.mat();
     auto forma = [&](const double* v) {  // v . (M v), summed as the update sums it
@@ -224,7 +224,7 @@ TEST_P(Dano, NearlyHydrostaticStatesLeaveNoNaN) {
         const double v[7] = {0, g[0], g[1], g[2], 0, 0, 0};
         if (forma(v) >= 0) continue;
         ++achados;
-        p.avalia(3, g);
+        p.evaluate_set_point(3, g);
         expect_finite(p);
         EXPECT_EQ(p.hist1(), 0.0);
     }
@@ -240,7 +240,7 @@ TEST_P(Dano, NearlyHydrostaticStatesLeaveNoNaN) {
         for (int j = 1; j <= 6; ++j) v[j] = mt.tens(j);
         if (forma(v) >= 0) continue;
         ++achados;
-        p.avalia(3, g);
+        p.evaluate_set_point(3, g);
         expect_finite(p);
         EXPECT_EQ(mt.ddet(1, 1), 0.0);  // elastic
     }
@@ -249,62 +249,62 @@ TEST_P(Dano, NearlyHydrostaticStatesLeaveNoNaN) {
 
 // Breakpoints that do not increase along the curve: the evaluation still returns with the full
 // strain in epsgl.
-TEST_P(Dano, NonIncreasingBreakpointsRestoreTheStrain) {
-    Ponto p(GetParam());
+TEST_P(DamageUpdate, NonIncreasingBreakpointsRestoreTheStrain) {
+    PointBench p(GetParam());
     const double ey = sy / E;
     p.material(curva(0.0, {{sy, ey}, {300, 0.005}, {310, 0.003}, {320, 0.02}}));
-    p.avalia(3, axial(0.006));  // crosses the second and third breakpoints in one evaluation
+    p.evaluate_set_point(3, axial(0.006));  // crosses the second and third breakpoints in one evaluation
     EXPECT_NEAR(p.mat().epsgl(1), 0.006, 1e-18);
     expect_finite(p);
-    Ponto q(GetParam());
+    PointBench q(GetParam());
     q.material(curva(0.0, {{sy, ey}, {300, 0.005}, {310, 0.003}, {320, 0.02}}));
     q.hist1() = 0.004 / sq3;  // the third breakpoint lies behind, the second ahead
-    q.avalia(3, axial(0.006));
+    q.evaluate_set_point(3, axial(0.006));
     EXPECT_NEAR(q.mat().epsgl(1), 0.006, 1e-18);
     expect_finite(q);
 }
 
-INSTANTIATE_TEST_SUITE_P(Materials, Dano, ::testing::Values(Familia::Casca, Familia::Portico),
-                         [](const auto& i) { return std::string(nome(i.param)); });
+INSTANTIATE_TEST_SUITE_P(Materials, DamageUpdate, ::testing::Values(Kind::Shell, Kind::Frame),
+                         [](const auto& i) { return std::string(kind_name(i.param)); });
 
 // ---- roots of the multiplier equation
 
 TEST(MaterialsRoots, QuadraticCases) {
-    using materials::detail::raizes;
+    using materials::detail::quadratic_roots;
     double l1, l2;
     // The example of twice the yield stress (sigma = 1, X = 1/sqrt 3).
-    ASSERT_TRUE(raizes(4.0 / 3, -8.0 / 3, 1.0, 1 / sq3, l1, l2));
+    ASSERT_TRUE(quadratic_roots(4.0 / 3, -8.0 / 3, 1.0, 1 / sq3, l1, l2));
     EXPECT_NEAR(l1, 0.5, 1e-15);
     EXPECT_NEAR(l2, 1.5, 1e-15);
     // Negligible A: the linear root.
-    ASSERT_TRUE(raizes(1e-9, -2.0, 1.0, 1.0, l1, l2));
+    ASSERT_TRUE(quadratic_roots(1e-9, -2.0, 1.0, 1.0, l1, l2));
     EXPECT_EQ(l1, 0.5);
     EXPECT_EQ(l2, 0.5);
     // Double root with a discriminant a rounding below zero: both roots at the vertex -B / 2A
     // instead of the square root of a negative number.
-    ASSERT_TRUE(raizes(1.0, -2.0, 1.0 + 1e-9, 1.0, l1, l2));
+    ASSERT_TRUE(quadratic_roots(1.0, -2.0, 1.0 + 1e-9, 1.0, l1, l2));
     EXPECT_EQ(l1, 1.0);
     EXPECT_EQ(l2, 1.0);
     // Double root (discriminant within 1e-11): sqrt(Cq) / sqrt(A), roots taken separately.
-    ASSERT_TRUE(raizes(0.37, -0.9022194854911969, 0.55, 1.0, l1, l2));
+    ASSERT_TRUE(quadratic_roots(0.37, -0.9022194854911969, 0.55, 1.0, l1, l2));
     EXPECT_EQ(l1, std::sqrt(0.55) / std::sqrt(0.37));
     EXPECT_EQ(l2, l1);
     // ... with A and Cq both below zero it has no value: a zero root, the history stays.
-    ASSERT_TRUE(raizes(-0.37, 0.9022194854911969, -0.55, 1.0, l1, l2));
+    ASSERT_TRUE(quadratic_roots(-0.37, 0.9022194854911969, -0.55, 1.0, l1, l2));
     EXPECT_EQ(l1, 0.0);
     EXPECT_EQ(l2, 0.0);
     // Tiny discriminant with Cq below zero: a zero root.
-    ASSERT_TRUE(raizes(1.0, 1e-7, -1e-15, 1.0, l1, l2));
+    ASSERT_TRUE(quadratic_roots(1.0, 1e-7, -1e-15, 1.0, l1, l2));
     EXPECT_EQ(l1, 0.0);
     EXPECT_EQ(l2, 0.0);
     // Both A and B negligible: degenerate.
-    EXPECT_FALSE(raizes(1e-8, 1e-8, 1.0, 1.0, l1, l2));
+    EXPECT_FALSE(quadratic_roots(1e-8, 1e-8, 1.0, 1.0, l1, l2));
 }
 
 // ---- the point sequence
 
-TEST_P(Dano, PointSequenceFormsStrainStressAndTangent) {
-    Ponto p(GetParam());
+TEST_P(DamageUpdate, PointSequenceFormsStrainStressAndTangent) {
+    PointBench p(GetParam());
     Material m = curva(0.3, {{sy, sy / E}, {sy, 10 * sy / E}});
     m.dil = 1e-5;
     p.material(m);
@@ -312,12 +312,12 @@ TEST_P(Dano, PointSequenceFormsStrainStressAndTangent) {
     p.eref(1) = 0.0001;
     const std::array<double, 6> green = {0.002, 0.001, 0.0, 0.0005, 0.0, 0.0};
     // 100 degrees above the middle of the range: thermal strain 1e-3 on the normal components.
-    p.avalia(1, green, 410.0);
+    p.evaluate_set_point(1, green, 410.0);
     auto& mt = p.mat();
     const double want[6] = {0.001, 0.0, -0.001, 0.0005, 0.0, 0.0};
     for (int j = 1; j <= 6; ++j) EXPECT_NEAR(mt.epsgl(j), want[j - 1], 1e-18);
     EXPECT_EQ(c.mdl.imat, 1);
-    if (p.fam == Familia::Casca) {
+    if (p.fam == Kind::Shell) {
         EXPECT_EQ(c.mdl.itec, 1);
         EXPECT_EQ(c.sel.tpt, 410.0);
     } else {
@@ -331,17 +331,17 @@ TEST_P(Dano, PointSequenceFormsStrainStressAndTangent) {
         for (int j = 1; j <= 9; ++j) EXPECT_EQ(mt.dtan(r, j), mt.dmat1(r, j));
     }
     // Beyond yield at the second iteration: no damage update yet, the reference stays.
-    p.avalia(2, uniaxial(3 * sy, E, 0.3), 310.0);
+    p.evaluate_set_point(2, uniaxial(3 * sy, E, 0.3), 310.0);
     EXPECT_EQ(p.eref(1), 0.0001);
     EXPECT_EQ(p.hist1(), 0.0);
     // From the third on it runs.
-    p.avalia(3, uniaxial(3 * sy, E, 0.3), 310.0);
+    p.evaluate_set_point(3, uniaxial(3 * sy, E, 0.3), 310.0);
     EXPECT_NE(p.eref(1), 0.0001);
     EXPECT_GT(p.hist1(), 0.0);
 }
 
 TEST(MaterialsFrame, PointSequenceFromCauchyGreen) {
-    Ponto p(Familia::Portico);
+    PointBench p(Kind::Frame);
     Material m = curva(0.3, {{sy, sy / E}, {sy, 10 * sy / E}});
     m.dil = 1e-5;
     p.material(m);
@@ -350,7 +350,7 @@ TEST(MaterialsFrame, PointSequenceFromCauchyGreen) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) cg(i + 1, j + 1) = C[i][j];
     p.c().drv.ia = 1;
-    materials::pontop(p.c(), 1, 1, 1, 1, 210.0, cg);  // 100 below the middle: theta = -1e-3
+    materials::evaluate_frame_point(p.c(), 1, 1, 1, 1, 210.0, cg);  // 100 below the middle: theta = -1e-3
     const double want[6] = {0.002 + 1e-3, -0.001 + 1e-3, 1e-3, 0.0005, -0.0003, 0.0001};
     for (int j = 1; j <= 6; ++j) EXPECT_NEAR(p.mat().epsgl(j), want[j - 1], 1e-15);
 }

@@ -2,19 +2,19 @@
 
 #include <cmath>
 
-#include "bancada.hpp"
+#include "point_bench.hpp"
 
-using namespace bancada;
+using namespace pointbench;
 
 namespace {
 
-const std::vector<Linha> curva_simples = {{250, 250.0 / 200000, 250, 250.0 / 200000}, {260, 0.01, 260, 0.01}};
+const std::vector<Row> curva_simples = {{250, 250.0 / 200000, 250, 250.0 / 200000}, {260, 0.01, 260, 0.01}};
 
-class Orto : public ::testing::TestWithParam<Familia> {};
+class OrthotropicRotation : public ::testing::TestWithParam<Kind> {};
 
-void build(Ponto& p) {
+void build(PointBench& p) {
     p.marca();
-    if (p.fam == Familia::Casca)
+    if (p.fam == Kind::Shell)
         materials::dortc(p.c());
     else
         materials::dortp(p.c());
@@ -32,8 +32,8 @@ void fill_trot(Ctx& c, const double b[3][3]) {
 
 }  // namespace
 
-TEST_P(Orto, IsotropicInputGivesLameMatrix) {
-    Ponto p(GetParam());
+TEST_P(OrthotropicRotation, IsotropicInputGivesLameMatrix) {
+    PointBench p(GetParam());
     const double E = 210000, nu = 0.3;
     p.material(isotropo(E, nu, curva_simples));
     build(p);
@@ -48,8 +48,8 @@ TEST_P(Orto, IsotropicInputGivesLameMatrix) {
         }
 }
 
-TEST_P(Orto, OrthotropicInputReproducesItsCompliance) {
-    Ponto p(GetParam());
+TEST_P(OrthotropicRotation, OrthotropicInputReproducesItsCompliance) {
+    PointBench p(GetParam());
     Material m{100, 10, 50, 0.3, 0.2, 0.25, 7, 9, 4, 0, {curva_simples, curva_simples, curva_simples}};
     p.material(m);
     build(p);
@@ -92,11 +92,11 @@ TEST_P(Orto, OrthotropicInputReproducesItsCompliance) {
     EXPECT_EQ(mt.spt2(4), 0.3);
 }
 
-TEST_P(Orto, RotationByNinetyDegreesAboutTheNormalSwapsDirections) {
-    Ponto p(GetParam());
+TEST_P(OrthotropicRotation, RotationByNinetyDegreesAboutTheNormalSwapsDirections) {
+    PointBench p(GetParam());
     Material m{100, 10, 50, 0.3, 0.2, 0.25, 7, 9, 4, 0,
-               {std::vector<Linha>{{1, 0.01, 2, 0.02}}, std::vector<Linha>{{1, 0.01, 3, 0.03}},
-                std::vector<Linha>{{1, 0.01, 7, 0.07}}}};
+               {std::vector<Row>{{1, 0.01, 2, 0.02}}, std::vector<Row>{{1, 0.01, 3, 0.03}},
+                std::vector<Row>{{1, 0.01, 7, 0.07}}}};
     p.material(m);
     build(p);
     auto& c = p.c();
@@ -121,14 +121,14 @@ TEST_P(Orto, RotationByNinetyDegreesAboutTheNormalSwapsDirections) {
             EXPECT_EQ(mt.cmat1(i, j), mt.cmat2(i, j));
         }
 
-    auto& Q = p.fam == Familia::Casca ? c.scs.dmatc : c.fcs.dmatp;
-    auto& F = p.fam == Familia::Casca ? c.scs.fatc : c.fcs.fatp;
+    auto& Q = p.fam == Kind::Shell ? c.scs.dmatc : c.fcs.dmatp;
+    auto& F = p.fam == Kind::Shell ? c.scs.fatc : c.fcs.fatp;
     double q0[10][10];
     double f0[7];
     for (int i = 1; i <= 9; ++i)
         for (int j = 1; j <= 9; ++j) q0[i][j] = Q(1, i, j);
     for (int j = 1; j <= 6; ++j) f0[j] = F(1, j);
-    if (p.fam == Familia::Casca)
+    if (p.fam == Kind::Shell)
         materials::rotanc(c);
     else
         materials::rotanp(c);
@@ -148,24 +148,24 @@ TEST_P(Orto, RotationByNinetyDegreesAboutTheNormalSwapsDirections) {
         for (int j = 1; j <= 9; ++j) EXPECT_EQ(mt.dmatl(i, j), 0.0);
 }
 
-TEST_P(Orto, IdentityRotationChangesNothing) {
-    Ponto p(GetParam());
+TEST_P(OrthotropicRotation, IdentityRotationChangesNothing) {
+    PointBench p(GetParam());
     Material m{100, 10, 50, 0.3, 0.2, 0.25, 7, 9, 4, 0,
-               {std::vector<Linha>{{1, 0.01, 2, 0.02}}, std::vector<Linha>{{1, 0.01, 3, 0.03}},
-                std::vector<Linha>{{1, 0.01, 7, 0.07}}}};
+               {std::vector<Row>{{1, 0.01, 2, 0.02}}, std::vector<Row>{{1, 0.01, 3, 0.03}},
+                std::vector<Row>{{1, 0.01, 7, 0.07}}}};
     p.material(m);
     build(p);
     auto& c = p.c();
     const double b[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     fill_trot(c, b);
-    auto& Q = p.fam == Familia::Casca ? c.scs.dmatc : c.fcs.dmatp;
-    auto& F = p.fam == Familia::Casca ? c.scs.fatc : c.fcs.fatp;
+    auto& Q = p.fam == Kind::Shell ? c.scs.dmatc : c.fcs.dmatp;
+    auto& F = p.fam == Kind::Shell ? c.scs.fatc : c.fcs.fatp;
     F(1, 4) = 5;  // entries 4 to 6 are not read, only written
     const auto c0 = p.mat().cmat1;
     const auto q0 = Q.raw();
     const double f1 = F(1, 1), f2 = F(1, 2), f3 = F(1, 3);
     materials::rotcm1(c);
-    if (p.fam == Familia::Casca)
+    if (p.fam == Kind::Shell)
         materials::rotanc(c);
     else
         materials::rotanp(c);
@@ -183,11 +183,11 @@ TEST_P(Orto, IdentityRotationChangesNothing) {
 
 // The quadratic part of the rotated tables, applied to a stress in global axes, equals that of
 // the material tables applied to the same stress in material axes.
-TEST_P(Orto, RotatedCriterionTablesKeepTheCriterionValue) {
-    Ponto p(GetParam());
+TEST_P(OrthotropicRotation, RotatedCriterionTablesKeepTheCriterionValue) {
+    PointBench p(GetParam());
     Material m{100, 10, 50, 0.3, 0.2, 0.25, 7, 9, 4, 0,
-               {std::vector<Linha>{{1, 0.01, 2, 0.02}}, std::vector<Linha>{{1, 0.01, 3, 0.03}},
-                std::vector<Linha>{{1, 0.01, 7, 0.07}}}};
+               {std::vector<Row>{{1, 0.01, 2, 0.02}}, std::vector<Row>{{1, 0.01, 3, 0.03}},
+                std::vector<Row>{{1, 0.01, 7, 0.07}}}};
     p.material(m);
     auto& c = p.c();
     // An orthonormal basis: rotations of 0.3 about z, 0.7 about x, -0.4 about y.
@@ -206,12 +206,12 @@ TEST_P(Orto, RotatedCriterionTablesKeepTheCriterionValue) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) b[i][j] = R[i][j];
     fill_trot(c, b);
-    auto& Q = p.fam == Familia::Casca ? c.scs.dmatc : c.fcs.dmatp;
+    auto& Q = p.fam == Kind::Shell ? c.scs.dmatc : c.fcs.dmatp;
     double q0[10][10];
     for (int i = 1; i <= 9; ++i)
         for (int j = 1; j <= 9; ++j) q0[i][j] = Q(1, i, j);
     p.marca();
-    if (p.fam == Familia::Casca)
+    if (p.fam == Kind::Shell)
         materials::rotanc(c);
     else
         materials::rotanp(c);
@@ -238,17 +238,17 @@ TEST_P(Orto, RotatedCriterionTablesKeepTheCriterionValue) {
 
 // The linear factors f1, f2, f3 become sum_i b(i, a)^2 f_i and, for the shear entries,
 // 2 sum_i b(i, a) b(i, a') f_i over the columns a, a' of the basis. Values by hand.
-struct CasoFator {
+struct FactorCase {
     const char* nome;
     double b[3][3];   // base3, one basis vector per column
     double want[6];   // with f = (2, 5, 11)
 };
 
-class FatorRotado : public ::testing::TestWithParam<std::tuple<Familia, int>> {};
+class RotatedYieldFactors : public ::testing::TestWithParam<std::tuple<Kind, int>> {};
 
-TEST_P(FatorRotado, LinearFactorsFollowTheBasisColumns) {
+TEST_P(RotatedYieldFactors, LinearFactorsFollowTheBasisColumns) {
     const double c30 = std::sqrt(3.0) / 2, s30 = 0.5;
-    const CasoFator casos[] = {
+    const FactorCase casos[] = {
         // columns (0,0,1), (1,0,0), (0,1,0): entry a takes the factor of the global axis of column a
         {"ciclica", {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {11, 2, 5, 0, 0, 0}},
         // 30 degrees about z: 3/4 f1 + 1/4 f2, 1/4 f1 + 3/4 f2, f3, 2 sc (f2 - f1)
@@ -257,27 +257,27 @@ TEST_P(FatorRotado, LinearFactorsFollowTheBasisColumns) {
         {"y30", {{c30, 0, s30}, {0, 1, 0}, {-s30, 0, c30}}, {0.75 * 2 + 0.25 * 11, 5, 0.25 * 2 + 0.75 * 11, 0, c30 * (2 - 11), 0}},
     };
     const auto [fam, i] = GetParam();
-    const CasoFator& k = casos[i];
-    Ponto p(fam);
+    const FactorCase& k = casos[i];
+    PointBench p(fam);
     p.material(isotropo(1000, 0.2, curva_simples));
     auto& c = p.c();
     fill_trot(c, k.b);
-    auto& F = fam == Familia::Casca ? c.scs.fatc : c.fcs.fatp;
+    auto& F = fam == Kind::Shell ? c.scs.fatc : c.fcs.fatp;
     F(1, 1) = 2, F(1, 2) = 5, F(1, 3) = 11;
     F(1, 4) = F(1, 5) = F(1, 6) = 99;  // not read
     p.marca();
-    if (fam == Familia::Casca)
+    if (fam == Kind::Shell)
         materials::rotanc(c);
     else
         materials::rotanp(c);
     for (int j = 1; j <= 6; ++j) EXPECT_NEAR(F(1, j), k.want[j - 1], 1e-14) << k.nome << " " << j;
 }
 
-INSTANTIATE_TEST_SUITE_P(Materials, FatorRotado,
-                         ::testing::Combine(::testing::Values(Familia::Casca, Familia::Portico), ::testing::Values(0, 1, 2)),
+INSTANTIATE_TEST_SUITE_P(Materials, RotatedYieldFactors,
+                         ::testing::Combine(::testing::Values(Kind::Shell, Kind::Frame), ::testing::Values(0, 1, 2)),
                          [](const auto& i) {
-                             return std::string(nome(std::get<0>(i.param))) + std::to_string(std::get<1>(i.param));
+                             return std::string(kind_name(std::get<0>(i.param))) + std::to_string(std::get<1>(i.param));
                          });
 
-INSTANTIATE_TEST_SUITE_P(Materials, Orto, ::testing::Values(Familia::Casca, Familia::Portico),
-                         [](const auto& i) { return std::string(nome(i.param)); });
+INSTANTIATE_TEST_SUITE_P(Materials, OrthotropicRotation, ::testing::Values(Kind::Shell, Kind::Frame),
+                         [](const auto& i) { return std::string(kind_name(i.param)); });

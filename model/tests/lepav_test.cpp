@@ -143,7 +143,7 @@ Files frame_model() {
              "c", "c",                                // no shell incidences
              "c", "0", "c",                           // empty profile list
              "c", "c", "1 1 2 3 4 1 0", "2 4 5 6 7 1 1",  // lines 21, 22
-             "c", "c", "2 1 1 -1 2", "1 0 1 3 -1",     // lines 25, 26: end conditions
+             "c", "c", "2 1 1 -1 2", "1 0 1 3 2",      // lines 25, 26: end conditions
              "c", "c"};
     for (int n = 1; n <= 7; ++n) f.pav.push_back(std::to_string(n) + " " + std::to_string(n - 1) + ".5 0 2");
     for (const char* s : {"c", "c", "1 3.0 4.0 5.0", "c", "c", "c", "c", "2 1 0.1", "1 2 0.2", "c", "0", "c", "c",
@@ -392,7 +392,7 @@ TEST(ModelReader, FrameOnlyModel) {
     EXPECT_EQ(m.m2(2, 1), -1);
     EXPECT_EQ(m.m2(2, 2), 2);
     EXPECT_EQ(m.m1(1, 1), 0);
-    EXPECT_EQ(m.m2(1, 2), -1);
+    EXPECT_EQ(m.m2(1, 2), 2);
     EXPECT_EQ(m.xkey(1), 3.0);
     EXPECT_EQ(m.xkey(3), 5.0);
     // Reference positions of the frame nodes: node n at (n - 0.5, 0, 2).
@@ -476,7 +476,7 @@ TEST(ModelReader, InitialVelocitiesThroughTheNumbering) {
     int e = 0;
     for (int n = 1; n <= 3; ++n)
         for (int a = 1; a <= m.ndofn(n); ++a) m.dof(n, a) = ++e;
-    model::levelini(c);
+    model::read_initial_velocities(c);
     c.io.flush_all();
     const double v2[7] = {0.1, 0.2, 0.3, 0, 0.5, 0.6, 0.7};
     for (int a = 1; a <= 7; ++a) EXPECT_EQ(m.vcur(7 + a), v2[a - 1]);
@@ -603,30 +603,48 @@ INSTANTIATE_TEST_SUITE_P(Table, ModelReaderBadInput, ::testing::ValuesIn(bad_cas
                          [](const auto& i) { return std::string(i.param.name); });
 
 // The joint at node 4 between element 1 (its last end, line 26) and element 2 (its first end,
-// line 25, connection code 2: joints without ties) takes its spring law from the two spring
-// codes; mola.txt holds materials 1 to 3.
+// line 25, connection code 2: joints without ties) takes its spring material from the two spring
+// codes c1 (element 1) and c2 (element 2); mola.txt holds materials 1 to 3 of stiffness 1000,
+// 2000, 3000 (or material 1 alone).
 TEST(ModelReader, JointSpringCodesNameSpringMaterials) {
     struct Case {
         const char* name;
         const char* el2;  // k, m1(k,1), m1(k,2), m2(k,1), m2(k,2)
         const char* el1;
-        const char* want;  // nullptr: the model reads
+        int materials;    // in mola.txt
+        int want_mat;     // spring material of the node's items; 0: no joint item
+        const char* want; // message of the stop; nullptr: the model reads
     };
     const Case cases[] = {
-        {"code 0 names no material", "2 2 1 1 2", "1 0 1 3 0", "has the spring codes 0 and 1"},
-        {"code above the materials", "2 2 1 4 2", "1 0 1 3 1", "has the spring codes 1 and 4"},
-        {"a negative code gives none", "2 2 1 -1 2", "1 0 1 3 0", nullptr},
-        {"both codes name materials", "2 2 1 3 2", "1 0 1 3 2", nullptr},
-        {"code 0 where no joint is formed", "2 0 1 0 0", "1 0 1 0 0", nullptr},
+        {"code 0 names no material", "2 2 1 1 2", "1 0 1 3 0", 3, 0, "has the spring codes 0 and 1"},
+        {"code above the materials", "2 2 1 4 2", "1 0 1 3 1", 3, 0, "has the spring codes 1 and 4"},
+        {"code 0 beside a negative code", "2 2 1 -1 2", "1 0 1 3 0", 3, 0, "has the spring codes 0 and -1"},
+        {"both name materials: the softer (c1)", "2 2 1 3 2", "1 0 1 3 2", 3, 2, nullptr},
+        {"both name materials: the softer (c2)", "2 2 1 1 2", "1 0 1 3 3", 3, 1, nullptr},
+        {"equal stiffness keeps c1", "2 2 1 2 2", "1 0 1 3 2", 3, 2, nullptr},
+        {"negative c2: the material of c1", "2 2 1 -1 2", "1 0 1 3 2", 3, 2, nullptr},
+        {"negative c1: the material of c2", "2 2 1 3 2", "1 0 1 3 -5", 3, 3, nullptr},
+        {"both negative, one material", "2 2 1 -1 2", "1 0 1 1 -1", 1, 1, nullptr},
+        {"both negative, several materials", "2 2 1 -1 2", "1 0 1 3 -1", 3, 0,
+         "has the spring codes -1 and -1 (frame end conditions): both negative, and mola.txt has 3 spring materials"},
+        {"code 0 where no joint is formed", "2 0 1 0 0", "1 0 1 0 0", 3, 0, nullptr},
     };
     for (const auto& cs : cases) {
         SCOPED_TRACE(cs.name);
         Files f = frame_model();
         f.pav[24] = cs.el2;
         f.pav[25] = cs.el1;
+        f.mola = springs(cs.materials);
         auto r = open(f);
         if (!cs.want) {
-            EXPECT_NO_THROW(model::lepav(*r->c));
+            ASSERT_NO_THROW(model::lepav(*r->c));
+            const auto& m = r->c->mdl;
+            if (cs.want_mat == 0) {
+                EXPECT_EQ(m.nitem(4), 0);
+            } else {
+                ASSERT_GE(m.nitem(4), 1);
+                for (int j = 1; j <= m.nitem(4); ++j) EXPECT_EQ(m.item_spring(4, j), cs.want_mat) << j;
+            }
             continue;
         }
         try {
@@ -688,25 +706,25 @@ TEST(ModelReader, ReadersFillTheStorageOfTheAllocationBlock) {
     // readers; the incidence and coordinate readers fill that storage and allocate nothing.
     auto r = open(shell_model());
     Ctx& c = *r->c;
-    model::lecontrole(c);
-    model::legauss(c);
+    model::read_control_line(c);
+    model::read_shell_counts(c);
     model::quadtri(c);
-    model::leportico(c);
-    model::calcnne(c);
-    model::lenos(c);
-    model::alocsf(c);
+    model::read_frame_counts(c);
+    model::set_shell_node_count(c);
+    model::read_node_counts(c);
+    model::allocate_shape_tables(c);
     model::lemultex(c);
     shellsec::lecasca(c);
     model::allocate_model_arrays(c);
     auto& m = c.mdl;
     const void* before[] = {m.lcs.data(), m.inc.data(), m.coor.data(), m.cidx.data(), m.ncs.data(), m.xkey.data()};
-    model::lecontorno(c);
+    model::read_side_supports(c);
     model::fillcidx(c);
-    model::leincc(c);
-    model::leperfil(c);
-    model::leincp(c);
-    model::lecondp(c);
-    model::lecoor(c);
+    model::read_shell_incidences(c);
+    model::read_profile_list(c);
+    model::read_frame_incidences(c);
+    model::read_frame_end_conditions(c);
+    model::read_coordinates(c);
     const void* after[] = {m.lcs.data(), m.inc.data(), m.coor.data(), m.cidx.data(), m.ncs.data(), m.xkey.data()};
     for (int k = 0; k < 6; ++k) EXPECT_EQ(after[k], before[k]) << "array " << k;
     EXPECT_EQ(m.inc(2, 10), 16);

@@ -77,10 +77,10 @@ ViewerFile parse(const Lines& l) {
     return v;
 }
 
-bool routines_built(driver::Familia f) {
+bool routines_built(driver::RoutineFamily f) {
     Ctx c;
-    driver::instala_rotinas(c);
-    return driver::rotinas_ausentes(c, f).empty();
+    driver::install_program_routines(c);
+    return driver::missing_routines(c, f).empty();
 }
 
 }  // namespace
@@ -88,13 +88,13 @@ bool routines_built(driver::Familia f) {
 TEST(ResultFilesRun, ExamplesWriteTheirViewerFiles) {
     struct Example {
         const char* name;
-        std::vector<driver::Familia> needs;
+        std::vector<driver::RoutineFamily> needs;
         std::vector<const char*> written, empty;
     };
-    using F = driver::Familia;
+    using F = driver::RoutineFamily;
     const Example examples[] = {
-        {"shell-plate", {F::casca}, {"desnov.txt", "esforcos1.txt", "esforcos2.txt"}, {"esfport1.txt", "esfport2.txt"}},
-        {"frame-spring", {F::portico, F::ligacao}, {"desnov.txt", "esfport1.txt", "esfport2.txt", "fort.500"},
+        {"shell-plate", {F::shell}, {"desnov.txt", "esforcos1.txt", "esforcos2.txt"}, {"esfport1.txt", "esfport2.txt"}},
+        {"frame-spring", {F::frame, F::joints}, {"desnov.txt", "esfport1.txt", "esfport2.txt", "fort.500"},
          {"esforcos1.txt", "esforcos2.txt"}},
     };
     int ran = 0;

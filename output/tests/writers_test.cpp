@@ -91,15 +91,6 @@ int find(const Lines& l, const std::string& s, std::size_t from = 0) {
 
 }  // namespace
 
-TEST(ResultFiles, AnnouncedListCount) {
-    struct Case {
-        int npt, nprint, k, want;
-    };
-    const Case cases[] = {{10, 3, 3, 9}, {10, 3, 4, 12}, {2, 5, 3, 0}, {10, -3, 3, 9}, {10, 0, 3, 0}, {10, 1, 4, 40}};
-    for (const auto& t : cases)
-        EXPECT_EQ(output::announced_lists(t.npt, t.nprint, t.k), t.want) << t.npt << " " << t.nprint << " " << t.k;
-}
-
 // desnov.txt: header and lists at step 1, nothing at step 2, lists only at step 3 (nprint 3).
 TEST(ResultFiles, DisplacementFileAtOutputStepsOnly) {
     Scratch s;

@@ -6,7 +6,7 @@
 
 namespace framesec {
 
-void matbasp(Ctx& c) {
+void frame_yield_tables(Ctx& c) {
     auto& f = c.fcs;
     const int nmat = static_cast<int>(f.dmatp.extent(1));
     // 2/3 and -1/3 as single-precision constants.
@@ -24,7 +24,7 @@ void matbasp(Ctx& c) {
             for (int i = 1; i <= 9; ++i) f.dmatp(m, i, j) = f.dmatp(m, i, j) * 0.5;
 }
 
-void escmatp(Ctx& c, int m) {
+void scale_frame_yield_tables(Ctx& c, int m) {
     auto& f = c.fcs;
     const double tx = f.curvep3(m, 1), cx = f.curvep6(m, 1);
     const double ty = f.curvep2(m, 1), cy = f.curvep5(m, 1);

@@ -16,7 +16,7 @@ void leport(Ctx& c);
 int chktri(Ctx& c, int s);
 
 // Mode fields from the mode records: displacements, linear and quadratic parts, zero-mean fields.
-void modsec(Ctx& c);
+void mode_fields(Ctx& c);
 // Removes the modulus-weighted section mean from the plane-mode fields of section itsec, mode itipk.
 void intmod(Ctx& c);
 // The same for the warping-mode fields of section itsec, warping mode itipk.
@@ -27,9 +27,9 @@ void campl(Ctx& c);
 void camemp(Ctx& c);
 
 // Base yield-criterion tables of every frame material (deviatoric form, halved).
-void matbasp(Ctx& c);
+void frame_yield_tables(Ctx& c);
 // Scales the tables of material m by the yield stresses of its curves.
-void escmatp(Ctx& c, int m);
+void scale_frame_yield_tables(Ctx& c, int m);
 
 // What the torsion and shear solver finds for one section.
 struct SectionSolve {

@@ -452,7 +452,7 @@ void Reader::group13() {
                 bad_at(head, "material " + num(m) + ", direction " + names[d] +
                                  ": the first curve row must hold positive tensile and compressive yield stresses");
         }
-        escmatp(c_, m);
+        scale_frame_yield_tables(c_, m);
     }
 }
 
@@ -477,8 +477,8 @@ void Reader::run() {
                    "section " + num(s) + ", triangle " + num(t) +
                        ": zero or negative area (the nodes of every triangle must run the same way round, corners "
                        "at positions 1, 4 and 10)");
-    modsec(c_);
-    matbasp(c_);
+    mode_fields(c_);
+    frame_yield_tables(c_);
     group12();
     group13();
     // The stress arrays hold what the frame stress recovery stores: ng1 axial points (slot 1 at

@@ -13,7 +13,7 @@
 namespace framesec {
 
 using detail::need_shape_tables;
-using detail::secpoint;
+using detail::section_point_at;
 
 namespace {
 
@@ -30,7 +30,7 @@ double secmean(Ctx& c, int s, const fort::Arr3<double>& fld, int k) {
         m.imat = f.matsec(s, t);
         const double e = f.exp(m.imat);
         for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
-            secpoint(c, s, t, m.igauss);
+            section_point_at(c, s, t, m.igauss);
             const double w = m.wA(m.igauss) * e * m.detj0;
             den = den + w;
             denabs += std::fabs(w);
@@ -64,13 +64,13 @@ int chktri(Ctx& c, int s) {
     double total = 0.0;
     for (int t = 1; t <= f.nelsec(s); ++t)
         for (int p = 1; p <= m.npga; ++p) {
-            secpoint(c, s, t, p);
+            section_point_at(c, s, t, p);
             total += m.wA(p) * m.detj0;
         }
     const double orient = total > 0.0 ? 1.0 : total < 0.0 ? -1.0 : 0.0;
     for (int t = 1; t <= f.nelsec(s); ++t)
         for (int p = 1; p <= m.npga; ++p) {
-            secpoint(c, s, t, p);
+            section_point_at(c, s, t, p);
             if (!(m.detj0 * orient > 0.0)) return t;
         }
     return 0;
@@ -95,7 +95,7 @@ void medsec(Ctx& c) {
     centre(c, s, k, f.wmod3, f.wmod1);
 }
 
-void modsec(Ctx& c) {
+void mode_fields(Ctx& c) {
     auto& f = c.fcs;
     need_shape_tables(c.mdl);
     for (int m = 1; m <= f.nmodpl; ++m)
@@ -145,7 +145,7 @@ namespace {
 // q2 (parts quadratic in the mode amplitude) and l1, l2 (linear parts) are interpolated on the
 // triangle into tfp(md, cq), tfp(md, cq + 1), tfp(md, cl), tfp(md, cl + 1); the amplitude, element
 // parameter idofm + md interpolated along the axis, into tfp(md, ca).
-void desloc_modo(Ctx& c, const fort::Arr3<double>& q1, const fort::Arr3<double>& q2, const fort::Arr3<double>& l1,
+void mode_displacement(Ctx& c, const fort::Arr3<double>& q1, const fort::Arr3<double>& q2, const fort::Arr3<double>& l1,
                  const fort::Arr3<double>& l2, int cq, int cl, int ca, int idofm) {
     auto& m = c.mdl;
     auto& f = c.fcs;
@@ -173,12 +173,12 @@ void desloc_modo(Ctx& c, const fort::Arr3<double>& q1, const fort::Arr3<double>&
 
 void campl(Ctx& c) {
     auto& f = c.fcs;
-    desloc_modo(c, f.cyp1, f.cyp2, f.by2, f.by1, 1, 3, 13, 2 * f.nmodemp + 10);
+    mode_displacement(c, f.cyp1, f.cyp2, f.by2, f.by1, 1, 3, 13, 2 * f.nmodemp + 10);
 }
 
 void camemp(Ctx& c) {
     auto& f = c.fcs;
-    desloc_modo(c, f.wmodp3, f.wmodp4, f.wmodp1, f.wmodp2, 17, 21, 15, f.nmodemp + 10);
+    mode_displacement(c, f.wmodp3, f.wmodp4, f.wmodp1, f.wmodp2, 17, 21, 15, f.nmodemp + 10);
 }
 
 }  // namespace framesec

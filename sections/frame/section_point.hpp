@@ -14,7 +14,7 @@ inline void need_shape_tables(model::ModelState& m) {
 // At point p of table A in triangle t of section s: xi, eta, the shape functions (sf, dsf), the
 // point's coordinates (ysec), the Jacobian of the map from (xi, eta) to (x1, x2) in jac3 and its
 // signed determinant detj0.
-inline void secpoint(Ctx& c, int s, int t, int p) {
+inline void section_point_at(Ctx& c, int s, int t, int p) {
     auto& m = c.mdl;
     auto& f = c.fcs;
     m.xi = m.ptA(p, 1);

@@ -13,7 +13,7 @@
 namespace framesec {
 
 using detail::need_shape_tables;
-using detail::secpoint;
+using detail::section_point_at;
 
 namespace {
 
@@ -21,7 +21,7 @@ const char* const secfile = "sec_portico.txt";
 
 std::string where(int s) { return std::string(secfile) + ", section " + std::to_string(s); }
 
-// Cartesian derivatives of the ten shape functions at the current point (after secpoint).
+// Cartesian derivatives of the ten shape functions at the current point (after section_point_at).
 void cartesian(Ctx& c, double (&dx1)[11], double (&dx2)[11]) {
     auto& m = c.mdl;
     model::invgj(3, m.jac3.data(), m.jac3inv.data());
@@ -57,7 +57,7 @@ void load_torsion(Ctx& c, int s) {
         const double g = f.gmat(settri(c, s, t));
         double fe3[11] = {};
         for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
-            secpoint(c, s, t, m.igauss);
+            section_point_at(c, s, t, m.igauss);
             cartesian(c, dx1, dx2);
             const double w = m.wA(m.igauss) * m.detj0 * g;
             const double x1 = m.ysec(1), x2 = m.ysec(2);
@@ -92,7 +92,7 @@ SectionSolve torsec_section(Ctx& c, int s) {
     for (int t = 1; t <= nt; ++t) {
         const double e = f.exp(settri(c, s, t));
         for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
-            secpoint(c, s, t, m.igauss);
+            section_point_at(c, s, t, m.igauss);
             // The section integral: integrand times wA detj0 E, as in the later steps.
             const double w = m.wA(m.igauss) * m.detj0 * e;
             ae += w;
@@ -123,7 +123,7 @@ SectionSolve torsec_section(Ctx& c, int s) {
         double ke[11][11] = {};
         double fe1[11] = {}, fe2[11] = {}, fe3[11] = {};
         for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
-            secpoint(c, s, t, m.igauss);
+            section_point_at(c, s, t, m.igauss);
             cartesian(c, dx1, dx2);
             const double w = m.wA(m.igauss) * m.detj0 * g;
             const double x1 = m.ysec(1), x2 = m.ysec(2);
@@ -159,7 +159,7 @@ SectionSolve torsec_section(Ctx& c, int s) {
     for (int t = 1; t <= nt; ++t) {
         const double e = f.exp(settri(c, s, t));
         for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
-            secpoint(c, s, t, m.igauss);
+            section_point_at(c, s, t, m.igauss);
             const double w = m.wA(m.igauss) * m.detj0 * e;
             const double x1 = m.ysec(1), x2 = m.ysec(2);
             const double psi1 = interp(c, s, t, f.fsec1), psi2 = interp(c, s, t, f.fsec2);
@@ -197,7 +197,7 @@ SectionSolve torsec_section(Ctx& c, int s) {
     for (int t = 1; t <= nt; ++t) {
         const double e = f.exp(settri(c, s, t));
         for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
-            secpoint(c, s, t, m.igauss);
+            section_point_at(c, s, t, m.igauss);
             const double w = m.wA(m.igauss) * m.detj0 * e;
             double om = 0.0;
             for (int k = 1; k <= 10; ++k) om += m.sf(k) * f.wmod3(s, f.incsec(s, t, k), 1);
@@ -213,7 +213,7 @@ SectionSolve torsec_section(Ctx& c, int s) {
     for (int t = 1; t <= nt; ++t) {
         settri(c, s, t);
         for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
-            secpoint(c, s, t, m.igauss);
+            section_point_at(c, s, t, m.igauss);
             cartesian(c, dx1, dx2);
             double o1 = 0.0, o2 = 0.0;
             for (int k = 1; k <= 10; ++k) {

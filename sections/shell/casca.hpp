@@ -14,9 +14,9 @@ namespace shellsec {
 void lecasca(Ctx& c);
 
 // Yield tables of every material at their initial values (von Mises form, fatc = 1).
-void dmatc_inicial(ShellSectionState& s);
+void initial_shell_yield_tables(ShellSectionState& s);
 // Scales the yield tables of material m by the yield stresses in row 1 of its three curves.
-void escala_material(ShellSectionState& s, int m);
+void scale_shell_yield_tables(ShellSectionState& s, int m);
 
 // Layer offsets from the modulus-weighted reference surfaces and the shear constants refc1..refc8.
 void refcam(Ctx& c);

@@ -52,7 +52,7 @@ void require_used_materials(const ShellSectionState& s, const fort::ListReader& 
 
 }  // namespace
 
-void dmatc_inicial(ShellSectionState& s) {
+void initial_shell_yield_tables(ShellSectionState& s) {
     s.dmatc.allocate(s.nmat, 9, 9);
     s.fatc.allocate(s.nmat, 6);
     for (int m = 1; m <= s.nmat; ++m) {
@@ -66,7 +66,7 @@ void dmatc_inicial(ShellSectionState& s) {
     for (double& v : s.dmatc.raw()) v = v * 0.5;
 }
 
-void escala_material(ShellSectionState& s, int m) {
+void scale_shell_yield_tables(ShellSectionState& s, int m) {
     const double tx = s.curve1a(m, 1), cx = s.curve1c(m, 1);
     const double ty = s.curve2a(m, 1), cy = s.curve2c(m, 1);
     const double tz = s.curve3a(m, 1), cz = s.curve3c(m, 1);
@@ -329,7 +329,7 @@ void lecasca(Ctx& c) {
                     "material " + num(m) + " (used by section type " + num(k) +
                         "): expected an orientation direction of non-zero length, found 0 0 0");
         }
-    dmatc_inicial(s);
+    initial_shell_yield_tables(s);
 
     // ---- 11. point counts of the curves
     s.npts.allocate(s.nmat);
@@ -380,7 +380,7 @@ void lecasca(Ctx& c) {
                         ": expected positive tensile and compressive yield stresses in its first row, found " +
                         real(ty) + " and " + real(cy));
         }
-        escala_material(s, m);
+        scale_shell_yield_tables(s, m);
     }
     require_used_materials(s, rd, s.linha.curvas, "curve blocks");
 

@@ -37,6 +37,7 @@ struct Member {
     sectest::Mesh mesh;
     sectest::Modes modes;
     double E = 1000.0, nu = 0.25, rho = 1.0, dil = 0.0, yield = 1e6;
+    double damp = 0.0;  // mass-proportional damping coefficient of every element
     // run
     int nprint = 1, itmax = 10;
     double tol = 1e-10;
@@ -118,7 +119,7 @@ inline std::string model_text(const Member& s, int nfc) {
       << "\n";
     o << "shell section type and damping\nelement, section type, damping\n";
     o << "frame section type and damping\nelement, section type, damping\n";
-    for (int e = 1; e <= s.nelp; ++e) o << e << " 1 0.0\n";
+    for (int e = 1; e <= s.nelp; ++e) o << e << " 1 " << num(s.damp) << "\n";
     o << "nodes with initial velocity\n" << s.velocities.size() << "\nnode, velocities\n";
     for (const auto& v : s.velocities) {
         o << v.first;

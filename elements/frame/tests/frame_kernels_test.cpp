@@ -248,35 +248,53 @@ TEST(FrameKernels, DriverMatchesTranscription) {
     }
 }
 
-// At the reference state (no stress) the tangent is the exact derivative of the internal force.
-TEST(FrameKernels, TangentIsForceDerivativeAtRest) {
-    FrameRun r;
-    Member s = mode_member(0, 3, 3);
-    load(r, s);
-    auto& c = *r.c;
-    auto& m = c.mdl;
-    for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
-    element(c);
-    const int nd = m.ndofp, N = nd * m.notp;
-    std::vector<double> K(c.fel.kpor.data(), c.fel.kpor.data() + N * N);
-    const double ks = maxabs(K);
-    for (int k = 1; k <= m.notp; ++k)
-        for (int b = 1; b <= nd; ++b) {
-            const int n = m.incp(1, k);
-            const int eq = m.dof(n, m.nodtab(n, m.nodpos(n, 1), b));
-            const double h = 1e-7;
-            m.qcur(eq) += h;
-            element(c);
-            std::vector<double> fp(c.fel.fpor.data(), c.fel.fpor.data() + N);
-            m.qcur(eq) -= 2 * h;
-            element(c);
-            m.qcur(eq) += h;
-            const int col = (k - 1) * nd + b - 1;
-            for (int i = 0; i < N; ++i) {
-                const double fd = (fp[i] - c.fel.fpor.data()[i]) / (2 * h);
-                EXPECT_NEAR(K[i + N * col], fd, 1e-6 * ks) << "row " << i << " column " << col;
-            }
+// The tangent against central differences of the internal force where the formulas make it
+// exact: at rest for every parameter pair; under stress for the pairs of positions and section
+// vectors while the quadratic coefficients and mode amplitudes are zero (the current mapping is
+// then linear in those parameters).
+TEST(FrameKernels, TangentIsForceDerivativeWhereExact) {
+    for (bool stressed : {false, true}) {
+        FrameRun r;
+        Member s = mode_member(0, 3, 3);
+        load(r, s);
+        auto& c = *r.c;
+        auto& m = c.mdl;
+        for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
+        const int nd = m.ndofp, N = nd * m.notp;
+        auto linear = [](int a) { return a <= 3 || (a >= 5 && a <= 7) || (a >= 9 && a <= 11); };
+        if (stressed) {
+            std::mt19937 g(11);
+            std::uniform_real_distribution<double> u(-0.05, 0.05);
+            for (int n = 1; n <= m.nnos; ++n)
+                for (int a = 1; a <= nd; ++a)
+                    if (linear(a)) m.qcur(m.dof(n, a)) += u(g);
         }
+        element(c);
+        std::vector<double> K(c.fel.kpor.data(), c.fel.kpor.data() + N * N);
+        const double ks = maxabs(K);
+        if (stressed) {
+            ASSERT_GT(maxabs(std::vector<double>(c.fel.fpor.data(), c.fel.fpor.data() + N)), 1e-3 * ks);
+        }
+        for (int k = 1; k <= m.notp; ++k)
+            for (int b = 1; b <= nd; ++b) {
+                if (stressed && !linear(b)) continue;
+                const int n = m.incp(1, k);
+                const int eq = m.dof(n, m.nodtab(n, m.nodpos(n, 1), b));
+                const double h = 1e-7;
+                m.qcur(eq) += h;
+                element(c);
+                std::vector<double> fp(c.fel.fpor.data(), c.fel.fpor.data() + N);
+                m.qcur(eq) -= 2 * h;
+                element(c);
+                m.qcur(eq) += h;
+                const int col = (k - 1) * nd + b - 1;
+                for (int i = 0; i < N; ++i) {
+                    if (stressed && !linear(i % nd + 1)) continue;
+                    const double fd = (fp[i] - c.fel.fpor.data()[i]) / (2 * h);
+                    EXPECT_NEAR(K[i + N * col], fd, 1e-6 * ks) << "row " << i << " column " << col << " stressed " << stressed;
+                }
+            }
+    }
 }
 
 // No internal force under a rigid translation and a large rigid rotation, for both key codes.
@@ -324,7 +342,8 @@ TEST(FrameKernels, RigidMotionsGiveNoForce) {
     }
 }
 
-// The position entries of one component of the mass matrix sum to rho A l; the modes carry none.
+// The position entries of one component of the mass matrix sum to rho A l, those of a section
+// vector to rho l times the second moment of the coordinate that carries it; the modes carry none.
 TEST(FrameKernels, MassSumsToMemberMass) {
     for (int notp : {2, 4}) {
         FrameRun r;
@@ -338,6 +357,21 @@ TEST(FrameKernels, MassSumsToMemberMass) {
             for (int i = 1; i <= notp; ++i)
                 for (int j = 1; j <= notp; ++j) sum += r.c->fel.mep((i - 1) * nd + q, (j - 1) * nd + q, 1);
             EXPECT_NEAR(sum, 2.5 * 0.3 * 0.5 * s.length, 1e-12);
+            // g1, carried by x2 (extent 0.5), and g2, carried by x1 (extent 0.3): a unit rate of
+            // either vector has kinetic energy rho l I / 2 with I the second moment of its
+            // coordinate; the centred section couples no vector to the positions
+            double s1 = 0, s2 = 0, c1 = 0, c2 = 0;
+            for (int i = 1; i <= notp; ++i)
+                for (int j = 1; j <= notp; ++j) {
+                    s1 += r.c->fel.mep((i - 1) * nd + 4 + q, (j - 1) * nd + 4 + q, 1);
+                    s2 += r.c->fel.mep((i - 1) * nd + 8 + q, (j - 1) * nd + 8 + q, 1);
+                    c1 += r.c->fel.mep((i - 1) * nd + q, (j - 1) * nd + 4 + q, 1);
+                    c2 += r.c->fel.mep((i - 1) * nd + q, (j - 1) * nd + 8 + q, 1);
+                }
+            EXPECT_NEAR(s1, 2.5 * s.length * 0.3 * std::pow(0.5, 3) / 12, 1e-12);
+            EXPECT_NEAR(s2, 2.5 * s.length * 0.5 * std::pow(0.3, 3) / 12, 1e-12);
+            EXPECT_NEAR(c1, 0.0, 1e-12);
+            EXPECT_NEAR(c2, 0.0, 1e-12);
         }
         for (int i = 1; i <= notp * nd; ++i) {
             const int a = (i - 1) % nd + 1;

@@ -165,40 +165,56 @@ void record_tip(Ctx& c) { g_tip.push_back(c.mdl.qcur(c.mdl.dof(g_tip_node, 1)) -
 
 }  // namespace
 
-// Axial free vibration of a fixed-free bar started with the velocity shape of its first mode: the
-// tip crosses zero again after half the period 2 pi / omega, omega = (pi / 2L) sqrt(E / rho).
-TEST(FrameRuns, AxialVibrationPeriod) {
-    Member s;
-    s.mesh = frametest::rectangle(0.05, 0.05, 1, 1);
-    s.nu = 0.0;
-    s.length = 1.0;
-    s.nelp = 4;
-    s.ng1 = 4;
-    const double omega = kPi / (2 * s.length) * std::sqrt(s.E / s.rho), period = 2 * kPi / omega;
-    s.gama = 0.5;
-    s.beta = 0.25;
-    s.dt = period / 80;
-    s.npt = 48;
-    s.fix(1);
-    for (int n = 2; n <= s.nnodes(); ++n) {
-        std::vector<double> v(s.ndofp(), 0.0);
-        v[0] = 1e-4 * std::sin(kPi * s.node_xyz(n)[0] / (2 * s.length));
-        s.velocities.push_back({n, v});
-    }
-    FrameRun r;
-    g_tip.clear();
-    g_tip_node = s.nnodes();
-    r.c->drv.rt.output_step = record_tip;
-    ASSERT_EQ(r.run(s), 0) << r.console();
-    ASSERT_EQ(static_cast<int>(g_tip.size()), s.npt);
-    double half = 0;
-    for (std::size_t k = 1; k < g_tip.size(); ++k)
-        if (g_tip[k - 1] > 0 && g_tip[k] <= 0) {
-            const double t0 = k * s.dt, t1 = (k + 1) * s.dt;
-            half = t0 + (t1 - t0) * g_tip[k - 1] / (g_tip[k - 1] - g_tip[k]);
-            break;
+// Axial free vibration of a fixed-free bar started with the velocity shape of its first mode,
+// omega = (pi / 2L) sqrt(E / rho), without and with mass-proportional damping c: the tip crosses
+// zero after half the damped period pi / omega_d, omega_d = sqrt(omega^2 - c^2 / 4), and each
+// extreme is exp(-c pi / (2 omega_d)) times the one before.
+TEST(FrameRuns, AxialVibrationPeriodAndDamping) {
+    for (double zeta : {0.0, 0.05}) {
+        Member s;
+        s.mesh = frametest::rectangle(0.05, 0.05, 1, 1);
+        s.nu = 0.0;
+        s.length = 1.0;
+        s.nelp = 4;
+        s.ng1 = 4;
+        const double omega = kPi / (2 * s.length) * std::sqrt(s.E / s.rho), c = 2 * zeta * omega;
+        const double omega_d = std::sqrt(omega * omega - c * c / 4), period = 2 * kPi / omega_d;
+        s.damp = c;
+        s.gama = 0.5;
+        s.beta = 0.25;
+        s.dt = period / 80;
+        s.npt = 90;
+        s.fix(1);
+        for (int n = 2; n <= s.nnodes(); ++n) {
+            std::vector<double> v(s.ndofp(), 0.0);
+            v[0] = 1e-4 * std::sin(kPi * s.node_xyz(n)[0] / (2 * s.length));
+            s.velocities.push_back({n, v});
         }
-    EXPECT_NEAR(2 * half, period, 0.02 * period);
+        FrameRun r;
+        g_tip.clear();
+        g_tip_node = s.nnodes();
+        r.c->drv.rt.output_step = record_tip;
+        ASSERT_EQ(r.run(s), 0) << r.console();
+        ASSERT_EQ(static_cast<int>(g_tip.size()), s.npt);
+        double half = 0;
+        std::size_t kc = 0;
+        for (std::size_t k = 1; k < g_tip.size(); ++k)
+            if (g_tip[k - 1] > 0 && g_tip[k] <= 0) {
+                const double t0 = k * s.dt, t1 = (k + 1) * s.dt;
+                half = t0 + (t1 - t0) * g_tip[k - 1] / (g_tip[k - 1] - g_tip[k]);
+                kc = k;
+                break;
+            }
+        EXPECT_NEAR(2 * half, period, 0.02 * period) << "zeta " << zeta;
+        ASSERT_GT(kc, 0u);
+        double up = 0, down = 0;
+        for (std::size_t k = 0; k < g_tip.size(); ++k) {
+            if (k < kc) up = std::max(up, g_tip[k]);
+            if (k >= kc && k < kc + 40) down = std::min(down, g_tip[k]);
+        }
+        const double want = std::exp(-c * kPi / (2 * omega_d));
+        EXPECT_NEAR(-down / up, want, 0.02 * want) << "zeta " << zeta;
+    }
 }
 
 // A cantilever under a small tip load P along z (orientation code 0: section axis 1 along z):
@@ -331,7 +347,7 @@ TEST(FrameRuns, BadGeometryStops) {
 TEST(FrameRuns, CornerResultantsBalanceTheLoad) {
     {
         Ctx probe;
-        driver::instala_rotinas(probe);
+        driver::install_program_routines(probe);
         if (!probe.drv.rt.joints.ligang) GTEST_SKIP() << "the joint routines are not in this build";
     }
     const double H = 3.0, Lb = 2.0;

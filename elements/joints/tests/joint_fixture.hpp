@@ -11,6 +11,7 @@
 
 #include "common/tests/test_files.hpp"
 #include "elements/joints/joints.hpp"
+#include "model/topology.hpp"
 
 namespace jointtest {
 
@@ -46,6 +47,7 @@ struct JointNode {
         auto& m = c->mdl;
         c->io.set_folder(dir.p.string());
         c->io.open_out(50, "saida");
+        c->io.capture_console((dir.p / "console").string());
         m.notp = 2;
         m.ndofp = kNdofp;
         m.nelp = nelp;
@@ -74,6 +76,7 @@ struct JointNode {
         m.xp.allocate(nelp, kNdofp, 2);
         m.xpc.allocate(nelp, kNdofp, 2);
         joints::allocate_joint_state(c->jnt, m);
+        m.item_spring.allocate(m.nnos, 38);
         // Numbering of node 1: slot 1 owns parameters 1..12, every further slot two triples of
         // its own for its vectors (connection code other than 0 and 1).
         m.ndofn.allocate(m.nnos);
@@ -109,6 +112,8 @@ struct JointNode {
     }
     // Spring code of the end of element e at node 1.
     void set_code(int e, int code) { c->mdl.m2(e, e == 1 ? 2 : 1) = code; }
+    // The spring material of every item from the codes, as the model reader chooses it.
+    void choose_springs() { model::chkmola(*c); }
 
     // Spring materials: stiffness and diagram points of each; slopes and hinge stiffnesses by the
     // series rule, a segment as steep as the spring being a rigid hinge.

@@ -187,9 +187,9 @@ struct ModelRun {
     // False when this build lacks the frame element routines.
     static bool frame_built() {
         Ctx t;
-        driver::instala_rotinas(t);
-        for (auto f : {driver::Familia::portico, driver::Familia::ligacao})
-            if (!driver::rotinas_ausentes(t, f).empty()) return false;
+        driver::install_program_routines(t);
+        for (auto f : {driver::RoutineFamily::frame, driver::RoutineFamily::joints})
+            if (!driver::missing_routines(t, f).empty()) return false;
         return true;
     }
 

@@ -94,9 +94,9 @@ TEST(JointSpring, SingleSegmentAndTinyPlasticIncrement) {
     EXPECT_EQ(r.kmola, 1000.0);
 }
 
-// The spring of an item: the softer of two named materials (the first on a tie), the named one when
-// the other end names none, material 1 when neither does and there is exactly one; whatever the
-// order of evaluation.
+// The spring of an item, chosen when the model is read: the softer of two named materials (the
+// first on a tie), the named one when the other end names none, material 1 when neither does and
+// there is exactly one; the joint update uses it whatever the order in which items are evaluated.
 TEST(JointSpring, MaterialChoiceTable) {
     struct Case {
         int c1, c2;
@@ -123,9 +123,10 @@ TEST(JointSpring, MaterialChoiceTable) {
         j.set_code(1, cs.c1);
         j.set_code(2, cs.c2);
         if (cs.expected == 0) {
-            EXPECT_THROW(joints::item_spring(*j.c, 1, 1), fort::FatalStop);
+            EXPECT_THROW(j.choose_springs(), fort::FatalStop);
         } else {
-            EXPECT_EQ(joints::item_spring(*j.c, 1, 1), cs.expected);
+            j.choose_springs();
+            EXPECT_EQ(j.c->mdl.item_spring(1, 1), cs.expected);
         }
     }
     // Two items at one node, evaluated in either order: the second item's spring does not come
@@ -136,6 +137,7 @@ TEST(JointSpring, MaterialChoiceTable) {
         j.set_code(1, 1);
         j.set_code(2, 2);
         j.set_code(3, -1);
+        j.choose_springs();
         for (int e = 1; e <= 3; ++e) j.set_reference(e, 1, in_plane({1, 0, 0}, {0, 1, 0}, 0.7 * e));
         const int first = reversed ? 2 : 1, second = reversed ? 1 : 2;
         joints::ligang(*j.c, 1, first);
@@ -180,6 +182,7 @@ TEST(JointSpring, DiagnosticRecordsAtFirstIteration) {
     j.set_elastic(100.0);
     j.set_code(1, 1);
     j.set_code(2, 1);
+    j.choose_springs();
     j.set_reference(1, 1, {1, 0, 0});
     j.set_reference(2, 2, {0, 1, 0});
     j.c->drv.passo = 1;

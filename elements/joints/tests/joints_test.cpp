@@ -32,6 +32,7 @@ struct Planar {
         j.set_elastic(k0);
         j.set_code(1, 1);
         j.set_code(2, 1);
+        j.choose_springs();
         j.set_reference(1, 1, e1);
         j.set_reference(2, 2, in_plane(e1, e2, th0));
         joints::ligang(*j.c, 1, 1);  // reference state, first iteration of the run
@@ -59,6 +60,7 @@ TEST(Joints, ReferenceStateIsAtRestWithElasticTangent) {
         j.set_elastic(250.0);
         j.set_code(1, 1);
         j.set_code(2, 1);
+        j.choose_springs();
         const Vec3 a = unit({0.0, 0.6, 0.8}), e2 = {1.0, 0.0, 0.0};
         const Vec3 b = in_plane(a, e2, cs.th0);
         j.set_reference(1, cs.v1, a);

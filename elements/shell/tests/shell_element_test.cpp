@@ -333,15 +333,33 @@ void pair_form(Ctx& c, PairForm& out) {
 }  // namespace
 
 // The fast element computation gives the force and tangent of the per-node-pair formulas within
-// rounding, in general deformed states of a flat one-layer and a curved two-layer element.
+// rounding, in general deformed states of a flat one-layer and a curved two-layer element, and in
+// a later iteration of a yielding element (damage update running, tangent with D - Ddet); both
+// forms start from the same material history.
 TEST(ShellElement, FastFormEqualsPerNodePairFormulas) {
-    for (auto md : {flat_one_layer(), curved_two_layers()}) {
-        auto r = set_up(md);
+    struct Case {
+        Model md;
+        int ia;
+    };
+    Model plastic = flat_one_layer();
+    plastic.mats[0].fy = 2.0e8;
+    plastic.mats[0].fu = 3.0e8;
+    const Case cases[] = {{flat_one_layer(), 0}, {curved_two_layers(), 0}, {plastic, 3}};
+    for (const auto& tc : cases) {
+        auto r = set_up(tc.md);
         Ctx& c = *r->c;
+        auto& m = c.mdl;
+        c.drv.ia = tc.ia;
         for (unsigned seed : {3u, 11u}) {
             deform(c, 0.03, seed);
+            const auto h1 = m.hisc1.raw(), h2 = m.hisc2.raw(), dn = m.dano.raw(), er = m.eref_c.raw();
             auto ref = std::make_unique<PairForm>();
             pair_form(c, *ref);
+            if (tc.ia > 2) EXPECT_NE(m.eref_c.raw(), er);  // the points have yielded
+            m.hisc1.raw() = h1;
+            m.hisc2.raw() = h2;
+            m.dano.raw() = dn;
+            m.eref_c.raw() = er;
             compute(c);
             double kmax = 0, fmax = 0;
             for (int i = 0; i < 70; ++i) {

@@ -50,6 +50,7 @@ struct Model {
     int ng3 = 3, nprint = 1000000, itmax = 30;
     double tol = 1e-11, tmax = 0.0, tmin = 0.0, damp = 0.0;
     std::map<int, std::array<double, 7>> vel;  // node -> initial velocities
+    std::vector<std::array<int, 3>> sides;     // supports tied to element sides: node, element, side code
     std::vector<Stage> stages;
     int nfc = -1;  // stage count on the count line when not -1 (the blocks are written all the same)
 };
@@ -100,7 +101,8 @@ inline std::string model_file(const Model& md) {
     o << "notp, ng1, nelp, nkey\n4 3 0 0\n";
     o << "nnos, nel, nfc, tol, ngf, ngf1, ngf2\n" << nn << " " << ne << " " << (md.nfc >= 0 ? md.nfc : static_cast<int>(md.stages.size())) << " " << num(md.tol)
       << " 0 0 0\n";
-    o << "nbc\n0\nnode, element, side\n";
+    o << "nbc\n" << md.sides.size() << "\nnode, element, side\n";
+    for (const auto& b : md.sides) o << b[0] << " " << b[1] << " " << b[2] << "\n";
     o << "shell incidences\nelement, nodes\n";
     for (int e = 0; e < ne; ++e) {
         o << e + 1;

@@ -293,3 +293,42 @@ TEST(ShellRun, OutputIntervalDoesNotChangeTheAnalysis) {
     for (double v : m1.eref_c.raw()) plastic = std::max(plastic, std::fabs(v));
     EXPECT_GT(plastic, 1e-4);  // the root has yielded
 }
+
+// A strip turned 30 degrees about z in its plane, pulled along its axis by an end load and held
+// at its root by supports tied to the root side (normal to the side and, at one corner, along it:
+// a roller in the strip's own axes): uniform uniaxial tension, nominal stress P/(B h) = l S11 with
+// S11 = E (l^2 - 1)/2, contraction sqrt(1 - 2 nu E11), every node where the stretch puts it.
+TEST(ShellRun, SkewSupportedStripUnderTension) {
+    const double L = 2.0, B = 0.5, h = 0.02, E = 2.0e11, nu = 0.3, P = 4.0e7;
+    const double phi = M_PI / 6, co = std::cos(phi), si = std::sin(phi);
+    Model md = strip(L, B, 2, h, E, nu);
+    for (auto& X : md.nodes) {
+        const double x = X[0], y = X[1];
+        X[0] = co * x - si * y;
+        X[1] = si * x + co * y;
+    }
+    // Root side x' = 0 is side 3 of element 1 (local nodes 4, 7, 9, 10).
+    for (int j = 0; j <= 3; ++j) md.sides.push_back({grid_node(2, 0, j), 1, 3});
+    Stage s;
+    for (int n = 1; n <= static_cast<int>(md.nodes.size()); ++n) s.fix[n] = {0, 0, 1, 0, 0, 0, 0};
+    for (int j = 0; j <= 3; ++j) s.fix[grid_node(2, 0, j)] = {1, j == 0 ? 1 : 0, 1, 0, 0, 0, 0};
+    const double share[4] = {1.0 / 8, 3.0 / 8, 3.0 / 8, 1.0 / 8};
+    for (int j = 0; j <= 3; ++j) s.load[grid_node(2, 6, j)] = {P * share[j] * co, P * share[j] * si, 0, 0, 0, 0, 0};
+    md.stages = {s};
+    auto r = run(md);
+    ASSERT_EQ(r->status, 0) << r->console;
+    // l (l^2 - 1)/2 E = P / (B h), by Newton's method.
+    const double sn = P / (B * h);
+    double l = 1.0;
+    for (int it = 0; it < 50; ++it) l -= (l * (l * l - 1) / 2 * E - sn) / ((3 * l * l - 1) / 2 * E);
+    const double E11 = (l * l - 1) / 2, l2 = std::sqrt(1 - 2 * nu * E11);
+    ASSERT_GT(l - 1, 1e-4);
+    const Ctx& c = *r->c;
+    for (int j = 0; j <= 3; ++j)
+        for (int i = 0; i <= 6; ++i) {
+            const int n = grid_node(2, i, j);
+            const double xs = l * L * i / 6, ys = l2 * B * j / 3;
+            EXPECT_NEAR(q(c, n, 1), co * xs - si * ys, 1e-9) << n;
+            EXPECT_NEAR(q(c, n, 2), si * xs + co * ys, 1e-9) << n;
+        }
+}

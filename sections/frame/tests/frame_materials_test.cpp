@@ -17,8 +17,8 @@ Ctx& tables(Ctx& c, std::array<double, 3> t, std::array<double, 3> cc) {
     f.curvep3(1, 1) = t[0], f.curvep6(1, 1) = cc[0];
     f.curvep2(1, 1) = t[1], f.curvep5(1, 1) = cc[1];
     f.curvep1(1, 1) = t[2], f.curvep4(1, 1) = cc[2];
-    framesec::matbasp(c);
-    framesec::escmatp(c, 1);
+    framesec::frame_yield_tables(c);
+    framesec::scale_frame_yield_tables(c, 1);
     return c;
 }
 

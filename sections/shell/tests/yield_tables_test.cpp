@@ -18,7 +18,7 @@ const double b0 = -0.1666666716337204;  // half of -1/3 in single precision
 ShellSectionState material(std::array<double, 3> T, std::array<double, 3> C) {
     ShellSectionState s;
     s.nmat = 1;
-    shellsec::dmatc_inicial(s);
+    shellsec::initial_shell_yield_tables(s);
     for (auto* a : {&s.curve1a, &s.curve2a, &s.curve3a, &s.curve1c, &s.curve2c, &s.curve3c}) a->allocate(1, 2);
     s.curve1a(1, 1) = T[0];
     s.curve2a(1, 1) = T[1];
@@ -26,7 +26,7 @@ ShellSectionState material(std::array<double, 3> T, std::array<double, 3> C) {
     s.curve1c(1, 1) = C[0];
     s.curve2c(1, 1) = C[1];
     s.curve3c(1, 1) = C[2];
-    shellsec::escala_material(s, 1);
+    shellsec::scale_shell_yield_tables(s, 1);
     return s;
 }
 
@@ -72,7 +72,7 @@ double criterion(const ShellSectionState& s, const std::array<double, 6>& S, dou
 TEST(ShellYieldTables, InitialValuesAreTheHalvedSinglePrecisionConstants) {
     ShellSectionState s;
     s.nmat = 2;
-    shellsec::dmatc_inicial(s);
+    shellsec::initial_shell_yield_tables(s);
     for (int m = 1; m <= 2; ++m) {
         for (int i = 1; i <= 9; ++i)
             for (int j = 1; j <= 9; ++j) {
@@ -173,7 +173,7 @@ TEST(ShellYieldTables, UnequalYieldsPassThroughBothUniaxialYields) {
 
 TEST(ShellYieldTables, AMaterialGivenTwiceIsScaledTwice) {
     auto s = material({1, 1, 1}, {2, 3, 7});
-    shellsec::escala_material(s, 1);
+    shellsec::scale_shell_yield_tables(s, 1);
     EXPECT_NEAR(s.dmatc(1, 1, 1), 4 * a0, 1e-14);
     EXPECT_NEAR(s.dmatc(1, 4, 4), 100. / 9, 1e-13);
     EXPECT_NEAR(s.fatc(1, 1), 4.0, 1e-14);

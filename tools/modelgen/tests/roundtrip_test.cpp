@@ -39,7 +39,7 @@ TEST(ModelgenRoundTrip, ModelPartAndStageReadByTheAnalysisReaders) {
     prepare(dir.p);
     auto c = std::make_unique<Ctx>();
     c->io.set_folder(dir.p.string());
-    driver::abrearq(*c);
+    driver::open_run_files(*c);
     ASSERT_NO_THROW(model::lepav(*c));
     auto& m = c->mdl;
     // 72 stacked nodes less 4 + 1 copies in storey 1 and 4 + 4 + 1 + 1 in storey 2.
@@ -102,7 +102,7 @@ TEST(ModelgenRoundTrip, ModelWithoutShellElements) {
 
     auto c = std::make_unique<Ctx>();
     c->io.set_folder(dir.p.string());
-    driver::abrearq(*c);
+    driver::open_run_files(*c);
     ASSERT_NO_THROW(model::lepav(*c));
     auto& m = c->mdl;
     EXPECT_EQ(m.nel, 0);

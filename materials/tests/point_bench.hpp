@@ -12,29 +12,29 @@
 
 #include "materials/materials.hpp"
 
-namespace bancada {
+namespace pointbench {
 
 // One row of a material curve: tensile stress, tensile strain, compressive stress (magnitude),
 // compressive strain.
-struct Linha {
+struct Row {
     double t, et, c, ec;
 };
 
 struct Material {
     double e1, e2, e3, n12, n23, n13, g12, g13, g23;
     double dil = 0;
-    std::array<std::vector<Linha>, 3> curvas;  // directions x, y, z; n + 1 rows each
+    std::array<std::vector<Row>, 3> curvas;  // directions x, y, z; n + 1 rows each
 };
 
 // Isotropic material with the same curve in the three directions.
-inline Material isotropo(double E, double nu, const std::vector<Linha>& curva) {
+inline Material isotropo(double E, double nu, const std::vector<Row>& curva) {
     const double G = E / (2.0 * (1.0 + nu));
     return {E, E, E, nu, nu, nu, G, G, G, 0.0, {curva, curva, curva}};
 }
 
 // Criterion tables of one material by the section readers' rule: the deviatoric form with
 // single-precision 2/3 and -1/3, halved, scaled by the row-1 yield stresses.
-inline void tabelas_criterio(const Material& m, double Q[10][10], double F[7]) {
+inline void criterion_tables(const Material& m, double Q[10][10], double F[7]) {
     for (int i = 0; i < 10; ++i)
         for (int j = 0; j < 10; ++j) Q[i][j] = 0.0;
     for (int i = 1; i <= 3; ++i)
@@ -63,14 +63,14 @@ inline void tabelas_criterio(const Material& m, double Q[10][10], double F[7]) {
     F[4] = F[5] = F[6] = 0.0;
 }
 
-enum class Familia { Casca, Portico };
-inline const char* nome(Familia f) { return f == Familia::Casca ? "Casca" : "Portico"; }
+enum class Kind { Shell, Frame };
+inline const char* kind_name(Kind f) { return f == Kind::Shell ? "Shell" : "Frame"; }
 
 // One material point (element 1, layer or triangle 1, points 1 and 1) of one family, with room
 // for nmat materials of up to npmax segments.
-class Ponto {
+class PointBench {
 public:
-    explicit Ponto(Familia f, int nmat = 1, int npmax = 3) : fam(f), cp(std::make_unique<Ctx>()) {
+    explicit PointBench(Kind f, int nmat = 1, int npmax = 3) : fam(f), cp(std::make_unique<Ctx>()) {
         Ctx& c = *cp;
         dir = std::filesystem::temp_directory_path() /
               ("materials_test_" + std::to_string(reinterpret_cast<std::uintptr_t>(cp.get())));
@@ -82,7 +82,7 @@ public:
         md.tempmin = 20;
         md.ng3 = 2;
         md.ng1 = 2;
-        if (f == Familia::Casca) {
+        if (f == Kind::Shell) {
             md.nel = 1;
             md.isec.allocate(1);
             md.isec(1) = 1;
@@ -132,7 +132,7 @@ public:
             md.eref_p.allocate(1, 200, md.ng1, 10, 6);
         }
     }
-    ~Ponto() {
+    ~PointBench() {
         cp.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
@@ -150,7 +150,7 @@ public:
                         const Material& d, const double (&Q)[10][10], const double (&F)[7], int m, int n) {
         for (int dd = 0; dd < 3; ++dd)
             for (int k = 1; k <= n + 1; ++k) {
-                const Linha& l = d.curvas[dd][k - 1];
+                const Row& l = d.curvas[dd][k - 1];
                 (*A[dd])(m, k) = l.t;
                 (*B[dd])(m, 1, k) = l.et;
                 (*Cc[dd])(m, k) = l.c;
@@ -163,10 +163,10 @@ public:
 
     void material(const Material& d, int m = 1) {
         double Q[10][10], F[7];
-        tabelas_criterio(d, Q, F);
+        criterion_tables(d, Q, F);
         const int n = static_cast<int>(d.curvas[0].size()) - 1;
         auto& c = *cp;
-        if (fam == Familia::Casca) {
+        if (fam == Kind::Shell) {
             auto& s = c.scs;
             s.ex(m) = d.e1, s.ey(m) = d.e2, s.ez(m) = d.e3;
             s.mix(m) = d.n12, s.miy(m) = d.n23, s.miz(m) = d.n13;
@@ -201,12 +201,12 @@ public:
     }
 
     // Whole evaluation of the bench point at iteration ia with the given Green strain.
-    void avalia(int ia, const std::array<double, 6>& green, double temp = 310.0) {
+    void evaluate_set_point(int ia, const std::array<double, 6>& green, double temp = 310.0) {
         cp->drv.ia = ia;
-        if (fam == Familia::Casca)
-            materials::pontoc(*cp, 1, 1, 1, 1, temp, green.data());
+        if (fam == Kind::Shell)
+            materials::evaluate_shell_point(*cp, 1, 1, 1, 1, temp, green.data());
         else
-            materials::pontop(*cp, 1, 1, 1, 1, temp, green.data());
+            materials::evaluate_frame_point(*cp, 1, 1, 1, 1, temp, green.data());
     }
 
     // Constitutive update alone, with epsgl as given.
@@ -214,22 +214,22 @@ public:
         marca();
         cp->drv.ia = ia;
         for (int j = 0; j < 6; ++j) cp->mat.epsgl(j + 1) = eps[j];
-        if (fam == Familia::Casca)
+        if (fam == Kind::Shell)
             materials::constc(*cp);
         else
             materials::constp(*cp);
     }
 
-    double& hist1() { return fam == Familia::Casca ? cp->mdl.hisc1(1, 1, 1, 1) : cp->mdl.hisp1(1, 1, 1, 1); }
-    double& hist2() { return fam == Familia::Casca ? cp->mdl.hisc2(1, 1, 1, 1) : cp->mdl.hisp2(1, 1, 1, 1); }
+    double& hist1() { return fam == Kind::Shell ? cp->mdl.hisc1(1, 1, 1, 1) : cp->mdl.hisp1(1, 1, 1, 1); }
+    double& hist2() { return fam == Kind::Shell ? cp->mdl.hisc2(1, 1, 1, 1) : cp->mdl.hisp2(1, 1, 1, 1); }
     double& eref(int j) {
-        return fam == Familia::Casca ? cp->mdl.eref_c(1, 1, 1, 1, j) : cp->mdl.eref_p(1, 1, 1, 1, j);
+        return fam == Kind::Shell ? cp->mdl.eref_c(1, 1, 1, 1, j) : cp->mdl.eref_p(1, 1, 1, 1, j);
     }
     // Segment tables of the family: 4 to 7.
     fort::Arr2<double>& seg(int d) {
         auto& s = cp->scs;
         auto& p = cp->fcs;
-        if (fam == Familia::Casca) return d == 4 ? s.curc4 : d == 5 ? s.curc5 : d == 6 ? s.curc6 : s.curc7;
+        if (fam == Kind::Shell) return d == 4 ? s.curc4 : d == 5 ? s.curc5 : d == 6 ? s.curc6 : s.curc7;
         return d == 4 ? p.curp4 : d == 5 ? p.curp5 : d == 6 ? p.curp6 : p.curp7;
     }
 
@@ -241,7 +241,7 @@ public:
         return ss.str();
     }
 
-    Familia fam;
+    Kind fam;
 
 private:
     std::unique_ptr<Ctx> cp;
@@ -253,4 +253,4 @@ inline std::array<double, 6> uniaxial(double s, double E, double nu) {
     return {s / E, -nu * s / E, -nu * s / E, 0, 0, 0};
 }
 
-}  // namespace bancada
+}  // namespace pointbench

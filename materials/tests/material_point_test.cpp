@@ -43,7 +43,7 @@ const char* const kCurvaZ =
     "250 0.005 250 0.005\n"
     "260 0.05 500 0.005\n";
 
-std::string casca_txt() {
+std::string shell_section_text() {
     std::ostringstream o;
     o << "ntsc\n1\n"
          "camadas do tipo de secao\ntipo de secao, numero de camadas\n1 1\n"
@@ -66,7 +66,7 @@ std::string casca_txt() {
 }
 
 // The mesh of the frame example file, with the material above in place of the example's.
-std::string portico_txt() {
+std::string frame_section_text() {
     std::ifstream in(std::string(SOURCE_DIR) + "/examples/frame-spring/sec_portico.txt");
     std::ostringstream o;
     std::string l;
@@ -93,7 +93,7 @@ std::string portico_txt() {
 }
 
 // 3 x 3 inverse by cofactors.
-void inversa3(const double a[3][3], double r[3][3]) {
+void inverse3(const double a[3][3], double r[3][3]) {
     const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
                        a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
                        a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
@@ -104,17 +104,17 @@ void inversa3(const double a[3][3], double r[3][3]) {
         }
 }
 
-struct Caso {
+struct Case {
     bool casca;
     double s;  // trial stress along x
 };
 
-class LeituraPonto : public ::testing::TestWithParam<Caso> {};
+class MaterialPoint : public ::testing::TestWithParam<Case> {};
 
 }  // namespace
 
-TEST_P(LeituraPonto, UniaxialPointPastYieldMatchesTheHandCalculation) {
-    const Caso k = GetParam();
+TEST_P(MaterialPoint, UniaxialPointPastYieldMatchesTheHandCalculation) {
+    const Case k = GetParam();
     testfiles::TempDir pasta(std::string("materials_leitura_") + (k.casca ? "casca" : "portico") +
                              (k.s > 0 ? "_t" : "_c"));
     auto cp = std::make_unique<Ctx>();
@@ -127,7 +127,7 @@ TEST_P(LeituraPonto, UniaxialPointPastYieldMatchesTheHandCalculation) {
     md.ng3 = 2;
     md.ng1 = 2;
     if (k.casca) {
-        std::ofstream(pasta.p / "sec_casca.txt") << casca_txt();
+        std::ofstream(pasta.p / "sec_casca.txt") << shell_section_text();
         c.io.open_in(30, "sec_casca.txt");
         md.nel = 1;
         shellsec::lecasca(c);
@@ -138,7 +138,7 @@ TEST_P(LeituraPonto, UniaxialPointPastYieldMatchesTheHandCalculation) {
         md.dano.allocate(1, 200, 10, md.ng3);
         md.eref_c.allocate(1, 200, 10, md.ng3, 6);
     } else {
-        std::ofstream(pasta.p / "sec_portico.txt") << portico_txt();
+        std::ofstream(pasta.p / "sec_portico.txt") << frame_section_text();
         c.io.open_in(31, "sec_portico.txt");
         c.io.capture_console((pasta.p / "console").string());
         md.nelp = 1;
@@ -158,7 +158,7 @@ TEST_P(LeituraPonto, UniaxialPointPastYieldMatchesTheHandCalculation) {
     // Hand calculation. Compliance: each coupling -nu / (larger modulus of its pair).
     const double C3[3][3] = {{1 / E1, -N12 / E1, -N13 / E1}, {-N12 / E1, 1 / E2, -N23 / E2}, {-N13 / E1, -N23 / E2, 1 / E3}};
     double D3[3][3];
-    inversa3(C3, D3);
+    inverse3(C3, D3);
     const double s = k.s;
     const double q[3] = {s * C3[0][0], s * C3[1][0], s * C3[2][0]};  // strain of the uniaxial stress
     // Criterion: the halved single-precision deviatoric form, threshold SY / sqrt 3, no linear part.
@@ -183,9 +183,9 @@ TEST_P(LeituraPonto, UniaxialPointPastYieldMatchesTheHandCalculation) {
     const double green[6] = {q[0] + theta, q[1] + theta, q[2] + theta, 0, 0, 0};
     c.drv.ia = 3;
     if (k.casca)
-        materials::pontoc(c, 1, 1, 1, 1, 360.0, green);
+        materials::evaluate_shell_point(c, 1, 1, 1, 1, 360.0, green);
     else
-        materials::pontop(c, 1, 1, 1, 1, 360.0, green);
+        materials::evaluate_frame_point(c, 1, 1, 1, 1, 360.0, green);
 
     auto& mt = c.mat;
     const double tol = 1e-9 * std::fabs(s);
@@ -214,9 +214,9 @@ TEST_P(LeituraPonto, UniaxialPointPastYieldMatchesTheHandCalculation) {
     EXPECT_GT(lam, 0.5);  // well past yield
 }
 
-INSTANTIATE_TEST_SUITE_P(Materials, LeituraPonto,
-                         ::testing::Values(Caso{true, 625}, Caso{true, -625}, Caso{false, 625}, Caso{false, -625}),
+INSTANTIATE_TEST_SUITE_P(Materials, MaterialPoint,
+                         ::testing::Values(Case{true, 625}, Case{true, -625}, Case{false, 625}, Case{false, -625}),
                          [](const auto& i) {
-                             return std::string(i.param.casca ? "Casca" : "Portico") +
-                                    (i.param.s > 0 ? "Tracao" : "Compressao");
+                             return std::string(i.param.casca ? "Shell" : "Frame") +
+                                    (i.param.s > 0 ? "Tension" : "Compression");
                          });

@@ -1,0 +1,268 @@
+// Frame end sections: Cauchy and principal stresses at the element end xi = +1 (the last local
+// node) at every point of table A of every section triangle, and the reference and current
+// positions of the section mesh placed there, all in axial slot 1 of the section arrays.
+#include <cmath>
+
+#include "elements/frame/frame_kernels.hpp"
+#include "elements/frame/frame_point.hpp"
+#include "model/numerics.hpp"
+#include "model/topology.hpp"
+#include "output/extra/autosim.hpp"
+#include "output/extra/extra.hpp"
+#include "output/extra/extra_detail.hpp"
+
+namespace extra {
+
+namespace {
+
+// Axial Gauss point nearest to the end xi = +1: the end-section points read its history.
+int end_history_point(const model::ModelState& m) {
+    int best = 1;
+    for (int j = 2; j <= m.ng1; ++j)
+        if (std::fabs(m.zg1(j) - 1.0) < std::fabs(m.zg1(best) - 1.0)) best = j;
+    return best;
+}
+
+// Lagrange basis of the element's nodes (single-precision node coordinates) at the end xi = 1.
+void end_basis(Ctx& c) {
+    auto& m = c.mdl;
+    m.xi = 1.0;
+    model::noslag(m);
+    frameel::zerap(c);
+}
+
+void principal_point(Ctx& c) {
+    auto& x = c.ext;
+    auto& m = c.mdl;
+    auto& f = c.fcs;
+    x.autovet.fill(0.0);
+    x.autoval.fill(0.0);
+    autosim(c.fel.sigc.data(), 3, 3, x.autoval.data(), x.autovet.data());
+    f.sigp11(m.iel, 1, m.icam, m.igauss) = x.autoval(1);
+    f.sigp22(m.iel, 1, m.icam, m.igauss) = x.autoval(2);
+    f.sigp33(m.iel, 1, m.icam, m.igauss) = x.autoval(3);
+}
+
+void check_end_capacity(const Ctx& c, const char* routine) {
+    const auto& f = c.fcs;
+    detail::check_capacity(routine, "points per section triangle", c.mdl.npga, f.sigp11.extent(4));
+}
+
+// End-section stresses of element iel.
+void end_section_pass(Ctx& c, bool principal) {
+    auto& m = c.mdl;
+    const auto& f = c.fcs;
+    const int e = m.iel;
+    detail::ElementPlanes keep({&m.xpc, &m.qpor, &m.rnpor, &m.qnpor}, e);
+    frameel::gathp(c);
+    const int t = m.isecp(e);
+    const int n = f.nelsec(t);
+    m.icam = 1;
+    if (n < 1) return;
+    const int g = end_history_point(m);
+    for (m.icam = 1; m.icam <= n; ++m.icam) {
+        frameel::detail::set_triangle(c, t, m.icam);
+        m.igaxial = 1;
+        end_basis(c);
+        frameel::axial_frame(c);
+        const int npga = m.npga;
+        for (int p = 1; p <= npga; ++p) {
+            frameel::section_point_geometry(c, p);
+            detail::FramePointHistory h;
+            h.save(m, e, m.icam, g, m.igauss);
+            m.igaxial = g;
+            frameel::deforp(c);
+            h.restore(m, e, m.icam, g, m.igauss);
+            m.igaxial = 1;
+            frameel::cauchp(c);
+            if (principal) principal_point(c);
+        }
+        m.igauss = npga + 1;
+    }
+    m.igaxial = 2;
+}
+
+// Natural coordinates of the ten nodes of a section triangle, thirds in single precision.
+void triangle_node(int q, double& xi, double& eta) {
+    const double t1 = static_cast<double>(1.0f / 3.0f), t2 = static_cast<double>(2.0f / 3.0f);
+    const double tab[10][2] = {{1, 0}, {t2, t1}, {t1, t2}, {0, 1}, {t2, 0}, {t1, t1}, {0, t2}, {t1, 0}, {0, t1}, {0, 0}};
+    xi = tab[q - 1][0];
+    eta = tab[q - 1][1];
+}
+
+// Sum over the element nodes of sfp(k) a(iel, p, k).
+double at_end(const Ctx& c, const fort::Arr3<double>& a, int p) {
+    const auto& m = c.mdl;
+    double s = 0.0;
+    for (int k = 1; k <= m.notp; ++k) s += m.sfp(k) * a(m.iel, p, k);
+    return s;
+}
+
+// The section vectors of the point into the frame point tables: g1 in xpt(1..3), g2 split over
+// xpt(5), wfp3(3), wfp3(2).
+void set_point_vectors(Ctx& c, const double g1[3], const double g2[3]) {
+    auto& w = c.fel;
+    w.xpt(1) = g1[0];
+    w.xpt(2) = g1[1];
+    w.xpt(3) = g1[2];
+    w.xpt(5) = g2[0];
+    w.wfp3(3) = g2[1];
+    w.wfp3(2) = g2[2];
+}
+
+void check_mode_capacity(const Ctx& c, const char* routine) {
+    detail::check_capacity(routine, "plane modes", c.fcs.nmodpl, 30);
+    detail::check_capacity(routine, "warping modes", c.fcs.nmodemp, 27);
+}
+
+}  // namespace
+
+void sigpore(Ctx& c) {
+    check_end_capacity(c, "sigpore");
+    detail::check_frame_element(c, "sigpore");
+    end_section_pass(c, false);
+}
+
+void sprpore(Ctx& c) {
+    check_end_capacity(c, "sprpore");
+    detail::check_frame_element(c, "sprpore");
+    end_section_pass(c, true);
+}
+
+void sprpor(Ctx& c) {
+    check_end_capacity(c, "sprpor");
+    auto& m = c.mdl;
+    const int nelp = m.nelp;
+    for (m.iel = 1; m.iel <= nelp; ++m.iel) end_section_pass(c, true);
+}
+
+void possec1(Ctx& c) {
+    auto& m = c.mdl;
+    auto& w = c.fel;
+    const auto& f = c.fcs;
+    const int e = m.iel;
+    double g1[3], g2[3];
+    for (int i = 0; i < 3; ++i) {
+        g1[i] = at_end(c, m.xpc, 5 + i);
+        g2[i] = at_end(c, m.xpc, 9 + i);
+    }
+    set_point_vectors(c, g1, g2);
+    const double a1 = at_end(c, m.xpc, 4), a2 = at_end(c, m.xpc, 8);
+    w.wfp1(1) = a1;
+    w.wfp1(7) = a2;
+    const double x1 = m.ysec(1), x2 = m.ysec(2);
+    double add[3];
+    for (int i = 0; i < 3; ++i) add[i] = g1[i] * x2 * (1.0 + a1 * x2) + g2[i] * x1 * (1.0 + a2 * x1);
+
+    m.itsec = m.isecp(e);
+    const int t = m.itsec;
+    const int nw = f.nmodemp, npl = f.nmodpl;
+    auto section_value = [&](const fort::Arr3<double>& a, int mode) {
+        double s = 0.0;
+        for (int n = 1; n <= 10; ++n) s += a(t, f.incsec(t, m.itec, n), mode) * m.sf(n);
+        return s;
+    };
+    // Warping along g2 x g1 (not normalised).
+    for (int k = 14; k <= 40; ++k) w.wfp1(k) = 0.0;
+    const double gx[3] = {g2[1] * g1[2] - g2[2] * g1[1], g2[2] * g1[0] - g2[0] * g1[2], g2[0] * g1[1] - g2[1] * g1[0]};
+    for (int mo = 1; mo <= nw; ++mo) w.wfp1(13 + mo) = at_end(c, m.xpc, 11 + mo);
+    for (int mo = 1; mo <= nw; ++mo) {
+        const double aw = w.wfp1(13 + mo) * section_value(f.wmod3, mo);
+        for (int i = 0; i < 3; ++i) add[i] += gx[i] * aw;
+    }
+    // Plane modes along g1 and g2, amplitudes from wkf1.
+    auto amplitude = [&](int row) {
+        double s = 0.0;
+        for (int k = 1; k <= m.notp; ++k) s += m.sfp(k) * w.wkf1(row, k);
+        return s;
+    };
+    if (npl >= 1) {
+        double s1 = 0.0, s2 = 0.0;
+        for (int j = 1; j <= npl; ++j) {
+            const double P = amplitude(2 * nw + 10 + j);
+            s1 += (section_value(f.cyp1, j) * P + section_value(f.by2, j)) * P;
+            s2 += (section_value(f.cyp2, j) * P + section_value(f.by1, j)) * P;
+        }
+        for (int i = 0; i < 3; ++i) add[i] += s1 * g1[i] + s2 * g2[i];
+    }
+    // Second set of the warping modes along g1 and g2.
+    if (nw >= 2) {
+        double s1 = 0.0, s2 = 0.0;
+        for (int mo = 2; mo <= nw; ++mo) {
+            const double Q = amplitude(nw + 10 + mo);
+            s1 += (section_value(f.wmodp3, mo) * Q + section_value(f.wmodp1, mo)) * Q;
+            s2 += (section_value(f.wmodp4, mo) * Q + section_value(f.wmodp2, mo)) * Q;
+        }
+        for (int i = 0; i < 3; ++i) add[i] += s1 * g1[i] + s2 * g2[i];
+    }
+    auto& fs = c.fcs;
+    fs.posp3(e, m.igaxial, m.icam, m.igauss) += add[0];
+    fs.posp2(e, m.igaxial, m.icam, m.igauss) += add[1];
+    fs.posp1(e, m.igaxial, m.icam, m.igauss) += add[2];
+}
+
+void geosecp(Ctx& c) {
+    auto& m = c.mdl;
+    auto& f = c.fcs;
+    detail::check_frame_element(c, "geosecp");
+    check_mode_capacity(c, "geosecp");
+    const int e = m.iel;
+    detail::ElementPlanes keep({&m.xpc, &m.qpor, &m.rnpor, &m.qnpor}, e);
+    frameel::gathp(c);
+    const int t = m.isecp(e);
+    const int n = f.nelsec(t);
+    m.icam = 1;
+    if (n < 1) return;
+    for (m.icam = 1; m.icam <= n; ++m.icam) {
+        m.itec = m.icam;
+        m.imat = f.matsec(t, m.icam);
+        m.igaxial = 1;
+        end_basis(c);
+        for (m.igauss = 1; m.igauss <= 10; ++m.igauss) {
+            const int q = m.igauss, a = m.igaxial, j = m.icam;
+            f.posp6(e, a, j, q) += at_end(c, m.xp, 1);
+            f.posp5(e, a, j, q) += at_end(c, m.xp, 2);
+            f.posp4(e, a, j, q) += at_end(c, m.xp, 3);
+            f.posp3(e, a, j, q) += at_end(c, m.xpc, 1);
+            f.posp2(e, a, j, q) += at_end(c, m.xpc, 2);
+            f.posp1(e, a, j, q) += at_end(c, m.xpc, 3);
+            triangle_node(q, m.xi, m.eta);
+            model::ftri10(m);
+            m.itsec = t;
+            double y1 = 0.0, y2 = 0.0;
+            for (int k = 1; k <= 10; ++k) {
+                const int sn = f.incsec(t, m.itec, k);
+                y1 += f.x1sec(t, sn) * m.sf(k);
+                y2 += f.x2sec(t, sn) * m.sf(k);
+            }
+            m.ysec(1) = y1;
+            m.ysec(2) = y2;
+            double G1[3], G2[3];
+            for (int i = 0; i < 3; ++i) {
+                G1[i] = at_end(c, m.xp, 5 + i);
+                G2[i] = at_end(c, m.xp, 9 + i);
+            }
+            set_point_vectors(c, G1, G2);
+            f.posp6(e, a, j, q) += G1[0] * y2 + G2[0] * y1;
+            f.posp5(e, a, j, q) += G1[1] * y2 + G2[1] * y1;
+            f.posp4(e, a, j, q) += G1[2] * y2 + G2[2] * y1;
+            possec1(c);
+        }
+    }
+    m.igaxial = 2;
+}
+
+void sigpgeo(Ctx& c) {
+    auto& m = c.mdl;
+    auto& f = c.fcs;
+    for (auto* a : {&f.posp6, &f.posp5, &f.posp4, &f.posp3, &f.posp2, &f.posp1}) a->fill(0.0);
+    check_end_capacity(c, "sigpgeo");
+    check_mode_capacity(c, "sigpgeo");
+    const int nelp = m.nelp;
+    for (m.iel = 1; m.iel <= nelp; ++m.iel) {
+        end_section_pass(c, false);
+        geosecp(c);
+    }
+}
+
+}  // namespace extra

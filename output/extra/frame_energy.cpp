@@ -1,0 +1,70 @@
+// Strain and kinetic energy of the frame elements in the current state: S : (E - Eref) / 2 over
+// the section triangles, the axial Gauss points and the points of table A; v^T M v / 2 with the
+// element mass matrix of the start of the run.
+#include "elements/frame/frame_kernels.hpp"
+#include "elements/frame/frame_point.hpp"
+#include "model/numerics.hpp"
+#include "output/extra/energy_detail.hpp"
+#include "output/extra/extra.hpp"
+#include "output/extra/extra_detail.hpp"
+
+namespace extra {
+
+using detail::add_half_vmv;
+using detail::point_work;
+
+void edefp(Ctx& c) {
+    auto& m = c.mdl;
+    const auto& f = c.fcs;
+    detail::check_frame_element(c, "edefp");
+    detail::check_capacity("edefp", "points per section triangle", m.npga, 10);
+    const int e = m.iel;
+    detail::ElementPlanes keep({&m.xpc, &m.qpor, &m.rnpor, &m.qnpor}, e);
+    frameel::gathp(c);
+    const int is = m.isecp(e);
+    for (m.icam = 1; m.icam <= f.nelsec(is); ++m.icam) {
+        frameel::detail::set_triangle(c, is, m.icam);
+        for (m.igaxial = 1; m.igaxial <= m.ng1; ++m.igaxial) {
+            frameel::axial_point(c, m.zg1(m.igaxial));
+            frameel::axial_frame(c);
+            for (int p = 1; p <= m.npga; ++p) {
+                frameel::section_point_geometry(c, p);
+                detail::FramePointHistory h;
+                h.save(m, e, m.icam, m.igaxial, m.igauss);
+                frameel::deforp(c);
+                h.restore(m, e, m.icam, m.igaxial, m.igauss);
+                c.ext.ustr_p += 0.5 * m.detj0 * m.wg1(m.igaxial) * m.wA(m.igauss) * point_work(c);
+            }
+        }
+    }
+}
+
+void ecinp(Ctx& c) {
+    auto& m = c.mdl;
+    detail::check_frame_element(c, "ecinp");
+    const int e = m.iel, nd = m.ndofp, n = nd * m.notp;
+    detail::check_capacity("ecinp", "entries of the element velocity vector", n, c.sel.vel1.extent(1));
+    for (int k = 1; k <= m.notp; ++k) {
+        const int node = m.incp(e, k);
+        const int slot = m.nodpos(node, e);
+        for (int a = 1; a <= nd; ++a) m.velelp(e, a, k) = m.vcur(m.dof(node, m.nodtab(node, slot, a)));
+    }
+    c.sel.fel.fill(0.0);
+    c.sel.vel1.fill(0.0);
+    for (int k = 1; k <= m.notp; ++k)
+        for (int a = 1; a <= nd; ++a) c.sel.vel1(nd * (k - 1) + a) = m.velelp(e, a, k);
+    const auto& M = c.fel.mep;
+    add_half_vmv(c, &M(1, 1, e), M.extent(1), n, c.ext.ukin_p);
+}
+
+void energp(Ctx& c) {
+    auto& m = c.mdl;
+    auto& x = c.ext;
+    x.ustr_p = 0.0;
+    for (m.iel = 1; m.iel <= m.nelp; ++m.iel) edefp(c);
+    x.ukin_p = 0.0;
+    for (m.iel = 1; m.iel <= m.nelp; ++m.iel) ecinp(c);
+    c.io.out(67).list({c.drv.passo, x.ustr_p, x.ukin_p});
+}
+
+}  // namespace extra

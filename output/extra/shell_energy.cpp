@@ -1,0 +1,68 @@
+// Strain and kinetic energy of the shell elements in the current state. The strain energy
+// integrates S : (E - Eref) / 2 over the layered volume with the element's integration points; the
+// kinetic energy is v^T M v / 2 with the element mass matrix of the start of the run.
+#include "elements/shell/shell_kernels.hpp"
+#include "model/numerics.hpp"
+#include "output/extra/energy_detail.hpp"
+#include "output/extra/extra.hpp"
+#include "output/extra/extra_detail.hpp"
+#include "output/extra/shell_point.hpp"
+
+namespace extra {
+
+using detail::add_half_vmv;
+using detail::point_work;
+
+void edefc(Ctx& c) {
+    auto& m = c.mdl;
+    const auto& s = c.scs;
+    detail::check_shell_element(c, "edefc");
+    detail::check_capacity("edefc", "surface points per element", m.npgb, 10);
+    c.sel.fel.fill(0.0);
+    c.sel.vel1.fill(0.0);
+    const int e = m.iel;
+    detail::ElementPlanes keep({&m.xcasc, &m.qcas, &m.rncas, &m.qncas}, e);
+    shellel::gathc(c);
+    const int is = m.isec(e);
+    for (m.icam = 1; m.icam <= s.ncamadas(is); ++m.icam) {
+        m.imat = s.imatcam(is, m.icam);
+        m.itec = s.itecc(is, m.icam);
+        for (m.igauss = 1; m.igauss <= m.npgb; ++m.igauss) {
+            m.xi = m.ptB(m.igauss, 1);
+            m.eta = m.ptB(m.igauss, 2);
+            for (m.igesp = 1; m.igesp <= m.ng3; ++m.igesp) {
+                model::ftri10(m);
+                m.zt = m.zg3(m.igesp);
+                detail::shell_point_stress(c, is);
+                c.ext.ustr_c += 0.5 * m.detj0 * m.wB(m.igauss) * m.wg3(m.igesp) * point_work(c);
+            }
+        }
+    }
+}
+
+void ecinc(Ctx& c) {
+    auto& m = c.mdl;
+    detail::check_shell_element(c, "ecinc");
+    const int e = m.iel, nne = m.nne, n = 7 * nne;
+    detail::check_capacity("ecinc", "entries of the element velocity vector", n, c.sel.vel1.extent(1));
+    for (int k = 1; k <= nne; ++k)
+        for (int a = 1; a <= 7; ++a) m.velel(e, a, k) = m.vcur(m.dof(m.inc(e, k), a));
+    c.sel.fel.fill(0.0);
+    c.sel.vel1.fill(0.0);
+    for (int k = 1; k <= nne; ++k)
+        for (int a = 1; a <= 7; ++a) c.sel.vel1(7 * (k - 1) + a) = m.velel(e, a, k);
+    const auto& M = c.sel.mcasca;
+    add_half_vmv(c, &M(1, 1, e), M.extent(1), n, c.ext.ukin_c);
+}
+
+void energc(Ctx& c) {
+    auto& m = c.mdl;
+    auto& x = c.ext;
+    x.ustr_c = 0.0;
+    for (m.iel = 1; m.iel <= m.nel; ++m.iel) edefc(c);
+    x.ukin_c = 0.0;
+    for (m.iel = 1; m.iel <= m.nel; ++m.iel) ecinc(c);
+    c.io.out(68).list({c.drv.passo, x.ustr_c, x.ukin_c});
+}
+
+}  // namespace extra

@@ -1,0 +1,26 @@
+// The shell point computation of the further result routines: the point's temperature from the
+// face temperatures of its layer (as in the shell element), geometry, deformation gradient, then
+// strain and stress on a copy of the point's history, which is put back afterwards.
+#pragma once
+#include "elements/shell/shell_kernels.hpp"
+#include "output/extra/extra_detail.hpp"
+
+namespace extra::detail {
+
+// Current point of shell element iel: layer icam (material imat, layer type itec) of section
+// type `section`, surface point igauss, thickness point igesp at zt; sf and dsf set by ftri10.
+// Leaves the point values of the shell kernels, with S in tens and E - Eref in deps.
+inline void shell_point_stress(Ctx& c, int section) {
+    auto& m = c.mdl;
+    const auto& s = c.scs;
+    c.sel.tpt = ((1.0 - m.zt) * s.tcinf(section, m.icam) + (1.0 + m.zt) * s.tcsup(section, m.icam)) / 2.0;
+    shellel::jac0c(c);
+    shellel::jac1c(c);
+    shellel::gradef(c);
+    ShellPointHistory h;
+    h.save(m, m.iel, m.icam, m.igauss, m.igesp);
+    shellel::deforc(c);
+    h.restore(m, m.iel, m.icam, m.igauss, m.igesp);
+}
+
+}  // namespace extra::detail

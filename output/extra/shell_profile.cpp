@@ -1,0 +1,54 @@
+// Through-thickness stress profile of the listed shell elements: at the centre of the element
+// (point 1 of surface table B), the second Piola-Kirchhoff stress at every thickness point of
+// every layer with the point's position z across the thickness, to unit 78.
+#include <string>
+
+#include "elements/shell/shell_kernels.hpp"
+#include "model/numerics.hpp"
+#include "output/extra/extra.hpp"
+#include "output/extra/extra_detail.hpp"
+#include "output/extra/shell_point.hpp"
+
+namespace extra {
+
+void wperl(Ctx& c) {
+    const auto& m = c.mdl;
+    const auto& s = c.scs;
+    const auto& t = c.mat.tens;
+    const double z = 0.5 * s.espessura(m.itec) * m.zt + s.excentricidade(m.itec);
+    static const fort::Format record("(7(1X,F27.10))");
+    c.io.out(78).fmt(record, {z, t(1), t(2), t(3), t(4), t(5), t(6)});
+}
+
+void wperfil(Ctx& c) {
+    auto& m = c.mdl;
+    const auto& s = c.scs;
+    auto& out = c.io.out(78);
+    out.list({"perfil s11,s22,s33,s12,s13,s23"});
+    for (int k = 1; k <= m.nperfil; ++k) {
+        m.iel = m.elperfil(k);
+        const int e = m.iel;
+        if (e < 1 || e > m.nel)
+            throw fort::FatalStop("wperfil: entry " + std::to_string(k) + " of the profile list names shell element " +
+                                  std::to_string(e) + ", outside 1.." + std::to_string(m.nel));
+        out.list({"elemento=", e});
+        detail::ElementPlanes keep({&m.xcasc, &m.qcas, &m.rncas, &m.qncas}, e);
+        shellel::gathc(c);
+        const int is = m.isec(e);
+        for (m.icam = 1; m.icam <= s.ncamadas(is); ++m.icam) {
+            m.igauss = 1;
+            m.imat = s.imatcam(is, m.icam);
+            m.itec = s.itecc(is, m.icam);
+            m.xi = m.ptB(1, 1);
+            m.eta = m.ptB(1, 2);
+            model::ftri10(m);
+            for (m.igesp = 1; m.igesp <= m.ng3; ++m.igesp) {
+                m.zt = m.zg3(m.igesp);
+                detail::shell_point_stress(c, is);
+                wperl(c);
+            }
+        }
+    }
+}
+
+}  // namespace extra

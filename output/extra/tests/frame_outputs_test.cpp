@@ -1,0 +1,323 @@
+// Frame end-section stresses, deformed section geometry and frame energies on members whose state
+// is known in closed form: uniform tension, St Venant torsion, axial free vibration.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "elements/frame/tests/frame_fixture.hpp"
+#include "output/extra/extra.hpp"
+
+using frametest::FrameRun;
+using frametest::Member;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Stretch of a uniaxial Saint Venant-Kirchhoff bar whose first Piola stress is p: p = E l (l^2 - 1) / 2.
+double stretch_for(double p, double E) {
+    double l = 1.0;
+    for (int k = 0; k < 50; ++k) l -= (E * l * (l * l - 1) / 2 - p) / (E * (3 * l * l - 1) / 2);
+    return l;
+}
+
+// The torsion constant the section solver printed ("jt", section, "=", value).
+double printed_jt(const std::string& console) {
+    std::istringstream in(console);
+    std::string line;
+    double jt = 0;
+    while (std::getline(in, line)) {
+        std::istringstream l(line);
+        std::string w0, w1, w2;
+        double v;
+        if (l >> w0 >> w1 >> w2 >> v && w0 == "jt" && w2 == "=") jt = v;
+    }
+    return jt;
+}
+
+// Restraints of the first node that keep it in place and unturned but let the section contract:
+// position, the axial and out-of-plane components of the section vectors (pb 0, key above the
+// axis along x: g1 = -y, g2 = z), every mode amplitude; free: the lengths of g1 and g2 and the
+// quadratic terms.
+void hold_root(Member& s) {
+    std::vector<int> k(s.ndofp(), 1);
+    for (int a : {4, 6, 8, 11}) k[a - 1] = 0;
+    s.restraints.push_back({1, k});
+}
+
+// Section coordinates of local node q of triangle j of section type 1, from the section arrays.
+std::array<double, 2> node_xy(const Ctx& c, int j, int q) {
+    const int n = c.fcs.incsec(1, j, q);
+    return {c.fcs.x1sec(1, n), c.fcs.x2sec(1, n)};
+}
+
+// A member in uniform tension with Poisson contraction: at the end xi = +1 every point of the
+// section carries sigma_11 = (P/A) / lt^2 and nothing else (lt^2 = 1 - nu (l^2 - 1), SVK), the
+// principal form gives (sigma, 0, 0) in some order, and the section placed at the end is the
+// reference section (L, -x2, x1) moved to (l L, -lt x2, lt x1).
+TEST(FrameEndSection, UniformTension) {
+    Member s;
+    s.mesh = frametest::rectangle(0.2, 0.4);
+    s.nu = 0.25;
+    s.length = 3.0;
+    s.nelp = 2;
+    const double A = 0.2 * 0.4, P = 1e-2;
+    hold_root(s);
+    s.load(s.nnodes(), 1, P);
+    FrameRun r;
+    ASSERT_EQ(r.run(s), 0) << r.console();
+    Ctx& c = *r.c;
+    const double l = stretch_for(P / A, s.E), lt2 = 1 - s.nu * (l * l - 1), lt = std::sqrt(lt2);
+    const double sigma = P / A / lt2;
+    ASSERT_NEAR(r.u(s.nnodes(), 1), s.length * (l - 1), 1e-9 * s.length * (l - 1));
+    auto& f = c.fcs;
+    const int ntri = f.nelsec(1);
+    for (int e = 1; e <= s.nelp; ++e) {
+        c.mdl.iel = e;
+        extra::sigpore(c);
+        EXPECT_EQ(c.mdl.iel, e);
+        for (int j = 1; j <= ntri; ++j)
+            for (int g = 1; g <= 7; ++g) {
+                EXPECT_NEAR(f.sigp11(e, 1, j, g), sigma, 1e-8 * sigma) << e << " " << j << " " << g;
+                for (const auto* a : {&f.sigp22, &f.sigp33, &f.sigp12, &f.sigp13, &f.sigp23})
+                    EXPECT_NEAR((*a)(e, 1, j, g), 0.0, 1e-8 * sigma);
+            }
+    }
+    extra::sprpor(c);
+    EXPECT_EQ(c.mdl.iel, s.nelp + 1);
+    for (int j = 1; j <= ntri; ++j)
+        for (int g = 1; g <= 7; ++g) {
+            std::array<double, 3> p = {f.sigp11(2, 1, j, g), f.sigp22(2, 1, j, g), f.sigp33(2, 1, j, g)};
+            std::sort(p.begin(), p.end());
+            EXPECT_NEAR(p[0], 0.0, 1e-8 * sigma);
+            EXPECT_NEAR(p[1], 0.0, 1e-8 * sigma);
+            EXPECT_NEAR(p[2], sigma, 1e-8 * sigma);
+        }
+    extra::sigpgeo(c);
+    const double xe[2] = {s.length / 2, s.length};
+    for (int e = 1; e <= 2; ++e)
+        for (int j = 1; j <= ntri; ++j)
+            for (int q = 1; q <= 10; ++q) {
+                const auto [x1, x2] = node_xy(c, j, q);
+                const std::string at = std::to_string(e) + " " + std::to_string(j) + " " + std::to_string(q);
+                EXPECT_NEAR(f.posp6(e, 1, j, q), xe[e - 1], 1e-12) << at;
+                EXPECT_NEAR(f.posp5(e, 1, j, q), -x2, 1e-7) << at;
+                EXPECT_NEAR(f.posp4(e, 1, j, q), x1, 1e-7) << at;
+                EXPECT_NEAR(f.posp3(e, 1, j, q), l * xe[e - 1], 1e-12) << at;
+                // the current offset is lt times the reference one (thirds rounding cancels)
+                EXPECT_NEAR(f.posp2(e, 1, j, q), lt * f.posp5(e, 1, j, q), 1e-14) << at;
+                EXPECT_NEAR(f.posp1(e, 1, j, q), lt * f.posp4(e, 1, j, q), 1e-14) << at;
+            }
+    for (const auto* a : {&f.posp1, &f.posp6}) {
+        for (int k = 2; k <= a->extent(2); ++k) EXPECT_EQ((*a)(1, k, 1, 1), 0.0);
+    }
+}
+
+// A rectangular member twisted by an end torque T (free warping at the end): the end section's
+// shear stresses give back the torque, |sum (x2 s12 - x1 s13) dA| = T; the axial stress is small;
+// the section nodes at the end leave their plane by A w(x1, x2) with w the section's warping mode
+// 1 and the amplitude A the twist rate T / (G J).
+TEST(FrameEndSection, TorsionWarpsTheSection) {
+    Member s;
+    s.mesh = frametest::rectangle(0.2, 0.4, 2, 2);
+    s.nu = 0.25;
+    s.length = 2.0;
+    s.nelp = 2;
+    s.ng1 = 3;
+    const double T = 1e-6, G = s.E / (2 * (1 + s.nu));
+    s.fix(1);
+    std::vector<double> fl(s.ndofp(), 0.0);
+    fl[6] = -T / 2;
+    fl[9] = -T / 2;
+    s.loads.push_back({s.nnodes(), fl});
+    FrameRun r;
+    ASSERT_EQ(r.run(s), 0) << r.console();
+    const double J = printed_jt(r.console());
+    ASSERT_GT(J, 0.0);
+    Ctx& c = *r.c;
+    auto& f = c.fcs;
+    auto& m = c.mdl;
+    c.mdl.iel = 2;
+    extra::sigpore(c);
+    // torque of the end-section stresses, area of a point = wA * 2 * triangle area
+    double torque = 0, smax = 0, nmax = 0;
+    for (int j = 1; j <= f.nelsec(1); ++j) {
+        const auto a = node_xy(c, j, 1), b = node_xy(c, j, 4), o = node_xy(c, j, 10);
+        const double area2 = std::fabs((a[0] - o[0]) * (b[1] - o[1]) - (b[0] - o[0]) * (a[1] - o[1]));
+        for (int g = 1; g <= 7; ++g) {
+            const double l1 = m.ptA(g, 1), l2 = m.ptA(g, 2), l3 = 1 - l1 - l2;
+            const double x1 = l1 * a[0] + l2 * b[0] + l3 * o[0], x2 = l1 * a[1] + l2 * b[1] + l3 * o[1];
+            torque += (x2 * f.sigp12(2, 1, j, g) - x1 * f.sigp13(2, 1, j, g)) * m.wA(g) * area2;
+            smax = std::max({smax, std::fabs(f.sigp12(2, 1, j, g)), std::fabs(f.sigp13(2, 1, j, g))});
+            nmax = std::max(nmax, std::fabs(f.sigp11(2, 1, j, g)));
+        }
+    }
+    // (its sign follows the orientation of the section axes against the member axis)
+    EXPECT_NEAR(std::fabs(torque), T, 0.03 * T);
+    EXPECT_LT(nmax, 0.05 * smax);
+
+    extra::sigpgeo(c);
+    const double rate = T / (G * J);
+    // axial offset of every section node from the end's axis point against the warping function
+    const int last = s.nnodes();
+    const double axis = m.q0(m.dof(last, 1)) + r.u(last, 1);
+    double wmax = 0;
+    for (int n = 1; n <= f.nnosec(1); ++n) wmax = std::max(wmax, std::fabs(f.wmod3(1, n, 1)));
+    ASSERT_GT(wmax, 0.0);
+    double amp = 0;
+    int counted = 0;
+    for (int j = 1; j <= f.nelsec(1); ++j)
+        for (int q : {1, 4, 10}) {  // corner nodes: their section coordinates are exact
+            const double w = f.wmod3(1, f.incsec(1, j, q), 1);
+            const double d = f.posp3(2, 1, j, q) - axis;
+            if (std::fabs(w) > 0.1 * wmax) {
+                amp += d / w;
+                ++counted;
+            }
+        }
+    ASSERT_GT(counted, 0);
+    amp /= counted;
+    EXPECT_NEAR(std::fabs(amp), rate, 0.05 * rate);
+    for (int j = 1; j <= f.nelsec(1); ++j)
+        for (int q : {1, 4, 10}) {
+            const double w = f.wmod3(1, f.incsec(1, j, q), 1);
+            EXPECT_NEAR(f.posp3(2, 1, j, q) - axis, amp * w, 1e-6 * rate * wmax) << j << " " << q;
+        }
+}
+
+// A plane-mode amplitude of +1 (or -1) on every node places each section node at the end where the
+// section file puts it for that amplitude: (x1, x2) + d(x1, x2), with x1 along g2 = z and x2 along
+// g1 = -y (key node above the axis, code 0); the reference section stays (L, -x2, x1).
+TEST(FrameEndSection, PlaneModeMovesTheSectionByTheFileShape) {
+    auto plus = [](double a, double b) { return std::array<double, 2>{0.1 * a * b, 0.03 * b}; };
+    auto minus = [](double a, double b) { return std::array<double, 2>{-0.02 * b, 0.04 * a * b}; };
+    Member s;
+    s.mesh = frametest::rectangle(0.3, 0.5, 1, 1);
+    s.notp = 3;
+    s.ng1 = 3;
+    s.length = 2.0;
+    s.modes.plane.push_back({[&](double x, double y) {
+                                 const auto d = minus(x, y);
+                                 return std::array<double, 2>{x + d[0], y + d[1]};
+                             },
+                             [&](double x, double y) {
+                                 const auto d = plus(x, y);
+                                 return std::array<double, 2>{x + d[0], y + d[1]};
+                             }});
+    FrameRun r;
+    ASSERT_EQ(r.setup(s), 0) << r.console();
+    Ctx& c = *r.c;
+    auto& m = c.mdl;
+    auto& f = c.fcs;
+    const int ip = frameel::ParamIndex{f.nmodemp}.plane(1);
+    for (double amp : {1.0, -1.0}) {
+        for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
+        for (int n = 1; n <= m.nnos; ++n) m.qcur(m.dof(n, ip)) = amp;
+        extra::sigpgeo(c);
+        for (int j = 1; j <= f.nelsec(1); ++j)
+            for (int q = 1; q <= 10; ++q) {
+                const auto [x1, x2] = node_xy(c, j, q);
+                const auto d = amp > 0 ? plus(x1, x2) : minus(x1, x2);
+                const bool corner = q == 1 || q == 4 || q == 10;
+                const double tol = corner ? 1e-13 : 1e-7;
+                EXPECT_NEAR(f.posp6(1, 1, j, q), s.length, 1e-13);
+                EXPECT_NEAR(f.posp5(1, 1, j, q), -x2, tol);
+                EXPECT_NEAR(f.posp4(1, 1, j, q), x1, tol);
+                EXPECT_NEAR(f.posp3(1, 1, j, q), s.length, 1e-13) << amp << " " << j << " " << q;
+                EXPECT_NEAR(f.posp2(1, 1, j, q), -(x2 + d[1]), tol) << amp << " " << j << " " << q;
+                EXPECT_NEAR(f.posp1(1, 1, j, q), x1 + d[0], tol) << amp << " " << j << " " << q;
+            }
+    }
+}
+
+// An element number outside 1..nelp stops the per-element routines with a message.
+TEST(FrameEndSection, ElementOutsideTheModelStops) {
+    Member s;
+    s.mesh = frametest::rectangle(0.2, 0.4, 1, 1);
+    s.fix(1);
+    FrameRun r;
+    ASSERT_EQ(r.run(s), 0) << r.console();
+    for (auto* f : {extra::sigpore, extra::sprpore, extra::geosecp, extra::edefp, extra::ecinp, extra::wtenp,
+                    extra::wposp}) {
+        for (int e : {0, 2}) {
+            r.c->mdl.iel = e;
+            try {
+                f(*r.c);
+                ADD_FAILURE() << "no stop for element " << e;
+            } catch (const fort::FatalStop& x) {
+                EXPECT_NE(std::string(x.what()).find("frame element " + std::to_string(e) + " is outside 1..1"),
+                          std::string::npos)
+                    << x.what();
+            }
+        }
+    }
+}
+
+// A bar (nu = 0) under an end tension P: strain energy P^2 L / (2 E A).
+TEST(FrameEnergy, StretchedBarStrainEnergy) {
+    Member s;
+    s.mesh = frametest::rectangle(0.2, 0.4);
+    s.nu = 0.0;
+    s.length = 3.0;
+    s.nelp = 2;
+    const double A = 0.2 * 0.4, P = 1e-3;
+    s.fix(1);
+    s.load(s.nnodes(), 1, P);
+    FrameRun r;
+    r.c->drv.rt.output_step = extra::energp;
+    ASSERT_EQ(r.run(s), 0) << r.console();
+    const double U = P * P * s.length / (2 * s.E * A);
+    EXPECT_NEAR(r.c->ext.ustr_p, U, 1e-4 * U);
+    const auto text = testfiles::read_lines(r.dir.p / "fort.67");
+    ASSERT_EQ(text.size(), 1u);
+    std::istringstream in(text[0]);
+    double passo = 0, us = 0, uk = 0;
+    in >> passo >> us >> uk;
+    EXPECT_EQ(passo, 1.0);
+    EXPECT_NEAR(us, U, 1e-4 * U);
+    EXPECT_EQ(uk, r.c->ext.ukin_p);
+}
+
+// Axial free vibration of a fixed-free bar from the velocities of its first mode, average
+// acceleration: strain plus kinetic energy stays within 0.5 % of the starting kinetic energy
+// rho A V0^2 L / 4 over two periods.
+std::vector<double>* totals = nullptr;
+TEST(FrameEnergy, AxialFreeVibrationKeepsTheTotalEnergy) {
+    Member s;
+    s.mesh = frametest::rectangle(0.05, 0.05, 1, 1);
+    s.nu = 0.0;
+    s.length = 1.0;
+    s.nelp = 4;
+    s.ng1 = 4;
+    const double omega = kPi / (2 * s.length) * std::sqrt(s.E / s.rho), period = 2 * kPi / omega;
+    s.gama = 0.5;
+    s.beta = 0.25;
+    s.dt = period / 40;
+    s.npt = 80;
+    s.fix(1);
+    const double V0 = 1e-4;
+    for (int n = 2; n <= s.nnodes(); ++n) {
+        std::vector<double> v(s.ndofp(), 0.0);
+        v[0] = V0 * std::sin(kPi * s.node_xyz(n)[0] / (2 * s.length));
+        s.velocities.push_back({n, v});
+    }
+    std::vector<double> t;
+    totals = &t;
+    FrameRun r;
+    r.c->drv.rt.output_step = [](Ctx& c) {
+        extra::energp(c);
+        totals->push_back(c.ext.ustr_p + c.ext.ukin_p);
+    };
+    ASSERT_EQ(r.run(s), 0) << r.console();
+    totals = nullptr;
+    ASSERT_EQ(t.size(), 80u);
+    const double K0 = s.rho * 0.05 * 0.05 * V0 * V0 * s.length / 4;
+    for (double x : t) EXPECT_NEAR(x, K0, 0.005 * K0);
+}
+
+}  // namespace
