@@ -511,8 +511,9 @@ CaseResult pinched_cylinder(const Env& env) {
                       "flexible at 0.10 Pmax and about 5 % at 0.15 Pmax, where it crosses small snaps as the dent "
                       "under the load grows (jumps near 0.09 and 0.12 Pmax; the 0.15 value depends on the mesh and "
                       "the step). Holding also the director's tilt along the diaphragm (skew supports on the edge) "
-                      "changed 0.05 and 0.10 Pmax by less than 0.01 % with 12 x 12 cells. Not settled: the "
-                      "reference's own mesh, or the element at large local bending.");
+                      "changed 0.05 and 0.10 Pmax by less than 0.01 % with 12 x 12 cells; holding the axial "
+                      "displacement there too gives 5.31 at 0.05 Pmax (ruled out). Not settled: the reference's own "
+                      "mesh, or the element at large local bending.");
     return r;
 }
 
