@@ -208,10 +208,11 @@ CaseResult end_moment(const Env& env) {
     r.notes.push_back("24 x 1 cells (48 cubic triangles), one layer, ng3 = 3; 40 load stages of one static step.");
     r.notes.push_back(
         "Mesh: with 12 x 1 cells (30 degrees of the full turn per element) the Newton iterations stop converging "
-        "at M = 0.77 Mmax whatever the stage size (6 or 3 degrees), while the same mesh with the end rotation "
-        "prescribed converges through the full turn in 5-6 iterations a step and lands on the exact arc; 24 x 1 "
-        "cells converge throughout. Stages of 12 degrees also fail near the full turn (the unstable equilibrium "
-        "of the dead couple, 2 / theta radians short of the target).");
+        "near M = 0.77 Mmax for 60 and 120 stages (40 iterations, then a jump to a wrong state), while 40 stages "
+        "pass and the same mesh with the end rotation prescribed converges through the full turn in 5-6 "
+        "iterations a stage; 24 x 1 cells converge with every stage count tried. Stages of 12 degrees or more "
+        "end on the wrong equilibrium near the full turn (the unstable equilibrium of the dead couple lies "
+        "2 / theta radians short of the target).");
     r.notes.push_back(
         "Loading convention: the load input has no follower moment (the follower families are read but not "
         "applied), and a dead couple on the director parameters acts as M cos(theta) once the end has turned. "
