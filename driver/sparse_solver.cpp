@@ -27,31 +27,31 @@ long big_count(int v) { return v < 0 ? -static_cast<long>(v) * kMillion : static
 
 std::string phase_name(int job) {
     switch (job) {
-        case kJobAnalyse: return "análise";
-        case kJobFactorise: return "fatoração";
-        case kJobSolve: return "solução";
-        default: return "inicialização";
+        case kJobAnalyse: return "analysis";
+        case kJobFactorise: return "factorisation";
+        case kJobSolve: return "solve";
+        default: return "initialisation";
     }
 }
 
 std::string failure_text(int job, int info1, int info2) {
     std::string what;
     switch (info1) {
-        case -6: what = "matriz estruturalmente singular"; break;
-        case -10: what = "matriz singular (pivô nulo)"; break;
-        case -5: case -7: case -13: case -19: what = "memória insuficiente"; break;
-        case -8: case -9: case -11: case -14: case -15: what = "área de trabalho insuficiente"; break;
-        case -16: what = "ordem do sistema inválida"; break;
-        case -2: what = "número de entradas inválido"; break;
-        default: what = "falha"; break;
+        case -6: what = "structurally singular matrix"; break;
+        case -10: what = "singular matrix (zero pivot)"; break;
+        case -5: case -7: case -13: case -19: what = "out of memory"; break;
+        case -8: case -9: case -11: case -14: case -15: what = "workspace too small"; break;
+        case -16: what = "invalid system order"; break;
+        case -2: what = "invalid number of entries"; break;
+        default: what = "failure"; break;
     }
-    return "solver esparso: " + what + " na " + phase_name(job) + " (MUMPS INFOG(1) = " + std::to_string(info1) +
+    return "sparse solver: " + what + " in the " + phase_name(job) + " (MUMPS INFOG(1) = " + std::to_string(info1) +
            ", INFOG(2) = " + std::to_string(info2) + ")";
 }
 
 std::string cholmod_failure_text(const char* phase, int status) {
-    const std::string what = status == CHOLMOD_OUT_OF_MEMORY ? "memória insuficiente" : "falha";
-    return std::string("solver esparso: ") + what + " na " + phase + " de Cholesky (CHOLMOD status " +
+    const std::string what = status == CHOLMOD_OUT_OF_MEMORY ? "out of memory" : "failure";
+    return std::string("sparse solver: ") + what + " in the Cholesky " + phase + " (CHOLMOD status " +
            std::to_string(status) + ")";
 }
 
@@ -280,7 +280,7 @@ cholmod_sparse* SparseSolver::gather_positions(int stype, Col col, Row row) {
     by_row = std::vector<int>();
     // Distinct positions, column by column, allocated for all entries and packed afterwards.
     cholmod_sparse* a = cholmod_l_allocate_sparse(n, n, total, 1, 1, stype, CHOLMOD_REAL, &c.cm);
-    if (!a) throw fort::FatalStop(cholmod_failure_text("análise", c.cm.status));
+    if (!a) throw fort::FatalStop(cholmod_failure_text("analysis", c.cm.status));
     auto* ap = static_cast<SuiteSparse_long*>(a->p);
     auto* ai = static_cast<SuiteSparse_long*>(a->i);
     c.slot.assign(total, 0);
@@ -301,7 +301,7 @@ cholmod_sparse* SparseSolver::gather_positions(int stype, Col col, Row row) {
     }
     if (!cholmod_l_reallocate_sparse(distinct, a, &c.cm)) {
         cholmod_l_free_sparse(&a, &c.cm);
-        throw fort::FatalStop(cholmod_failure_text("análise", c.cm.status));
+        throw fort::FatalStop(cholmod_failure_text("analysis", c.cm.status));
     }
     return a;
 }
@@ -316,7 +316,7 @@ void SparseSolver::cholmod_analyse() {
     c.free_analysis();
     cholmod_analysed_ = false;
     if (static_cast<long>(irn_.size()) > INT_MAX)
-        throw fort::FatalStop("solver esparso: entradas demais para a fatoração de Cholesky");
+        throw fort::FatalStop("sparse solver: too many entries for the Cholesky factorisation");
     const int n = n_;
     {
         cholmod_sparse* upper = gather_positions(
@@ -326,7 +326,7 @@ void SparseSolver::cholmod_analyse() {
         cholmod_l_free_sparse(&upper, &c.cm);
         if (!ordering || c.cm.status < CHOLMOD_OK) {
             cholmod_l_free_factor(&ordering, &c.cm);
-            throw fort::FatalStop(cholmod_failure_text("análise", c.cm.status));
+            throw fort::FatalStop(cholmod_failure_text("analysis", c.cm.status));
         }
         const auto* perm = static_cast<const SuiteSparse_long*>(ordering->Perm);
         c.perm.assign(perm, perm + n);
@@ -347,7 +347,7 @@ void SparseSolver::cholmod_analyse() {
     c.cm.nmethods = nmethods;
     c.cm.method[0].ordering = ord;
     c.cm.postorder = post;
-    if (!c.L || c.cm.status < CHOLMOD_OK) throw fort::FatalStop(cholmod_failure_text("análise", c.cm.status));
+    if (!c.L || c.cm.status < CHOLMOD_OK) throw fort::FatalStop(cholmod_failure_text("analysis", c.cm.status));
     c.work.assign(n, 0.0);
     cholmod_analysed_ = true;
 }
@@ -355,7 +355,7 @@ void SparseSolver::cholmod_analyse() {
 bool SparseSolver::cholmod_factorise(const double* a) {
     Cholmod& c = *ch_;
     if (c.A->xtype == CHOLMOD_PATTERN && !cholmod_l_sparse_xtype(CHOLMOD_REAL, c.A, &c.cm))
-        throw fort::FatalStop(cholmod_failure_text("fatoração", c.cm.status));
+        throw fort::FatalStop(cholmod_failure_text("factorisation", c.cm.status));
     double* ax = static_cast<double*>(c.A->x);
     std::fill(ax, ax + c.A->nzmax, 0.0);
     const int* slot = c.slot.data();
@@ -363,7 +363,7 @@ bool SparseSolver::cholmod_factorise(const double* a) {
     for (int i = 0; i < n_; ++i) ax[slot[nz_ + i]] += diag_[i];
     cholmod_l_factorize(c.A, c.L, &c.cm);
     if (c.cm.status == CHOLMOD_NOT_POSDEF) return false;
-    if (c.cm.status < CHOLMOD_OK) throw fort::FatalStop(cholmod_failure_text("fatoração", c.cm.status));
+    if (c.cm.status < CHOLMOD_OK) throw fort::FatalStop(cholmod_failure_text("factorisation", c.cm.status));
     return pivots_sound();
 }
 
@@ -441,7 +441,7 @@ bool SparseSolver::same_pattern(int n, long nz, const int* irn, const int* icn) 
 }
 
 void SparseSolver::factorise(const double* a) {
-    if (!analysed_) throw fort::FatalStop("solver esparso: fatoração sem análise");
+    if (!analysed_) throw fort::FatalStop("sparse solver: factorisation without analysis");
     if (n_ <= 0) {
         factorised_ = true;
         return;
@@ -474,7 +474,7 @@ void SparseSolver::factorise(const double* a) {
         ++count_fail_;
         release_cholesky_values();
         if (mode_ == Mode::cholesky_only)
-            throw fort::FatalStop("solver esparso: matriz não positiva definida na fatoração de Cholesky");
+            throw fort::FatalStop("sparse solver: matrix not positive definite in the Cholesky factorisation");
         cholesky_barred_ = true;
     }
     if (!mumps_analysed_) mumps_analyse();
@@ -485,7 +485,7 @@ void SparseSolver::factorise(const double* a) {
 }
 
 void SparseSolver::solve(double* rhs) {
-    if (!factorised_) throw fort::FatalStop("solver esparso: solução sem fatoração");
+    if (!factorised_) throw fort::FatalStop("sparse solver: solve without factorisation");
     if (n_ <= 0) return;
     for (int i : empty_) rhs[i] = 0.0;
     if (path_ == Path::cholesky) {
@@ -500,7 +500,7 @@ void SparseSolver::solve(double* rhs) {
         b.xtype = CHOLMOD_REAL;
         b.dtype = CHOLMOD_DOUBLE;
         if (!cholmod_l_solve2(CHOLMOD_A, c.L, &b, nullptr, &c.X, nullptr, &c.Y, &c.E, &c.cm))
-            throw fort::FatalStop(cholmod_failure_text("solução", c.cm.status));
+            throw fort::FatalStop(cholmod_failure_text("solve", c.cm.status));
         const double* x = static_cast<const double*>(c.X->x);
         for (int k = 0; k < n_; ++k) rhs[c.perm[k]] = x[k];
         return;
