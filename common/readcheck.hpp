@@ -4,6 +4,7 @@
 // 1..4 is expected once".
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -34,6 +35,20 @@ inline int read_in_range(ListReader& rd, long lo, long hi, std::string_view what
     rd.get(v, what);
     check_range(rd, v, lo, hi, what);
     return v;
+}
+
+// Stops the read (at its current line) when v, a real named what, is infinite or not a number:
+// the reader takes "inf" and "nan" as values, and no coordinate, dimension, load or material
+// constant may be one (it would run through the analysis into the result files).
+inline void check_finite(ListReader& rd, double v, std::string_view what) {
+    if (!std::isfinite(v))
+        rd.fail("expected a finite real number for " + std::string(what) + ", found " +
+                (std::isnan(v) ? "NaN" : v > 0 ? "infinity" : "-infinity"));
+}
+// Takes the next real of the current read (named what) and checks it is finite.
+inline void get_finite(ListReader& rd, double& v, std::string_view what) {
+    rd.get(v, what);
+    check_finite(rd, v, what);
 }
 
 // The item numbers of a block of per-item lines: each of 1..n given once, none missing.

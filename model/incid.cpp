@@ -100,7 +100,7 @@ void read_coordinates(Ctx& c) {
             rd.get(k, "a node number");
             items.take(k);
             const std::string what = "the coordinates x, y, z of " + of("node", k);
-            for (int j = 1; j <= 3; ++j) rd.get(m.coor(m.cidx(k, j)), what);
+            for (int j = 1; j <= 3; ++j) fort::get_finite(rd, m.coor(m.cidx(k, j)), what);
             out.fmt(fxyz, {k, m.coor(m.cidx(k, 1)), m.coor(m.cidx(k, 2)), m.coor(m.cidx(k, 3))});
         }
     }
@@ -116,9 +116,9 @@ void read_coordinates(Ctx& c) {
             rd.begin();
             rd.get(k, "a key node number");
             items.take(k);
-            rd.get(m.xkey(3 * k - 2), "x of " + of("key node", k));
-            rd.get(m.xkey(3 * k - 1), "y of " + of("key node", k));
-            rd.get(m.xkey(3 * k), "z of " + of("key node", k));
+            fort::get_finite(rd, m.xkey(3 * k - 2), "x of " + of("key node", k));
+            fort::get_finite(rd, m.xkey(3 * k - 1), "y of " + of("key node", k));
+            fort::get_finite(rd, m.xkey(3 * k), "z of " + of("key node", k));
             out.fmt(fxyz, {k, m.xkey(3 * k - 2), m.xkey(3 * k - 1), m.xkey(3 * k)});
         }
     }

@@ -550,6 +550,10 @@ const BadCase bad_cases[] = {
     {"ProfileEntryOutOfRange", 's', 'p', 23, "3", 23, "entry 2 of the profile list"},
     {"CoordinateNodeGivenTwice", 's', 'p', 31, "1 1.0 0 0", 31, "node 1 given twice (first on line 30)"},
     {"CoordinateNotANumber", 's', 'p', 32, "3 2.0 abc 0", 32, "the coordinates x, y, z of node 3"},
+    // The reader takes inf and nan as reals; no coordinate may be one.
+    {"CoordinateInfinite", 's', 'p', 32, "3 2.0 inf 0", 32, "finite real number for the coordinates x, y, z of node 3"},
+    {"ExpandedCoordinateNaN", 's', 'm', 13, "3 2.0 0 nan", 13, "finite real number for the coordinates x, y, z of node 3"},
+    {"KeyNodeCoordinateNaN", 'f', 'p', 38, "1 3.0 NaN 5.0", 38, "finite real number for y of key node 1"},
     {"SectionElementOutOfRange", 's', 'p', 51, "5 2 0.0", 51, "shell element 5 is outside 1..2"},
     {"ExpandedShellElementOutOfRange", 's', 'm', 5, gen_shell_line(3, triA), 5, "shell element 3"},
     {"ExpandedNodeOutOfRange", 's', 'm', 6, "2 13 10 7 4 14 11 8 15 12 17", 6, "expanded-mesh node number 17"},
