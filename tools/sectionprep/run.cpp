@@ -171,12 +171,16 @@ void Generator::section_type(int s) {
 
     in_.skip("the title line before the dimensions of " + name);
     in_.read(item(g_.d1, "d1"), item(g_.d2, "d2"), item(g_.d3, "d3"), item(g_.d4, "d4"));
+    for (const auto& [v, what] : {std::pair{g_.d1, "d1"}, {g_.d2, "d2"}, {g_.d3, "d3"}, {g_.d4, "d4"}})
+        fort::check_finite(in_, v, type + what);
     if (const std::string f = dimension_fault(g_.ishape, g_.d1, g_.d2, g_.d3, g_.d4); !f.empty())
         in_.fail(type + "the dimensions do not describe shape " + num(g_.ishape) + ": " + f);
 
     in_.skip("the title line before the reference point of " + name);
     in_.read(item(g_.ptref(s), "the reference-point code"), item(g_.xptref(s), "the first coordinate"),
              item(g_.yptref(s), "the second coordinate"));
+    fort::check_finite(in_, g_.xptref(s), type + "the first coordinate of the reference point");
+    fort::check_finite(in_, g_.yptref(s), type + "the second coordinate of the reference point");
     const long ref_line = in_.line_number();
 
     in_.skip("the title line before the material of " + name);

@@ -1,9 +1,11 @@
 #include "tools/sectionprep/section_file.hpp"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/fatal.hpp"
+#include "common/readcheck.hpp"
 
 namespace secprep {
 
@@ -86,6 +88,8 @@ void write_section_body(fort::OutFile& out, fort::ListReader& in, const Sectionp
         auto& m = mats[static_cast<std::size_t>(i - 1)];
         in.read(fort::item(m.mate, "the material number"), fort::item(m.e, "Young's modulus E"),
                 fort::item(m.nu, "Poisson's ratio"), fort::item(m.g, "the shear modulus G"));
+        for (const auto& [v, what] : {std::pair{m.e, "Young's modulus E"}, {m.nu, "Poisson's ratio"}, {m.g, "the shear modulus G"}})
+            fort::check_finite(in, v, "material " + std::to_string(i) + ": " + what);
         // The section file gives material i the values of line i under the number of the line;
         // a line numbered otherwise would give one material the moduli of another.
         if (m.mate != i)

@@ -59,6 +59,10 @@ TEST(SectionprepRun, BadInputStopsAtItsLineWithNoSectionFile) {
         // 10 E = 1e16 does not fit its F27.10 field: no field of asterisks reaches the file.
         {21, "1 1e15 0.3 7.7e4", {"material 1", "too wide"}},
         {0, "", {"arqbarra.txt, line 21", "end of file"}},
+        // The reader takes inf and nan as reals; no dimension, coordinate or modulus may be one.
+        {14, "400 inf 360 8", {"line 14", "section type 2: d2", "finite"}},
+        {8, "0 NaN 0", {"line 8", "section type 1: the first coordinate", "finite"}},
+        {21, "1 2.0e5 nan 7.7e4", {"line 21", "material 1: Poisson's ratio", "finite"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("line " + std::to_string(c.line) + ": " + c.text);
