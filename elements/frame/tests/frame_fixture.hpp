@@ -237,4 +237,27 @@ inline sectest::Mesh rectangle(double b, double h, int nx = 2, int ny = 2) {
     return m;
 }
 
+// Stretch of a uniaxial Saint Venant-Kirchhoff bar without lateral contraction whose first Piola
+// stress is p: p = E l (l^2 - 1) / 2, solved by Newton's method from l = 1.
+inline double stretch_for(double p, double E) {
+    double l = 1.0;
+    for (int k = 0; k < 50; ++k) l -= (E * l * (l * l - 1) / 2 - p) / (E * (3 * l * l - 1) / 2);
+    return l;
+}
+
+// The torsion constant the section solver printed on the console ("jt", section, "=", value);
+// the last one printed, 0 when none was.
+inline double printed_jt(const std::string& console) {
+    std::istringstream in(console);
+    std::string line;
+    double jt = 0;
+    while (std::getline(in, line)) {
+        std::istringstream l(line);
+        std::string w0, w1, w2;
+        double v;
+        if (l >> w0 >> w1 >> w2 >> v && w0 == "jt" && w2 == "=") jt = v;
+    }
+    return jt;
+}
+
 }  // namespace frametest

@@ -10,17 +10,12 @@
 
 using frametest::FrameRun;
 using frametest::Member;
+using frametest::printed_jt;
+using frametest::stretch_for;
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-// Stretch of a bar without lateral contraction whose first Piola stress is p: p = E l (l^2 - 1) / 2.
-double stretch_for(double p, double E) {
-    double l = 1.0;
-    for (int k = 0; k < 50; ++k) l -= (E * l * (l * l - 1) / 2 - p) / (E * (3 * l * l - 1) / 2);
-    return l;
-}
 
 }  // namespace
 
@@ -84,20 +79,6 @@ sectest::Mesh polygon(double R, int n) {
         m.triangle({R * std::cos(a0), R * std::sin(a0)}, {R * std::cos(a1), R * std::sin(a1)}, {0.0, 0.0}, 1);
     }
     return m;
-}
-
-// The torsion constant the section solver printed ("jt", section, "=", value).
-double printed_jt(const std::string& console) {
-    std::istringstream in(console);
-    std::string line;
-    double jt = 0;
-    while (std::getline(in, line)) {
-        std::istringstream l(line);
-        std::string w0, w1, w2;
-        double v;
-        if (l >> w0 >> w1 >> w2 >> v && w0 == "jt" && w2 == "=") jt = v;
-    }
-    return jt;
 }
 
 }  // namespace

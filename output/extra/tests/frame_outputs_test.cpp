@@ -14,31 +14,12 @@
 
 using frametest::FrameRun;
 using frametest::Member;
+using frametest::printed_jt;
+using frametest::stretch_for;
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-// Stretch of a uniaxial Saint Venant-Kirchhoff bar whose first Piola stress is p: p = E l (l^2 - 1) / 2.
-double stretch_for(double p, double E) {
-    double l = 1.0;
-    for (int k = 0; k < 50; ++k) l -= (E * l * (l * l - 1) / 2 - p) / (E * (3 * l * l - 1) / 2);
-    return l;
-}
-
-// The torsion constant the section solver printed ("jt", section, "=", value).
-double printed_jt(const std::string& console) {
-    std::istringstream in(console);
-    std::string line;
-    double jt = 0;
-    while (std::getline(in, line)) {
-        std::istringstream l(line);
-        std::string w0, w1, w2;
-        double v;
-        if (l >> w0 >> w1 >> w2 >> v && w0 == "jt" && w2 == "=") jt = v;
-    }
-    return jt;
-}
 
 // Restraints of the first node that keep it in place and unturned but let the section contract:
 // position, the axial and out-of-plane components of the section vectors (pb 0, key above the
