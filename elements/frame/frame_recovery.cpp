@@ -27,21 +27,6 @@ int nearest_axial_point(const model::ModelState& m, int k) {
     return best;
 }
 
-// The history of one section point: the two hardening values and the reference strain.
-struct PointHistory {
-    double h1 = 0, h2 = 0, er[6]{};
-    void save(const model::ModelState& m, int e, int t, int g, int p) {
-        h1 = m.hisp1(e, t, g, p);
-        h2 = m.hisp2(e, t, g, p);
-        for (int j = 1; j <= 6; ++j) er[j - 1] = m.eref_p(e, t, g, p, j);
-    }
-    void restore(model::ModelState& m, int e, int t, int g, int p) const {
-        m.hisp1(e, t, g, p) = h1;
-        m.hisp2(e, t, g, p) = h2;
-        for (int j = 1; j <= 6; ++j) m.eref_p(e, t, g, p, j) = er[j - 1];
-    }
-};
-
 // The stress arrays must hold a station per element node.
 void size_stress_arrays(Ctx& c) {
     auto& f = c.fcs;
@@ -93,7 +78,7 @@ void tsaipe(Ctx& c) {
             detail::set_triangle(c, is, t);
             for (int p = 1; p <= m.npga; ++p) {
                 section_point_geometry(c, p);
-                PointHistory h;
+                detail::PointHistory h;
                 h.save(m, e, t, g, p);
                 m.igaxial = g;
                 deforp(c);

@@ -46,21 +46,16 @@ void element_history(Ctx& c, int e, bool keep) {
 
 }  // namespace
 
-void cauchc(Ctx& c) {
-    auto& m = c.mdl;
+double fgrad_determinant(const Ctx& c) {
+    const auto& F = c.sel.fgrad;
+    return F(1, 1) * (F(2, 2) * F(3, 3) - F(3, 2) * F(2, 3)) + F(1, 2) * (F(2, 3) * F(3, 1) - F(3, 3) * F(2, 1)) +
+           F(1, 3) * (F(3, 2) * F(2, 1) - F(2, 2) * F(3, 1));
+}
+
+void push_forward(Ctx& c, double det) {
     auto& k = c.sel;
     const auto& F = k.fgrad;
-    auto& t = c.mat.tens;
-    const double det = F(1, 1) * (F(2, 2) * F(3, 3) - F(3, 2) * F(2, 3)) +
-                       F(1, 2) * (F(2, 3) * F(3, 1) - F(3, 3) * F(2, 1)) +
-                       F(1, 3) * (F(3, 2) * F(2, 1) - F(2, 2) * F(3, 1));
-    if (!(std::isfinite(det) && det > 0.0)) {
-        std::ostringstream s;
-        s << "shell element " << m.iel << ", layer " << m.icam << ", node " << m.igauss << ", thickness point "
-          << m.igesp << ": the determinant of the deformation gradient is " << det
-          << "; the Cauchy stress of the output step cannot be formed";
-        throw fort::FatalStop(s.str());
-    }
+    const auto& t = c.mat.tens;
     const double S[3][3] = {{t(1), t(4), t(5)}, {t(4), t(2), t(6)}, {t(5), t(6), t(3)}};
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) {
@@ -76,6 +71,21 @@ void cauchc(Ctx& c) {
         }
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) k.sigc(i, j) = k.sigt(i, j) / det;
+}
+
+void cauchc(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    auto& t = c.mat.tens;
+    const double det = fgrad_determinant(c);
+    if (!(std::isfinite(det) && det > 0.0)) {
+        std::ostringstream s;
+        s << "shell element " << m.iel << ", layer " << m.icam << ", node " << m.igauss << ", thickness point "
+          << m.igesp << ": the determinant of the deformation gradient is " << det
+          << "; the Cauchy stress of the output step cannot be formed";
+        throw fort::FatalStop(s.str());
+    }
+    push_forward(c, det);
     t(1) = k.sigc(1, 1);
     t(2) = k.sigc(2, 2);
     t(3) = k.sigc(3, 3);

@@ -29,7 +29,7 @@ void edefp(Ctx& c) {
             frameel::axial_frame(c);
             for (int p = 1; p <= m.npga; ++p) {
                 frameel::section_point_geometry(c, p);
-                detail::FramePointHistory h;
+                frameel::detail::PointHistory h;
                 h.save(m, e, m.icam, m.igaxial, m.igauss);
                 frameel::deforp(c);
                 h.restore(m, e, m.icam, m.igaxial, m.igauss);
