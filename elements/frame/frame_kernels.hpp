@@ -86,6 +86,10 @@ void rbcelp(Ctx& c);
 void tsaip(Ctx& c);
 // One element (iel), added into esfp.
 void tsaipe(Ctx& c);
+// deforp at the current section point (iel, icam, igauss) reading the material history of axial
+// point g, which is put back afterwards: the stress recovery and the further result routines
+// evaluate points without changing the analysis. Leaves igaxial = g.
+void deforp_on_saved_history(Ctx& c, int g);
 // The current point's contribution to esfp(iel, igaxial, .).
 void esfpac(Ctx& c);
 

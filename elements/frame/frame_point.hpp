@@ -1,6 +1,5 @@
 // Small helpers shared by the frame kernels: the current section vectors as the point tables hold
-// them, the saved history of a section point, the columns of the mode-term table, and the setting
-// of a section point.
+// them, the columns of the mode-term table, and the setting of a section point.
 #pragma once
 #include "model/context.hpp"
 #include "model/numerics.hpp"
@@ -20,24 +19,6 @@ inline void point_vectors(const Ctx& c, const FrameElementState& w, double g1[3]
     g2[1] = f.wfp3(3);
     g2[2] = f.wfp3(2);
 }
-
-// The material history of one frame section point (element e, triangle t, axial point g, triangle
-// point p): the two hardening values and the reference strain. The stress recovery and the further
-// result routines evaluate points on it and put it back, so that writing results never changes
-// the analysis.
-struct PointHistory {
-    double h1 = 0, h2 = 0, er[6]{};
-    void save(const model::ModelState& m, int e, int t, int g, int p) {
-        h1 = m.hisp1(e, t, g, p);
-        h2 = m.hisp2(e, t, g, p);
-        for (int j = 1; j <= 6; ++j) er[j - 1] = m.eref_p(e, t, g, p, j);
-    }
-    void restore(model::ModelState& m, int e, int t, int g, int p) const {
-        m.hisp1(e, t, g, p) = h1;
-        m.hisp2(e, t, g, p) = h2;
-        for (int j = 1; j <= 6; ++j) m.eref_p(e, t, g, p, j) = er[j - 1];
-    }
-};
 
 // Columns of the mode-term table tfp: amplitude and its axial derivative, the quadratic (Q) and
 // linear (L) coefficients along g1 and g2, and their xi and eta derivatives.

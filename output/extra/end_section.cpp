@@ -68,11 +68,7 @@ void end_section_pass(Ctx& c, bool principal) {
         const int npga = m.npga;
         for (int p = 1; p <= npga; ++p) {
             frameel::section_point_geometry(c, p);
-            frameel::detail::PointHistory h;
-            h.save(m, e, m.icam, g, m.igauss);
-            m.igaxial = g;
-            frameel::deforp(c);
-            h.restore(m, e, m.icam, g, m.igauss);
+            frameel::deforp_on_saved_history(c, g);
             m.igaxial = 1;
             frameel::cauchp(c);
             if (principal) principal_point(c);

@@ -1,6 +1,6 @@
 // Helpers shared by the further result routines: capacity and element-number checks, and the
 // copies of shell point histories and gathered element parameters that keep a diagnostic call from
-// changing the analysis (a frame point's copy is the frame element's frameel::detail::PointHistory).
+// changing the analysis (a frame point's is the frame element's frameel::deforp_on_saved_history).
 #pragma once
 #include <initializer_list>
 #include <string>

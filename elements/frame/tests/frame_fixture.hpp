@@ -74,6 +74,15 @@ struct Member {
         f[param - 1] = v;
         loads.push_back({node, f});
     }
+    // A torque T about the member axis at a node, as a couple on the two section vectors (pb 0,
+    // key above the axis along x: g1 = -y, g2 = z). A rotation phi about x moves g1 by -phi z and
+    // g2 by -phi y: loads -T/2 on z of g1 and -T/2 on y of g2 do work T phi.
+    void torque(int node, double T) {
+        std::vector<double> f(ndofp(), 0.0);
+        f[6] = -T / 2;
+        f[9] = -T / 2;
+        loads.push_back({node, f});
+    }
 };
 
 inline std::string section_text(const Member& s) {

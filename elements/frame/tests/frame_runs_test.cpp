@@ -93,12 +93,7 @@ TEST(FrameRuns, TorsionOfNearCircularShaft) {
     s.ng1 = 3;
     const double T = 1e-6, G = s.E / (2 * (1 + s.nu));
     s.fix(1);
-    // pb 0, key above the axis: g1 = e3 = -y, g2 = e2 = z. A rotation phi about x moves g1 by
-    // -phi z and g2 by -phi y: loads -T/2 on z of g1 and -T/2 on y of g2 do work T phi.
-    std::vector<double> f(s.ndofp(), 0.0);
-    f[6] = -T / 2;
-    f[9] = -T / 2;
-    s.loads.push_back({s.nnodes(), f});
+    s.torque(s.nnodes(), T);
     FrameRun r;
     ASSERT_EQ(r.run(s), 0) << r.console();
     const double J = printed_jt(r.console());

@@ -112,10 +112,7 @@ TEST(FrameEndSection, TorsionWarpsTheSection) {
     s.ng1 = 3;
     const double T = 1e-6, G = s.E / (2 * (1 + s.nu));
     s.fix(1);
-    std::vector<double> fl(s.ndofp(), 0.0);
-    fl[6] = -T / 2;
-    fl[9] = -T / 2;
-    s.loads.push_back({s.nnodes(), fl});
+    s.torque(s.nnodes(), T);
     FrameRun r;
     ASSERT_EQ(r.run(s), 0) << r.console();
     const double J = printed_jt(r.console());
