@@ -24,8 +24,8 @@ void ressis(Ctx& c) {
     if (static_cast<long>(m.dx.size()) < n || static_cast<long>(m.rhs27.size()) < n ||
         static_cast<long>(m.irn.size()) < d.NZ || static_cast<long>(m.icn.size()) < d.NZ ||
         static_cast<long>(m.a27.size()) < d.NZ) {
-        const std::string msg = "solver esparso: arrays do sistema menores que a ordem " + std::to_string(n) +
-                                " ou o número de entradas " + std::to_string(d.NZ);
+        const std::string msg = "sparse solver: system arrays smaller than the order " + std::to_string(n) +
+                                " or the number of entries " + std::to_string(d.NZ);
         c.io.con().list({msg});
         throw fort::FatalStop(msg);
     }
@@ -40,7 +40,7 @@ void ressis(Ctx& c) {
         d.sps.factorise(m.a27.data());
         d.sps.solve(m.rhs27.data());
     } catch (const fort::FatalStop& e) {
-        const std::string msg = std::string(e.what()) + "; passo " + std::to_string(d.passo) + ", iteração " +
+        const std::string msg = std::string(e.what()) + "; step " + std::to_string(d.passo) + ", iteration " +
                                 std::to_string(d.ia);
         c.io.con().list({msg});
         throw fort::FatalStop(msg);

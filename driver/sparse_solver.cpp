@@ -27,31 +27,31 @@ long big_count(int v) { return v < 0 ? -static_cast<long>(v) * kMillion : static
 
 std::string phase_name(int job) {
     switch (job) {
-        case kJobAnalyse: return "análise";
-        case kJobFactorise: return "fatoração";
-        case kJobSolve: return "solução";
-        default: return "inicialização";
+        case kJobAnalyse: return "analysis";
+        case kJobFactorise: return "factorisation";
+        case kJobSolve: return "solve";
+        default: return "initialisation";
     }
 }
 
 std::string failure_text(int job, int info1, int info2) {
     std::string what;
     switch (info1) {
-        case -6: what = "matriz estruturalmente singular"; break;
-        case -10: what = "matriz singular (pivô nulo)"; break;
-        case -5: case -7: case -13: case -19: what = "memória insuficiente"; break;
-        case -8: case -9: case -11: case -14: case -15: what = "área de trabalho insuficiente"; break;
-        case -16: what = "ordem do sistema inválida"; break;
-        case -2: what = "número de entradas inválido"; break;
-        default: what = "falha"; break;
+        case -6: what = "structurally singular matrix"; break;
+        case -10: what = "singular matrix (zero pivot)"; break;
+        case -5: case -7: case -13: case -19: what = "out of memory"; break;
+        case -8: case -9: case -11: case -14: case -15: what = "workspace too small"; break;
+        case -16: what = "invalid system order"; break;
+        case -2: what = "invalid number of entries"; break;
+        default: what = "failure"; break;
     }
-    return "solver esparso: " + what + " na " + phase_name(job) + " (MUMPS INFOG(1) = " + std::to_string(info1) +
+    return "sparse solver: " + what + " in the " + phase_name(job) + " (MUMPS INFOG(1) = " + std::to_string(info1) +
            ", INFOG(2) = " + std::to_string(info2) + ")";
 }
 
 std::string cholmod_failure_text(const char* phase, int status) {
-    const std::string what = status == CHOLMOD_OUT_OF_MEMORY ? "memória insuficiente" : "falha";
-    return std::string("solver esparso: ") + what + " na " + phase + " de Cholesky (CHOLMOD status " +
+    const std::string what = status == CHOLMOD_OUT_OF_MEMORY ? "out of memory" : "failure";
+    return std::string("sparse solver: ") + what + " in the Cholesky " + phase + " (CHOLMOD status " +
            std::to_string(status) + ")";
 }
 
@@ -71,11 +71,13 @@ struct SparseSolver::Mumps {
 struct SparseSolver::Cholmod {
     cholmod_common cm;
     bool started = false;
-    cholmod_sparse* A = nullptr;  // upper triangle by columns, pattern of the analysis
+    cholmod_sparse* A = nullptr;  // lower triangle of P A P' by columns, pattern of the analysis
     cholmod_factor* L = nullptr;  // analysis, and the factors once factorised
     cholmod_dense *X = nullptr, *Y = nullptr, *E = nullptr;  // solution and work of the solves
     // Place in A's values of each entry of the combined list (caller's entries, then diagonals).
     std::vector<int> slot;
+    std::vector<long> perm;     // equation at each place of the fill-reducing order
+    std::vector<double> work;   // right-hand side in that order
 
     void start() {
         if (started) return;
@@ -100,8 +102,9 @@ struct SparseSolver::Cholmod {
         cholmod_l_free_dense(&X, &cm);
         cholmod_l_free_dense(&Y, &cm);
         cholmod_l_free_dense(&E, &cm);
-        slot.clear();
-        slot.shrink_to_fit();
+        slot = std::vector<int>();
+        perm = std::vector<long>();
+        work = std::vector<double>();
     }
     ~Cholmod() {
         if (!started) return;
@@ -255,44 +258,39 @@ void SparseSolver::mumps_factorise(const double* a) {
 // ---------------------------------------------------------------------------------------------
 // Cholesky path: CHOLMOD, supernodal.
 
-// The combined list of positions (caller's entries, then one diagonal per equation) becomes the
-// upper triangle of A by columns, rows sorted, each position once; slot tells where each entry of
-// the list adds its value.
-void SparseSolver::cholmod_analyse() {
+// The combined list of positions (caller's entries, then one diagonal per equation) as a sparse
+// matrix by columns: entry k at column col(k), row row(k) (row >= col for the lower triangle, <=
+// for the upper), rows ascending within each column, each position once. slot(k) receives the
+// place of entry k among the values.
+template <class Col, class Row>
+cholmod_sparse* SparseSolver::gather_positions(int stype, Col col, Row row) {
     Cholmod& c = *ch_;
-    c.start();
-    c.free_analysis();
-    cholmod_analysed_ = false;
     const long total = static_cast<long>(irn_.size());
     const int n = n_;
-    if (total > INT_MAX) throw fort::FatalStop("solver esparso: entradas demais para a fatoração de Cholesky");
     // Counting sort by row, then a stable one by column: rows ascend within each column.
     std::vector<int> start(static_cast<std::size_t>(n) + 1), by_row(total), by_col(total);
-    auto lo = [&](long k) { return std::min(irn_[k], icn_[k]) - 1; };
-    auto hi = [&](long k) { return std::max(irn_[k], icn_[k]) - 1; };
-    for (long k = 0; k < total; ++k) ++start[lo(k) + 1];
+    for (long k = 0; k < total; ++k) ++start[row(k) + 1];
     for (int i = 0; i < n; ++i) start[i + 1] += start[i];
-    for (long k = 0; k < total; ++k) by_row[start[lo(k)]++] = static_cast<int>(k);
+    for (long k = 0; k < total; ++k) by_row[start[row(k)]++] = static_cast<int>(k);
     std::fill(start.begin(), start.end(), 0);
-    for (long k = 0; k < total; ++k) ++start[hi(k) + 1];
+    for (long k = 0; k < total; ++k) ++start[col(k) + 1];
     for (int i = 0; i < n; ++i) start[i + 1] += start[i];
     const std::vector<int> colptr(start);
-    for (int k : by_row) by_col[start[hi(k)]++] = k;
+    for (int k : by_row) by_col[start[col(k)]++] = k;
     by_row = std::vector<int>();
-    // Distinct positions, column by column, straight into A (allocated for all entries, packed
-    // afterwards to the distinct ones).
-    c.A = cholmod_l_allocate_sparse(n, n, total, 1, 1, 1, CHOLMOD_REAL, &c.cm);
-    if (!c.A) throw fort::FatalStop(cholmod_failure_text("análise", c.cm.status));
-    auto* ap = static_cast<SuiteSparse_long*>(c.A->p);
-    auto* ai = static_cast<SuiteSparse_long*>(c.A->i);
+    // Distinct positions, column by column, allocated for all entries and packed afterwards.
+    cholmod_sparse* a = cholmod_l_allocate_sparse(n, n, total, 1, 1, stype, CHOLMOD_REAL, &c.cm);
+    if (!a) throw fort::FatalStop(cholmod_failure_text("analysis", c.cm.status));
+    auto* ap = static_cast<SuiteSparse_long*>(a->p);
+    auto* ai = static_cast<SuiteSparse_long*>(a->i);
     c.slot.assign(total, 0);
     long distinct = 0;
     ap[0] = 0;
     for (int j = 0; j < n; ++j) {
-        int last = -1;
+        long last = -1;
         for (int p = colptr[j]; p < colptr[j + 1]; ++p) {
             const int k = by_col[p];
-            const int r = lo(k);
+            const long r = row(k);
             if (r != last) {
                 ai[distinct++] = r;
                 last = r;
@@ -301,16 +299,63 @@ void SparseSolver::cholmod_analyse() {
         }
         ap[j + 1] = distinct;
     }
-    by_col = std::vector<int>();
-    if (!cholmod_l_reallocate_sparse(distinct, c.A, &c.cm))
-        throw fort::FatalStop(cholmod_failure_text("análise", c.cm.status));
+    if (!cholmod_l_reallocate_sparse(distinct, a, &c.cm)) {
+        cholmod_l_free_sparse(&a, &c.cm);
+        throw fort::FatalStop(cholmod_failure_text("analysis", c.cm.status));
+    }
+    return a;
+}
+
+// The fill-reducing ordering P comes from CHOLMOD's analysis of the matrix as given (AMD, or METIS
+// when that fills less). The matrix is then kept as the lower triangle of P A P' and analysed again
+// in its natural order: every factorisation reads it as it stands, instead of forming a permuted
+// copy of it each time, and the solves apply P themselves.
+void SparseSolver::cholmod_analyse() {
+    Cholmod& c = *ch_;
+    c.start();
+    c.free_analysis();
+    cholmod_analysed_ = false;
+    if (static_cast<long>(irn_.size()) > INT_MAX)
+        throw fort::FatalStop("sparse solver: too many entries for the Cholesky factorisation");
+    const int n = n_;
+    {
+        cholmod_sparse* upper = gather_positions(
+            1, [&](long k) { return static_cast<long>(std::max(irn_[k], icn_[k])) - 1; },
+            [&](long k) { return static_cast<long>(std::min(irn_[k], icn_[k])) - 1; });
+        cholmod_factor* ordering = cholmod_l_analyze(upper, &c.cm);
+        cholmod_l_free_sparse(&upper, &c.cm);
+        if (!ordering || c.cm.status < CHOLMOD_OK) {
+            cholmod_l_free_factor(&ordering, &c.cm);
+            throw fort::FatalStop(cholmod_failure_text("analysis", c.cm.status));
+        }
+        const auto* perm = static_cast<const SuiteSparse_long*>(ordering->Perm);
+        c.perm.assign(perm, perm + n);
+        cholmod_l_free_factor(&ordering, &c.cm);
+    }
+    std::vector<long> place(n);  // position of equation i in the new order
+    for (int k = 0; k < n; ++k) place[c.perm[k]] = k;
+    auto pr = [&](long k) { return place[irn_[k] - 1]; };
+    auto pc = [&](long k) { return place[icn_[k] - 1]; };
+    c.A = gather_positions(
+        -1, [&](long k) { return std::min(pr(k), pc(k)); }, [&](long k) { return std::max(pr(k), pc(k)); });
+    // Natural order, no postordering: P already holds CHOLMOD's postorder.
+    const int nmethods = c.cm.nmethods, ord = c.cm.method[0].ordering, post = c.cm.postorder;
+    c.cm.nmethods = 1;
+    c.cm.method[0].ordering = CHOLMOD_NATURAL;
+    c.cm.postorder = 0;
     c.L = cholmod_l_analyze(c.A, &c.cm);
-    if (!c.L || c.cm.status < CHOLMOD_OK) throw fort::FatalStop(cholmod_failure_text("análise", c.cm.status));
+    c.cm.nmethods = nmethods;
+    c.cm.method[0].ordering = ord;
+    c.cm.postorder = post;
+    if (!c.L || c.cm.status < CHOLMOD_OK) throw fort::FatalStop(cholmod_failure_text("analysis", c.cm.status));
+    c.work.assign(n, 0.0);
     cholmod_analysed_ = true;
 }
 
 bool SparseSolver::cholmod_factorise(const double* a) {
     Cholmod& c = *ch_;
+    if (c.A->xtype == CHOLMOD_PATTERN && !cholmod_l_sparse_xtype(CHOLMOD_REAL, c.A, &c.cm))
+        throw fort::FatalStop(cholmod_failure_text("factorisation", c.cm.status));
     double* ax = static_cast<double*>(c.A->x);
     std::fill(ax, ax + c.A->nzmax, 0.0);
     const int* slot = c.slot.data();
@@ -318,7 +363,7 @@ bool SparseSolver::cholmod_factorise(const double* a) {
     for (int i = 0; i < n_; ++i) ax[slot[nz_ + i]] += diag_[i];
     cholmod_l_factorize(c.A, c.L, &c.cm);
     if (c.cm.status == CHOLMOD_NOT_POSDEF) return false;
-    if (c.cm.status < CHOLMOD_OK) throw fort::FatalStop(cholmod_failure_text("fatoração", c.cm.status));
+    if (c.cm.status < CHOLMOD_OK) throw fort::FatalStop(cholmod_failure_text("factorisation", c.cm.status));
     return pivots_sound();
 }
 
@@ -333,7 +378,6 @@ bool SparseSolver::pivots_sound() const {
     const auto* super = static_cast<const SuiteSparse_long*>(l->super);
     const auto* pi = static_cast<const SuiteSparse_long*>(l->pi);
     const auto* px = static_cast<const SuiteSparse_long*>(l->px);
-    const auto* perm = static_cast<const SuiteSparse_long*>(l->Perm);
     const auto* lx = static_cast<const double*>(l->x);
     const auto* ap = static_cast<const SuiteSparse_long*>(c.A->p);
     const auto* ax = static_cast<const double*>(c.A->x);
@@ -341,19 +385,20 @@ bool SparseSolver::pivots_sound() const {
         const SuiteSparse_long k1 = super[s], ncols = super[s + 1] - k1, nrows = pi[s + 1] - pi[s];
         for (SuiteSparse_long jj = 0; jj < ncols; ++jj) {
             const double d = lx[px[s] + jj * nrows + jj];
-            const SuiteSparse_long j = perm ? perm[k1 + jj] : k1 + jj;
-            const double ajj = ax[ap[j + 1] - 1];  // rows ascend: the diagonal closes its column
+            const double ajj = ax[ap[k1 + jj]];  // rows ascend from the diagonal in the lower triangle
             if (!(d * d > kPivotFloor * ajj)) return false;
         }
     }
     return true;
 }
 
-// Keeps the analysis, frees the values of a failed factorisation.
+// Keeps the analysis, frees the values of a failed factorisation and of the matrix: the indefinite
+// path works on its own copy for the rest of the step.
 void SparseSolver::release_cholesky_values() {
     Cholmod& c = *ch_;
     if (c.L && c.L->xtype != CHOLMOD_PATTERN)
         cholmod_l_change_factor(CHOLMOD_PATTERN, c.L->is_ll, c.L->is_super, 1, 1, c.L, &c.cm);
+    if (c.A && c.A->xtype != CHOLMOD_PATTERN) cholmod_l_sparse_xtype(CHOLMOD_PATTERN, c.A, &c.cm);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -396,7 +441,7 @@ bool SparseSolver::same_pattern(int n, long nz, const int* irn, const int* icn) 
 }
 
 void SparseSolver::factorise(const double* a) {
-    if (!analysed_) throw fort::FatalStop("solver esparso: fatoração sem análise");
+    if (!analysed_) throw fort::FatalStop("sparse solver: factorisation without analysis");
     if (n_ <= 0) {
         factorised_ = true;
         return;
@@ -429,7 +474,7 @@ void SparseSolver::factorise(const double* a) {
         ++count_fail_;
         release_cholesky_values();
         if (mode_ == Mode::cholesky_only)
-            throw fort::FatalStop("solver esparso: matriz não positiva definida na fatoração de Cholesky");
+            throw fort::FatalStop("sparse solver: matrix not positive definite in the Cholesky factorisation");
         cholesky_barred_ = true;
     }
     if (!mumps_analysed_) mumps_analyse();
@@ -440,22 +485,24 @@ void SparseSolver::factorise(const double* a) {
 }
 
 void SparseSolver::solve(double* rhs) {
-    if (!factorised_) throw fort::FatalStop("solver esparso: solução sem fatoração");
+    if (!factorised_) throw fort::FatalStop("sparse solver: solve without factorisation");
     if (n_ <= 0) return;
     for (int i : empty_) rhs[i] = 0.0;
     if (path_ == Path::cholesky) {
         Cholmod& c = *ch_;
+        // The factors are those of P A P': permute the right-hand side, solve, permute back.
+        for (int k = 0; k < n_; ++k) c.work[k] = rhs[c.perm[k]];
         cholmod_dense b;
         std::memset(&b, 0, sizeof(b));
         b.nrow = b.nzmax = b.d = static_cast<std::size_t>(n_);
         b.ncol = 1;
-        b.x = rhs;
+        b.x = c.work.data();
         b.xtype = CHOLMOD_REAL;
         b.dtype = CHOLMOD_DOUBLE;
         if (!cholmod_l_solve2(CHOLMOD_A, c.L, &b, nullptr, &c.X, nullptr, &c.Y, &c.E, &c.cm))
-            throw fort::FatalStop(cholmod_failure_text("solução", c.cm.status));
+            throw fort::FatalStop(cholmod_failure_text("solve", c.cm.status));
         const double* x = static_cast<const double*>(c.X->x);
-        std::copy(x, x + n_, rhs);
+        for (int k = 0; k < n_; ++k) rhs[c.perm[k]] = x[k];
         return;
     }
     DMUMPS_STRUC_C& id = mu_->id;

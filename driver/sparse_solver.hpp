@@ -8,6 +8,9 @@
 // factorised by sequential MUMPS, symmetric indefinite with threshold pivoting, and MUMPS stays
 // in use until the caller starts a new step (begin_step); the first factorisation of the next
 // step tries Cholesky again. So an indefinite step costs at most one partial Cholesky attempt.
+// A Cholesky pivot left with less than 1e-12 of its diagonal counts as a failure too: the matrix
+// is then singular to working accuracy, and MUMPS, which pivots, decides (and reports a singular
+// matrix).
 // Each path analyses the pattern once (MUMPS only when it is first needed) and keeps its
 // analysis while the pattern is unchanged. Both orderings are the same from run to run (nested
 // dissection or minimum degree for Cholesky, PORD for MUMPS).
@@ -20,6 +23,8 @@
 #pragma once
 #include <memory>
 #include <vector>
+
+struct cholmod_sparse_struct;
 
 namespace driver {
 
@@ -100,6 +105,8 @@ private:
     void mumps_run(int job);
     void mumps_size_workspace();
     void mumps_factorise(const double* a);
+    template <class Col, class Row>
+    cholmod_sparse_struct* gather_positions(int stype, Col col, Row row);
     void cholmod_analyse();
     bool cholmod_factorise(const double* a);  // false: not positive definite
     bool pivots_sound() const;

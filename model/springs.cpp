@@ -68,6 +68,7 @@ void lemola(Ctx& c) {
         m.ntrechos(mat) = nt;
         rd.skip();
         log.list({"ponto do grafico, momento, giro"});
+        std::vector<char> given(static_cast<std::size_t>(npmax) + 1, 0);  // points of this block
         for (int l = 1; l <= nt + 1; ++l) {
             int p = 0;
             double mo = 0.0, gi = 0.0;
@@ -83,8 +84,15 @@ void lemola(Ctx& c) {
             m.momento(mat, p) = mo;
             m.giro(mat, p) = gi;
             ptline[static_cast<std::size_t>(mat - 1) * npmax + (p - 1)] = rd.line_number();
+            given[static_cast<std::size_t>(p)] = 1;
             log.list({p, m.momento(mat, p), m.giro(mat, p)});
         }
+        // The segments use points 1 to nt + 1: a block that leaves one out (a point number given
+        // twice) would take it as 0 or as a value from an earlier block.
+        for (int k = 1; k <= nt + 1; ++k)
+            if (!given[static_cast<std::size_t>(k)])
+                rd.fail("point " + std::to_string(k) + " of spring material " + std::to_string(mat) +
+                        " was never given; expected point numbers 1 to " + std::to_string(nt + 1) + " in its block");
     }
     for (int mat = 1; mat <= m.nmatmola; ++mat) {
         const double k0 = m.rigidez(mat);
@@ -93,10 +101,6 @@ void lemola(Ctx& c) {
             if (dg == 0.0) {
                 const long l = ptline[static_cast<std::size_t>(mat - 1) * npmax + k];
                 const std::string pt = "point " + std::to_string(k + 1) + " of spring material " + std::to_string(mat);
-                if (l == 0)  // no point line carried that number
-                    throw fort::InputError(rd.name(), rd.line_number(),
-                                           pt + " was never given; expected point numbers 1 to " +
-                                               std::to_string(m.ntrechos(mat) + 1) + " in its block");
                 throw fort::InputError(rd.name(), l,
                                        pt + " has the rotation of point " + std::to_string(k) +
                                            "; expected a different rotation (the segment slope divides by it)");

@@ -433,15 +433,15 @@ TEST(StageLoop, SingularSystemStopsNamingStepAndIteration) {
     }
     r.c->io.flush_all();
     EXPECT_TRUE(has(msg, "singular")) << msg;
-    EXPECT_TRUE(has(msg, "passo 5")) << msg;
-    EXPECT_TRUE(has(msg, "iteração 1")) << msg;
+    EXPECT_TRUE(has(msg, "step 5")) << msg;
+    EXPECT_TRUE(has(msg, "iteration 1")) << msg;
     const Lines con = read_lines(r.d.p / "console");
     Lines steps;
     for (const auto& l : con)
         if (has(l, "numero de iteracoes")) steps.push_back(l);
     EXPECT_EQ(steps.size(), 4u);
     ASSERT_FALSE(con.empty());
-    EXPECT_TRUE(has(con.back(), "passo 5")) << con.back();
+    EXPECT_TRUE(has(con.back(), "step 5")) << con.back();
     EXPECT_EQ(r.ls.outputs, (std::vector<int>{1, 2, 4}));
 }
 

@@ -101,14 +101,18 @@ void allocate_system(Ctx& c, int nel, int nelp) {
 }
 
 // Two cubic shell elements sharing the side 4-7-9-10 of the first; 16 nodes of 7 parameters.
-void shell_model(Ctx& c) {
+// With a frame element: a two-node frame element from node 16 to a node 17 of its own; node 16
+// then has 12 parameters, the first 7 shared by its shell element and the frame element.
+void shell_model(Ctx& c, bool with_frame = false) {
     auto& m = c.mdl;
-    m.nnos = 16;
+    m.nnos = with_frame ? 17 : 16;
     m.nel = 2;
+    m.nelp = with_frame ? 1 : 0;
     m.nne = 10;
-    m.ndofp = 10;
-    m.ndof = 7 * 16;
-    allocate_system(c, 2, 0);
+    m.notp = 2;
+    m.ndofp = with_frame ? kNdofp : 10;
+    m.ndof = with_frame ? 7 * 15 + 2 * kNdofp : 7 * 16;
+    allocate_system(c, 2, m.nelp);
     m.inc.allocate(2, 10);
     const int inc[2][10] = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {4, 11, 12, 13, 7, 14, 15, 9, 16, 10}};
     for (int e = 1; e <= 2; ++e)
@@ -118,11 +122,22 @@ void shell_model(Ctx& c) {
             m.ncs(n) += 1;
             m.lcs(n, m.ncs(n)) = e;
         }
-    for (int n = 1; n <= 16; ++n) {
-        m.ndofn(n) = 7;
-        for (int a = 1; a <= 7; ++a) m.dof(n, a) = 7 * (n - 1) + a;
+    int eq = 0;
+    for (int n = 1; n <= m.nnos; ++n) {
+        m.ndofn(n) = n >= 16 && with_frame ? kNdofp : 7;
+        for (int a = 1; a <= m.ndofn(n); ++a) m.dof(n, a) = ++eq;
     }
     c.drv.rt.shell.elcas = test_shell;
+    if (!with_frame) return;
+    m.incp.allocate(1, 2);
+    m.nodpos.allocate(17, 1);
+    m.nodtab.allocate(17, 38, kNdofp);
+    m.incp(1, 1) = 16, m.incp(1, 2) = 17;
+    for (int n : {16, 17}) {
+        m.ncp(n) = 1, m.lcp(n, 1) = 1, m.nodpos(n, 1) = 1;
+        for (int a = 1; a <= kNdofp; ++a) m.nodtab(n, 1, a) = a;
+    }
+    c.drv.rt.frame.elport = test_frame;
 }
 
 // Two frame elements of two nodes meeting at node 2; the second element's vectors have their own
@@ -191,7 +206,7 @@ Dense dense_reference(const Ctx& c, std::vector<double>& f) {
             f[frame_eq(e, i) - 1] += i + 50.0 * e;
             for (int j = 1; j <= 2 * kNdofp; ++j) add(frame_eq(e, i), frame_eq(e, j), frame_k(e, i, j));
         }
-    if (m.nelp > 0)
+    if (m.nnos >= 2 && m.nitem(2) > 0)
         for (int k = 0; k < 3; ++k) {
             const int ea = m.dof(2, 5 + k), eb = m.dof(2, 13 + k);
             f[ea - 1] += 1.0;
@@ -337,6 +352,22 @@ TEST_F(AssemblyTest, RefillKeepsPatternAndTakesNewValues) {
     EXPECT_EQ(g_shell_calls, 2);
     ASSERT_EQ(c.drv.NZ, nz);
     for (long k = 1; k <= nz; ++k) EXPECT_EQ(std::make_pair(m.irn(k), m.icn(k)), pattern[k - 1]);
+    std::vector<double> f;
+    expect_same(dense_from_triplets(c), dense_reference(c, f));
+    expect_forces(c, f);
+}
+
+TEST_F(AssemblyTest, NodeOfShellAndFrameElements) {
+    // Node 16 has 12 parameters: its shell element couples the first 7 with the shell's
+    // equations, the frame element all 12 with node 17's. Count: 4564 for the shells, plus the
+    // frame element's clique of 24 equations (300 positions), less the 28 positions among node
+    // 16's first 7 parameters that the shell element already holds.
+    shell_model(c, true);
+    auto& m = c.mdl;
+    EXPECT_EQ(model::count_couplings(m), 4836);
+    m.dof_fixed(m.dof(17, 2)) = 1;
+    pass(1, 0);
+    EXPECT_EQ(g_frame_calls, 1);
     std::vector<double> f;
     expect_same(dense_from_triplets(c), dense_reference(c, f));
     expect_forces(c, f);

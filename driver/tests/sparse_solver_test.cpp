@@ -242,11 +242,11 @@ TEST_F(RessisFixture, SingularSystemStopsNamingStepAndIteration) {
     } catch (const fort::FatalStop& e) {
         const std::string w = e.what();
         EXPECT_NE(w.find("singular"), std::string::npos) << w;
-        EXPECT_NE(w.find("passo 7"), std::string::npos) << w;
-        EXPECT_NE(w.find("iteração 3"), std::string::npos) << w;
+        EXPECT_NE(w.find("step 7"), std::string::npos) << w;
+        EXPECT_NE(w.find("iteration 3"), std::string::npos) << w;
     }
     c.io.flush_all();
-    EXPECT_NE(read_text(dir + "console.txt").find("passo 7"), std::string::npos);
+    EXPECT_NE(read_text(dir + "console.txt").find("step 7"), std::string::npos);
 }
 
 TEST_F(RessisFixture, NewStepTriesCholeskyAgain) {

@@ -275,7 +275,12 @@ TEST(SpringReader, BadInputStops) {
          "mola.txt, line 10: diagram point 2 of spring material 1: rotation 0; expected a positive rotation"},
         {"c\n1\nc\nc\n1 100.\nc\n1 2\nc\n1 0. 0.\n2 5. 0.01\n3 6. -0.02\n",
          "mola.txt, line 11: diagram point 3 of spring material 1: rotation -0.02; expected a positive"},
-        {"c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n1 5. 0.\n", "point 2 of spring material 1 was never given"},
+        {"c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n1 5. 0.\n",
+         "mola.txt, line 10: point 2 of spring material 1 was never given"},
+        // point 2 left out of a block of three points, with a positive rotation at point 3: it is not
+        // taken as 0 between points 1 and 3
+        {"c\n1\nc\nc\n1 100.\nc\n1 2\nc\n1 0. 0.\n3 6. 0.02\n3 6. 0.02\n",
+         "mola.txt, line 11: point 2 of spring material 1 was never given"},
         {"c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n", "mola.txt, line 10"},               // early end
     };
     int n = 0;

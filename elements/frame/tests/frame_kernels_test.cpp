@@ -383,6 +383,52 @@ TEST(FrameKernels, MassSumsToMemberMass) {
     }
 }
 
+// A section off its reference point, x1 in [0.1, 0.4] and x2 in [-0.1, 0.7] (the reader centres a
+// section, so the test moves the centred 0.3 x 0.8 rectangle by (0.25, 0.3) and forms the mass
+// again): a section point sits at X + x2 g1 + x1 g2, so over the member (the Lagrange functions sum
+// to one) unit rates couple a position component with g1 by rho l times the first moment of x2,
+// with g2 by that of x1, and give g1 the second moment of x2, g2 that of x1, g1 with g2 the product
+// moment. Moments by hand: A = 0.3 * 0.8, first moments A * 0.25 (x1) and A * 0.3 (x2), second
+// 0.8 (0.4^3 - 0.1^3) / 3 (x1) and 0.3 (0.7^3 + 0.1^3) / 3 (x2), product 0.075 * 0.24.
+TEST(FrameKernels, MassOfOffsetSectionFollowsItsMapping) {
+    Member s;
+    s.mesh = frametest::rectangle(0.3, 0.8);
+    s.length = 2.0;
+    s.rho = 1.5;
+    FrameRun r;
+    load(r, s);
+    auto& m = r.c->mdl;
+    for (int n = 1; n <= static_cast<int>(s.mesh.xy.size()); ++n) {
+        r.c->fcs.x1sec(1, n) += 0.25;
+        r.c->fcs.x2sec(1, n) += 0.3;
+    }
+    r.c->fel.mlp.fill(0.0);
+    r.c->fel.mep.fill(0.0);
+    m.iel = 1;
+    frameel::massp(*r.c);
+    const int nd = m.ndofp, notp = m.notp;
+    const double A = 0.3 * 0.8, rl = 1.5 * 2.0;
+    const double Sx1 = A * 0.25, Sx2 = A * 0.3;
+    const double Ix1 = 0.8 * (0.064 - 0.001) / 3.0, Ix2 = 0.3 * (0.343 + 0.001) / 3.0, Ix12 = 0.075 * 0.24;
+    auto sum = [&](int a, int b) {
+        double x = 0;
+        for (int i = 1; i <= notp; ++i)
+            for (int j = 1; j <= notp; ++j) x += r.c->fel.mep((i - 1) * nd + a, (j - 1) * nd + b, 1);
+        return x;
+    };
+    for (int q = 1; q <= 3; ++q) {
+        EXPECT_NEAR(sum(q, q), rl * A, 1e-12);
+        EXPECT_NEAR(sum(q, 4 + q), rl * Sx2, 1e-12) << "position with g1";
+        EXPECT_NEAR(sum(q, 8 + q), rl * Sx1, 1e-12) << "position with g2";
+        EXPECT_NEAR(sum(4 + q, 4 + q), rl * Ix2, 1e-12) << "g1 with g1";
+        EXPECT_NEAR(sum(8 + q, 8 + q), rl * Ix1, 1e-12) << "g2 with g2";
+        EXPECT_NEAR(sum(4 + q, 8 + q), rl * Ix12, 1e-12) << "g1 with g2";
+        EXPECT_NEAR(sum(8 + q, 4 + q), rl * Ix12, 1e-12);
+        // components do not couple
+        EXPECT_EQ(sum(q, 4 + q % 3 + 1), 0.0);
+    }
+}
+
 // sigma = F S F^T / det F for F = I, a rotation and a uniform stretch.
 TEST(FrameKernels, CauchyStress) {
     FrameRun r;

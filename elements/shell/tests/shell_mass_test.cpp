@@ -69,6 +69,31 @@ TEST(ShellMass, SumsOfTheMassIntegralsAndOfTheLoadIntegrals) {
     EXPECT_EQ(c.sel.mcasca(1, 6, 1), 0.0);
 }
 
+namespace {
+
+double cylinder_r3(double x, double) { return std::sqrt(9.0 - x * x) - 3.0; }
+
+}  // namespace
+
+// The load-integral matrix is the surface integral at the upper face of the FIRST layer. On a
+// cylinder of radius R = 3 (axis along y, below the element) over the triangle x + y <= 1, the
+// reference surface has the area int_0^1 (1 - x) R / sqrt(R^2 - x^2) dx
+// = R asin(1/R) - R^2 + R sqrt(R^2 - 1); the parallel surface at distance d = e1 + h1/2 outward
+// has (1 + d/R) times that. The first layer puts it at d = 0.3 (its mid-plane, the reference
+// surface and the second layer's face would give 1.0667, 1 and 0.983 times the area).
+TEST(ShellMass, LoadIntegralsOfACurvedElementAtTheFirstLayersUpperFace) {
+    Model md = one_element({1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 0.0}, cylinder_r3);
+    md.layers = {Layer{0.2, 0.2, 1}, Layer{0.1, -0.1, 1}};
+    auto r = set_up(md);
+    ASSERT_EQ(r->status, 0) << r->console;
+    const double R = 3.0, d = 0.2 + 0.1;
+    const double area = R * std::asin(1.0 / R) - R * R + R * std::sqrt(R * R - 1.0);
+    double s10 = 0;
+    for (int a = 1; a <= 10; ++a)
+        for (int b = 1; b <= 10; ++b) s10 += r->c->mdl.m10(a, b, 1);
+    EXPECT_NEAR(s10, (1.0 + d / R) * area, 2e-3 * area);
+}
+
 // With gama = 1.0 exactly the element has no inertia; any other value adds M a + c M v to the
 // force, a = q/(beta dt^2) - qn, v = rn + gama dt a, and M (1 + c gama dt)/(beta dt^2) to the
 // tangent.
