@@ -246,6 +246,19 @@ inline sectest::Mesh rectangle(double b, double h, int nx = 2, int ny = 2) {
     return m;
 }
 
+// A bar 3 long of a 0.2 x 0.4 rectangle in two elements, without Poisson contraction, held at
+// its first node and pulled along its axis by P at its last.
+inline Member axial_bar(double P) {
+    Member s;
+    s.mesh = rectangle(0.2, 0.4);
+    s.nu = 0.0;
+    s.length = 3.0;
+    s.nelp = 2;
+    s.fix(1);
+    s.load(s.nnodes(), 1, P);
+    return s;
+}
+
 // Stretch of a uniaxial Saint Venant-Kirchhoff bar without lateral contraction whose first Piola
 // stress is p: p = E l (l^2 - 1) / 2, solved by Newton's method from l = 1.
 inline double stretch_for(double p, double E) {

@@ -22,14 +22,8 @@ constexpr double kPi = 3.141592653589793;
 // A bar without Poisson contraction under an axial end load: u = L (lambda - 1) with the stretch of
 // a uniaxial Saint Venant-Kirchhoff bar, P L / (E A) to first order.
 TEST(FrameRuns, AxialBar) {
-    Member s;
-    s.mesh = frametest::rectangle(0.2, 0.4);
-    s.nu = 0.0;
-    s.length = 3.0;
-    s.nelp = 2;
     const double A = 0.2 * 0.4, P = 1e-4;
-    s.fix(1);
-    s.load(s.nnodes(), 1, P);
+    Member s = frametest::axial_bar(P);
     FrameRun r;
     ASSERT_EQ(r.run(s), 0) << r.console();
     const double want = s.length * (stretch_for(P / A, s.E) - 1.0);

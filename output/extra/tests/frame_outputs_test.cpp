@@ -238,14 +238,8 @@ TEST(FrameEndSection, ElementOutsideTheModelStops) {
 
 // A bar (nu = 0) under an end tension P: strain energy P^2 L / (2 E A).
 TEST(FrameEnergy, StretchedBarStrainEnergy) {
-    Member s;
-    s.mesh = frametest::rectangle(0.2, 0.4);
-    s.nu = 0.0;
-    s.length = 3.0;
-    s.nelp = 2;
     const double A = 0.2 * 0.4, P = 1e-3;
-    s.fix(1);
-    s.load(s.nnodes(), 1, P);
+    Member s = frametest::axial_bar(P);
     FrameRun r;
     r.c->drv.rt.output_step = extra::energp;
     ASSERT_EQ(r.run(s), 0) << r.console();
