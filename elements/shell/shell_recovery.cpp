@@ -11,14 +11,6 @@ namespace shellel {
 
 namespace {
 
-// Natural coordinates of the ten element nodes; the thirds are formed in single precision.
-void node_point(int k, double& xi, double& eta) {
-    const double t1 = static_cast<double>(1.0f / 3.0f), t2 = static_cast<double>(2.0f / 3.0f);
-    const double tab[10][2] = {{1, 0}, {t2, t1}, {t1, t2}, {0, 1}, {t2, 0}, {t1, t1}, {0, t2}, {t1, 0}, {0, t1}, {0, 0}};
-    xi = tab[k - 1][0];
-    eta = tab[k - 1][1];
-}
-
 // The material history of element e's points (every layer, point index and thickness point)
 // copied out (keep) or back (restore): the damage update of the recovery changes it. One element
 // at a time, so the copy stays small whatever the model.
@@ -112,7 +104,7 @@ void tsaic(Ctx& c) {
         const int is = m.isec(e);
         for (int kp = 1; kp <= 10; ++kp) {
             m.igauss = kp;
-            node_point(kp, m.xi, m.eta);
+            model::triangle_node_point(kp, m.xi, m.eta);
             model::ftri10(m);
             for (int ic = 1; ic <= s.ncamadas(is); ++ic) {
                 m.icam = ic;

@@ -78,14 +78,6 @@ void end_section_pass(Ctx& c, bool principal) {
     m.igaxial = 2;
 }
 
-// Natural coordinates of the ten nodes of a section triangle, thirds in single precision.
-void triangle_node(int q, double& xi, double& eta) {
-    const double t1 = static_cast<double>(1.0f / 3.0f), t2 = static_cast<double>(2.0f / 3.0f);
-    const double tab[10][2] = {{1, 0}, {t2, t1}, {t1, t2}, {0, 1}, {t2, 0}, {t1, t1}, {0, t2}, {t1, 0}, {0, t1}, {0, 0}};
-    xi = tab[q - 1][0];
-    eta = tab[q - 1][1];
-}
-
 // Sum over the element nodes of sfp(k) a(iel, p, k).
 double at_end(const Ctx& c, const fort::Arr3<double>& a, int p) {
     const auto& m = c.mdl;
@@ -222,7 +214,7 @@ void geosecp(Ctx& c) {
             f.posp3(e, a, j, q) += at_end(c, m.xpc, 1);
             f.posp2(e, a, j, q) += at_end(c, m.xpc, 2);
             f.posp1(e, a, j, q) += at_end(c, m.xpc, 3);
-            triangle_node(q, m.xi, m.eta);
+            model::triangle_node_point(q, m.xi, m.eta);
             model::ftri10(m);
             m.itsec = t;
             double y1 = 0.0, y2 = 0.0;
