@@ -35,7 +35,7 @@ void mode_derivatives(Ctx& c, const ModeColumns& k, int row, int ipar) {
     auto& w = c.fel;
     const auto& t = c.fel.tfp;
     double g1[3], g2[3], g1p[3], g2p[3];
-    point_vectors(c, w, g1, g2, g1p, g2p);
+    point_vectors(c, g1, g2, g1p, g2p);
     const double V = t(row, k.amp), Vp = t(row, k.ampd);
     const double w1 = t(row, k.l1), w2 = t(row, k.l2), w3 = t(row, k.q1), w4 = t(row, k.q2);
     const double w1x = t(row, k.l1x), w2x = t(row, k.l2x), w3x = t(row, k.q1x), w4x = t(row, k.q2x);
@@ -176,7 +176,7 @@ void dadqe(Ctx& c) {
     auto& w = c.fel;
     const int mo = c.fcs.imodemp;
     double g1[3], g2[3], g1p[3], g2p[3], n[3], np[3], t1[3], t2[3];
-    point_vectors(c, w, g1, g2, g1p, g2p);
+    point_vectors(c, g1, g2, g1p, g2p);
     cross(g2, g1, n);
     cross(g2p, g1, t1);
     cross(g2, g1p, t2);
@@ -219,7 +219,7 @@ void dadqp(Ctx& c) {
     std::fill(w.dM.begin(), w.dM.end(), 0.0);
     std::fill(w.dN.begin(), w.dN.end(), 0.0);
     double g1[3], g2[3], g1p[3], g2p[3];
-    point_vectors(c, w, g1, g2, g1p, g2p);
+    point_vectors(c, g1, g2, g1p, g2p);
     const double x1 = m.ysec(1), x2 = m.ysec(2);
     const double y1 = w.ysecd(1), y2 = w.ysecd(2), y3 = w.ysecd(3), y4 = w.ysecd(4);
     const double a1 = c.sel.wfp1(1), a1p = c.sel.wfp1(2), a2p = c.sel.wfp1(3), a2 = c.sel.wfp1(7);

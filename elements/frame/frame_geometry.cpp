@@ -52,7 +52,7 @@ void mode_term(Ctx& c, const ModeColumns& k) {
     const auto& t = c.fel.tfp;
     const int r = c.fel.imodpl;
     double g1[3], g2[3], g1p[3], g2p[3];
-    point_vectors(c, w, g1, g2, g1p, g2p);
+    point_vectors(c, g1, g2, g1p, g2p);
     const double a = t(r, k.amp), f = t(r, k.ampd);
     const double Q1 = t(r, k.q1), Q2 = t(r, k.q2), L1 = t(r, k.l1), L2 = t(r, k.l2);
     const double cc = a * L1 + a * a * Q1, bb = a * L2 + a * a * Q2;
