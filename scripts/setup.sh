@@ -6,8 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # libsuitesparse-dev: CHOLMOD headers and library (supernodal Cholesky); Debian ships CHOLMOD's
-# header only in this package.
-pkgs=(g++ cmake make libgtest-dev libmumps-seq-5.5 libmumps-headers-dev libsuitesparse-dev libopenblas0-serial)
+# header only in this package. gnuplot-nox draws the plots of the verification report.
+pkgs=(g++ cmake make libgtest-dev libmumps-seq-5.5 libmumps-headers-dev libsuitesparse-dev libopenblas0-serial
+  gnuplot-nox)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

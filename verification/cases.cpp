@@ -1,0 +1,712 @@
+// The verification cases. Each one builds its model, runs it and compares with its reference; the
+// notes of each case say which loading convention it uses and why.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+
+#include "verification/suite.hpp"
+
+namespace verify {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::vector<double> zeros(int n) { return std::vector<double>(n, 0.0); }
+
+// Consistent nodal shares of a uniform line load along a lattice edge of `sides` cubic element sides
+// of equal length `side_length`: 1/8, 3/8, 3/8, 1/8 of each side's total.
+std::vector<double> edge_shares(int sides, double side_length) {
+    std::vector<double> w(3 * sides + 1, 0.0);
+    const double f[4] = {1.0 / 8, 3.0 / 8, 3.0 / 8, 1.0 / 8};
+    for (int k = 0; k < sides; ++k)
+        for (int a = 0; a < 4; ++a) w[3 * k + a] += f[a] * side_length;
+    return w;
+}
+
+// x where the polyline (xs, ys) first reaches y0 (ys taken in order); NaN when it never does.
+double x_at(const std::vector<double>& xs, const std::vector<double>& ys, double y0) {
+    for (size_t k = 1; k < ys.size(); ++k) {
+        const double a = ys[k - 1] - y0, b = ys[k] - y0;
+        if ((a <= 0 && b >= 0) || (a >= 0 && b <= 0)) {
+            if (b == a) return xs[k];
+            return xs[k - 1] + (xs[k] - xs[k - 1]) * a / (a - b);
+        }
+    }
+    return std::nan("");
+}
+
+Check rel_check(const std::string& label, double ref, double got, double frac) {
+    std::ostringstream t;
+    t << frac * 100 << " %";
+    return Check{label, ref, got, std::abs(ref) * frac, t.str()};
+}
+
+Check abs_check(const std::string& label, double ref, double got, double allowed, const std::string& how) {
+    return Check{label, ref, got, allowed, how};
+}
+
+CaseResult header(std::string name, std::string title, std::string source, std::string xlabel,
+                  std::string ylabel) {
+    CaseResult r;
+    r.name = std::move(name);
+    r.title = std::move(title);
+    r.source = std::move(source);
+    r.xlabel = std::move(xlabel);
+    r.ylabel = std::move(ylabel);
+    return r;
+}
+
+// Tabulated reference rows (load factor, value) as a plot series starting at the origin.
+Series rows_series(const std::string& title, const std::vector<double>& lams, const std::vector<double>& refs) {
+    Series s{title, {0.0}, {0.0}, Series::rows};
+    s.x.insert(s.x.end(), refs.begin(), refs.end());
+    s.y.insert(s.y.end(), lams.begin(), lams.end());
+    return s;
+}
+
+// Checks of tabulated rows against a computed series (values in x, load factors in y): each row's
+// value is compared with the one computed at the step of the same load factor (NaN if none).
+void row_checks(CaseResult& r, const Series& c, const std::string& what, const std::string& factor,
+                const std::vector<double>& lams, const std::vector<double>& refs, double frac) {
+    for (size_t k = 0; k < lams.size(); ++k) {
+        double got = std::nan("");
+        for (size_t i = 0; i < c.y.size(); ++i)
+            if (std::abs(c.y[i] - lams[k]) < 1e-9) got = c.x[i];
+        std::ostringstream l;
+        l << what << " at " << factor << " = " << lams[k];
+        r.checks.push_back(rel_check(l.str(), refs[k], got, frac));
+    }
+}
+
+// Values of node n (1-based) in a dump.
+const std::vector<double>& node_of(const Dump& d, int n) { return d.values.at(n - 1); }
+
+ShellSections one_layer(double h, const ShellMaterial& mat) {
+    ShellSections s;
+    s.types = {{ShellLayer{h, 0.0, 1}}};
+    s.materials = {mat};
+    return s;
+}
+
+// A shell model on a lattice, one section type for every element.
+Model shell_model(const Lattice& lat, const std::vector<Vec3>& nodes) {
+    Model m;
+    m.nodes = nodes;
+    m.shells = lat.triangles();
+    m.shell_section.assign(m.shells.size(), 1);
+    m.cube_half = 1e6;
+    return m;
+}
+
+std::vector<double> load_row(int ndofp, int slot, double value) {
+    auto v = zeros(ndofp);
+    v.at(slot - 1) = value;
+    return v;
+}
+
+// Static load-controlled stage of npt steps whose nodal loads grow linearly from `from` to `to`
+// times their amplitudes (gama = 1: no inertia).
+Stage ramp_stage(int npt, double from, double to) {
+    Stage s;
+    s.npt = npt;
+    s.gama = 1.0;
+    s.dt = 1.0;
+    s.ccarga[0] = from;
+    s.ccarga[1] = (to - from) / npt;
+    return s;
+}
+
+const std::vector<int> kClamp{1, 1, 1, 0, 1, 1, 1};
+
+void add_fix(std::map<int, std::vector<int>>& fix, int node, const std::vector<int>& codes) {
+    auto& v = fix[node];
+    if (v.empty()) v.assign(codes.size(), 0);
+    for (size_t a = 0; a < codes.size(); ++a) v[a] = std::max(v[a], codes[a]);
+}
+
+// Restraint codes of a node: 1 at the listed parameters (1-based) of its n, 0 elsewhere.
+std::vector<int> held_slots(std::initializer_list<int> held, int n = 7) {
+    std::vector<int> v(n, 0);
+    for (int a : held) v.at(a - 1) = 1;
+    return v;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cantilever rolled up by an end moment.
+CaseResult end_moment(const Env& env) {
+    CaseResult r = header("end-moment", "Cantilever rolled up by an end moment",
+                          "Sze, Liu and Lo, Finite Elements in Analysis and Design 40 (2004) 1551-1569; exact "
+                          "solution: circular arc, theta = 2 pi M / Mmax",
+                          "M / Mmax", "tip displacement / L");
+    const double L = 12, b = 1, h = 0.1, E = 1.2e6;
+    const double EI = E * b * h * h * h / 12, Mmax = 2 * kPi * EI / L;
+    const Lattice lat{24, 1};
+    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) { return Vec3{s * L, t * b, 0}; }));
+    m.itmax = 40;
+    const auto w = edge_shares(lat.nv, b / lat.nv);
+    // Under a dead couple lined up with the target rotation theta_k, a second (unstable)
+    // equilibrium lies about 2 / theta_k radians short of it (18 degrees at the full turn); stages
+    // of 9 degrees keep the start of every stage inside the target's basin.
+    const int N = 40;
+    for (int k = 1; k <= N; ++k) {
+        // Dead director couple lined up with the end's normal of the exact solution at this load:
+        // at that configuration it is the end moment M, and for an end rotation differing by d
+        // from it the couple's moment is M cos d, so an element that bends correctly lands on
+        // the exact arc while a wrong bending stiffness shows as a wrong rotation.
+        const double lam = double(k) / N, theta = 2 * kPi * lam, M = lam * Mmax;
+        Stage s;
+        s.npt = 1;
+        s.ccarga[0] = 1.0;
+        if (k == 1)
+            for (int j = 0; j < lat.nj(); ++j) add_fix(s.shell_fix, lat.node(0, j), kClamp);
+        for (int j = 0; j < lat.nj(); ++j) {
+            auto v = zeros(m.ndofp);
+            v[4] = -M / b * w[j] * std::cos(theta);
+            v[6] = -M / b * w[j] * std::sin(theta);
+            s.loads[lat.node(lat.ni() - 1, j)] = v;
+        }
+        m.stages.push_back(s);
+    }
+    write_model(env.out, m);
+    write_shell_sections(env.out, one_layer(h, isotropic_shell(E, 0.0)));
+    const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
+    Series u{"computed -U/L", {}, {}}, wz{"computed W/L", {}, {}};
+    std::vector<double> U(N + 1, std::nan("")), W(N + 1, std::nan(""));
+    for (const auto& d : a.dumps) {
+        double x = 0, z = 0;
+        for (int j = 0; j < lat.nj(); ++j) {
+            const auto& q = node_of(d, lat.node(lat.ni() - 1, j));
+            x += q[0];
+            z += q[2];
+        }
+        x /= lat.nj();
+        z /= lat.nj();
+        if (d.step < 1 || d.step > N) continue;
+        U[d.step] = x - L;
+        W[d.step] = z;
+        u.x.push_back(double(d.step) / N);
+        u.y.push_back(-(x - L) / L);
+        wz.x.push_back(double(d.step) / N);
+        wz.y.push_back(z / L);
+    }
+    Series ru{"exact -U/L", {}, {}, Series::curve}, rw{"exact W/L", {}, {}, Series::curve};
+    for (int k = 0; k <= 200; ++k) {
+        const double lam = k / 200.0, th = 2 * kPi * lam;
+        ru.x.push_back(lam);
+        rw.x.push_back(lam);
+        ru.y.push_back(k == 0 ? 0.0 : 1 - std::sin(th) / th);
+        rw.y.push_back(k == 0 ? 0.0 : (1 - std::cos(th)) / th);
+    }
+    r.series = {ru, rw, u, wz};
+    r.checks.push_back(rel_check("-U at M/Mmax = 0.5", 12.000, -U[N / 2], 0.01));
+    r.checks.push_back(rel_check("W at M/Mmax = 0.5", 7.639, W[N / 2], 0.01));
+    r.checks.push_back(abs_check("-U at M/Mmax = 1.0", 12.000, -U[N], 0.01 * L, "1 % of L"));
+    r.checks.push_back(abs_check("W at M/Mmax = 1.0", 0.0, W[N], 0.01 * L, "1 % of L"));
+    r.notes.push_back("24 x 1 cells (48 cubic triangles), one layer, ng3 = 3; 40 load stages of one static step.");
+    r.notes.push_back(
+        "Mesh: with 12 x 1 cells (30 degrees of the full turn per element) the Newton iterations stop converging "
+        "near M = 0.77 Mmax for 60 and 120 stages (40 iterations, then a jump to a wrong state), while 40 stages "
+        "pass and the same mesh with the end rotation prescribed converges through the full turn in 5-6 "
+        "iterations a stage; 24 x 1 cells converge with every stage count tried. Stages of 12 degrees or more "
+        "end on the wrong equilibrium near the full turn (the unstable equilibrium of the dead couple lies "
+        "2 / theta radians short of the target).");
+    r.notes.push_back(
+        "Loading convention: the load input has no follower moment (the follower families are read but not "
+        "applied), and a dead couple on the director parameters acts as M cos(theta) once the end has turned. "
+        "Each stage therefore applies the director couple along the end's normal of the exact solution at its "
+        "load; it equals the end moment there and differs from a follower moment only at third order in the "
+        "rotation error, so the computed end rotation still measures the bending stiffness.");
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame helpers: straight members of cubic frame elements.
+struct Member {
+    std::vector<int> nodes;  // node numbers along the member
+};
+
+// Adds ne elements from `first` (an existing node, or 0 for a new one at P) to Q.
+Member add_member(Model& m, int first, Vec3 P, Vec3 Q, int ne, int key, int code, int section = 1) {
+    Member mem;
+    if (first == 0) {
+        m.nodes.push_back(P);
+        first = (int)m.nodes.size();
+    }
+    mem.nodes.push_back(first);
+    for (int k = 1; k <= 3 * ne; ++k) {
+        const double t = double(k) / (3 * ne);
+        m.nodes.push_back(Vec3{P.x + t * (Q.x - P.x), P.y + t * (Q.y - P.y), P.z + t * (Q.z - P.z)});
+        mem.nodes.push_back((int)m.nodes.size());
+    }
+    for (int e = 0; e < ne; ++e) {
+        FrameElement f;
+        for (int a = 0; a < 4; ++a) f.nodes[a] = mem.nodes[3 * e + a];
+        f.key = key;
+        f.code = code;
+        f.section = section;
+        m.frames.push_back(f);
+    }
+    return mem;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Post-buckling of a cantilever column (the elastica).
+CaseResult column(const Env& env) {
+    CaseResult r = header("column-elastica", "Post-buckling of a cantilever column under an axial end load",
+                          "Elastica (Timoshenko and Gere, Theory of Elastic Stability, 1961): P L^2 / EI = K(k)^2, "
+                          "k = sin(theta0 / 2), lateral tip deflection 2 k L / K(k)",
+                          "tip rotation theta0 (degrees)", "P / Pcr");
+    const double L = 10, b = 0.1, d = 0.3, E = 1e7;
+    const double EI = E * d * b * b * b / 12, Pcr = kPi * kPi * EI / (4 * L * L);
+    Model m;
+    m.ndofp = 12;
+    m.itmax = 40;
+    m.keys = {Vec3{10, 0, 5}};
+    const int ne = 8;
+    const auto col = add_member(m, 0, Vec3{0, 0, 0}, Vec3{0, 0, L}, ne, 1, 0);
+    const int tip = col.nodes.back();
+    // Stage 1: a lateral load of 1 % of the axial load starts the buckled shape up to 1.03 Pcr.
+    Stage s1 = ramp_stage(10, 0.0, 1.0);
+    s1.frame_fix[col.nodes.front()] = held_slots({1, 2, 3, 5, 6, 7, 9, 10, 11}, m.ndofp);
+    auto v1 = zeros(m.ndofp);
+    v1[0] = 0.01 * 1.03 * Pcr;
+    v1[2] = -1.03 * Pcr;
+    s1.loads[tip] = v1;
+    m.stages.push_back(s1);
+    // Stage 2: the lateral load removed, the axial load alone grows to 1.40 Pcr.
+    const int n2 = 37;
+    Stage s2 = ramp_stage(n2, 1.03, 1.40);
+    s2.loads[tip] = load_row(m.ndofp, 3, -Pcr);
+    m.stages.push_back(s2);
+    m.cube_half = 1e3;
+    write_model(env.out, m);
+    write_frame_sections(env.out, {FrameSection{b, d, 1, 2, E, 0.0}});
+    write_springs(env.out, {});
+    const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
+    std::vector<double> th, pp, dl;
+    for (const auto& dp : a.dumps) {
+        if (dp.step <= 10) continue;
+        const auto& q = node_of(dp, tip);
+        const double vx = 1.0 + q[8], vz = q[10];  // section vector carried by x1, initially +x
+        th.push_back(std::atan2(-vz, vx) * 180 / kPi);
+        pp.push_back(1.03 + 0.37 * double(dp.step - 10) / n2);
+        dl.push_back(q[0] / L);
+    }
+    Series c{"computed", th, pp}, ref{"elastica", {}, {}, Series::curve};
+    for (int k = 1; k <= 90; ++k) {
+        const double kk = std::sin(k * kPi / 360.0), K = std::comp_ellint_1(kk);
+        ref.x.push_back(k);
+        ref.y.push_back(std::pow(2 * K / kPi, 2));
+    }
+    r.series = {ref, c};
+    auto pref = [&](double deg) { return std::pow(2 * std::comp_ellint_1(std::sin(deg * kPi / 360)) / kPi, 2); };
+    auto dref = [&](double deg) {
+        const double k = std::sin(deg * kPi / 360);
+        return 2 * k / std::comp_ellint_1(k);
+    };
+    r.checks.push_back(rel_check("P/Pcr at theta0 = 40 deg", pref(40), x_at(pp, th, 40.0), 0.01));
+    r.checks.push_back(rel_check("P/Pcr at theta0 = 80 deg", pref(80), x_at(pp, th, 80.0), 0.01));
+    r.checks.push_back(rel_check("tip deflection / L at 80 deg", dref(80), x_at(dl, th, 80.0), 0.01));
+    r.notes.push_back("8 cubic frame elements, ng1 = 3, rectangle 0.1 x 0.3 (4 cubic triangles), nu = 0.");
+    r.notes.push_back("A lateral load of 1 % of the axial load in stage 1 (to 1.03 Pcr) starts the buckled shape; "
+                      "stage 2 removes it, so the compared path is that of the perfect column.");
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lee's frame.
+CaseResult lee_frame(const Env& env) {
+    CaseResult r = header("lee-frame", "Lee's frame: load against vertical displacement of the load point",
+                          "Lee, Manuel and Rossow, J. Eng. Mech. Div. ASCE 94 (1968); shear-rigid elastica values "
+                          "P = 9,635 at v = 10, 15,953 at v = 30, 18,393 at v = 45 (as given with the issue)",
+                          "downward displacement v of the load point", "load P");
+    const double L = 120, E = 7.2e6;
+    Model m;
+    m.ndofp = 12;
+    m.itmax = 40;
+    // Column along z, beam along x; both keep their first section vector along +y, so at the
+    // corner those vectors are shared and the in-plane vectors are joined by a stiff spring.
+    m.keys = {Vec3{60, 0, 60}, Vec3{60, 0, 0}};
+    const int ne = 10;
+    const auto col = add_member(m, 0, Vec3{0, 0, 0}, Vec3{0, 0, L}, ne, 1, 0);
+    const int ncol = (int)m.frames.size();
+    const auto beam = add_member(m, col.nodes.back(), Vec3{0, 0, L}, Vec3{L, 0, L}, ne, 2, 0);
+    m.frames[ncol - 1].ends = {1, 1, 0, 1};  // last column element: spring type 1 at the corner
+    m.frames[ncol].ends = {1, 1, 1, 0};      // first beam element: ties parallel vectors, spring type 1
+    const int load_node = beam.nodes.at(6);  // x = 24
+    const double EI = E * 2.0, k0 = 1e4 * EI / L;
+    Stage s1 = ramp_stage(36, 0.0, 1.0);
+    for (int n = 1; n <= (int)m.nodes.size(); ++n) s1.frame_fix[n] = held_slots({2}, m.ndofp);
+    s1.frame_fix[col.nodes.front()] = held_slots({1, 2, 3}, m.ndofp);
+    s1.frame_fix[beam.nodes.back()] = held_slots({1, 2, 3}, m.ndofp);
+    s1.loads[load_node] = load_row(m.ndofp, 3, -18000.0);
+    m.stages.push_back(s1);
+    Stage s2 = ramp_stage(10, 1.0, 18500.0 / 18000.0);
+    s2.loads[load_node] = load_row(m.ndofp, 3, -18000.0);
+    m.stages.push_back(s2);
+    m.cube_centre = Vec3{60, 0, 60};
+    m.cube_half = 1e4;
+    write_model(env.out, m);
+    // In-plane depth 2 along x1 (the in-plane section vector), width 3: A = 6, I = 2.
+    write_frame_sections(env.out, {FrameSection{2.0, 3.0, 1, 2, E, 0.0}});
+    write_springs(env.out, {Spring{k0}});
+    const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
+    std::vector<double> v{0.0}, P{0.0};
+    for (const auto& d : a.dumps) {
+        const auto& q = node_of(d, load_node);
+        const double f = d.step <= 36 ? 18000.0 * d.step / 36 : 18000.0 + 50.0 * (d.step - 36);
+        if (d.step - 1 < (int)a.progress.last_norm.size() && a.progress.last_norm[d.step - 1] > m.tol) break;
+        v.push_back(-(q[2] - L));
+        P.push_back(f);
+    }
+    r.series = {Series{"elastica (shear-rigid)", {10, 30, 45, 48.7}, {9635, 15953, 18393, 18560}, Series::rows},
+                Series{"computed", v, P}};
+    r.checks.push_back(rel_check("P at v = 10", 9635, x_at(P, v, 10.0), 0.01));
+    r.checks.push_back(rel_check("P at v = 30", 15953, x_at(P, v, 30.0), 0.01));
+    r.checks.push_back(rel_check("P at v = 45", 18393, x_at(P, v, 45.0), 0.01));
+    r.notes.push_back("10 cubic frame elements per member, ng1 = 3, rectangle 2 x 3 (4 cubic triangles), nu = 0; "
+                      "rigid corner: shared out-of-plane vectors and a spring of 1e4 EI/L between the in-plane "
+                      "vectors; out-of-plane displacement held at every node.");
+    r.notes.push_back("Load control up to 18,500 (below the limit load), the load read off the computed curve at "
+                      "the reference displacements: the load input offers settlements only at restrained "
+                      "equations, whose reactions no output file reports, so displacement control cannot give "
+                      "the load.");
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Slit annular plate lifted by a line force.
+CaseResult slit_annulus(const Env& env) {
+    CaseResult r = header("slit-annular-plate", "Slit annular plate lifted by a line force",
+                          "Sze, Liu and Lo (2004), table of the slit annular plate",
+                          "transverse displacement", "p / pmax");
+    const double Ri = 6, Ro = 10, h = 0.03, E = 21e6, pmax = 0.8;
+    const Lattice lat{3, 24};
+    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) {
+        const double rr = Ri + s * (Ro - Ri), th = 2 * kPi * t;
+        return Vec3{rr * std::cos(th), rr * std::sin(th), 0};
+    }));
+    m.itmax = 40;
+    const int n = 50;
+    Stage s = ramp_stage(n, 0.0, 1.0);
+    for (int i = 0; i < lat.ni(); ++i) add_fix(s.shell_fix, lat.node(i, 0), kClamp);
+    const auto w = edge_shares(lat.nu, (Ro - Ri) / lat.nu);
+    for (int i = 0; i < lat.ni(); ++i) s.loads[lat.node(i, lat.nj() - 1)] = load_row(m.ndofp, 3, pmax * w[i]);
+    m.stages.push_back(s);
+    write_model(env.out, m);
+    write_shell_sections(env.out, one_layer(h, isotropic_shell(E, 0.0)));
+    const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
+    Series A{"computed, inner edge (A)", {}, {}}, B{"computed, outer edge (B)", {}, {}};
+    for (const auto& d : a.dumps) {
+        const double lam = double(d.step) / n;
+        A.x.push_back(node_of(d, lat.node(0, lat.nj() - 1))[2]), A.y.push_back(lam);
+        B.x.push_back(node_of(d, lat.node(lat.ni() - 1, lat.nj() - 1))[2]), B.y.push_back(lam);
+    }
+    const std::vector<double> lams{0.1, 0.5, 1.0}, ra{4.277, 10.468, 13.891}, rb{5.876, 13.768, 17.528};
+    r.series = {rows_series("reference A", lams, ra), rows_series("reference B", lams, rb), A, B};
+    row_checks(r, A, "W_A", "p/pmax", lams, ra, 0.02);
+    row_checks(r, B, "W_B", "p/pmax", lams, rb, 0.02);
+    r.notes.push_back("3 x 24 cells (144 cubic triangles), one layer, ng3 = 3; 50 static steps; line force "
+                      "spread over the loaded edge with the consistent shares of a cubic side.");
+    r.notes.push_back("Mesh: 2 x 20 cells were 2.02 % stiff at the inner point at pmax (13.61 against 13.891); "
+                      "3 x 24 cells are within 1.3 %, converging from the stiff side.");
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hemispherical shell with a hole under alternating radial forces.
+CaseResult hemisphere(const Env& env) {
+    CaseResult r = header("hemisphere", "Hemispherical shell with an 18-degree hole under alternating radial forces",
+                          "Sze, Liu and Lo (2004), table of the hemispherical shell",
+                          "radial displacement of the load point", "P / Pmax");
+    const double R = 10, h = 0.04, E = 6.825e7, nu = 0.3, Pmax = 400;
+    const Lattice lat{12, 12};
+    // s runs over the azimuth from the x axis to the y axis, t from the equator to the hole.
+    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) {
+        const double th = 0.5 * kPi * s, ph = 0.5 * kPi - t * (72.0 * kPi / 180);
+        return Vec3{R * std::sin(ph) * std::cos(th), R * std::sin(ph) * std::sin(th), R * std::cos(ph)};
+    }));
+    m.itmax = 40;
+    const int n = 20;
+    Stage s = ramp_stage(n, 0.0, 1.0);
+    for (int j = 0; j < lat.nj(); ++j) {
+        add_fix(s.shell_fix, lat.node(0, j), held_slots({2, 6}));           // plane y = 0
+        add_fix(s.shell_fix, lat.node(lat.ni() - 1, j), held_slots({1, 5}));  // plane x = 0
+    }
+    add_fix(s.shell_fix, lat.node(lat.ni() / 2, 0), held_slots({3}));  // rigid motion along z
+    const int pulled = lat.node(0, 0), pushed = lat.node(lat.ni() - 1, 0);
+    // Each load point lies on one symmetry plane: the quarter carries half of its force.
+    s.loads[pulled] = load_row(m.ndofp, 1, Pmax / 2);
+    s.loads[pushed] = load_row(m.ndofp, 2, -Pmax / 2);
+    m.stages.push_back(s);
+    write_model(env.out, m);
+    auto mat = isotropic_shell(E, nu);
+    mat.dir = Vec3{1, -1, 0};
+    write_shell_sections(env.out, one_layer(h, mat));
+    const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
+    Series A{"computed, pulled point", {}, {}}, B{"computed, pushed point", {}, {}};
+    for (const auto& d : a.dumps) {
+        A.x.push_back(node_of(d, pulled)[0] - R), A.y.push_back(double(d.step) / n);
+        B.x.push_back(R - node_of(d, pushed)[1]), B.y.push_back(double(d.step) / n);
+    }
+    const std::vector<double> lams{0.5, 1.0}, ra{3.406, 4.067}, rb{5.902, 8.178};
+    r.series = {rows_series("reference, pulled", lams, ra), rows_series("reference, pushed", lams, rb), A, B};
+    row_checks(r, A, "pulled point", "P/Pmax", lams, ra, 0.02);
+    row_checks(r, B, "pushed point", "P/Pmax", lams, rb, 0.02);
+    r.notes.push_back("Mesh: 8 x 8 cells were 3.5 to 5.4 % stiff (pushed point 7.73 at Pmax); 12 x 12 cells are within "
+                      "2 %: the cubic triangle converges from the stiff side on this bending-dominated shell.");
+    r.notes.push_back("Quarter model, 12 x 12 cells (288 cubic triangles), one layer, ng3 = 3; 20 static steps; "
+                      "half of each point force on the quarter; one point of the equator held along z.");
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pinched cylinder on rigid diaphragms.
+CaseResult pinched_cylinder(const Env& env) {
+    CaseResult r = header("pinched-cylinder", "Pinched cylinder on rigid diaphragms",
+                          "Sze, Liu and Lo (2004), table of the pinched cylinder with rigid diaphragms",
+                          "inward displacement under the load", "P / Pmax");
+    const double R = 100, L = 200, h = 1, E = 3e4, nu = 0.3, Pmax = 12000;
+    const Lattice lat{16, 16};
+    // s from the diaphragm (x = 0) to the loaded section (x = L/2), t from the y axis to the z axis.
+    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) {
+        const double th = 0.5 * kPi * t;
+        return Vec3{0.5 * L * s, R * std::cos(th), R * std::sin(th)};
+    }));
+    m.itmax = 40;
+    const int n = 30;
+    Stage s = ramp_stage(n, 0.0, 0.15);
+    for (int j = 0; j < lat.nj(); ++j) {
+        add_fix(s.shell_fix, lat.node(0, j), held_slots({2, 3}));           // diaphragm
+        add_fix(s.shell_fix, lat.node(lat.ni() - 1, j), held_slots({1, 5}));  // plane x = L/2
+    }
+    for (int i = 0; i < lat.ni(); ++i) {
+        add_fix(s.shell_fix, lat.node(i, 0), held_slots({3, 7}));           // plane z = 0
+        add_fix(s.shell_fix, lat.node(i, lat.nj() - 1), held_slots({2, 6}));  // plane y = 0
+    }
+    const int load = lat.node(lat.ni() - 1, lat.nj() - 1);
+    // The load point lies on two symmetry planes: the octant carries a quarter of the force.
+    s.loads[load] = load_row(m.ndofp, 3, -Pmax / 4);
+    m.stages.push_back(s);
+    write_model(env.out, m);
+    write_shell_sections(env.out, one_layer(h, isotropic_shell(E, nu)));
+    const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
+    Series c{"computed", {}, {}};
+    for (const auto& d : a.dumps) c.x.push_back(R - node_of(d, load)[2]), c.y.push_back(0.15 * d.step / n);
+    const std::vector<double> lams{0.05, 0.10, 0.15}, rw{9.561, 23.164, 36.208};
+    r.series = {rows_series("reference", lams, rw), c};
+    row_checks(r, c, "w", "P/Pmax", lams, rw, 0.02);
+    r.notes.push_back("Octant model, 16 x 16 uniform cells (512 cubic triangles), one layer, ng3 = 3; 30 static "
+                      "steps to 0.15 Pmax; a quarter of the point force on the octant; diaphragm: both in-plane "
+                      "displacements held, director free.");
+    r.notes.push_back("Mesh study, w at 0.05 / 0.10 / 0.15 Pmax (reference 9.561 / 23.164 / 36.208), uniform cells, "
+                      "30 steps: 8 x 8: 9.47 / 21.51 / 26.72; 12 x 12: 9.58 / 23.20 / 33.53; 16 x 16: 9.62 / 23.72 / "
+                      "39.28; 20 x 20: 9.63 / 23.74 / 37.97. Cells graded towards the load were stiffer (12 x 12: "
+                      "21.52 at 0.10: the grading distorts the cubic triangles). With 60 steps 12 x 12 gives the "
+                      "same path and 16 x 16 gives 37.53 at 0.15.");
+    r.notes.push_back("Finding (open): the first row and the support and load conventions agree (a quarter of the "
+                      "point force; 0.05 Pmax within 0.7 % on every mesh), but the converged path is 2.5 % more "
+                      "flexible at 0.10 Pmax and about 5 % at 0.15 Pmax, where it crosses small snaps as the dent "
+                      "under the load grows (jumps near 0.09 and 0.12 Pmax; the 0.15 value depends on the mesh and "
+                      "the step). Holding also the director's tilt along the diaphragm (skew supports on the edge) "
+                      "changed 0.05 and 0.10 Pmax by less than 0.01 % with 12 x 12 cells; holding the axial "
+                      "displacement there too gives 5.31 at 0.05 Pmax (ruled out). Not settled: the reference's own "
+                      "mesh, or the element at large local bending.");
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pinched semi-cylindrical shell, isotropic and laminated.
+struct SemiSpec {
+    const char* name;
+    const char* title;
+    double R, L, h, scale;  // scale: displacement factor to the units of the table
+    ShellSections sections;
+    double ref[2];
+};
+
+CaseResult semi_cylinder(const Env& env, const SemiSpec& sp) {
+    CaseResult r = header(sp.name, sp.title,
+                          "Sze, Liu and Lo (2004), tables of the pinched semi-cylindrical shells",
+                          "downward displacement under the load", "P / Pmax");
+    const double Pmax = 2000;
+    const Lattice lat{10, 6};
+    // s along the axis from the clamped end, t from the crown (symmetry plane y = 0) to the
+    // straight edge.
+    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) {
+        const double th = 0.5 * kPi * (1 + t);
+        return Vec3{s * sp.L, sp.R * std::cos(th), sp.R * std::sin(th)};
+    }));
+    m.itmax = 40;
+    const int n = 25;
+    Stage s = ramp_stage(n, 0.0, 0.5);
+    for (int j = 0; j < lat.nj(); ++j) add_fix(s.shell_fix, lat.node(0, j), kClamp);
+    for (int i = 0; i < lat.ni(); ++i) {
+        add_fix(s.shell_fix, lat.node(i, 0), held_slots({2, 6}));                // symmetry
+        add_fix(s.shell_fix, lat.node(i, lat.nj() - 1), held_slots({3, 7}));  // straight edge: plane z = 0
+    }
+    const int load = lat.node(lat.ni() - 1, 0);
+    s.loads[load] = load_row(m.ndofp, 3, -Pmax / 2);  // half of the force on the half model
+    m.stages.push_back(s);
+    write_model(env.out, m);
+    write_shell_sections(env.out, sp.sections);
+    const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
+    Series c{"computed", {}, {}};
+    for (const auto& d : a.dumps) c.x.push_back((sp.R - node_of(d, load)[2]) * sp.scale), c.y.push_back(0.5 * d.step / n);
+    const std::vector<double> lams{0.1, 0.5}, rw{sp.ref[0], sp.ref[1]};
+    r.series = {rows_series("reference", lams, rw), c};
+    row_checks(r, c, "w", "P/Pmax", lams, rw, 0.02);
+    r.notes.push_back("Half model, 10 x 6 cells (120 cubic triangles), ng3 = 3 per layer; 25 static steps to "
+                      "0.5 Pmax; half of the force on the half model; clamped end; the straight edges lie on a "
+                      "plane of symmetry (vertical displacement and vertical director component held).");
+    r.notes.push_back("Support convention, tried on the isotropic shell (w at 0.1 and 0.5 Pmax, reference 16.10 and "
+                      "132.65): straight edges hinged (positions held) 14.30 / 104.5 (10 x 6 cells), 14.47 / 105.3 "
+                      "(15 x 9); held vertically only 16.00 / 101 and 16.37 / 183 (the path snaps near 0.34 Pmax); "
+                      "held horizontally only 17.81 / 101.9; symmetry plane (vertical displacement and director "
+                      "component held) 15.95 / 132.08. Only the symmetry-plane edges follow the reference path: the "
+                      "benchmark is half of a cylinder cut along a plane of symmetry.");
+    return r;
+}
+
+ShellMaterial ply(bool along_axis) {
+    // Fibres along the cylinder axis (0 degrees) or around it (90 degrees): the material direction
+    // is the axis in both, the 90-degree ply swaps the moduli of its axes x and y.
+    const double EL = 2068.5, ET = 517.125, G = 795.6, nu = 0.3;
+    ShellMaterial m{EL, ET, ET, nu, nu, nu, 0.0, G, G, G, Vec3{1, 0, 0}};
+    if (!along_axis) {
+        m.ex = ET;
+        m.ey = EL;
+    }
+    return m;
+}
+
+ShellSections laminate(bool outer_along_axis) {
+    ShellSections s;
+    const int outer = outer_along_axis ? 1 : 2, inner = outer_along_axis ? 2 : 1;
+    s.types = {{ShellLayer{1.0, -1.0, outer}, ShellLayer{1.0, 0.0, inner}, ShellLayer{1.0, 1.0, outer}}};
+    s.materials = {ply(true), ply(false)};
+    return s;
+}
+
+CaseResult semi_iso(const Env& env) {
+    auto mat = isotropic_shell(2.0685e7, 0.3);
+    SemiSpec sp{"semi-cylinder-isotropic", "Pinched semi-cylindrical shell, isotropic", 1.016, 3.048, 0.03, 100.0,
+                one_layer(0.03, mat), {16.100, 132.653}};
+    auto r = semi_cylinder(env, sp);
+    r.notes.push_back("Units: the stated data put the isotropic modulus (2.0685e7) with the laminated case's "
+                      "centimetre geometry; the isotropic problem is the one in metres (R = 1.016, L = 3.048, "
+                      "h = 0.03, the same dimensionless load P/(E h^2)), run here, its displacement given in "
+                      "centimetres as in the table.");
+    return r;
+}
+CaseResult semi_090(const Env& env) {
+    SemiSpec sp{"semi-cylinder-0-90-0", "Pinched semi-cylindrical shell, laminate [0/90/0]", 101.6, 304.8, 3.0, 1.0,
+                laminate(true), {37.920, 180.680}};
+    return semi_cylinder(env, sp);
+}
+CaseResult semi_909(const Env& env) {
+    SemiSpec sp{"semi-cylinder-90-0-90", "Pinched semi-cylindrical shell, laminate [90/0/90]", 101.6, 304.8, 3.0,
+                1.0, laminate(false), {22.722, 138.740}};
+    return semi_cylinder(env, sp);
+}
+
+// ---------------------------------------------------------------------------------------------
+// First bending frequency of a simply supported square plate, from a free vibration.
+CaseResult plate_frequency(const Env& env) {
+    CaseResult r = header("plate-frequency", "First bending frequency of a simply supported square plate",
+                          "Kirchhoff plate: f = (pi / a^2) sqrt(D / (rho h)) = 2.377 Hz (Leissa, Vibration of Plates, "
+                          "NASA SP-160, 1969)",
+                          "time (s)", "centre displacement / initial amplitude");
+    const double a = 10, h = 0.05, E = 200e9, nu = 0.3, rho = 8000;
+    const double D = E * h * h * h / (12 * (1 - nu * nu));
+    const double f = kPi / (a * a) * std::sqrt(D / (rho * h)), omega = 2 * kPi * f;
+    const Lattice lat{3, 3};
+    // Quarter plate [0, a/2]^2: simply supported edges x = 0 and y = 0, symmetry at a/2.
+    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) { return Vec3{s * a / 2, t * a / 2, 0}; }));
+    m.itmax = 20;
+    m.tol = 1e-10;
+    const double amp = 1e-3 * h, V0 = amp * omega, k = kPi / a;
+    for (int n = 0; n < (int)m.nodes.size(); ++n) {
+        const double x = m.nodes[n].x, y = m.nodes[n].y;
+        m.initial_velocity[n + 1] = {0, 0, V0 * std::sin(k * x) * std::sin(k * y), 0,
+                                     -V0 * k * std::cos(k * x) * std::sin(k * y),
+                                     -V0 * k * std::sin(k * x) * std::cos(k * y), 0};
+    }
+    const int per = 40, nsteps = 2 * per + 4;
+    const double dt = 1.0 / f / per;
+    Stage s;
+    s.npt = nsteps;
+    s.beta = 0.25;
+    s.gama = 0.5;
+    s.dt = dt;
+    for (int j = 0; j < lat.nj(); ++j) {
+        add_fix(s.shell_fix, lat.node(0, j), held_slots({3}));
+        add_fix(s.shell_fix, lat.node(lat.ni() - 1, j), held_slots({1, 5}));
+    }
+    for (int i = 0; i < lat.ni(); ++i) {
+        add_fix(s.shell_fix, lat.node(i, 0), held_slots({3}));
+        add_fix(s.shell_fix, lat.node(i, lat.nj() - 1), held_slots({2, 6}));
+    }
+    m.stages.push_back(s);
+    write_model(env.out, m);
+    write_shell_sections(env.out, one_layer(h, isotropic_shell(E, nu, rho)));
+    const auto an = analyse(env, (int)m.nodes.size(), m.tol, r);
+    const int centre = lat.node(lat.ni() - 1, lat.nj() - 1);
+    std::vector<double> t{0.0}, w{0.0};
+    for (const auto& d : an.dumps) {
+        t.push_back(d.step * dt);
+        w.push_back(node_of(d, centre)[2] / amp);
+    }
+    // Fourth zero crossing after the start (upward): two periods of the computed motion.
+    double t2 = std::nan("");
+    int crossings = 0;
+    for (size_t k2 = 2; k2 < w.size(); ++k2)
+        if ((w[k2 - 1] > 0) != (w[k2] > 0) && w[k2 - 1] != 0) {
+            ++crossings;
+            if (crossings == 4) {
+                t2 = t[k2 - 1] + (t[k2] - t[k2 - 1]) * w[k2 - 1] / (w[k2 - 1] - w[k2]);
+                break;
+            }
+        }
+    const double Tc = t2 / 2, wc = 2 * kPi / Tc;
+    // The trapezoidal rule turns a mode of circular frequency w into one of 2 atan(w dt / 2) / dt.
+    const double wtrue = 2.0 / dt * std::tan(wc * dt / 2);
+    r.checks.push_back(rel_check("first frequency (Hz), period elongation removed", 2.377, wtrue / (2 * kPi), 0.02));
+    Series ref{"Kirchhoff mode, sin(2 pi f t)", {}, {}, Series::curve};
+    for (int k2 = 0; k2 <= 400; ++k2) {
+        const double tt = t.back() * k2 / 400;
+        ref.x.push_back(tt);
+        ref.y.push_back(std::sin(omega * tt));
+    }
+    r.series = {ref, Series{"computed", t, w}};
+    std::ostringstream note;
+    note << "Quarter plate, 3 x 3 cells (18 cubic triangles), one layer, ng3 = 3; trapezoidal Newmark (beta 0.25, "
+            "gama 0.5), dt = T/"
+         << per << "; started with the mode's velocities (amplitude 1e-3 h); computed period " << Tc
+         << " s (exact " << 1 / f << " s) before the correction tan(w dt/2) = w' dt/2.";
+    r.notes.push_back(note.str());
+    return r;
+}
+
+}  // namespace
+
+const std::vector<CaseDef>& all_cases() {
+    static const std::vector<CaseDef> cases = {
+        {"end-moment", "cantilever rolled up by an end moment", true, end_moment},
+        {"column-elastica", "post-buckling of a cantilever column", true, column},
+        {"lee-frame", "Lee's frame", false, lee_frame},
+        {"plate-frequency", "first frequency of a square plate", false, plate_frequency},
+        {"slit-annular-plate", "slit annular plate", false, slit_annulus},
+        {"hemisphere", "hemispherical shell", false, hemisphere},
+        {"pinched-cylinder", "pinched cylinder", false, pinched_cylinder},
+        {"semi-cylinder-isotropic", "semi-cylinder, isotropic", false, semi_iso},
+        {"semi-cylinder-0-90-0", "semi-cylinder, [0/90/0]", false, semi_090},
+        {"semi-cylinder-90-0-90", "semi-cylinder, [90/0/90]", false, semi_909},
+    };
+    return cases;
+}
+
+}  // namespace verify

@@ -1,0 +1,39 @@
+// Running the analysis program on a case folder and reading back what it wrote: the position dumps
+// of the log `saida` (every parameter of every node on each output step) and the Newton progress
+// lines of the console.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace verify {
+
+// The state printed on one output step: values[n - 1] holds the parameters of node n (positions
+// 1-3 absolute, director or section vector parameters as increments over their reference values).
+struct Dump {
+    int step = 0, iterations = 0;
+    std::vector<std::vector<double>> values;
+};
+
+// Last Newton norm of every step, in step order, from the console lines "ia= k erro= e".
+struct Progress {
+    std::vector<double> last_norm;
+    std::vector<int> iterations;
+};
+
+struct RunOutcome {
+    int status = -1;     // exit status of the program (-1: did not start or was killed)
+    double seconds = 0;  // wall time of the run
+    std::string console; // console output (stdout and stderr)
+};
+
+// Runs `solver` with `dir` as its working folder, console into dir/console.txt.
+RunOutcome run_solver(const std::filesystem::path& solver, const std::filesystem::path& dir);
+
+// Reads every position dump of dir/saida for a model of `nnos` nodes. Stops with a message naming
+// the file and line where a dump does not have the expected layout.
+std::vector<Dump> read_dumps(const std::filesystem::path& saida, int nnos);
+
+Progress read_progress(const std::string& console);
+
+}  // namespace verify

@@ -1,0 +1,75 @@
+// The verification cases: each writes its input files into a folder of its own, runs the analysis
+// program there, reads the results back and compares them with a published or closed-form
+// reference.
+#pragma once
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "verification/model_files.hpp"
+#include "verification/run.hpp"
+
+namespace verify {
+
+// One compared value: passes when |computed - reference| <= allowed.
+struct Check {
+    std::string label;
+    double reference = 0, computed = 0, allowed = 0;
+    std::string tolerance;  // how the allowed difference was set, e.g. "1 %" or "1 % of L"
+    bool pass() const;
+};
+
+// A curve of a plot: x and y values, drawn as filled points (computed), as a line (a closed-form
+// reference curve) or as open squares (tabulated reference rows).
+struct Series {
+    enum Style { computed, curve, rows };
+    std::string title;
+    std::vector<double> x, y;
+    Style style = computed;
+};
+
+struct CaseResult {
+    std::string name, title, source;
+    std::string xlabel, ylabel;
+    std::vector<Check> checks;
+    std::vector<Series> series;
+    std::vector<std::string> notes;  // what the case taught, convention used, warnings
+    double seconds = 0;              // analysis run time
+    int steps = 0, unconverged = 0;  // steps run, steps that ended at the iteration limit
+    std::string error;               // set when the case could not be run or read
+    bool skipped = false;            // the program lacks routines the case needs
+    bool pass() const;
+};
+
+// Thrown when the analysis program stops because this build lacks routines the case needs.
+struct MissingRoutines : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Env {
+    std::filesystem::path solver;
+    std::filesystem::path out;  // folder of this case (created empty by the runner)
+};
+
+struct CaseDef {
+    const char* name;
+    const char* what;
+    bool quick;  // part of the CI subset
+    CaseResult (*run)(const Env&);
+};
+
+const std::vector<CaseDef>& all_cases();
+
+// Helpers shared by the cases.
+struct Analysis {
+    std::vector<Dump> dumps;
+    Progress progress;
+    double seconds = 0;
+};
+// Writes nothing: runs the program on the files already in env.out, stops (with the end of the
+// console) when it fails, and reads the dumps. Counts the steps whose last Newton norm stayed above
+// `tol` into r.unconverged.
+Analysis analyse(const Env& env, int nnos, double tol, CaseResult& r);
+
+}  // namespace verify
