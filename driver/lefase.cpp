@@ -27,7 +27,7 @@ int slot_eq(const Ctx& c, int n, int k) {
 
 void read_coefs(fort::ListReader& rd, fort::FFixed<double, 11>& cf, const char* what) {
     rd.begin();
-    for (int k = 1; k <= 11; ++k) rd.get(cf(k), what);
+    for (int k = 1; k <= 11; ++k) fort::get_finite(rd, cf(k), what);
 }
 
 std::vector<fort::Val> coef_vals(const fort::FFixed<double, 11>& cf) {
@@ -62,7 +62,7 @@ void read_slot_reals(Ctx& c, fort::ListReader& rd, fort::OutFile& out, fort::Arr
         double x = 0.0;
         const int e = slot_eq(c, n, k);
         if (e > 0) x = v(e);
-        rd.get(x, what);
+        fort::get_finite(rd, x, what);
         if (e > 0) v(e) = x;
         echo.emplace_back(x);
     }
@@ -89,6 +89,9 @@ void lefase(Ctx& c) {
     rd.skip();
     rd.skip();
     rd.read(fort::item(d.beta, "beta"), fort::item(d.gama, "gama"), fort::item(d.dt, "dt"));
+    fort::check_finite(rd, d.beta, "beta");
+    fort::check_finite(rd, d.gama, "gama");
+    fort::check_finite(rd, d.dt, "dt");
     // The Newmark predictor divides by beta and by dt: a zero would fill every step with
     // infinities and NaNs that the iterations accept without a word. A stage without steps
     // never uses them.
@@ -154,7 +157,7 @@ void lefase(Ctx& c) {
             double x = 0.0;
             const int e = slot_eq(c, n, k);
             if (e > 0) x = m.pncons(e);
-            rd.get(x, "follower load value");
+            fort::get_finite(rd, x, "follower load value");
             if (e > 0) m.pncons(e) = x;
             echo.emplace_back(x);
         }
@@ -177,15 +180,15 @@ void lefase(Ctx& c) {
         rd.begin();
         const int e = fort::read_in_range(rd, 1, m.nel, "shell element of a distributed load");
         const char* w = "distributed load value";
-        rd.get(m.qxc(e, 1), w);
-        rd.get(m.qxc(e, 4), w);
-        rd.get(m.qxc(e, 10), w);
-        rd.get(m.qyc(e, 1), w);
-        rd.get(m.qyc(e, 4), w);
-        rd.get(m.qyc(e, 10), w);
-        rd.get(m.qzc(e, 1), w);
-        rd.get(m.qzc(e, 4), w);
-        rd.get(m.qzc(e, 10), w);
+        fort::get_finite(rd, m.qxc(e, 1), w);
+        fort::get_finite(rd, m.qxc(e, 4), w);
+        fort::get_finite(rd, m.qxc(e, 10), w);
+        fort::get_finite(rd, m.qyc(e, 1), w);
+        fort::get_finite(rd, m.qyc(e, 4), w);
+        fort::get_finite(rd, m.qyc(e, 10), w);
+        fort::get_finite(rd, m.qzc(e, 1), w);
+        fort::get_finite(rd, m.qzc(e, 4), w);
+        fort::get_finite(rd, m.qzc(e, 10), w);
         out.list({e, m.qxc(e, 1), m.qxc(e, 4), m.qxc(e, 10), m.qyc(e, 1), m.qyc(e, 4), m.qyc(e, 10), m.qzc(e, 1),
                   m.qzc(e, 4), m.qzc(e, 10)});
         corner_interpolation(m.qxc, e);
@@ -212,9 +215,9 @@ void lefase(Ctx& c) {
         rd.begin();
         const int e = fort::read_in_range(rd, 1, m.nel, "shell element of a follower load");
         const char* w = "follower load intensity";
-        rd.get(m.qnc(e, 1), w);
-        rd.get(m.qnc(e, 4), w);
-        rd.get(m.qnc(e, 10), w);
+        fort::get_finite(rd, m.qnc(e, 1), w);
+        fort::get_finite(rd, m.qnc(e, 4), w);
+        fort::get_finite(rd, m.qnc(e, 10), w);
         out.fmt(fmt_vals3, {e, m.qnc(e, 1), m.qnc(e, 4), m.qnc(e, 10)});
         corner_interpolation(m.qnc, e);
     }
@@ -236,12 +239,12 @@ void lefase(Ctx& c) {
         rd.begin();
         const int e = fort::read_in_range(rd, 1, m.nelp, "frame element of a distributed load");
         const char* w = "distributed load value";
-        rd.get(m.qxp(e, 1), w);
-        rd.get(m.qxp(e, notp), w);
-        rd.get(m.qyp(e, 1), w);
-        rd.get(m.qyp(e, notp), w);
-        rd.get(m.qzp(e, 1), w);
-        rd.get(m.qzp(e, notp), w);
+        fort::get_finite(rd, m.qxp(e, 1), w);
+        fort::get_finite(rd, m.qxp(e, notp), w);
+        fort::get_finite(rd, m.qyp(e, 1), w);
+        fort::get_finite(rd, m.qyp(e, notp), w);
+        fort::get_finite(rd, m.qzp(e, 1), w);
+        fort::get_finite(rd, m.qzp(e, notp), w);
         out.fmt(fmt_vals7, {e, m.qxp(e, 1), m.qxp(e, notp), m.qyp(e, 1), m.qyp(e, notp), m.qzp(e, 1), m.qzp(e, notp)});
         end_interpolation(m.qxp, e, notp);
         end_interpolation(m.qyp, e, notp);

@@ -301,6 +301,11 @@ TEST(StageReader, NumbersOutOfRangeAndEarlyEndStopWithFileAndLine) {
         {s1.substr(0, s1.find("c ndistp")), 45},                  // file ends inside the block
         {replace("0.25 0.5 0.01", "0 0.5 0.01"), 5},              // beta zero: the predictor divides by it
         {replace("0.25 0.5 0.01", "0.25 0.5 0.0"), 5},            // time step zero
+        // The reader takes inf and nan as reals; no parameter, settlement or load may be one.
+        {replace("0.25 0.5 0.01", "0.25 nan 0.01"), 5},
+        {replace("3 0.1 0.2 0.3 0 0 0 0", "3 0.1 inf 0.3 0 0 0 0"), 14},
+        {replace("1 0 0 0 0 0 0 0 0 0 0", "1 0 0 0 0 0 NaN 0 0 0 0"), 25},
+        {replace("1 1 1 1 0 0 0 3 0 0", "1 1 1 1 0 -inf 0 3 0 0"), 36},
     };
     // A stage without time steps never divides by them.
     {
