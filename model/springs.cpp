@@ -47,7 +47,7 @@ void lemola(Ctx& c) {
         double k = 0.0;
         rd.begin();
         t = fort::read_in_range(rd, 1, m.nmatmola, "spring type number");
-        rd.get(k, "stiffness");
+        fort::get_finite(rd, k, "stiffness");
         m.rigidez(t) = k;
         log.list({t, m.rigidez(t)});
     }
@@ -74,8 +74,8 @@ void lemola(Ctx& c) {
             double mo = 0.0, gi = 0.0;
             rd.begin();
             p = fort::read_in_range(rd, 1, npmax, "diagram point number");
-            rd.get(mo, "moment");
-            rd.get(gi, "rotation");
+            fort::get_finite(rd, mo, "moment");
+            fort::get_finite(rd, gi, "rotation");
             // The joint update divides by the rotation of every point after the first.
             if (p >= 2 && !(gi > 0.0))
                 rd.fail("diagram point " + std::to_string(p) + " of spring material " + std::to_string(mat) +

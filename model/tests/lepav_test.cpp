@@ -574,6 +574,8 @@ const BadCase bad_cases[] = {
     {"HugeProfileCount", 's', 'p', 20, "2000000000", 20, "nperfil (length of the profile list) 2000000000"},
     {"HugeExpandedNodeCount", 's', 'm', 2, "2000000000", 2, "(nnoex) 2000000000 is more than the 24 lines left"},
     {"HugeSpringMaterialCount", 'f', 'o', 2, "2000000000", 2, "spring materials 2000000000 is more than the"},
+    {"SpringStiffnessNaN", 'f', 'o', 5, "1 nan", 5, "finite real number for stiffness"},
+    {"SpringMomentInfinite", 'f', 'o', 12, "2 inf 0.01", 12, "finite real number for moment"},
     {"OrientationCodeNotZeroOrOne", 'f', 'p', 21, "1 1 2 3 4 1 2", 21, "must be 0 or 1, found 2"},
     // Without frame elements notp and ng1 still size tables and the axial Gauss rule.
     {"HugeNotpWithoutFrames", 's', 'p', 8, "2000000000 3 0 0", 8, "notp (nodes per frame element) must not exceed 10"},
