@@ -1,0 +1,166 @@
+// The shell tangent against central differences of the element force in a bent, stressed state,
+// parameter pair by parameter pair (positions 1-3, thickness parameter 4, director 5-7), on every
+// 7 x 7 node-pair block. The tangent is exact wherever the current mapping is linear in both
+// parameters; it leaves out the second derivative of F, which is non-zero only for the thickness
+// parameter against a director component, so those pairs are measured but held to no bound.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "elements/shell/shell_kernels.hpp"
+#include "elements/shell/tests/shell_fixture.hpp"
+
+using namespace shelltest;
+
+namespace {
+
+double bowl(double x, double y) { return 0.10 * x * x - 0.04 * x * y + 0.06 * y * y; }
+
+// A doubly curved element with two eccentric layers of different materials, the second
+// oriented at an angle to the first.
+Model curved_two_layers() {
+    Model md = one_element({1.1, 0.1, 0.05}, {0.15, 0.95, 0.1}, {0.0, 0.0, 0.0}, bowl);
+    Material m2;
+    m2.E = 7.0e10;
+    m2.nu = 0.25;
+    m2.dir[0] = 0.4;
+    m2.dir[1] = 1.0;
+    md.mats.push_back(m2);
+    md.layers = {Layer{0.02, -0.012, 1}, Layer{0.03, 0.013, 2}};
+    return md;
+}
+
+// The same surface with one isotropic layer on it, centred.
+Model one_isotropic_layer() {
+    Model md = one_element({1.1, 0.1, 0.05}, {0.15, 0.95, 0.1}, {0.0, 0.0, 0.0}, bowl);
+    md.layers = {Layer{0.05, 0.0, 1}};
+    return md;
+}
+
+// Rotation by angle t about the y axis.
+void rot_y(double t, const double v[3], double out[3]) {
+    const double cs = std::cos(t), sn = std::sin(t);
+    out[0] = cs * v[0] + sn * v[2];
+    out[1] = v[1];
+    out[2] = -sn * v[0] + cs * v[2];
+}
+
+// The element bent about the y axis to radius R (a node at x turns by x / R, its director with
+// it), stretched by 1 % along x, its thickness parameters set and every parameter perturbed a
+// little, so that membrane, bending, transverse shear and thickness stresses are all present.
+void bend(Ctx& c, double R, unsigned seed) {
+    std::mt19937 g(seed);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    auto& m = c.mdl;
+    for (int k = 1; k <= 10; ++k) {
+        const int n = m.inc(1, k);
+        const double X[3] = {m.xcas(1, 1, k), m.xcas(1, 2, k), m.xcas(1, 3, k)};
+        const double V[3] = {m.xcas(1, 5, k), m.xcas(1, 6, k), m.xcas(1, 7, k)};
+        const double t = 1.01 * X[0] / R;
+        const double x[3] = {(R + X[2]) * std::sin(t), X[1], (R + X[2]) * std::cos(t) - R};
+        double v[3];
+        rot_y(t, V, v);
+        for (int a = 0; a < 3; ++a) {
+            set_param(c, n, a + 1, x[a] + 0.004 * u(g));
+            set_param(c, n, a + 5, v[a] - V[a] + 0.01 * u(g));
+        }
+        set_param(c, n, 4, 0.05 + 0.03 * u(g));
+    }
+}
+
+int eq(const Ctx& c, int r) { return c.mdl.dof(c.mdl.inc(1, (r - 1) / 7 + 1), (r - 1) % 7 + 1); }
+
+std::vector<double> element_force(Ctx& c) {
+    compute(c);
+    std::vector<double> f(70);
+    for (int r = 1; r <= 70; ++r) f[r - 1] = c.sel.fcas(r, 1);
+    return f;
+}
+
+// The tangent and the central-difference derivative of the force, both 70 x 70 (column major).
+void tangent_and_differences(Ctx& c, double h, std::vector<double>& K, std::vector<double>& D) {
+    compute(c);
+    K.assign(70 * 70, 0.0);
+    D.assign(70 * 70, 0.0);
+    for (int s = 1; s <= 70; ++s)
+        for (int r = 1; r <= 70; ++r) K[(s - 1) * 70 + r - 1] = c.sel.kcas(r, s, 1);
+    for (int s = 1; s <= 70; ++s) {
+        double& qv = c.mdl.qcur(eq(c, s));
+        const double q0 = qv;
+        qv = q0 + h;
+        const auto fp = element_force(c);
+        qv = q0 - h;
+        const auto fm = element_force(c);
+        qv = q0;
+        for (int r = 1; r <= 70; ++r) D[(s - 1) * 70 + r - 1] = (fp[r - 1] - fm[r - 1]) / (2 * h);
+    }
+}
+
+bool left_out(int a, int b) { return (a == 4 && b >= 5) || (b == 4 && a >= 5); }
+
+}  // namespace
+
+// For each parameter pair (a, b) the largest difference over the 100 node-pair blocks, relative
+// to the pair's scale sqrt(Kaa Kbb) (the largest diagonal entries of parameters a and b over the
+// nodes, which keeps positions, directors and the thickness parameter comparable whatever their
+// units). Exact pairs agree to the rounding of the differences; the pairs of the thickness
+// parameter against the director carry the left-out term and are only printed. Two elements:
+// two eccentric layers of different materials with equal shear enrichment values set by hand,
+// and one isotropic layer with the enrichment values of its section (equal at each thickness
+// point for a single isotropic layer, so the shear blend weights do not matter there either).
+TEST(ShellTangent, EveryExactParameterPairMatchesCentralDifferencesWhenBentAndStressed) {
+    struct Case {
+        const char* name;
+        Model md;
+        bool set_equal_enrichment;
+        double radius;
+    };
+    const Case cases[] = {{"two eccentric layers", curved_two_layers(), true, 2.0},
+                          {"one isotropic layer", one_isotropic_layer(), false, 1.5}};
+    for (const auto& tc : cases) {
+        auto r = set_up(tc.md);
+        ASSERT_EQ(r->status, 0) << r->console;
+        Ctx& c = *r->c;
+        if (tc.set_equal_enrichment) equal_enrichment(c);
+        bend(c, tc.radius, 17);
+
+        std::vector<double> K, D;
+        tangent_and_differences(c, 1e-6, K, D);
+        double fmax = 0;
+        for (int i = 1; i <= 70; ++i) fmax = std::max(fmax, std::fabs(c.sel.fcas(i, 1)));
+        ASSERT_GT(fmax, 1e7) << tc.name;  // a strongly stressed state
+
+        auto at = [](const std::vector<double>& M, int i, int j) { return M[j * 70 + i]; };  // 0-based
+        double diag[7] = {};
+        for (int n = 0; n < 10; ++n)
+            for (int a = 0; a < 7; ++a) diag[a] = std::max(diag[a], std::fabs(at(K, 7 * n + a, 7 * n + a)));
+        double err[7][7] = {}, pairmax[7][7] = {};
+        for (int n1 = 0; n1 < 10; ++n1)
+            for (int n2 = 0; n2 < 10; ++n2)
+                for (int a = 0; a < 7; ++a)
+                    for (int b = 0; b < 7; ++b) {
+                        const double k = at(K, 7 * n1 + a, 7 * n2 + b);
+                        const double d = std::fabs(k - at(D, 7 * n1 + a, 7 * n2 + b));
+                        err[a][b] = std::max(err[a][b], d / std::sqrt(diag[a] * diag[b]));
+                        pairmax[a][b] = std::max(pairmax[a][b], std::fabs(k));
+                    }
+        std::printf("%s: largest |K - central difference| / sqrt(Kaa Kbb), parameters 1..7\n", tc.name);
+        for (int a = 0; a < 7; ++a) {
+            for (int b = 0; b < 7; ++b) std::printf(" %8.1e", err[a][b]);
+            std::printf("\n");
+        }
+        for (int a = 1; a <= 7; ++a)
+            for (int b = 1; b <= 7; ++b) {
+                if (left_out(a, b)) {
+                    if (a == 4)
+                        std::printf("  left out (4, %d): %.1e of sqrt(Kaa Kbb), %.1e of the largest |K(4, %d)|\n", b,
+                                    err[a - 1][b - 1], err[a - 1][b - 1] * std::sqrt(diag[3] * diag[b - 1]) / pairmax[3][b - 1], b);
+                    continue;
+                }
+                EXPECT_LT(err[a - 1][b - 1], 1e-6) << tc.name << ": parameter pair " << a << ", " << b;
+            }
+    }
+}
