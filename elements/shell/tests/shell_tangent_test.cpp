@@ -2,7 +2,8 @@
 // parameter pair by parameter pair (positions 1-3, thickness parameter 4, director 5-7), on every
 // 7 x 7 node-pair block. The tangent is exact wherever the current mapping is linear in both
 // parameters; it leaves out the second derivative of F, which is non-zero only for the thickness
-// parameter against a director component, so those pairs are measured but held to no bound.
+// parameter against a director component. Those pairs are measured as they are, and checked once
+// the left-out term, computed here from its definition, is added back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/tests/shell_fixture.hpp"
+#include "model/numerics.hpp"
 
 using namespace shelltest;
 
@@ -101,17 +103,87 @@ void tangent_and_differences(Ctx& c, double h, std::vector<double>& K, std::vect
 
 bool left_out(int a, int b) { return (a == 4 && b >= 5) || (b == 4 && a >= 5); }
 
+// The term the tangent leaves out, written from its definition: at every point, for the
+// thickness parameter of node a against the local director component r of node b, the second
+// derivative of A1 is row r = (z^2 (Na,xi Nb + Na Nb,xi), z^2 (Na,eta Nb + Na Nb,eta), h z Na Nb),
+// d2F = d2A1 A0^-1, d2C = F^T d2F + d2F^T F, the strains by the thickness factors of the point,
+// their work with the stress, turned into global director components and weighted like the
+// force. L is 70 x 70, column major, symmetric.
+void left_out_term(Ctx& c, std::vector<double>& L) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    L.assign(70 * 70, 0.0);
+    m.iel = 1;
+    shellel::gathc(c);
+    const int is = m.isec(1);
+    for (int ig = 1; ig <= m.npgb; ++ig) {
+        m.igauss = ig;
+        m.xi = m.ptB(ig, 1);
+        m.eta = m.ptB(ig, 2);
+        model::ftri10(m);
+        for (int ic = 1; ic <= c.scs.ncamadas(is); ++ic) {
+            m.icam = ic;
+            m.imat = c.scs.imatcam(is, ic);
+            m.itec = c.scs.itecc(is, ic);
+            for (int jg = 1; jg <= m.ng3; ++jg) {
+                m.igesp = jg;
+                m.zt = m.zg3(jg);
+                c.sel.tpt = 0.0;
+                shellel::jac0c(c);
+                shellel::jac1c(c);
+                shellel::gradef(c);
+                shellel::deforc(c);
+                const double h = c.scs.espessura(m.itec);
+                const double z = c.scs.excentricidade(m.itec) + m.zt * h / 2;
+                const double zl1 = k.zlay(1), zl2 = k.zlay(2), zl34 = k.zlay(3) + k.zlay(4), p2 = k.spt1(2);
+                const auto& S = c.mat.tens;
+                const double wt = m.wB(ig) * m.wg3(jg) * m.detj0;
+                for (int na = 1; na <= 10; ++na)
+                    for (int nb = 1; nb <= 10; ++nb) {
+                        const double D[3] = {z * z * (m.dsf(na, 1) * m.sf(nb) + m.sf(na) * m.dsf(nb, 1)),
+                                             z * z * (m.dsf(na, 2) * m.sf(nb) + m.sf(na) * m.dsf(nb, 2)),
+                                             h * z * m.sf(na) * m.sf(nb)};
+                        double row[3];  // the non-zero row of d2F
+                        for (int j = 1; j <= 3; ++j) {
+                            row[j - 1] = 0;
+                            for (int l = 1; l <= 3; ++l) row[j - 1] += D[l - 1] * m.jac3inv(l, j);
+                        }
+                        double work[3];  // per local director component r
+                        for (int r = 1; r <= 3; ++r) {
+                            double C2[3][3];
+                            for (int i = 1; i <= 3; ++i)
+                                for (int j = 1; j <= 3; ++j)
+                                    C2[i - 1][j - 1] = k.fgrad(r, i) * row[j - 1] + row[i - 1] * k.fgrad(r, j);
+                            const double e11 = 0.5 * C2[0][0], e22 = 0.5 * C2[1][1], e12 = 0.5 * C2[0][1];
+                            const double e13 = 0.5 * zl1 * C2[0][2], e23 = 0.5 * zl2 * C2[1][2];
+                            const double e33 = 0.25 * zl34 * C2[2][2] - (k.kap1 * e11 + k.kap2 * e22) / p2;
+                            work[r - 1] = S(1) * e11 + S(2) * e22 + S(3) * e33 + 2 * (S(4) * e12 + S(5) * e13 + S(6) * e23);
+                        }
+                        for (int s = 1; s <= 3; ++s) {
+                            double v = 0;
+                            for (int r = 1; r <= 3; ++r) v += k.base3(s, r) * work[r - 1];
+                            const int i = 7 * (na - 1) + 3, j = 7 * (nb - 1) + 3 + s;  // 0-based
+                            L[j * 70 + i] += wt * v;
+                            L[i * 70 + j] += wt * v;
+                        }
+                    }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 // For each parameter pair (a, b) the largest difference over the 100 node-pair blocks, relative
 // to the pair's scale sqrt(Kaa Kbb) (the largest diagonal entries of parameters a and b over the
 // nodes, which keeps positions, directors and the thickness parameter comparable whatever their
-// units). Exact pairs agree to the rounding of the differences; the pairs of the thickness
-// parameter against the director carry the left-out term and are only printed. Two elements:
-// two eccentric layers of different materials with equal shear enrichment values set by hand,
-// and one isotropic layer with the enrichment values of its section (equal at each thickness
-// point for a single isotropic layer, so the shear blend weights do not matter there either).
-TEST(ShellTangent, EveryExactParameterPairMatchesCentralDifferencesWhenBentAndStressed) {
+// units). Every pair but the thickness parameter against the director agrees to the rounding of
+// the differences as it stands; with the left-out term added back, every pair does. Two
+// elements: two eccentric layers of different materials with equal shear enrichment values set
+// by hand, and one isotropic layer with the enrichment values of its section (equal at each
+// thickness point for a single isotropic layer, so the shear blend weights do not matter there
+// either).
+TEST(ShellTangent, EveryParameterPairMatchesCentralDifferencesWhenBentAndStressed) {
     struct Case {
         const char* name;
         Model md;
@@ -127,40 +199,42 @@ TEST(ShellTangent, EveryExactParameterPairMatchesCentralDifferencesWhenBentAndSt
         if (tc.set_equal_enrichment) equal_enrichment(c);
         bend(c, tc.radius, 17);
 
-        std::vector<double> K, D;
+        std::vector<double> K, D, L;
         tangent_and_differences(c, 1e-6, K, D);
         double fmax = 0;
         for (int i = 1; i <= 70; ++i) fmax = std::max(fmax, std::fabs(c.sel.fcas(i, 1)));
         ASSERT_GT(fmax, 1e7) << tc.name;  // a strongly stressed state
+        left_out_term(c, L);
 
         auto at = [](const std::vector<double>& M, int i, int j) { return M[j * 70 + i]; };  // 0-based
         double diag[7] = {};
         for (int n = 0; n < 10; ++n)
             for (int a = 0; a < 7; ++a) diag[a] = std::max(diag[a], std::fabs(at(K, 7 * n + a, 7 * n + a)));
-        double err[7][7] = {}, pairmax[7][7] = {};
+        double err[7][7] = {}, err_full[7][7] = {}, pairmax[7][7] = {};
         for (int n1 = 0; n1 < 10; ++n1)
             for (int n2 = 0; n2 < 10; ++n2)
                 for (int a = 0; a < 7; ++a)
                     for (int b = 0; b < 7; ++b) {
-                        const double k = at(K, 7 * n1 + a, 7 * n2 + b);
-                        const double d = std::fabs(k - at(D, 7 * n1 + a, 7 * n2 + b));
-                        err[a][b] = std::max(err[a][b], d / std::sqrt(diag[a] * diag[b]));
-                        pairmax[a][b] = std::max(pairmax[a][b], std::fabs(k));
+                        const int i = 7 * n1 + a, j = 7 * n2 + b;
+                        const double scale = std::sqrt(diag[a] * diag[b]);
+                        err[a][b] = std::max(err[a][b], std::fabs(at(K, i, j) - at(D, i, j)) / scale);
+                        err_full[a][b] =
+                            std::max(err_full[a][b], std::fabs(at(K, i, j) + at(L, i, j) - at(D, i, j)) / scale);
+                        pairmax[a][b] = std::max(pairmax[a][b], std::fabs(at(K, i, j)));
                     }
         std::printf("%s: largest |K - central difference| / sqrt(Kaa Kbb), parameters 1..7\n", tc.name);
-        for (int a = 0; a < 7; ++a) {
-            for (int b = 0; b < 7; ++b) std::printf(" %8.1e", err[a][b]);
+        for (auto& row : err) {
+            for (double x : row) std::printf(" %8.1e", x);
             std::printf("\n");
         }
+        for (int b = 5; b <= 7; ++b)
+            std::printf("  left out (4, %d): %.1e of sqrt(Kaa Kbb), %.1e of the largest |K(4, %d)|; %.1e with it added\n",
+                        b, err[3][b - 1], err[3][b - 1] * std::sqrt(diag[3] * diag[b - 1]) / pairmax[3][b - 1], b,
+                        err_full[3][b - 1]);
         for (int a = 1; a <= 7; ++a)
             for (int b = 1; b <= 7; ++b) {
-                if (left_out(a, b)) {
-                    if (a == 4)
-                        std::printf("  left out (4, %d): %.1e of sqrt(Kaa Kbb), %.1e of the largest |K(4, %d)|\n", b,
-                                    err[a - 1][b - 1], err[a - 1][b - 1] * std::sqrt(diag[3] * diag[b - 1]) / pairmax[3][b - 1], b);
-                    continue;
-                }
-                EXPECT_LT(err[a - 1][b - 1], 1e-6) << tc.name << ": parameter pair " << a << ", " << b;
+                if (!left_out(a, b)) EXPECT_LT(err[a - 1][b - 1], 1e-6) << tc.name << ": parameters " << a << ", " << b;
+                EXPECT_LT(err_full[a - 1][b - 1], 1e-6) << tc.name << ", left-out term added: parameters " << a << ", " << b;
             }
     }
 }
