@@ -73,15 +73,6 @@ void bend(Ctx& c, double R, unsigned seed) {
     }
 }
 
-int eq(const Ctx& c, int r) { return c.mdl.dof(c.mdl.inc(1, (r - 1) / 7 + 1), (r - 1) % 7 + 1); }
-
-std::vector<double> element_force(Ctx& c) {
-    compute(c);
-    std::vector<double> f(70);
-    for (int r = 1; r <= 70; ++r) f[r - 1] = c.sel.fcas(r, 1);
-    return f;
-}
-
 // The tangent and the central-difference derivative of the force, both 70 x 70 (column major).
 void tangent_and_differences(Ctx& c, double h, std::vector<double>& K, std::vector<double>& D) {
     compute(c);
@@ -90,7 +81,7 @@ void tangent_and_differences(Ctx& c, double h, std::vector<double>& K, std::vect
     for (int s = 1; s <= 70; ++s)
         for (int r = 1; r <= 70; ++r) K[(s - 1) * 70 + r - 1] = c.sel.kcas(r, s, 1);
     for (int s = 1; s <= 70; ++s) {
-        double& qv = c.mdl.qcur(eq(c, s));
+        double& qv = c.mdl.qcur(element_equation(c, s));
         const double q0 = qv;
         qv = q0 + h;
         const auto fp = element_force(c);
@@ -201,9 +192,7 @@ TEST(ShellTangent, EveryParameterPairMatchesCentralDifferencesWhenBentAndStresse
 
         std::vector<double> K, D, L;
         tangent_and_differences(c, 1e-6, K, D);
-        double fmax = 0;
-        for (int i = 1; i <= 70; ++i) fmax = std::max(fmax, std::fabs(c.sel.fcas(i, 1)));
-        ASSERT_GT(fmax, 1e7) << tc.name;  // a strongly stressed state
+        ASSERT_GT(max_force(c), 1e7) << tc.name;  // a strongly stressed state
         left_out_term(c, L);
 
         auto at = [](const std::vector<double>& M, int i, int j) { return M[j * 70 + i]; };  // 0-based
@@ -233,7 +222,9 @@ TEST(ShellTangent, EveryParameterPairMatchesCentralDifferencesWhenBentAndStresse
                         err_full[3][b - 1]);
         for (int a = 1; a <= 7; ++a)
             for (int b = 1; b <= 7; ++b) {
-                if (!left_out(a, b)) EXPECT_LT(err[a - 1][b - 1], 1e-6) << tc.name << ": parameters " << a << ", " << b;
+                if (!left_out(a, b)) {
+                    EXPECT_LT(err[a - 1][b - 1], 1e-6) << tc.name << ": parameters " << a << ", " << b;
+                }
                 EXPECT_LT(err_full[a - 1][b - 1], 1e-6) << tc.name << ", left-out term added: parameters " << a << ", " << b;
             }
     }
