@@ -9,15 +9,6 @@ namespace model {
 
 namespace {
 
-// Area coordinates of the ten element nodes; the thirds are single-precision values widened.
-void node_point(ModelState& m, int j) {
-    const double t1 = static_cast<double>(1.0f / 3.0f), t2 = static_cast<double>(2.0f / 3.0f);
-    static const int tab[10][2] = {{3, 0}, {2, 1}, {1, 2}, {0, 3}, {2, 0}, {1, 1}, {0, 2}, {1, 0}, {0, 1}, {0, 0}};
-    auto val = [&](int k) { return k == 3 ? 1.0 : k == 2 ? t2 : k == 1 ? t1 : 0.0; };
-    m.xi = val(tab[j - 1][0]);
-    m.eta = val(tab[j - 1][1]);
-}
-
 // Positions from vec (q0 or qcur) into x(e, 1..3, j) and element normals into x(e, 5..7, j).
 void element_normals(Ctx& c, const Arr1<double>& vec, Arr3<double>& x) {
     ModelState& m = c.mdl;
@@ -33,7 +24,7 @@ void element_normals(Ctx& c, const Arr1<double>& vec, Arr3<double>& x) {
         for (int j = 1; j <= m.nne; ++j)
             for (int r = 1; r <= 3; ++r) x(e, r, j) = vec(m.dof(m.inc(e, j), r));
         for (int j = 1; j <= m.nne; ++j) {
-            node_point(m, j);
+            triangle_node_point(j, m.xi, m.eta);
             ftri10(m);
             double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
             for (int k = 1; k <= m.nne; ++k)

@@ -67,6 +67,13 @@ void qtri3b(ModelState& m) { rule3(m.ptB, m.wB); }
 void qtri4a(ModelState& m) { rule4(m.ptA, m.wA); }
 void qtri4b(ModelState& m) { rule4(m.ptB, m.wB); }
 
+void triangle_node_point(int k, double& xi, double& eta) {
+    const double t1 = static_cast<double>(1.0f / 3.0f), t2 = static_cast<double>(2.0f / 3.0f);
+    const double tab[10][2] = {{1, 0}, {t2, t1}, {t1, t2}, {0, 1}, {t2, 0}, {t1, t1}, {0, t2}, {t1, 0}, {0, t1}, {0, 0}};
+    xi = tab[k - 1][0];
+    eta = tab[k - 1][1];
+}
+
 void ftri10(ModelState& m) {
     const double x = m.xi, e = m.eta;
     const double z = 1.0 - x - e;

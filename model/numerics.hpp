@@ -16,6 +16,9 @@ void qtri4b(ModelState& m);
 
 // Shape functions of the 10-node cubic triangle at (m.xi, m.eta): m.sf, m.dsf, m.zeta.
 void ftri10(ModelState& m);
+// Natural coordinates (xi, eta) of node k = 1..10 of the cubic triangle, in ftri10's node order;
+// the thirds are single-precision values widened, as the node stations have always been formed.
+void triangle_node_point(int k, double& xi, double& eta);
 
 // Inverse of the n x n matrix a (column-major, leading dimension n) into ainv, by Gauss-Jordan
 // elimination without row exchanges after repairing near-zero diagonal entries; a may be changed

@@ -565,61 +565,6 @@ fs::path example(const TempDir& d) {
 
 }  // namespace
 
-// The shell example without its load stage reads, checks and echoes its model and ends normally,
-// saying that the shell element routines are missing. With its load stage it stops instead:
-// running the stage without them would give wrong numbers.
-TEST(SolverRun, ShellExampleReadsItsModelAndStopsBeforeStagesWithoutShellElements) {
-    {
-        Ctx c;
-        driver::install_program_routines(c);
-        if (driver::missing_routines(c, driver::RoutineFamily::shell).empty())
-            GTEST_SKIP() << "the shell element routines are built";
-    }
-    const std::string want = "shell element routines are not available in this build";
-    for (int nfc : {0, 1}) {
-        TempDir d;
-        example(d);
-        {
-            // the example's own count of load stages is replaced by nfc
-            Lines pav = read_lines(d.p / "pavimento.txt");
-            ASSERT_EQ(pav[9].rfind("16 2 ", 0), 0u) << pav[9];
-            pav[9] = "16 2 " + std::to_string(nfc) + " 1.0e-6 0 0 0";
-            std::ofstream o(d.p / "pavimento.txt");
-            for (const auto& l : pav) o << l << '\n';
-        }
-        const int status = run_solver(d.p);
-        const Lines out = read_lines(d.p / "console.out");
-        const Lines err = read_lines(d.p / "console.err");
-        const Lines saida = read_lines(d.p / "saida");
-        ASSERT_GE(out.size(), 2u);
-        ASSERT_FALSE(saida.empty());
-        EXPECT_EQ(out.front().rfind(" inicio ", 0), 0u) << out.front();
-        EXPECT_EQ(saida.front(), " quer ler,iteracao max, usar temp casca, usar temp. po ,temperaturamax, tempmin");
-        EXPECT_NE(std::find(saida.begin(), saida.end(), " coordenadas para impacto"), saida.end());
-        const long tempo = std::count(out.begin(), out.end(), " TEMPO DE EXECUCAO");
-        if (nfc == 0) {
-            EXPECT_EQ(status, 0);
-            EXPECT_EQ(tempo, 1);
-            EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const std::string& l) {
-                return has(l, want) && has(l, "no load stage to run");
-            }));
-            EXPECT_TRUE(err.empty());
-        } else {
-            EXPECT_NE(status, 0);
-            EXPECT_EQ(tempo, 0);
-            EXPECT_TRUE(has(out.back(), want) && has(out.back(), "the model has 2 shell elements")) << out.back();
-            ASSERT_EQ(err.size(), 1u);
-            EXPECT_TRUE(has(err[0], want)) << err[0];
-            EXPECT_TRUE(has(saida.back(), want)) << saida.back();
-        }
-        // Every file of a run exists afterwards.
-        for (const char* f : {"mola.txt", "tc.txt", "tp.txt", "stempcasc.txt", "stempportico.txt", "sec_casca.txt",
-                              "sec_portico.txt", "posicaoatual.txt", "desnov.txt", "esforcos1.txt", "esforcos2.txt",
-                              "esfport1.txt", "esfport2.txt"})
-            EXPECT_TRUE(fs::exists(d.p / f)) << f;
-    }
-}
-
 // A model without nodes or elements: with no stage it only prints the end lines; with one stage
 // of two steps it runs each step through the assembly and the sparse solve of an empty system.
 TEST(SolverRun, ModelWithoutElementsRunsToTheEndLines) {

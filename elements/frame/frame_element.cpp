@@ -11,6 +11,7 @@
 #include "driver/skew.hpp"
 #include "elements/frame/frame_kernels.hpp"
 #include "elements/frame/frame_point.hpp"
+#include "elements/shell/shell_kernels.hpp"
 #include "materials/materials.hpp"
 #include "model/numerics.hpp"
 #include "model/topology.hpp"
@@ -34,7 +35,7 @@ void mode_derivatives(Ctx& c, const ModeColumns& k, int row, int ipar) {
     auto& w = c.fel;
     const auto& t = c.fel.tfp;
     double g1[3], g2[3], g1p[3], g2p[3];
-    point_vectors(c, w, g1, g2, g1p, g2p);
+    point_vectors(c, g1, g2, g1p, g2p);
     const double V = t(row, k.amp), Vp = t(row, k.ampd);
     const double w1 = t(row, k.l1), w2 = t(row, k.l2), w3 = t(row, k.q1), w4 = t(row, k.q2);
     const double w1x = t(row, k.l1x), w2x = t(row, k.l2x), w3x = t(row, k.q1x), w4x = t(row, k.q2x);
@@ -160,7 +161,7 @@ void gathp(Ctx& c) {
 
 void deforp(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = c.fel;
+    auto& w = c.sel;
     const auto& C = w.cgreen;
     w.egl(1) = (C(1, 1) - 1.0) / 2.0;
     w.egl(2) = (C(2, 2) - 1.0) / 2.0;
@@ -175,13 +176,13 @@ void dadqe(Ctx& c) {
     auto& w = c.fel;
     const int mo = c.fcs.imodemp;
     double g1[3], g2[3], g1p[3], g2p[3], n[3], np[3], t1[3], t2[3];
-    point_vectors(c, w, g1, g2, g1p, g2p);
+    point_vectors(c, g1, g2, g1p, g2p);
     cross(g2, g1, n);
     cross(g2p, g1, t1);
     cross(g2, g1p, t2);
     for (int i = 0; i < 3; ++i) np[i] = t1[i] + t2[i];
-    const double W = w.wfp1(13 + mo), Wp = w.wfp2(3 + mo);
-    const double om = w.wfp1(11), omx = w.wfp1(12), ome = w.wfp1(13);
+    const double W = c.sel.wfp1(13 + mo), Wp = w.wfp2(3 + mo);
+    const double om = c.sel.wfp1(11), omx = c.sel.wfp1(12), ome = c.sel.wfp1(13);
     const ParamIndex pi{c.fcs.nmodemp};
     double* Ma = &w.dM[9 * (pi.warping(mo) - 1)];
     double* Na = &w.dN[9 * (pi.warping(mo) - 1)];
@@ -218,10 +219,10 @@ void dadqp(Ctx& c) {
     std::fill(w.dM.begin(), w.dM.end(), 0.0);
     std::fill(w.dN.begin(), w.dN.end(), 0.0);
     double g1[3], g2[3], g1p[3], g2p[3];
-    point_vectors(c, w, g1, g2, g1p, g2p);
+    point_vectors(c, g1, g2, g1p, g2p);
     const double x1 = m.ysec(1), x2 = m.ysec(2);
     const double y1 = w.ysecd(1), y2 = w.ysecd(2), y3 = w.ysecd(3), y4 = w.ysecd(4);
-    const double a1 = w.wfp1(1), a1p = w.wfp1(2), a2p = w.wfp1(3), a2 = w.wfp1(7);
+    const double a1 = c.sel.wfp1(1), a1p = c.sel.wfp1(2), a2p = c.sel.wfp1(3), a2 = c.sel.wfp1(7);
     auto M = [&](int a) { return &w.dM[9 * (a - 1)]; };
     auto N = [&](int a) { return &w.dN[9 * (a - 1)]; };
     // 1. position; the quadratic coefficient pa and section vector pv..pv+3 of one of the two
@@ -253,9 +254,9 @@ void dadqp(Ctx& c) {
             omx += m.dsf(j, 1) * v;
             ome += m.dsf(j, 2) * v;
         }
-        w.wfp1(11) = om;
-        w.wfp1(12) = omx;
-        w.wfp1(13) = ome;
+        c.sel.wfp1(11) = om;
+        c.sel.wfp1(12) = omx;
+        c.sel.wfp1(13) = ome;
         c.fcs.imodemp = mo;
         dadqe(c);
     }
@@ -279,7 +280,7 @@ void dcdqp(Ctx& c) {
     double Ft[3][3], Ai[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
-            Ft[i][j] = w.fgrad(j + 1, i + 1);
+            Ft[i][j] = c.sel.fgrad(j + 1, i + 1);
             Ai[i][j] = m.jac3inv(i + 1, j + 1);
         }
     auto strain = [&](const double* X, double* e) {
@@ -519,27 +520,10 @@ void massp(Ctx& c) {
 
 void cauchp(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = c.fel;
     auto& t = c.mat.tens;
-    const auto& F = w.fgrad;
-    const double det = F(1, 1) * (F(2, 2) * F(3, 3) - F(3, 2) * F(2, 3)) + F(1, 2) * (F(2, 3) * F(3, 1) - F(3, 3) * F(2, 1)) +
-                       F(1, 3) * (F(3, 2) * F(2, 1) - F(2, 2) * F(3, 1));
-    const double S[3][3] = {{t(1), t(4), t(5)}, {t(4), t(2), t(6)}, {t(5), t(6), t(3)}};
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) {
-            double s = 0.0;
-            for (int k = 1; k <= 3; ++k) s += S[i - 1][k - 1] * F(j, k);
-            w.sigc(i, j) = s;
-        }
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) {
-            double s = 0.0;
-            for (int k = 1; k <= 3; ++k) s += F(i, k) * w.sigc(k, j);
-            w.sigt(i, j) = s;
-        }
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) w.sigc(i, j) = w.sigt(i, j) / det;
-    const double s6[6] = {w.sigc(1, 1), w.sigc(2, 2), w.sigc(3, 3), w.sigc(2, 1), w.sigc(3, 1), w.sigc(3, 2)};
+    shellel::push_forward(c, shellel::fgrad_determinant(c));
+    const auto& sc = c.sel.sigc;
+    const double s6[6] = {sc(1, 1), sc(2, 2), sc(3, 3), sc(2, 1), sc(3, 1), sc(3, 2)};
     for (double v : s6)
         if (!std::isfinite(v))
             model::stop_run(c, "frame element " + std::to_string(m.iel) + ", section triangle " + std::to_string(m.icam) +

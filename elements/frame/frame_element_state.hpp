@@ -1,7 +1,8 @@
 // Storage of the frame element routines: the stored frame element matrices and vectors, the
 // element's nodal work tables and the data of the current section point. The point-kernel work
 // arrays that the frame kernels share with the shell kernels (dadq2, dcdq, dedq*, wkm*, base0,
-// tmp33, wkv*, vel1, fel, base3, trot) are declared once, in ShellElementState (c.sel).
+// tmp33, wkv*, vel1, fel, base3, trot, and the point values xpt, wfp1, fgrad, cgreen, egl, sigc,
+// sigt) are declared once, in ShellElementState (c.sel).
 #pragma once
 #include <vector>
 
@@ -41,20 +42,14 @@ struct FrameElementState {
     // ---- point data of the section-point kernels (the element's axial shape values sfp are a
     //      model array; the element-node loop counter is the model's ino)
     fort::FFixed<double, 30, 28> tfp;  // frame point table: (mode, column)
-    fort::FFixed<double, 5> xpt;       // g1 in cells 1..3, first component of g2 in cell 5
-    fort::FFixed<double, 3> wfp3;      // second and third components of g2 in cells 3 and 2
+    fort::FFixed<double, 3> wfp3;      // second and third components of g2 in cells 3 and 2 (the
+                                       // first is c.sel.xpt(5), g1 is c.sel.xpt(1..3))
     fort::FFixed<double, 3> wsp;       // result vector of a point kernel
     int idofm = 0;                     // running parameter number
     int imodpl = 0;                    // current mode number
-    FFixed<double, 40> wfp1;           // a1, a1', a2', g1', a2, g2' (1-10), omega and its xi, eta
-                                       // derivatives (11-13), W_m (13 + m)
-    FFixed<double, 32> wfp2;           // W_m' in cell 3 + m
+    FFixed<double, 32> wfp2;           // W_m' in cell 3 + m (W_m is c.sel.wfp1(13 + m))
     FFixed<double, 4> ysecd;           // dx1/dxi, dx2/deta, dx2/dxi, dx1/deta at the point
     FFixed<double, 3, 3> tpl33;        // term of the mode in hand, transposed
-    FFixed<double, 6, 3> fgrad;        // F = A1 A0^-1 in rows 1-3
-    FFixed<double, 3, 3> cgreen;       // C = F^T F
-    FFixed<double, 6> egl;             // Green strain 11, 22, 12, 33, 13, 23
-    FFixed<double, 3, 3> sigc, sigt;   // S F^T then the Cauchy stress; F S F^T
     AxialValues ax;                    // values of the current axial point
 
     // ---- stored per frame element (e = element number; N = ndofp notp rows, node-major

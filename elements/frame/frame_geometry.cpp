@@ -8,6 +8,7 @@
 #include "common/fatal.hpp"
 #include "elements/frame/frame_kernels.hpp"
 #include "elements/frame/frame_point.hpp"
+#include "elements/shell/shell_kernels.hpp"
 #include "model/topology.hpp"
 
 namespace frameel {
@@ -51,7 +52,7 @@ void mode_term(Ctx& c, const ModeColumns& k) {
     const auto& t = c.fel.tfp;
     const int r = c.fel.imodpl;
     double g1[3], g2[3], g1p[3], g2p[3];
-    point_vectors(c, w, g1, g2, g1p, g2p);
+    point_vectors(c, g1, g2, g1p, g2p);
     const double a = t(r, k.amp), f = t(r, k.ampd);
     const double Q1 = t(r, k.q1), Q2 = t(r, k.q2), L1 = t(r, k.l1), L2 = t(r, k.l2);
     const double cc = a * L1 + a * a * Q1, bb = a * L2 + a * a * Q2;
@@ -227,8 +228,8 @@ void reference_at_section_point(Ctx& c) {
     w.ysecd(4) = d4;
     c.fel.tptp = tp;
     const AxialValues& a = w.ax;
-    for (int i = 1; i <= 3; ++i) c.fel.xpt(i) = a.g10[i - 1];
-    c.fel.xpt(5) = a.g20[0];
+    for (int i = 1; i <= 3; ++i) c.sel.xpt(i) = a.g10[i - 1];
+    c.sel.xpt(5) = a.g20[0];
     c.fel.wfp3(3) = a.g20[1];
     c.fel.wfp3(2) = a.g20[2];
     for (int i = 1; i <= 3; ++i) {
@@ -264,17 +265,17 @@ void jac1p(Ctx& c) {
     const double x1 = m.ysec(1), x2 = m.ysec(2);
     // 1. axial interpolants into the point tables
     for (int i = 1; i <= 3; ++i) {
-        fe.xpt(i) = a.g1[i - 1];
-        w.wfp1(3 + i) = a.g1p[i - 1];
-        w.wfp1(7 + i) = a.g2p[i - 1];
+        c.sel.xpt(i) = a.g1[i - 1];
+        c.sel.wfp1(3 + i) = a.g1p[i - 1];
+        c.sel.wfp1(7 + i) = a.g2p[i - 1];
     }
-    fe.xpt(5) = a.g2[0];
+    c.sel.xpt(5) = a.g2[0];
     fe.wfp3(3) = a.g2[1];
     fe.wfp3(2) = a.g2[2];
-    w.wfp1(1) = a.a1;
-    w.wfp1(2) = a.a1p;
-    w.wfp1(3) = a.a2p;
-    w.wfp1(7) = a.a2;
+    c.sel.wfp1(1) = a.a1;
+    c.sel.wfp1(2) = a.a1p;
+    c.sel.wfp1(3) = a.a2p;
+    c.sel.wfp1(7) = a.a2;
     // 2, 3. basic field
     const double f1 = 1.0 + 2.0 * a.a1 * x2, f2 = 1.0 + 2.0 * a.a2 * x1;
     const double y3 = w.ysecd(3), y1 = w.ysecd(1), y2 = w.ysecd(2), y4 = w.ysecd(4);
@@ -289,10 +290,10 @@ void jac1p(Ctx& c) {
     const int s = m.itsec;
     const int nme = f.nmodemp, npl = f.nmodpl;
     for (int k = 1; k <= 32; ++k) w.wfp2(k) = 0.0;
-    for (int k = 14; k <= 40; ++k) w.wfp1(k) = 0.0;
+    for (int k = 14; k <= 40; ++k) c.sel.wfp1(k) = 0.0;
     fe.wfp3(1) = 0.0;
     for (int mm = 1; mm <= nme; ++mm) {
-        w.wfp1(13 + mm) = a.w[mm];
+        c.sel.wfp1(13 + mm) = a.w[mm];
         w.wfp2(3 + mm) = a.wp[mm];
     }
     int nodes[10];
@@ -373,40 +374,11 @@ void jac1p(Ctx& c) {
     }
 }
 
-void frame_gradient(Ctx& c) {
-    auto& m = c.mdl;
-    auto& w = c.fel;
-    const auto& a = m.jac3;
-    const double d = m.detj0;
-    m.jac3inv(1, 1) = (a(2, 2) * a(3, 3) - a(2, 3) * a(3, 2)) / d;
-    m.jac3inv(1, 2) = (a(1, 3) * a(3, 2) - a(1, 2) * a(3, 3)) / d;
-    m.jac3inv(1, 3) = (a(1, 2) * a(2, 3) - a(1, 3) * a(2, 2)) / d;
-    m.jac3inv(2, 1) = (a(2, 3) * a(3, 1) - a(2, 1) * a(3, 3)) / d;
-    m.jac3inv(2, 2) = (a(1, 1) * a(3, 3) - a(1, 3) * a(3, 1)) / d;
-    m.jac3inv(2, 3) = (a(1, 3) * a(2, 1) - a(1, 1) * a(2, 3)) / d;
-    m.jac3inv(3, 1) = (a(2, 1) * a(3, 2) - a(2, 2) * a(3, 1)) / d;
-    m.jac3inv(3, 2) = (a(1, 2) * a(3, 1) - a(1, 1) * a(3, 2)) / d;
-    m.jac3inv(3, 3) = (a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1)) / d;
-    w.fgrad.fill(0.0);
-    for (int r = 1; r <= 3; ++r)
-        for (int i = 1; i <= 3; ++i) {
-            double s = 0.0;
-            for (int j = 1; j <= 3; ++j) s += m.jac3c(r, j) * m.jac3inv(j, i);
-            w.fgrad(r, i) = s;
-        }
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) {
-            double s = 0.0;
-            for (int r = 1; r <= 3; ++r) s += w.fgrad(r, i) * w.fgrad(r, j);
-            w.cgreen(i, j) = s;
-        }
-}
-
 void section_point_geometry(Ctx& c, int p) {
     detail::set_section_point(c, p);
     reference_at_section_point(c);
     jac1p(c);
-    frame_gradient(c);
+    shellel::gradef(c);
 }
 
 }  // namespace frameel

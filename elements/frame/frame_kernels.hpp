@@ -32,7 +32,7 @@ void station_point(Ctx& c, int k);
 
 // ---- reference geometry (element iel, triangle itec; sfp/dsfp and sf/dsf of the point)
 // Leaves tang, base3, base0, wkf2, wkf1, itsec, ysec, ysecd, tptp, the reference section vectors
-// in xpt/wfp3, jac3 = A0, jaxis and detj0; stops the run on detj0 not positive.
+// in c.sel.xpt and wfp3, jac3 = A0, jaxis and detj0; stops the run on detj0 not positive.
 void jac0p(Ctx& c);
 // The part of jac0p that depends on the axial point only: tangent, basis, base0, wkf2, wkf1 and the
 // axial values of the reference and current configuration (frame_work(c).ax).
@@ -41,26 +41,26 @@ void axial_frame(Ctx& c);
 void reference_at_section_point(Ctx& c);
 
 // ---- current mapping
-// Leaves jac3c = A1, itsec and the point tables xpt, wfp3, wfp1, wfp2, tfp; stops the run when the
-// determinant of A1 is not positive or not finite. jac1p reads the axial values of axial_frame.
+// Leaves jac3c = A1, itsec and the point tables c.sel.xpt, wfp3, c.sel.wfp1, wfp2, tfp; stops the
+// run when the determinant of A1 is not positive or not finite. jac1p reads the axial values of axial_frame.
 void jac1p(Ctx& c);
 // Mode terms of plane mode fel.imodpl (termpl1) and of the companion term of warping mode
 // fel.imodpl (termpl2) into tpl33, transposed.
 void termpl1(Ctx& c);
 void termpl2(Ctx& c);
-// F = A1 A0^-1 (fgrad), jac3inv = adj(A0)/detj0 and C = F^T F (cgreen).
-void frame_gradient(Ctx& c);
-// Point p of triangle table A after axial_frame: shape functions, A0, A1 and F at the point.
+// Point p of triangle table A after axial_frame: shape functions, A0, A1 and, through the shell's
+// gradef (one routine for both elements), F and C in c.sel.fgrad, c.sel.cgreen and jac3inv.
 void section_point_geometry(Ctx& c, int p);
 
 // ---- element driver
 // Gathers the element's nodal parameters: qpor, xpc, qnpor, rnpor.
 void gathp(Ctx& c);
-// Strain and stress of the current section point from cgreen: egl, epsgl, deps, tens, ddet, dtan.
+// Strain and stress of the current section point from c.sel.cgreen: c.sel.egl, epsgl, deps, tens,
+// ddet, dtan.
 void deforp(Ctx& c);
 // Node-independent derivatives of A1 at the section point: dA1/dq(a, k) = L_k M_a + D_k N_a.
 void dadqp(Ctx& c);
-// The terms of warping mode c.fcs.imodemp (omega and its derivatives in wfp1(11..13)).
+// The terms of warping mode c.fcs.imodemp (omega and its derivatives in c.sel.wfp1(11..13)).
 void dadqe(Ctx& c);
 // Strain rows of M_a and N_a at the point (B-matrix form).
 void dcdqp(Ctx& c);
@@ -74,7 +74,8 @@ void rigpor(Ctx& c);
 void elport(Ctx& c);
 // Consistent mass matrix of element iel: mlp and mep.
 void massp(Ctx& c);
-// Cauchy stress of the current point from fgrad and tens into tens(1..6) and sigp.
+// Cauchy stress of the current point from c.sel.fgrad and tens into tens(1..6) and sigp (c.sel.sigc,
+// c.sel.sigt on the way).
 void cauchp(Ctx& c);
 // kpor and fpor of element iel turned into the axes of the skew supports at its nodes, as the
 // driver turns those nodes (the shared 3 x 3 block rotation).
@@ -85,6 +86,10 @@ void rbcelp(Ctx& c);
 void tsaip(Ctx& c);
 // One element (iel), added into esfp.
 void tsaipe(Ctx& c);
+// deforp at the current section point (iel, icam, igauss) reading the material history of axial
+// point g, which is put back afterwards: the stress recovery and the further result routines
+// evaluate points without changing the analysis. Leaves igaxial = g.
+void deforp_on_saved_history(Ctx& c, int g);
 // The current point's contribution to esfp(iel, igaxial, .).
 void esfpac(Ctx& c);
 

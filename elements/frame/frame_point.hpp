@@ -6,16 +6,16 @@
 
 namespace frameel::detail {
 
-// Current g1, g2, g1', g2' from the point tables that jac1p leaves (g2 is split over xpt(5),
-// wfp3(3), wfp3(2)).
-inline void point_vectors(const Ctx& c, const FrameElementState& w, double g1[3], double g2[3], double g1p[3], double g2p[3]) {
+// Current g1, g2, g1', g2' from the point tables that jac1p leaves (g1 in c.sel.xpt(1..3), g2
+// split over c.sel.xpt(5), wfp3(3), wfp3(2); g1', g2' in c.sel.wfp1(4..6), (8..10)).
+inline void point_vectors(const Ctx& c, double g1[3], double g2[3], double g1p[3], double g2p[3]) {
     const auto& f = c.fel;
     for (int i = 0; i < 3; ++i) {
-        g1[i] = f.xpt(i + 1);
-        g1p[i] = w.wfp1(4 + i);
-        g2p[i] = w.wfp1(8 + i);
+        g1[i] = c.sel.xpt(i + 1);
+        g1p[i] = c.sel.wfp1(4 + i);
+        g2p[i] = c.sel.wfp1(8 + i);
     }
-    g2[0] = f.xpt(5);
+    g2[0] = c.sel.xpt(5);
     g2[1] = f.wfp3(3);
     g2[2] = f.wfp3(2);
 }

@@ -27,7 +27,8 @@ int nearest_axial_point(const model::ModelState& m, int k) {
     return best;
 }
 
-// The history of one section point: the two hardening values and the reference strain.
+// The material history of one frame section point (element e, triangle t, axial point g, triangle
+// point p): the two hardening values and the reference strain.
 struct PointHistory {
     double h1 = 0, h2 = 0, er[6]{};
     void save(const model::ModelState& m, int e, int t, int g, int p) {
@@ -53,6 +54,15 @@ void size_stress_arrays(Ctx& c) {
 }
 
 }  // namespace
+
+void deforp_on_saved_history(Ctx& c, int g) {
+    auto& m = c.mdl;
+    PointHistory h;
+    h.save(m, m.iel, m.icam, g, m.igauss);
+    m.igaxial = g;
+    deforp(c);
+    h.restore(m, m.iel, m.icam, g, m.igauss);
+}
 
 void esfpac(Ctx& c) {
     auto& m = c.mdl;
@@ -93,11 +103,7 @@ void tsaipe(Ctx& c) {
             detail::set_triangle(c, is, t);
             for (int p = 1; p <= m.npga; ++p) {
                 section_point_geometry(c, p);
-                PointHistory h;
-                h.save(m, e, t, g, p);
-                m.igaxial = g;
-                deforp(c);
-                h.restore(m, e, t, g, p);
+                deforp_on_saved_history(c, g);
                 m.igaxial = k;
                 cauchp(c);
                 esfpac(c);

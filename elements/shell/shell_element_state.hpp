@@ -78,23 +78,31 @@ struct ShellElementState {
     // name is the element vector's; the frame element's storage is the Ctx member c.fel).
     Arr1<double> fel;
 
-    // ---- current shell point, left by jac1c, gradef and poisc (fgrad and cgreen also by the
-    //      frame points, through gradef)
-    // Interpolated director in 1..3: reference (after jac0c), current (after jac1c); sized for
-    // the frame's use of the same table.
+    // ---- shared values of the current point (shell thickness point or frame section point). Both
+    //      elements write them, one point at a time, and read them back within that point.
+    // Shell: interpolated director in 1..3, reference (jac0c) then current (jac1c). Frame: g1 in
+    // 1..3 and the first component of g2 in 5 (jac0p reference, jac1p current; the end-section
+    // outputs set them too); read by the frame kernels and the section-mode kernels.
     FFixed<double, 5> xpt;
-    // p, p,xi, p,eta, g,xi (4..6), unused (7), g,eta (8..10) at a shell point; sized for the
-    // frame's use of the same table.
+    // Shell: p, p,xi, p,eta, g,xi (4..6), unused (7), g,eta (8..10), from jac1c. Frame (jac1p, the
+    // element driver, the end-section outputs): a1, a1', a2', g1' (4..6), a2, g2' (8..10), omega
+    // and its xi, eta derivatives (11..13), warping amplitude W_m (13 + m).
     FFixed<double, 40> wfp1;
-    FFixed<double, 6, 3> fgrad;     // deformation gradient F in rows 1..3 (rows 4..6 zero)
-    FFixed<double, 3, 3> cgreen;    // C = F^T F (shears scaled by zlay after the point strain)
-    FFixed<double, 6> egl;          // Green strain 11, 22, 12, 33, 13, 23
+    // Deformation gradient F = A1 A0^-1 in rows 1..3 (rows 4..6 zero) and C = F^T F, from gradef
+    // at a shell or frame point; read by the point strain (deforc, deforp), the element drivers,
+    // the Cauchy stresses (cauchc, cauchp) and the face outputs. After deforc the shears of the
+    // shell's cgreen are scaled by zlay.
+    FFixed<double, 6, 3> fgrad;
+    FFixed<double, 3, 3> cgreen;
+    FFixed<double, 6> egl;          // Green strain 11, 22, 12, 33, 13, 23 (deforc, deforp)
     FFixed<double, 4> zlay;         // transverse-shear factors of E13, E23; thickness factor (3) = (4)
     FFixed<double, 2> spt1;         // plane-stress coupling k1 E11 + k2 E22; its denominator 1 - nxy nyx
     double spt0 = 0;                // orthotropic Poisson determinant
     double kap1 = 0, kap2 = 0;      // coupling factors nxz + nxy nyz and nyz + nyx nxz of the point
-    FFixed<double, 3, 3> sigc;      // Cauchy stress of the point (after S F^T)
-    FFixed<double, 3, 3> sigt;      // F S F^T before the division by det F
+    // Cauchy stress of the point (S F^T on the way), from cauchc or cauchp; read by the principal
+    // stress outputs of faces and end sections.
+    FFixed<double, 3, 3> sigc;
+    FFixed<double, 3, 3> sigt;      // F S F^T before the division by det F (cauchc, cauchp)
 
     // ---- element computation: the parameters of the element in local components are kept per
     // surface point and layer in wkc1/wkc2; these hold the sums over the nodes

@@ -22,7 +22,8 @@ void jac0c(Ctx& c);
 // Leaves c.sel.xpt (current director), c.sel.wfp1 and jac3c (A1).
 void jac1c(Ctx& c);
 // Deformation gradient and right Cauchy-Green tensor. Reads jac3, detj0, jac3c. Leaves jac3inv,
-// c.sel.fgrad (F in rows 1..3) and c.sel.cgreen (C = F^T F). Serves the frame points too.
+// c.sel.fgrad (F in rows 1..3) and c.sel.cgreen (C = F^T F). The one gradient routine of both
+// elements: the frame section points (jac0p, jac1p) call it too.
 void gradef(Ctx& c);
 // Thickness-direction data of the point. Reads c.sel.cgreen, iel, icam, igesp, itec, imat and the
 // section tables. Leaves c.sel.egl(1:2), c.mat.spt2 (effective Poisson ratios yz, xz, yx, xy),
@@ -52,6 +53,12 @@ void massc(Ctx& c);
 
 // ---- stress recovery of an output step
 
+// Determinant of the deformation gradient in c.sel.fgrad (rows 1..3).
+double fgrad_determinant(const Ctx& c);
+// Push-forward of the second Piola-Kirchhoff stress c.mat.tens(1..6) by F = c.sel.fgrad: leaves
+// c.sel.sigt = F S F^T and c.sel.sigc = F S F^T / det (S F^T on the way), det being the determinant
+// of F. The common step of the shell's cauchc and the frame's cauchp.
+void push_forward(Ctx& c, double det);
 // Cauchy stress of the current point from c.sel.fgrad and c.mat.tens: writes c.sel.sigc, c.sel.sigt,
 // tens(1:6) and sig11 .. sig23 (iel, igauss). Stops the run on a deformation gradient whose
 // determinant is not positive or not finite.

@@ -95,7 +95,6 @@ void point_frame(Ctx& c) {
 }
 
 void fill_base0(Ctx& c) {
-    auto& m = c.mdl;
     c.sel.base0.fill(0.0);
     for (int r = 1; r <= 3; ++r)
         for (int s = 1; s <= 3; ++s) {

@@ -11,14 +11,6 @@ namespace shellel {
 
 namespace {
 
-// Natural coordinates of the ten element nodes; the thirds are formed in single precision.
-void node_point(int k, double& xi, double& eta) {
-    const double t1 = static_cast<double>(1.0f / 3.0f), t2 = static_cast<double>(2.0f / 3.0f);
-    const double tab[10][2] = {{1, 0}, {t2, t1}, {t1, t2}, {0, 1}, {t2, 0}, {t1, t1}, {0, t2}, {t1, 0}, {0, t1}, {0, 0}};
-    xi = tab[k - 1][0];
-    eta = tab[k - 1][1];
-}
-
 // The material history of element e's points (every layer, point index and thickness point)
 // copied out (keep) or back (restore): the damage update of the recovery changes it. One element
 // at a time, so the copy stays small whatever the model.
@@ -46,21 +38,16 @@ void element_history(Ctx& c, int e, bool keep) {
 
 }  // namespace
 
-void cauchc(Ctx& c) {
-    auto& m = c.mdl;
+double fgrad_determinant(const Ctx& c) {
+    const auto& F = c.sel.fgrad;
+    return F(1, 1) * (F(2, 2) * F(3, 3) - F(3, 2) * F(2, 3)) + F(1, 2) * (F(2, 3) * F(3, 1) - F(3, 3) * F(2, 1)) +
+           F(1, 3) * (F(3, 2) * F(2, 1) - F(2, 2) * F(3, 1));
+}
+
+void push_forward(Ctx& c, double det) {
     auto& k = c.sel;
     const auto& F = k.fgrad;
-    auto& t = c.mat.tens;
-    const double det = F(1, 1) * (F(2, 2) * F(3, 3) - F(3, 2) * F(2, 3)) +
-                       F(1, 2) * (F(2, 3) * F(3, 1) - F(3, 3) * F(2, 1)) +
-                       F(1, 3) * (F(3, 2) * F(2, 1) - F(2, 2) * F(3, 1));
-    if (!(std::isfinite(det) && det > 0.0)) {
-        std::ostringstream s;
-        s << "shell element " << m.iel << ", layer " << m.icam << ", node " << m.igauss << ", thickness point "
-          << m.igesp << ": the determinant of the deformation gradient is " << det
-          << "; the Cauchy stress of the output step cannot be formed";
-        throw fort::FatalStop(s.str());
-    }
+    const auto& t = c.mat.tens;
     const double S[3][3] = {{t(1), t(4), t(5)}, {t(4), t(2), t(6)}, {t(5), t(6), t(3)}};
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) {
@@ -76,6 +63,21 @@ void cauchc(Ctx& c) {
         }
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) k.sigc(i, j) = k.sigt(i, j) / det;
+}
+
+void cauchc(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    auto& t = c.mat.tens;
+    const double det = fgrad_determinant(c);
+    if (!(std::isfinite(det) && det > 0.0)) {
+        std::ostringstream s;
+        s << "shell element " << m.iel << ", layer " << m.icam << ", node " << m.igauss << ", thickness point "
+          << m.igesp << ": the determinant of the deformation gradient is " << det
+          << "; the Cauchy stress of the output step cannot be formed";
+        throw fort::FatalStop(s.str());
+    }
+    push_forward(c, det);
     t(1) = k.sigc(1, 1);
     t(2) = k.sigc(2, 2);
     t(3) = k.sigc(3, 3);
@@ -102,7 +104,7 @@ void tsaic(Ctx& c) {
         const int is = m.isec(e);
         for (int kp = 1; kp <= 10; ++kp) {
             m.igauss = kp;
-            node_point(kp, m.xi, m.eta);
+            model::triangle_node_point(kp, m.xi, m.eta);
             model::ftri10(m);
             for (int ic = 1; ic <= s.ncamadas(is); ++ic) {
                 m.icam = ic;

@@ -18,6 +18,21 @@ const double nodes[10][2] = {{1, 0}, {2. / 3, 1. / 3}, {1. / 3, 2. / 3}, {0, 1},
                              {1. / 3, 1. / 3}, {0, 2. / 3}, {1. / 3, 0}, {0, 1. / 3}, {0, 0}};
 }  // namespace
 
+// The node stations are the thirds in single precision, widened: within 1e-7 of the exact nodes,
+// and each makes its own shape function 1 and the others 0 to that accuracy.
+TEST(Ftri10, NodeStationsAreTheNodesInSinglePrecision) {
+    auto m = fresh();
+    for (int k = 1; k <= 10; ++k) {
+        triangle_node_point(k, m.xi, m.eta);
+        EXPECT_NEAR(m.xi, nodes[k - 1][0], 1e-7) << k;
+        EXPECT_NEAR(m.eta, nodes[k - 1][1], 1e-7) << k;
+        EXPECT_EQ(m.xi, static_cast<double>(static_cast<float>(m.xi))) << k;
+        EXPECT_EQ(m.eta, static_cast<double>(static_cast<float>(m.eta))) << k;
+        ftri10(m);
+        for (int j = 1; j <= 10; ++j) EXPECT_NEAR(m.sf(j), j == k ? 1.0 : 0.0, 1e-6) << k << " " << j;
+    }
+}
+
 TEST(Ftri10, KroneckerAtNodesAndPartitionOfUnity) {
     auto m = fresh();
     for (int k = 0; k < 10; ++k) {

@@ -37,7 +37,7 @@ void principal_point(Ctx& c) {
     auto& f = c.fcs;
     x.autovet.fill(0.0);
     x.autoval.fill(0.0);
-    autosim(c.fel.sigc.data(), 3, 3, x.autoval.data(), x.autovet.data());
+    autosim(c.sel.sigc.data(), 3, 3, x.autoval.data(), x.autovet.data());
     f.sigp11(m.iel, 1, m.icam, m.igauss) = x.autoval(1);
     f.sigp22(m.iel, 1, m.icam, m.igauss) = x.autoval(2);
     f.sigp33(m.iel, 1, m.icam, m.igauss) = x.autoval(3);
@@ -68,11 +68,7 @@ void end_section_pass(Ctx& c, bool principal) {
         const int npga = m.npga;
         for (int p = 1; p <= npga; ++p) {
             frameel::section_point_geometry(c, p);
-            detail::FramePointHistory h;
-            h.save(m, e, m.icam, g, m.igauss);
-            m.igaxial = g;
-            frameel::deforp(c);
-            h.restore(m, e, m.icam, g, m.igauss);
+            frameel::deforp_on_saved_history(c, g);
             m.igaxial = 1;
             frameel::cauchp(c);
             if (principal) principal_point(c);
@@ -80,14 +76,6 @@ void end_section_pass(Ctx& c, bool principal) {
         m.igauss = npga + 1;
     }
     m.igaxial = 2;
-}
-
-// Natural coordinates of the ten nodes of a section triangle, thirds in single precision.
-void triangle_node(int q, double& xi, double& eta) {
-    const double t1 = static_cast<double>(1.0f / 3.0f), t2 = static_cast<double>(2.0f / 3.0f);
-    const double tab[10][2] = {{1, 0}, {t2, t1}, {t1, t2}, {0, 1}, {t2, 0}, {t1, t1}, {0, t2}, {t1, 0}, {0, t1}, {0, 0}};
-    xi = tab[q - 1][0];
-    eta = tab[q - 1][1];
 }
 
 // Sum over the element nodes of sfp(k) a(iel, p, k).
@@ -102,10 +90,10 @@ double at_end(const Ctx& c, const fort::Arr3<double>& a, int p) {
 // xpt(5), wfp3(3), wfp3(2).
 void set_point_vectors(Ctx& c, const double g1[3], const double g2[3]) {
     auto& w = c.fel;
-    w.xpt(1) = g1[0];
-    w.xpt(2) = g1[1];
-    w.xpt(3) = g1[2];
-    w.xpt(5) = g2[0];
+    c.sel.xpt(1) = g1[0];
+    c.sel.xpt(2) = g1[1];
+    c.sel.xpt(3) = g1[2];
+    c.sel.xpt(5) = g2[0];
     w.wfp3(3) = g2[1];
     w.wfp3(2) = g2[2];
 }
@@ -148,8 +136,8 @@ void possec1(Ctx& c) {
     }
     set_point_vectors(c, g1, g2);
     const double a1 = at_end(c, m.xpc, 4), a2 = at_end(c, m.xpc, 8);
-    w.wfp1(1) = a1;
-    w.wfp1(7) = a2;
+    c.sel.wfp1(1) = a1;
+    c.sel.wfp1(7) = a2;
     const double x1 = m.ysec(1), x2 = m.ysec(2);
     double add[3];
     for (int i = 0; i < 3; ++i) add[i] = g1[i] * x2 * (1.0 + a1 * x2) + g2[i] * x1 * (1.0 + a2 * x1);
@@ -163,11 +151,11 @@ void possec1(Ctx& c) {
         return s;
     };
     // Warping along g2 x g1 (not normalised).
-    for (int k = 14; k <= 40; ++k) w.wfp1(k) = 0.0;
+    for (int k = 14; k <= 40; ++k) c.sel.wfp1(k) = 0.0;
     const double gx[3] = {g2[1] * g1[2] - g2[2] * g1[1], g2[2] * g1[0] - g2[0] * g1[2], g2[0] * g1[1] - g2[1] * g1[0]};
-    for (int mo = 1; mo <= nw; ++mo) w.wfp1(13 + mo) = at_end(c, m.xpc, 11 + mo);
+    for (int mo = 1; mo <= nw; ++mo) c.sel.wfp1(13 + mo) = at_end(c, m.xpc, 11 + mo);
     for (int mo = 1; mo <= nw; ++mo) {
-        const double aw = w.wfp1(13 + mo) * section_value(f.wmod3, mo);
+        const double aw = c.sel.wfp1(13 + mo) * section_value(f.wmod3, mo);
         for (int i = 0; i < 3; ++i) add[i] += gx[i] * aw;
     }
     // Plane modes along g1 and g2, amplitudes from wkf1.
@@ -226,7 +214,7 @@ void geosecp(Ctx& c) {
             f.posp3(e, a, j, q) += at_end(c, m.xpc, 1);
             f.posp2(e, a, j, q) += at_end(c, m.xpc, 2);
             f.posp1(e, a, j, q) += at_end(c, m.xpc, 3);
-            triangle_node(q, m.xi, m.eta);
+            model::triangle_node_point(q, m.xi, m.eta);
             model::ftri10(m);
             m.itsec = t;
             double y1 = 0.0, y2 = 0.0;

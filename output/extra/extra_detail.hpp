@@ -1,6 +1,6 @@
 // Helpers shared by the further result routines: capacity and element-number checks, and the
-// copies of point histories and gathered element parameters that keep a diagnostic call from
-// changing the analysis.
+// copies of shell point histories and gathered element parameters that keep a diagnostic call from
+// changing the analysis (a frame point's is the frame element's frameel::deforp_on_saved_history).
 #pragma once
 #include <initializer_list>
 #include <string>
@@ -49,21 +49,6 @@ struct ShellPointHistory {
         m.hisc2(e, l, g, t) = h2;
         m.dano(e, l, g, t) = dn;
         for (int j = 1; j <= 6; ++j) m.eref_c(e, l, g, t, j) = er[j - 1];
-    }
-};
-
-// History of one frame point (element, triangle, axial point, triangle point).
-struct FramePointHistory {
-    double h1 = 0, h2 = 0, er[6]{};
-    void save(const model::ModelState& m, int e, int t, int a, int p) {
-        h1 = m.hisp1(e, t, a, p);
-        h2 = m.hisp2(e, t, a, p);
-        for (int j = 1; j <= 6; ++j) er[j - 1] = m.eref_p(e, t, a, p, j);
-    }
-    void restore(model::ModelState& m, int e, int t, int a, int p) const {
-        m.hisp1(e, t, a, p) = h1;
-        m.hisp2(e, t, a, p) = h2;
-        for (int j = 1; j <= 6; ++j) m.eref_p(e, t, a, p, j) = er[j - 1];
     }
 };
 

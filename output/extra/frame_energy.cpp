@@ -29,10 +29,7 @@ void edefp(Ctx& c) {
             frameel::axial_frame(c);
             for (int p = 1; p <= m.npga; ++p) {
                 frameel::section_point_geometry(c, p);
-                detail::FramePointHistory h;
-                h.save(m, e, m.icam, m.igaxial, m.igauss);
-                frameel::deforp(c);
-                h.restore(m, e, m.icam, m.igaxial, m.igauss);
+                frameel::deforp_on_saved_history(c, m.igaxial);
                 c.ext.ustr_p += 0.5 * m.detj0 * m.wg1(m.igaxial) * m.wA(m.igauss) * point_work(c);
             }
         }

@@ -164,9 +164,9 @@ void mode_displacement(Ctx& c, const fort::Arr3<double>& q1, const fort::Arr3<do
     const double a = e.tfp(md, ca);
     const double u1 = e.tfp(md, cl) * a + e.tfp(md, cq) * (a * a);
     const double u2 = e.tfp(md, cl + 1) * a + e.tfp(md, cq + 1) * (a * a);
-    e.wsp(1) = u1 * e.xpt(1) + u2 * e.xpt(5);
-    e.wsp(2) = u1 * e.xpt(2) + u2 * e.wfp3(3);
-    e.wsp(3) = u1 * e.xpt(3) + u2 * e.wfp3(2);
+    e.wsp(1) = u1 * c.sel.xpt(1) + u2 * c.sel.xpt(5);
+    e.wsp(2) = u1 * c.sel.xpt(2) + u2 * e.wfp3(3);
+    e.wsp(3) = u1 * c.sel.xpt(3) + u2 * e.wfp3(2);
 }
 
 }  // namespace

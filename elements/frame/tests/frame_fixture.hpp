@@ -74,6 +74,15 @@ struct Member {
         f[param - 1] = v;
         loads.push_back({node, f});
     }
+    // A torque T about the member axis at a node, as a couple on the two section vectors (pb 0,
+    // key above the axis along x: g1 = -y, g2 = z). A rotation phi about x moves g1 by -phi z and
+    // g2 by -phi y: loads -T/2 on z of g1 and -T/2 on y of g2 do work T phi.
+    void torque(int node, double T) {
+        std::vector<double> f(ndofp(), 0.0);
+        f[6] = -T / 2;
+        f[9] = -T / 2;
+        loads.push_back({node, f});
+    }
 };
 
 inline std::string section_text(const Member& s) {
@@ -235,6 +244,42 @@ inline sectest::Mesh rectangle(double b, double h, int nx = 2, int ny = 2) {
     sectest::Mesh m;
     m.rect(-b / 2, b / 2, -h / 2, h / 2, nx, ny, 1);
     return m;
+}
+
+// A bar 3 long of a 0.2 x 0.4 rectangle in two elements, without Poisson contraction, held at
+// its first node and pulled along its axis by P at its last.
+inline Member axial_bar(double P) {
+    Member s;
+    s.mesh = rectangle(0.2, 0.4);
+    s.nu = 0.0;
+    s.length = 3.0;
+    s.nelp = 2;
+    s.fix(1);
+    s.load(s.nnodes(), 1, P);
+    return s;
+}
+
+// Stretch of a uniaxial Saint Venant-Kirchhoff bar without lateral contraction whose first Piola
+// stress is p: p = E l (l^2 - 1) / 2, solved by Newton's method from l = 1.
+inline double stretch_for(double p, double E) {
+    double l = 1.0;
+    for (int k = 0; k < 50; ++k) l -= (E * l * (l * l - 1) / 2 - p) / (E * (3 * l * l - 1) / 2);
+    return l;
+}
+
+// The torsion constant the section solver printed on the console ("jt", section, "=", value);
+// the last one printed, 0 when none was.
+inline double printed_jt(const std::string& console) {
+    std::istringstream in(console);
+    std::string line;
+    double jt = 0;
+    while (std::getline(in, line)) {
+        std::istringstream l(line);
+        std::string w0, w1, w2;
+        double v;
+        if (l >> w0 >> w1 >> w2 >> v && w0 == "jt" && w2 == "=") jt = v;
+    }
+    return jt;
 }
 
 }  // namespace frametest

@@ -435,7 +435,6 @@ TEST(FrameKernels, CauchyStress) {
     load(r, mode_member(0));
     auto& c = *r.c;
     auto& m = c.mdl;
-    auto& w = c.fel;
     const double S[6] = {3.0, -1.0, 2.0, 0.5, -0.25, 0.75};
     const double Sm[3][3] = {{3.0, 0.5, -0.25}, {0.5, -1.0, 0.75}, {-0.25, 0.75, 2.0}};
     const double co = std::cos(0.6), si = std::sin(0.6);
@@ -452,7 +451,7 @@ TEST(FrameKernels, CauchyStress) {
     for (int ci = 0; ci < 3; ++ci) {
         const auto& tc = cases[ci];
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) w.fgrad(i + 1, j + 1) = tc.F[i][j];
+            for (int j = 0; j < 3; ++j) c.sel.fgrad(i + 1, j + 1) = tc.F[i][j];
         for (int k = 0; k < 6; ++k) c.mat.tens(k + 1) = S[k];
         frameel::cauchp(c);
         double R[3][3];

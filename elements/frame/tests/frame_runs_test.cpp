@@ -10,31 +10,20 @@
 
 using frametest::FrameRun;
 using frametest::Member;
+using frametest::printed_jt;
+using frametest::stretch_for;
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-// Stretch of a bar without lateral contraction whose first Piola stress is p: p = E l (l^2 - 1) / 2.
-double stretch_for(double p, double E) {
-    double l = 1.0;
-    for (int k = 0; k < 50; ++k) l -= (E * l * (l * l - 1) / 2 - p) / (E * (3 * l * l - 1) / 2);
-    return l;
-}
 
 }  // namespace
 
 // A bar without Poisson contraction under an axial end load: u = L (lambda - 1) with the stretch of
 // a uniaxial Saint Venant-Kirchhoff bar, P L / (E A) to first order.
 TEST(FrameRuns, AxialBar) {
-    Member s;
-    s.mesh = frametest::rectangle(0.2, 0.4);
-    s.nu = 0.0;
-    s.length = 3.0;
-    s.nelp = 2;
     const double A = 0.2 * 0.4, P = 1e-4;
-    s.fix(1);
-    s.load(s.nnodes(), 1, P);
+    Member s = frametest::axial_bar(P);
     FrameRun r;
     ASSERT_EQ(r.run(s), 0) << r.console();
     const double want = s.length * (stretch_for(P / A, s.E) - 1.0);
@@ -86,20 +75,6 @@ sectest::Mesh polygon(double R, int n) {
     return m;
 }
 
-// The torsion constant the section solver printed ("jt", section, "=", value).
-double printed_jt(const std::string& console) {
-    std::istringstream in(console);
-    std::string line;
-    double jt = 0;
-    while (std::getline(in, line)) {
-        std::istringstream l(line);
-        std::string w0, w1, w2;
-        double v;
-        if (l >> w0 >> w1 >> w2 >> v && w0 == "jt" && w2 == "=") jt = v;
-    }
-    return jt;
-}
-
 }  // namespace
 
 // A shaft whose section is a 24-sided polygon, twisted by an end torque applied as a couple on the
@@ -112,12 +87,7 @@ TEST(FrameRuns, TorsionOfNearCircularShaft) {
     s.ng1 = 3;
     const double T = 1e-6, G = s.E / (2 * (1 + s.nu));
     s.fix(1);
-    // pb 0, key above the axis: g1 = e3 = -y, g2 = e2 = z. A rotation phi about x moves g1 by
-    // -phi z and g2 by -phi y: loads -T/2 on z of g1 and -T/2 on y of g2 do work T phi.
-    std::vector<double> f(s.ndofp(), 0.0);
-    f[6] = -T / 2;
-    f[9] = -T / 2;
-    s.loads.push_back({s.nnodes(), f});
+    s.torque(s.nnodes(), T);
     FrameRun r;
     ASSERT_EQ(r.run(s), 0) << r.console();
     const double J = printed_jt(r.console());

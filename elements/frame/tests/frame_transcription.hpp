@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "elements/frame/frame_kernels.hpp"
+#include "elements/shell/shell_kernels.hpp"
 #include "model/numerics.hpp"
 
 namespace frametest {
@@ -24,9 +25,9 @@ inline void transcribed_dadq(Ctx& c, int k, std::vector<double>& d) {
     std::fill(d.begin(), d.end(), 0.0);
     const double L = m.sfp(k), D = m.dsfp(k), x1 = m.ysec(1), x2 = m.ysec(2);
     const double y1 = w.ysecd(1), y2 = w.ysecd(2), y3 = w.ysecd(3), y4 = w.ysecd(4);
-    double g1[4] = {0, c.fel.xpt(1), c.fel.xpt(2), c.fel.xpt(3)}, g2[4] = {0, c.fel.xpt(5), c.fel.wfp3(3), c.fel.wfp3(2)};
-    double g1p[4] = {0, w.wfp1(4), w.wfp1(5), w.wfp1(6)}, g2p[4] = {0, w.wfp1(8), w.wfp1(9), w.wfp1(10)};
-    const double a1 = w.wfp1(1), a1p = w.wfp1(2), a2p = w.wfp1(3), a2 = w.wfp1(7);
+    double g1[4] = {0, c.sel.xpt(1), c.sel.xpt(2), c.sel.xpt(3)}, g2[4] = {0, c.sel.xpt(5), c.fel.wfp3(3), c.fel.wfp3(2)};
+    double g1p[4] = {0, c.sel.wfp1(4), c.sel.wfp1(5), c.sel.wfp1(6)}, g2p[4] = {0, c.sel.wfp1(8), c.sel.wfp1(9), c.sel.wfp1(10)};
+    const double a1 = c.sel.wfp1(1), a1p = c.sel.wfp1(2), a2p = c.sel.wfp1(3), a2 = c.sel.wfp1(7);
     for (int i = 1; i <= 3; ++i) {
         D2(i, 1, i) = D;
         D2(i, 1, 4) = (g1[i] * D + g1p[i] * L) * x2 * x2;
@@ -57,7 +58,7 @@ inline void transcribed_dadq(Ctx& c, int k, std::vector<double>& d) {
             omx += m.dsf(j, 1) * v;
             ome += m.dsf(j, 2) * v;
         }
-        const double W = w.wfp1(13 + mo), Wp = w.wfp2(3 + mo), K = Wp * L + W * D;
+        const double W = c.sel.wfp1(13 + mo), Wp = w.wfp2(3 + mo), K = Wp * L + W * D;
         for (int i = 1; i <= 3; ++i) {
             D2(i, 1, 11 + mo) = (D * n[i] + L * np[i]) * om;
             D2(i, 2, 11 + mo) = L * n[i] * omx;
@@ -104,7 +105,6 @@ inline void transcribed_dadq(Ctx& c, int k, std::vector<double>& d) {
 // Element iel integrated with the transcribed formulas (no inertia): stiffness and force.
 inline Transcribed transcribed_element(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = c.fel;
     const int nd = m.ndofp, notp = m.notp, N = nd * notp, e = m.iel;
     Transcribed r;
     r.K.assign(static_cast<std::size_t>(N) * N, 0.0);
@@ -126,10 +126,10 @@ inline Transcribed transcribed_element(Ctx& c) {
                 model::ftri10(m);
                 frameel::jac0p(c);
                 frameel::jac1p(c);
-                frameel::frame_gradient(c);
+                shellel::gradef(c);
                 frameel::deforp(c);
                 const double wt = m.wA(p) * m.wg1(ig) * m.detj0;
-                const auto& F = w.fgrad;
+                const auto& F = c.sel.fgrad;
                 const auto& S = c.mat.tens;
                 for (int k = 1; k <= notp; ++k) {
                     transcribed_dadq(c, k, dadq[k]);

@@ -345,7 +345,9 @@ TEST(ShellElement, FastFormEqualsPerNodePairFormulas) {
             const auto h1 = m.hisc1.raw(), h2 = m.hisc2.raw(), dn = m.dano.raw(), er = m.eref_c.raw();
             auto ref = std::make_unique<PairForm>();
             pair_form(c, *ref);
-            if (tc.ia > 2) EXPECT_NE(m.eref_c.raw(), er);  // the points have yielded
+            if (tc.ia > 2) {
+                EXPECT_NE(m.eref_c.raw(), er);  // the points have yielded
+            }
             m.hisc1.raw() = h1;
             m.hisc2.raw() = h2;
             m.dano.raw() = dn;

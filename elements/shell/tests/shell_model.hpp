@@ -91,6 +91,54 @@ inline void plate_mesh(Model& md, double lx, double ly, int nx, int ny) {
         }
 }
 
+// Grid node of a plate_mesh with (3 nx + 1) nodes per row.
+inline int grid_node(int nx, int i, int j) { return j * (3 * nx + 1) + i + 1; }
+
+// Nodes of a plate_mesh on the edge x = const (grid column i).
+inline std::vector<int> column(int nx, int ny, int i) {
+    std::vector<int> v;
+    for (int j = 0; j <= 3 * ny; ++j) v.push_back(grid_node(nx, i, j));
+    return v;
+}
+
+// A strip [0, L] x [0, B] of nx by 1 cells, one layer of thickness h, modulus E, ratio nu.
+inline Model strip(double L, double B, int nx, double h, double E, double nu) {
+    Model md;
+    plate_mesh(md, L, B, nx, 1);
+    md.layers = {Layer{h, 0.0, 1}};
+    md.mats[0].E = E;
+    md.mats[0].nu = nu;
+    return md;
+}
+
+// First bending mode of an Euler-Bernoulli cantilever of length L clamped at x = 0: the shape
+// phi(x) (not normalised), its slope and the angular frequency of a strip of thickness h.
+struct CantileverMode {
+    double L;
+    double bl = 1.8751040687119611;  // beta L of the first mode
+    double sg = (std::cosh(bl) + std::cos(bl)) / (std::sinh(bl) + std::sin(bl));
+    double phi(double x) const {
+        const double b = bl / L * x;
+        return std::cosh(b) - std::cos(b) - sg * (std::sinh(b) - std::sin(b));
+    }
+    double dphi(double x) const {
+        const double b = bl / L * x, k = bl / L;
+        return k * (std::sinh(b) + std::sin(b) - sg * (std::cosh(b) - std::cos(b)));
+    }
+    double omega(double E, double h, double rho) const { return bl * bl / (L * L) * std::sqrt(E * h * h / 12 / rho); }
+};
+
+// Starts every node of the strip off the root (x = 0) with the velocities of the first mode, V0 at
+// the tip: deflection rate along z, director rate along x (the director turns with the slope).
+inline void start_in_first_mode(Model& md, const CantileverMode& mode, double V0) {
+    const double tip = mode.phi(mode.L);
+    for (std::size_t n = 0; n < md.nodes.size(); ++n) {
+        const double x = md.nodes[n][0];
+        if (x == 0.0) continue;
+        md.vel[static_cast<int>(n) + 1] = {0, 0, V0 * mode.phi(x) / tip, 0, -V0 * mode.dphi(x) / tip, 0, 0};
+    }
+}
+
 inline std::string model_file(const Model& md) {
     std::ostringstream o;
     const int nn = static_cast<int>(md.nodes.size()), ne = static_cast<int>(md.elems.size());

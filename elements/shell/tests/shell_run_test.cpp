@@ -12,26 +12,6 @@ using namespace shelltest;
 
 namespace {
 
-// Grid node of a plate_mesh with (3 nx + 1) nodes per row.
-int grid_node(int nx, int i, int j) { return j * (3 * nx + 1) + i + 1; }
-
-// Nodes of a plate_mesh on the edge x = const (grid column i).
-std::vector<int> column(int nx, int ny, int i) {
-    std::vector<int> v;
-    for (int j = 0; j <= 3 * ny; ++j) v.push_back(grid_node(nx, i, j));
-    return v;
-}
-
-// A strip [0, L] x [0, B] of nx by 1 cells, one layer of thickness h, modulus E, ratio nu.
-Model strip(double L, double B, int nx, double h, double E, double nu) {
-    Model md;
-    plate_mesh(md, L, B, nx, 1);
-    md.layers = {Layer{h, 0.0, 1}};
-    md.mats[0].E = E;
-    md.mats[0].nu = nu;
-    return md;
-}
-
 // What a test hook keeps of every output step.
 struct Track {
     int node = 0, comp = 3;
@@ -207,28 +187,15 @@ TEST(ShellRun, FreeThermalExpansionIsStressFree) {
 TEST(ShellRun, FreeVibrationPeriodAndAmplitude) {
     const double L = 10.0, B = 1.0, h = 0.1, E = 1.0e7, rho = 1.0;
     const int nx = 6;
-    const double bl = 1.8751040687119611;
-    const double w1 = bl * bl / (L * L) * std::sqrt(E * h * h / 12 / rho);
+    const CantileverMode mode{L};
+    const double w1 = mode.omega(E, h, rho);
     const double T = 2 * M_PI / w1, dt = T / 40;
     const double Tn = T * (w1 * dt / 2) / std::atan(w1 * dt / 2);
-    const double sg = (std::cosh(bl) + std::cos(bl)) / (std::sinh(bl) + std::sin(bl));
-    auto phi = [&](double x) {
-        const double b = bl / L * x;
-        return std::cosh(b) - std::cos(b) - sg * (std::sinh(b) - std::sin(b));
-    };
-    auto dphi = [&](double x) {
-        const double b = bl / L * x, k = bl / L;
-        return k * (std::sinh(b) + std::sin(b) - sg * (std::cosh(b) - std::cos(b)));
-    };
     Model md = strip(L, B, nx, h, E, 0.0);
     md.mats[0].rho = rho;
     md.nprint = 1;
     const double V0 = 1e-3 * L * w1;
-    for (std::size_t n = 0; n < md.nodes.size(); ++n) {
-        const double x = md.nodes[n][0];
-        if (x == 0.0) continue;
-        md.vel[static_cast<int>(n) + 1] = {0, 0, V0 * phi(x) / phi(L), 0, -V0 * dphi(x) / phi(L), 0, 0};
-    }
+    start_in_first_mode(md, mode, V0);
     Stage s;
     s.npt = 100;
     s.beta = 0.25;

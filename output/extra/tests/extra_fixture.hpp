@@ -31,22 +31,9 @@ inline std::vector<std::vector<double>> numbers(const std::filesystem::path& f) 
     return rows;
 }
 
-// Grid node of shelltest::plate_mesh with (3 nx + 1) nodes per row, and the nodes of column i.
-inline int grid_node(int nx, int i, int j) { return j * (3 * nx + 1) + i + 1; }
-inline std::vector<int> column(int nx, int ny, int i) {
-    std::vector<int> v;
-    for (int j = 0; j <= 3 * ny; ++j) v.push_back(grid_node(nx, i, j));
-    return v;
-}
-
-// A strip [0, L] x [0, B] of nx by 1 cells of one material.
-inline shelltest::Model strip(double L, double B, int nx, double h, double E, double nu) {
-    shelltest::Model md;
-    shelltest::plate_mesh(md, L, B, nx, 1);
-    md.layers = {shelltest::Layer{h, 0.0, 1}};
-    md.mats[0].E = E;
-    md.mats[0].nu = nu;
-    return md;
-}
+// The shell tests' grid helpers and strip model (shelltest), under the names these tests use.
+using shelltest::column;
+using shelltest::grid_node;
+using shelltest::strip;
 
 }  // namespace extratest

@@ -14,31 +14,12 @@
 
 using frametest::FrameRun;
 using frametest::Member;
+using frametest::printed_jt;
+using frametest::stretch_for;
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-// Stretch of a uniaxial Saint Venant-Kirchhoff bar whose first Piola stress is p: p = E l (l^2 - 1) / 2.
-double stretch_for(double p, double E) {
-    double l = 1.0;
-    for (int k = 0; k < 50; ++k) l -= (E * l * (l * l - 1) / 2 - p) / (E * (3 * l * l - 1) / 2);
-    return l;
-}
-
-// The torsion constant the section solver printed ("jt", section, "=", value).
-double printed_jt(const std::string& console) {
-    std::istringstream in(console);
-    std::string line;
-    double jt = 0;
-    while (std::getline(in, line)) {
-        std::istringstream l(line);
-        std::string w0, w1, w2;
-        double v;
-        if (l >> w0 >> w1 >> w2 >> v && w0 == "jt" && w2 == "=") jt = v;
-    }
-    return jt;
-}
 
 // Restraints of the first node that keep it in place and unturned but let the section contract:
 // position, the axial and out-of-plane components of the section vectors (pb 0, key above the
@@ -131,10 +112,7 @@ TEST(FrameEndSection, TorsionWarpsTheSection) {
     s.ng1 = 3;
     const double T = 1e-6, G = s.E / (2 * (1 + s.nu));
     s.fix(1);
-    std::vector<double> fl(s.ndofp(), 0.0);
-    fl[6] = -T / 2;
-    fl[9] = -T / 2;
-    s.loads.push_back({s.nnodes(), fl});
+    s.torque(s.nnodes(), T);
     FrameRun r;
     ASSERT_EQ(r.run(s), 0) << r.console();
     const double J = printed_jt(r.console());
@@ -260,14 +238,8 @@ TEST(FrameEndSection, ElementOutsideTheModelStops) {
 
 // A bar (nu = 0) under an end tension P: strain energy P^2 L / (2 E A).
 TEST(FrameEnergy, StretchedBarStrainEnergy) {
-    Member s;
-    s.mesh = frametest::rectangle(0.2, 0.4);
-    s.nu = 0.0;
-    s.length = 3.0;
-    s.nelp = 2;
     const double A = 0.2 * 0.4, P = 1e-3;
-    s.fix(1);
-    s.load(s.nnodes(), 1, P);
+    Member s = frametest::axial_bar(P);
     FrameRun r;
     r.c->drv.rt.output_step = extra::energp;
     ASSERT_EQ(r.run(s), 0) << r.console();

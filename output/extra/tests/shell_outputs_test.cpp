@@ -259,27 +259,14 @@ std::vector<double>* energies = nullptr;
 TEST(ShellEnergy, FreeVibrationKeepsTheTotalEnergy) {
     const double L = 10.0, B = 1.0, h = 0.1, E = 1.0e7, rho = 1.0;
     const int nx = 6;
-    const double bl = 1.8751040687119611;
-    const double w1 = bl * bl / (L * L) * std::sqrt(E * h * h / 12 / rho);
+    const CantileverMode mode{L};
+    const double w1 = mode.omega(E, h, rho);
     const double T = 2 * M_PI / w1, dt = T / 40;
-    const double sg = (std::cosh(bl) + std::cos(bl)) / (std::sinh(bl) + std::sin(bl));
-    auto phi = [&](double x) {
-        const double b = bl / L * x;
-        return std::cosh(b) - std::cos(b) - sg * (std::sinh(b) - std::sin(b));
-    };
-    auto dphi = [&](double x) {
-        const double b = bl / L * x, k = bl / L;
-        return k * (std::sinh(b) + std::sin(b) - sg * (std::cosh(b) - std::cos(b)));
-    };
     Model md = extratest::strip(L, B, nx, h, E, 0.0);
     md.mats[0].rho = rho;
     md.nprint = 1;
     const double V0 = 1e-3 * L * w1;
-    for (std::size_t n = 0; n < md.nodes.size(); ++n) {
-        const double x = md.nodes[n][0];
-        if (x == 0.0) continue;
-        md.vel[static_cast<int>(n) + 1] = {0, 0, V0 * phi(x) / phi(L), 0, -V0 * dphi(x) / phi(L), 0, 0};
-    }
+    start_in_first_mode(md, mode, V0);
     Stage s;
     s.npt = 80;
     s.gama = 0.5;

@@ -115,8 +115,8 @@ void kernel_state(Ctx& c) {
     // Plane mode 2 amplitude in row 10 + 2 nmodemp + 2 = 16, warping mode 2 in row 10 + nmodemp + 2 = 14.
     c.fel.wkf1(16, 1) = 1, c.fel.wkf1(16, 2) = 2, c.fel.wkf1(16, 3) = -1;   // a = 0.9
     c.fel.wkf1(14, 1) = 2, c.fel.wkf1(14, 2) = -1, c.fel.wkf1(14, 3) = 0.5;  // a = 0.05
-    e.xpt(1) = 0.1, e.xpt(2) = 0.2, e.xpt(3) = 0.3;  // g1
-    e.xpt(5) = 1, e.wfp3(3) = 2, e.wfp3(2) = 3;      // g2
+    c.sel.xpt(1) = 0.1, c.sel.xpt(2) = 0.2, c.sel.xpt(3) = 0.3;  // g1
+    c.sel.xpt(5) = 1, e.wfp3(3) = 2, e.wfp3(2) = 3;      // g2
     e.imodpl = 2;
 }
 
