@@ -80,16 +80,6 @@ void deform(Ctx& c, double size, unsigned seed, bool thickness_and_directors = t
     }
 }
 
-std::vector<double> force(Ctx& c) {
-    compute(c);
-    std::vector<double> f(70);
-    for (int r = 1; r <= 70; ++r) f[r - 1] = c.sel.fcas(r, 1);
-    return f;
-}
-
-// Equation of element row r (node (r-1)/7 + 1, parameter (r-1)%7 + 1).
-int eq(const Ctx& c, int r) { return c.mdl.dof(c.mdl.inc(1, (r - 1) / 7 + 1), (r - 1) % 7 + 1); }
-
 // Central differences of the element force against the tangent on the rows and columns chosen,
 // relative to the largest tangent entry.
 double tangent_error(Ctx& c, const std::vector<int>& rows, const std::vector<int>& cols, double h) {
@@ -103,12 +93,12 @@ double tangent_error(Ctx& c, const std::vector<int>& rows, const std::vector<int
         }
     double err = 0;
     for (int s : cols) {
-        double& qv = c.mdl.qcur(eq(c, s));
+        double& qv = c.mdl.qcur(element_equation(c, s));
         const double q0 = qv;
         qv = q0 + h;
-        const auto fp = force(c);
+        const auto fp = element_force(c);
         qv = q0 - h;
-        const auto fm = force(c);
+        const auto fm = element_force(c);
         qv = q0;
         for (int r : rows) {
             const double fd = (fp[r - 1] - fm[r - 1]) / (2 * h);
@@ -418,7 +408,7 @@ TEST(ShellElement, StrainDerivativesMatchCentralDifferences) {
             for (double x : row) bmax = std::max(bmax, std::fabs(x));
         const double hstep = 1e-6;
         for (int col = 1; col <= 70; ++col) {
-            double& qv = m.qcur(eq(c, col));
+            double& qv = m.qcur(element_equation(c, col));
             const double q0 = qv;
             double Ep[6], Em[6];
             qv = q0 + hstep;

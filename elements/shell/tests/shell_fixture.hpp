@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/tests/shell_model.hpp"
@@ -55,6 +56,17 @@ inline void compute(Ctx& c, int iel = 1) {
 
 // Every node's parameter a set to value v (position rows absolute, director rows increments).
 inline void set_param(Ctx& c, int n, int a, double v) { c.mdl.qcur(c.mdl.dof(n, a)) = v; }
+
+// Element force of element 1 computed afresh at the current state.
+inline std::vector<double> element_force(Ctx& c) {
+    compute(c);
+    std::vector<double> f(70);
+    for (int r = 1; r <= 70; ++r) f[r - 1] = c.sel.fcas(r, 1);
+    return f;
+}
+
+// Equation of row r of element 1 (node (r-1)/7 + 1, parameter (r-1)%7 + 1).
+inline int element_equation(const Ctx& c, int r) { return c.mdl.dof(c.mdl.inc(1, (r - 1) / 7 + 1), (r - 1) % 7 + 1); }
 
 // Largest absolute entry of the element force.
 inline double max_force(const Ctx& c, int iel = 1) {
