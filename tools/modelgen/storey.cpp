@@ -178,8 +178,8 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
             rd.begin();
             for (int k = 0; k < 4; ++k) {
                 const std::string c = "corner " + num(k + 1) + " of slab patch " + num(p);
-                rd.get(xc[k], "x of " + c);
-                rd.get(yc[k], "y of " + c);
+                fort::get_finite(rd, xc[k], "x of " + c);
+                fort::get_finite(rd, yc[k], "y of " + c);
             }
             mesh_patch(st, w, p, xc, yc, zc);
         } else {
@@ -237,7 +237,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
             rd.get(w.icond1(k), "icond1 (end code at the first end" + mk + ")");
             rd.get(w.icond2(k), "icond2 (end code at the second end" + mk + ")");
             rd.get(w.isecbar(k), "isecbar (section type" + mk + ")");
-            rd.get(w.qbar(k), "qbar (distributed load" + mk + ")");
+            fort::get_finite(rd, w.qbar(k), "qbar (distributed load" + mk + ")");
             if (w.nelbar(k) < 1) rd.fail("nelbar (frame elements" + mk + ") must be at least 1, found " + num(w.nelbar(k)));
             nfnos += static_cast<long long>(w.nelbar(k)) * st.nintp + 1;
             nelpb += w.nelbar(k);
@@ -254,12 +254,12 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
         for (int line = 1; line <= nbar; ++line) {
             const int k = indexed_line(rd, items, "member");
             const std::string mk = " of member " + num(k);
-            rd.get(w.xini(k), "xa (first end" + mk + ")");
-            rd.get(w.yini(k), "ya (first end" + mk + ")");
-            rd.get(w.zini(k), "za (first end" + mk + ")");
-            rd.get(w.xfim(k), "xb (second end" + mk + ")");
-            rd.get(w.yfim(k), "yb (second end" + mk + ")");
-            rd.get(w.zfim(k), "zb (second end" + mk + ")");
+            fort::get_finite(rd, w.xini(k), "xa (first end" + mk + ")");
+            fort::get_finite(rd, w.yini(k), "ya (first end" + mk + ")");
+            fort::get_finite(rd, w.zini(k), "za (first end" + mk + ")");
+            fort::get_finite(rd, w.xfim(k), "xb (second end" + mk + ")");
+            fort::get_finite(rd, w.yfim(k), "yb (second end" + mk + ")");
+            fort::get_finite(rd, w.zfim(k), "zb (second end" + mk + ")");
             rd.get(w.keybar(k), "keybar (key node" + mk + ")");
             rd.get(w.oribar(k), "oribar (orientation code" + mk + ")");
             // Key node numbers count from 1; a 0 would name a key node of a storey below
@@ -318,7 +318,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
         for (int line = 1; line <= st.nkeyb; ++line) {
             const int k = indexed_line(rd, items, "key node");
             const std::string what = "the coordinates x, y, z of key node " + num(k);
-            for (int c = 2; c >= 0; --c) rd.get(st.xyzkb(3 * k - c), what);
+            for (int c = 2; c >= 0; --c) fort::get_finite(rd, st.xyzkb(3 * k - c), what);
         }
     }
 
@@ -334,12 +334,12 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
         for (int line = 1; line <= st.ncargb; ++line) {
             const int k = indexed_line(rd, items, "load point");
             const std::string q = " of load point " + num(k);
-            rd.get(st.xcargb(k), "x" + q);
-            rd.get(st.ycargb(k), "y" + q);
-            rd.get(st.fx1b(k), "fx1 (force x at the first repetition" + q + ")");
-            rd.get(st.fy1b(k), "fy1 (force y at the first repetition" + q + ")");
-            rd.get(st.fxnb(k), "fxn (force x at the last repetition" + q + ")");
-            rd.get(st.fynb(k), "fyn (force y at the last repetition" + q + ")");
+            fort::get_finite(rd, st.xcargb(k), "x" + q);
+            fort::get_finite(rd, st.ycargb(k), "y" + q);
+            fort::get_finite(rd, st.fx1b(k), "fx1 (force x at the first repetition" + q + ")");
+            fort::get_finite(rd, st.fy1b(k), "fy1 (force y at the first repetition" + q + ")");
+            fort::get_finite(rd, st.fxnb(k), "fxn (force x at the last repetition" + q + ")");
+            fort::get_finite(rd, st.fynb(k), "fyn (force y at the last repetition" + q + ")");
         }
     }
 

@@ -88,6 +88,10 @@ TEST(ModelgenRun, BadValuesStopAtTheirLine) {
         {23, "1 3 3 -3 3 3 0 0 0", "keybar (key node of member 1) must be at least 1"},
         {27, "2 10 10 0", "key node 2 is outside 1..1"},
         {32, "1 3 3 10 0 30 x", "fyn"},
+        // The reader takes inf and nan as reals; no coordinate or load may be one.
+        {32, "1 3 3 10 0 nan 0", "finite real number for fxn"},
+        {23, "1 3 inf -3 3 3 0 1 0", "finite real number for ya"},
+        {14, "0 0 3 0 3 NaN 0 3", "finite real number for y of corner 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
