@@ -114,6 +114,8 @@ void Reader::group2() {
         int code = 0;
         double x = 0, y = 0;
         rd_.read(item(code, "reference point code"), item(x, "reference point x"), item(y, "reference point y"));
+        fort::check_finite(rd_, x, "reference point x");
+        fort::check_finite(rd_, y, "reference point y");
         f_.iptref(s) = code;
         f_.xref(s) = x;
         f_.yref(s) = y;
@@ -216,6 +218,7 @@ void Reader::node_list(int s, int j, fort::Arr3<double>& a1, fort::Arr3<double>&
             rd_.read(item(n, "node number"), item(a, "first value"), item(b, "second value"), item(cc, "third value"));
         else
             rd_.read(item(n, "node number"), item(a, "first value"), item(b, "second value"));
+        for (const double v : {a, b, cc}) fort::check_finite(rd_, v, "a value of section " + num(s) + " in " + group);
         fort::check_range(rd_, n, 1, nn, "section " + num(s) + ": node number in " + group);
         seen.take(n);
         a1(s, n, j) = a;
@@ -255,6 +258,8 @@ void Reader::group5() {
             int n = 0;
             double x1 = 0, x2 = 0;
             rd_.read(item(n, "node number"), item(x1, "x1 (eta)"), item(x2, "x2 (delta)"));
+            fort::check_finite(rd_, x1, "x1 (eta)");
+            fort::check_finite(rd_, x2, "x2 (delta)");
             fort::check_range(rd_, n, 1, nn, "section " + num(s) + ": node number in the node coordinates");
             nodes.take(n);
             f_.x1sec(s, n) = x1;
@@ -324,6 +329,7 @@ void Reader::group9() {
         double v[8] = {};
         rd_.read(item(m, "material number"), item(v[0], "ex"), item(v[1], "ey"), item(v[2], "ez"), item(v[3], "mix"),
                  item(v[4], "mi"), item(v[5], "miz"), item(v[6], "ro"), item(v[7], "dilatacao termica"));
+        for (const double c : v) fort::check_finite(rd_, c, "the elastic constants of material " + num(m));
         fort::check_range(rd_, m, 1, f_.nmatp, "material number in the elastic constants");
         if (v[3] + 1.0 == 0.0)
             bad("material " + num(m) + ": the Poisson ratio mix of -1 leaves no shear modulus E / (2 (1 + mix))");
@@ -350,6 +356,7 @@ void Reader::group10() {
         int m = 0;
         double a = 0, b = 0, cc = 0;
         rd_.read(item(m, "material number"), item(a, "rgixy"), item(b, "rgixz"), item(cc, "rgiyz"));
+        for (const double c : {a, b, cc}) fort::check_finite(rd_, c, "the shear moduli of material " + num(m));
         fort::check_range(rd_, m, 1, f_.nmatp, "material number in the shear moduli");
         seen.take(m);
         f_.rgixyp(m) = a;
@@ -437,6 +444,7 @@ void Reader::group13() {
                 double c1 = 0, c2 = 0, c3 = 0, c4 = 0;
                 rd_.read(item(c1, "tensile stress"), item(c2, "tensile strain"), item(c3, "compressive stress"),
                          item(c4, "compressive strain"));
+                for (const double c : {c1, c2, c3, c4}) fort::check_finite(rd_, c, "a point of a stress-strain curve");
                 d.ts(m, k) = c1;
                 d.strain(m, 1, k) = c2;
                 d.cs(m, k) = c3;

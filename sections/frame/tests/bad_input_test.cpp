@@ -123,6 +123,16 @@ TEST(FrameSectionBadInput, EveryFaultStopsWithFileLineAndWhat) {
              return long(after(l, "triangulo e incidencia") + 2);
          },
          "section 1, triangle 2: zero or negative area"},
+        // The reader takes inf and nan as reals; no coordinate or constant may be one.
+        {"reference point not finite",
+         [](auto& l) { auto i = after(l, "ponto de referencia"); l[i] = "0 0 nan"; return long(i + 1); },
+         "finite real number for reference point y"},
+        {"node coordinate not finite",
+         [](auto& l) { auto i = after(l, "no x1 x2"); l[i] = "1 inf 0"; return long(i + 1); },
+         "finite real number for x1 (eta)"},
+        {"elastic constant not finite",
+         [](auto& l) { auto i = after(l, "mate ex ey ez mix mi miz ro dil"); l[i] = "1 2e11 2e11 NaN 0.3 0.3 0.3 7850 1.2e-5"; return long(i + 1); },
+         "the elastic constants of material 1"},
         {"value of the wrong kind",
          [](auto& l) { l[1] = "1 x"; return 2L; },
          "expected an integer for nmatp"},
