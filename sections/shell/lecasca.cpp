@@ -200,8 +200,8 @@ void lecasca(Ctx& c) {
         rd.begin();
         const int t = fort::read_in_range(rd, 1, s.nexc, "layer type number");
         s.linha.espes(t) = rd.line_number();
-        rd.get(s.espessura(t), "the thickness of the layer type");
-        rd.get(s.excentricidade(t), "the eccentricity of the layer type");
+        fort::get_finite(rd, s.espessura(t), "the thickness of the layer type");
+        fort::get_finite(rd, s.excentricidade(t), "the eccentricity of the layer type");
         out.fmt(fmt_a, {t, s.espessura(t), s.excentricidade(t)});
     }
     // The thickness of a layer that some section type uses must be positive: the layer sums and
@@ -280,14 +280,14 @@ void lecasca(Ctx& c) {
         rd.begin();
         const int m = fort::read_in_range(rd, 1, s.nmat, "material number");
         s.linha.elast(m) = rd.line_number();
-        rd.get(s.ex(m), "ex");
-        rd.get(s.ey(m), "ey");
-        rd.get(s.ez(m), "ez");
-        rd.get(s.mix(m), "mix");
-        rd.get(s.miy(m), "miy");
-        rd.get(s.miz(m), "miz");
-        rd.get(s.ro(m), "ro");
-        rd.get(s.dilatacao(m), "dilatacao");
+        fort::get_finite(rd, s.ex(m), "ex");
+        fort::get_finite(rd, s.ey(m), "ey");
+        fort::get_finite(rd, s.ez(m), "ez");
+        fort::get_finite(rd, s.mix(m), "mix");
+        fort::get_finite(rd, s.miy(m), "miy");
+        fort::get_finite(rd, s.miz(m), "miz");
+        fort::get_finite(rd, s.ro(m), "ro");
+        fort::get_finite(rd, s.dilatacao(m), "dilatacao");
         out.fmt(fmt_b, {m, s.ex(m), s.ey(m), s.ez(m), s.mix(m), s.miy(m), s.miz(m), s.ro(m), s.dilatacao(m)});
     }
     require_used_materials(s, rd, s.linha.elast, "moduli group (mate,ex,ey,ez,...)");
@@ -300,9 +300,9 @@ void lecasca(Ctx& c) {
         rd.begin();
         const int m = fort::read_in_range(rd, 1, s.nmat, "material number");
         s.linha.cisal(m) = rd.line_number();
-        rd.get(s.rgixy(m), "rgixy");
-        rd.get(s.rgixz(m), "rgixz");
-        rd.get(s.rgiyz(m), "rgiyz");
+        fort::get_finite(rd, s.rgixy(m), "rgixy");
+        fort::get_finite(rd, s.rgixz(m), "rgixz");
+        fort::get_finite(rd, s.rgiyz(m), "rgiyz");
         out.fmt(fmt_b, {m, s.rgixy(m), s.rgixz(m), s.rgiyz(m)});
     }
     require_used_materials(s, rd, s.linha.cisal, "shear moduli group (mate,rgixy,rgixz,rgiyz)");
@@ -315,9 +315,9 @@ void lecasca(Ctx& c) {
         rd.begin();
         const int m = fort::read_in_range(rd, 1, s.nmat, "material number");
         s.linha.direc(m) = rd.line_number();
-        rd.get(s.nexp(m, 1), "n1");
-        rd.get(s.nexp(m, 2), "n2");
-        rd.get(s.nexp(m, 3), "n3");
+        fort::get_finite(rd, s.nexp(m, 1), "n1");
+        fort::get_finite(rd, s.nexp(m, 2), "n2");
+        fort::get_finite(rd, s.nexp(m, 3), "n3");
         out.fmt(fmt_b, {m, s.nexp(m, 1), s.nexp(m, 2), s.nexp(m, 3)});
     }
     require_used_materials(s, rd, s.linha.direc, "orientation group (mate,n1,n2,n3)");
@@ -365,11 +365,11 @@ void lecasca(Ctx& c) {
             rd.skip();
             for (int j = 1; j <= s.npts(m) + 1; ++j) {
                 rd.begin();
-                rd.get((*ta[T])(m, j), "a tensile stress");
+                fort::get_finite(rd, (*ta[T])(m, j), "a tensile stress");
                 if (j == 1) first_row[T] = rd.line_number();
-                rd.get((*tb[T])(m, 1, j), "a tensile strain");
-                rd.get((*tc[T])(m, j), "a compressive stress");
-                rd.get((*tb[T])(m, 2, j), "a compressive strain");
+                fort::get_finite(rd, (*tb[T])(m, 1, j), "a tensile strain");
+                fort::get_finite(rd, (*tc[T])(m, j), "a compressive stress");
+                fort::get_finite(rd, (*tb[T])(m, 2, j), "a compressive strain");
             }
         }
         for (int T = 0; T < 3; ++T) {

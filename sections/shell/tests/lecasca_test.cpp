@@ -223,6 +223,13 @@ TEST(ShellSectionReader, RecordOrderDuplicatesAndMissingItems) {
          "material 2, curve of direction x: expected positive tensile and compressive yield stresses"},
         {"text where a number belongs", "2 40000 10000", "2 40000 abc", nullptr, "2 40000 abc", 1,
          "expected a real number for ey, found 'abc'"},
+        // The reader takes inf and nan as reals; no thickness, modulus or curve point may be one.
+        {"infinite thickness", "3 0.04 0.0", "3 inf 0.0", nullptr, "3 inf 0.0", 1,
+         "finite real number for the thickness of the layer type"},
+        {"modulus not a number", "2 40000 10000", "2 40000 nan", nullptr, "2 40000 nan", 1,
+         "finite real number for ey"},
+        {"curve strain not a number", "500 0.0125 250 0.00625\ncurva y\n60", "500 NaN 250 0.00625\ncurva y\n60",
+         nullptr, "500 NaN 250 0.00625", 1, "finite real number for a tensile strain"},
         // Counts beyond the lines left in the file stop before tables are sized for them.
         {"huge section type count", "numero de tipos de secao\n2", "numero de tipos de secao\n2000000000", nullptr,
          "2000000000", 1, "the number of section types 2000000000 is more than the"},
