@@ -1,6 +1,7 @@
 #include "model/lepav.hpp"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/incid.hpp"
@@ -184,7 +185,7 @@ void read_section_types_of(Ctx& c, const std::string& kind, const char* caption,
         items.take(k);
         const std::string el = " of " + kind + " element " + std::to_string(k);
         rd.get(isec(k), "the section type" + el);
-        rd.get(damp(k), "the damping coefficient" + el);
+        fort::get_finite(rd, damp(k), "the damping coefficient" + el);
         fort::check_range(rd, isec(k), ntypes, "the section type" + el + ": " + kind + " section type");
         out.list({k, isec(k), damp(k)});
     }
@@ -225,7 +226,7 @@ void read_initial_velocities(Ctx& c) {
         echo.assign(1, Val(k));
         for (int j = 1; j <= m.ndofn(k); ++j) {
             double& v = m.vcur(m.dof(k, j));
-            rd.get(v, "the velocity of parameter " + std::to_string(j) + " of node " + std::to_string(k));
+            fort::get_finite(rd, v, "the velocity of parameter " + std::to_string(j) + " of node " + std::to_string(k));
             echo.emplace_back(v);
         }
         out.fmt(fvel, echo);
@@ -240,6 +241,8 @@ void read_impact_cube(Ctx& c) {
     out.list({"coordenadas para impacto"});
     rd.read(item(m.xc, "xc (centre of the impact cube)"), item(m.yc, "yc (centre of the impact cube)"),
             item(m.zc, "zc (centre of the impact cube)"), item(m.dc, "dc (half edge of the impact cube)"));
+    for (const auto& [v, what] : {std::pair{m.xc, "xc"}, {m.yc, "yc"}, {m.zc, "zc"}, {m.dc, "dc"}})
+        fort::check_finite(rd, v, std::string(what) + " (impact cube)");
     out.list({"xc,yc,zc,dc"});
     out.list({m.xc, m.yc, m.zc, m.dc});
 }

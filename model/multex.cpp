@@ -74,8 +74,8 @@ void lemultex(Ctx& c) {
             rd.get(k, "a node number of the expanded mesh");
             items.take(k);
             const std::string what = "the coordinates x, y, z of node " + std::to_string(k);
-            rd.get(m.coordex(3 * k - 2), what);
-            rd.get(m.coordex(3 * k - 1), what);
+            fort::get_finite(rd, m.coordex(3 * k - 2), what);
+            fort::get_finite(rd, m.coordex(3 * k - 1), what);
             fort::get_finite(rd, m.coordex(3 * k), what);
             out.fmt(fxyz, {k, m.coordex(3 * k - 2), m.coordex(3 * k - 1), m.coordex(3 * k)});
         }

@@ -552,9 +552,11 @@ const BadCase bad_cases[] = {
     {"CoordinateNotANumber", 's', 'p', 32, "3 2.0 abc 0", 32, "the coordinates x, y, z of node 3"},
     // The reader takes inf and nan as reals; no coordinate may be one.
     {"CoordinateInfinite", 's', 'p', 32, "3 2.0 inf 0", 32, "finite real number for the coordinates x, y, z of node 3"},
-    {"ExpandedCoordinateNaN", 's', 'm', 13, "3 2.0 0 nan", 13, "finite real number for the coordinates x, y, z of node 3"},
+    {"ExpandedCoordinateNaN", 's', 'm', 13, "3 nan 0 0", 13, "finite real number for the coordinates x, y, z of node 3"},
+    {"ExpandedCoordinateInfinite", 's', 'm', 13, "3 2.0 -inf 0", 13, "finite real number for the coordinates x, y, z of node 3"},
     {"KeyNodeCoordinateNaN", 'f', 'p', 38, "1 3.0 NaN 5.0", 38, "finite real number for y of key node 1"},
     {"SectionElementOutOfRange", 's', 'p', 51, "5 2 0.0", 51, "shell element 5 is outside 1..2"},
+    {"DampingNotFinite", 's', 'p', 51, "2 1 nan", 51, "finite real number for the damping coefficient"},
     {"ExpandedShellElementOutOfRange", 's', 'm', 5, gen_shell_line(3, triA), 5, "shell element 3"},
     {"ExpandedNodeOutOfRange", 's', 'm', 6, "2 13 10 7 4 14 11 8 15 12 17", 6, "expanded-mesh node number 17"},
     {"KeyNodeOutOfRange", 'f', 'p', 22, "2 4 5 6 7 2 1", 22, "key node of frame element 2: key node number 2"},
