@@ -509,10 +509,14 @@ CaseResult pinched_cylinder(const Env& env) {
                       "same path and 16 x 16 gives 37.53 at 0.15.");
     r.notes.push_back("Finding (open): the first row and the support and load conventions agree (a quarter of the "
                       "point force; 0.05 Pmax within 0.7 % on every mesh), but the converged path is 2.5 % more "
-                      "flexible at 0.10 Pmax and about 5 % at 0.15 Pmax, where it crosses small snaps as the dent "
-                      "under the load grows (jumps near 0.09 and 0.12 Pmax; the 0.15 value depends on the mesh and "
-                      "the step). Holding also the director's tilt along the diaphragm (skew supports on the edge) "
-                      "changed 0.05 and 0.10 Pmax by less than 0.01 % with 12 x 12 cells; holding the axial "
+                      "flexible at 0.10 Pmax and about 5 % at 0.15 Pmax. With 150 or 300 steps the path is the same "
+                      "as with 30 steps up to 0.149 Pmax, smooth, 4-6 iterations a step: the 0.10 row lies before "
+                      "any limit point. The first limit point is between 0.149 and 0.1495 Pmax (16 x 16 cells): "
+                      "the 0.15 row lies just past it and the last of 30 steps jumps to a state past the snap. "
+                      "The linear flexibility (P = 1e-5 Pmax) is w E h / P = 166.0 against the classical 164.2 of "
+                      "the same geometry (+1.1 %); the cells split along the other diagonal give 9.60 / 23.62 at "
+                      "0.05 / 0.10 Pmax. Holding also the director's tilt along the diaphragm (skew supports on the "
+                      "edge) changed 0.05 and 0.10 Pmax by less than 0.01 % with 12 x 12 cells; holding the axial "
                       "displacement there too gives 5.31 at 0.05 Pmax (ruled out). Not settled: the reference's own "
                       "mesh, or the element at large local bending.");
     return r;
