@@ -71,6 +71,7 @@ void read_patch_line(ListReader& rd, BlockWork& w, int p, const char* kind) {
             item(w.ndiv2(p), "ndiv2 (cells along the second side of " + pn + ")"),
             item(w.idiag(p), "idiag (diagonal choice of " + pn + ")"), item(w.ipsec(p), "ipsec (section type of " + pn + ")"),
             item(w.qpat(p), "qpat (distributed load of " + pn + ")"));
+    fort::check_finite(rd, w.qpat(p), "qpat (distributed load of " + pn + ")");
     // The grid parameters divide by the cell counts.
     if (w.ndiv1(p) < 1 || w.ndiv2(p) < 1)
         rd.fail("ndiv1 and ndiv2 of " + pn + " must be at least 1, found " + num(w.ndiv1(p)) + " and " +
@@ -134,6 +135,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     rd.skip("the comment line before noel, nlaje, pedir of " + bn);
     rd.read(item(st.noel, "noel (nodes along a side of a shell element)"), item(st.nlaje, "nlaje (slab patches)"),
             item(st.pedir, "pedir (storey height)"));
+    fort::check_finite(rd, st.pedir, "pedir (storey height)");
     // The shell element of the analysis program is the 10-node cubic triangle.
     if (st.noel != 4) rd.fail("noel (nodes along a side of a shell element) must be 4, found " + num(st.noel));
     check_items(rd, st.nlaje, "nlaje (slab patches)");
@@ -188,6 +190,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
             rd.skip("the comment line before the ends of " + pn);
             rd.read(item(x1, "x1 (end 1 of " + pn + ")"), item(y1, "y1 (end 1 of " + pn + ")"),
                     item(x2, "x2 (end 2 of " + pn + ")"), item(y2, "y2 (end 2 of " + pn + ")"));
+            for (const double v : {x1, y1, x2, y2}) fort::check_finite(rd, v, "the ends of " + pn);
             const double L = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
             if (!(L > 0.0)) rd.fail("two distinct ends of " + pn + " (the wall stands on the segment between them)");
             // Local corners (u, w) along the wall and over the height, mapped, then placed in plan.

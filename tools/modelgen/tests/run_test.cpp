@@ -92,6 +92,9 @@ TEST(ModelgenRun, BadValuesStopAtTheirLine) {
         {32, "1 3 3 10 0 nan 0", "finite real number for fxn"},
         {23, "1 3 inf -3 3 3 0 1 0", "finite real number for ya"},
         {14, "0 0 3 0 3 NaN 0 3", "finite real number for y of corner 3"},
+        {6, "4 1 inf", "finite real number for pedir"},
+        {10, "1 1 1 1 nan", "finite real number for qpat"},
+        {16, "0 0 inf 0", "finite real number for the ends of wall patch 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
