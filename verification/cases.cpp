@@ -504,7 +504,10 @@ CaseResult pinched_cylinder(const Env& env) {
                       "displacements held, director free.");
     r.notes.push_back("Mesh study, w at 0.05 / 0.10 / 0.15 Pmax (reference 9.561 / 23.164 / 36.208), uniform cells, "
                       "30 steps: 8 x 8: 9.47 / 21.51 / 26.72; 12 x 12: 9.58 / 23.20 / 33.53; 16 x 16: 9.62 / 23.72 / "
-                      "39.28; 20 x 20: 9.63 / 23.74 / 37.97. Cells graded towards the load were stiffer (12 x 12: "
+                      "39.28; 20 x 20: 9.63 / 23.74 / 37.97; 24 x 24: 9.63 / 23.76 / 41.45; 28 x 28: 9.64 / 23.79 / 43.97 "
+                      "(past the snap). Five thickness points instead of three: 23.723 at 0.10. Linear flexibility "
+                      "w E h / P with 8 / 12 / 16 / 24 / 32 cells: 159.3 / 164.8 / 165.9 / 166.5 / 166.6 (classical "
+                      "thin shell 164.2). Cells graded towards the load were stiffer (12 x 12: "
                       "21.52 at 0.10: the grading distorts the cubic triangles). With 60 steps 12 x 12 gives the "
                       "same path and 16 x 16 gives 37.53 at 0.15.");
     r.notes.push_back("Finding (open): the first row and the support and load conventions agree (a quarter of the "
@@ -517,8 +520,13 @@ CaseResult pinched_cylinder(const Env& env) {
                       "the same geometry (+1.1 %); the cells split along the other diagonal give 9.60 / 23.62 at "
                       "0.05 / 0.10 Pmax. Holding also the director's tilt along the diaphragm (skew supports on the "
                       "edge) changed 0.05 and 0.10 Pmax by less than 0.01 % with 12 x 12 cells; holding the axial "
-                      "displacement there too gives 5.31 at 0.05 Pmax (ruled out). Not settled: the reference's own "
-                      "mesh, or the element at large local bending.");
+                      "displacement there too gives 5.31 at 0.05 Pmax (ruled out). With the transverse shear moduli "
+                      "doubled the linear flexibility equals the thin-shell value (164.6) and the 0.10 row is 23.61 "
+                      "(+1.9 %); tripled, 23.56 (+1.7 %) and no limit point before 0.15 Pmax (34.51, -4.7 %): about "
+                      "0.6 of the 2.4 points are the shear flexibility under the point force, and the limit load "
+                      "is sensitive to small differences of stiffness (d ln w / d ln P = 1.4 at 0.10 Pmax). Not "
+                      "settled: the reference's own mesh and element against this element at large local "
+                      "bending.");
     return r;
 }
 
