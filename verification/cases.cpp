@@ -524,7 +524,9 @@ CaseResult pinched_cylinder(const Env& env) {
                       "doubled the linear flexibility equals the thin-shell value (164.6) and the 0.10 row is 23.61 "
                       "(+1.9 %); tripled, 23.56 (+1.7 %) and no limit point before 0.15 Pmax (34.51, -4.7 %): about "
                       "0.6 of the 2.4 points are the shear flexibility under the point force, and the limit load "
-                      "is sensitive to small differences of stiffness (d ln w / d ln P = 1.4 at 0.10 Pmax). Not "
+                      "is sensitive to small differences of stiffness (d ln w / d ln P = 1.4 at 0.10 Pmax); a radial "
+                      "imperfection of 0.05 h in the ovalising shape changes the 0.10 row by 0.1 % but moves the "
+                      "limit point past 0.15 Pmax (34.78 there). Not "
                       "settled: the reference's own mesh and element against this element at large local "
                       "bending.");
     return r;
