@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -210,6 +212,115 @@ TEST(FrameEndSection, PlaneModeMovesTheSectionByTheFileShape) {
                 EXPECT_NEAR(f.posp2(1, 1, j, q), -(x2 + d[1]), tol) << amp << " " << j << " " << q;
                 EXPECT_NEAR(f.posp1(1, 1, j, q), x1 + d[0], tol) << amp << " " << j << " " << q;
             }
+    }
+}
+
+// Warping modes beyond the first (one and two of them) with a plane mode: every section field of
+// every mode is set by hand to its own linear function of the node position (the cubic triangle
+// gives it back at any point), every parameter of the two element nodes to its own value, and the
+// current position of each section node at the end is rebuilt here from the member's kinematics
+// with the values of the last node (the first node's values must not enter):
+//   x0 + g1 x2 (1 + a1 x2) + g2 x1 (1 + a2 x1) + (g2 x g1) sum_m A_m w_m
+//      + (c1 P + b2) P g1 + (c2 P + b1) P g2 + sum_{m >= 2} [(e_m Q_m + f_m) Q_m g1 + (h_m Q_m + r_m) Q_m g2]
+// where the node parameters are laid out as x0, a1, g1, a2, g2 (1..11), then A_1..A_n (warping
+// amplitudes), Q_2..Q_n (their in-plane companions), P_1 (plane mode), n warping modes in all.
+TEST(FrameEndSection, WarpingModesPlaceTheSection) {
+    using V3 = std::array<double, 3>;
+    // end node: x0, a1, g1, a2, g2 and two sets of mode amplitudes (A_1..3, Q_2..3, P_1)
+    const V3 x0{2.1, 0.3, -0.2}, g1{0.2, -1.1, 0.3}, g2{-0.1, 0.4, 0.9};
+    const double a1 = 0.15, a2 = -0.25;
+    struct Amplitudes {
+        std::array<double, 3> A;
+        std::array<double, 2> Q;  // modes 2 and 3
+        double P;
+    };
+    const Amplitudes sets[] = {{{0.3, -0.7, 0.45}, {0.6, -0.35}, 0.8}, {{-0.2, 0.5, 0.9}, {-0.8, 0.25}, -0.6}};
+    for (int extra_modes : {1, 2}) {
+        Member s;
+        s.mesh = frametest::rectangle(0.3, 0.5, 1, 1);
+        s.notp = 2;
+        s.ng1 = 2;
+        s.length = 2.0;
+        s.modes.plane.push_back({[](double x, double y) { return std::array<double, 2>{x, y}; },
+                                 [](double x, double y) { return std::array<double, 2>{x, y}; }});
+        for (int k = 0; k < extra_modes; ++k)
+            s.modes.warping.push_back([](double x, double y) { return std::array<double, 3>{x, y, 0.0}; });
+        FrameRun r;
+        ASSERT_EQ(r.setup(s), 0) << r.console();
+        Ctx& c = *r.c;
+        auto& m = c.mdl;
+        auto& f = c.fcs;
+        const int nw = s.nmodemp(), nd = s.ndofp();
+        ASSERT_EQ(f.nmodemp, nw);
+        ASSERT_EQ(f.nmodpl, 1);
+
+        // section fields: field of array a, mode k = c0 + c1 x1 + c2 x2, coefficients drawn once
+        std::mt19937 gen(11);
+        std::uniform_real_distribution<double> u(-1.0, 1.0);
+        std::map<std::pair<const void*, int>, V3> coef;
+        auto set_field = [&](fort::Arr3<double>& a, int k) {
+            const V3 k3{u(gen), u(gen), u(gen)};
+            coef[{&a, k}] = k3;
+            for (int n = 1; n <= f.nnosec(1); ++n) a(1, n, k) = k3[0] + k3[1] * f.x1sec(1, n) + k3[2] * f.x2sec(1, n);
+        };
+        for (int k = 1; k <= nw; ++k)
+            for (auto* a : {&f.wmod3, &f.wmodp1, &f.wmodp2, &f.wmodp3, &f.wmodp4}) set_field(*a, k);
+        for (auto* a : {&f.cyp1, &f.cyp2, &f.by1, &f.by2}) set_field(*a, 1);
+        auto val = [&](const fort::Arr3<double>& a, int k, double x1, double x2) {
+            const V3& k3 = coef.at({&a, k});
+            return k3[0] + k3[1] * x1 + k3[2] * x2;
+        };
+
+        for (const Amplitudes& am : sets) {
+            // parameters of the two nodes, rows 1..nd; the first node gets values of its own
+            std::vector<double> end(nd + 1, 0.0), first(nd + 1, 0.0);
+            for (int i = 0; i < 3; ++i) {
+                end[1 + i] = x0[i];
+                end[5 + i] = g1[i];
+                end[9 + i] = g2[i];
+            }
+            end[4] = a1;
+            end[8] = a2;
+            for (int k = 1; k <= nw; ++k) end[11 + k] = am.A[k - 1];
+            for (int k = 2; k <= nw; ++k) end[nw + 10 + k] = am.Q[k - 2];
+            end[2 * nw + 11] = am.P;
+            ASSERT_EQ(2 * nw + 11, nd);
+            for (int a = 1; a <= nd; ++a) first[a] = 1.5 + 0.1 * a;
+            for (int k = 1; k <= 2; ++k) {
+                const auto& p = k == 1 ? first : end;
+                for (int a = 1; a <= nd; ++a) {
+                    const bool vec = (a >= 5 && a <= 7) || (a >= 9 && a <= 11);  // stored as increments
+                    m.qcur(m.dof(m.incp(1, k), a)) = vec ? p[a] - m.xp(1, a, k) : p[a];
+                    if (a >= 12) c.fel.wkf1(a, k) = p[a];
+                }
+            }
+            for (auto* a : {&f.posp6, &f.posp5, &f.posp4, &f.posp3, &f.posp2, &f.posp1}) a->fill(0.0);
+            m.iel = 1;
+            extra::geosecp(c);
+
+            const V3 gx{g2[1] * g1[2] - g2[2] * g1[1], g2[2] * g1[0] - g2[0] * g1[2], g2[0] * g1[1] - g2[1] * g1[0]};
+            for (int j = 1; j <= f.nelsec(1); ++j)
+                for (int q = 1; q <= 10; ++q) {
+                    const auto [x1, x2] = node_xy(c, j, q);
+                    double w = 0.0;  // axial offset per unit length of g2 x g1
+                    for (int k = 1; k <= nw; ++k) w += am.A[k - 1] * val(f.wmod3, k, x1, x2);
+                    // in-plane offsets along g1 (with x2) and g2 (with x1)
+                    double s1 = x2 * (1 + a1 * x2), s2 = x1 * (1 + a2 * x1);
+                    s1 += (val(f.cyp1, 1, x1, x2) * am.P + val(f.by2, 1, x1, x2)) * am.P;
+                    s2 += (val(f.cyp2, 1, x1, x2) * am.P + val(f.by1, 1, x1, x2)) * am.P;
+                    for (int k = 2; k <= nw; ++k) {
+                        const double Q = am.Q[k - 2];
+                        s1 += (val(f.wmodp3, k, x1, x2) * Q + val(f.wmodp1, k, x1, x2)) * Q;
+                        s2 += (val(f.wmodp4, k, x1, x2) * Q + val(f.wmodp2, k, x1, x2)) * Q;
+                    }
+                    const bool corner = q == 1 || q == 4 || q == 10;
+                    const double tol = corner ? 1e-12 : 1e-7;
+                    const double got[3] = {f.posp3(1, 1, j, q), f.posp2(1, 1, j, q), f.posp1(1, 1, j, q)};
+                    for (int i = 0; i < 3; ++i)
+                        EXPECT_NEAR(got[i], x0[i] + s1 * g1[i] + s2 * g2[i] + w * gx[i], tol)
+                            << "modes " << nw << " P " << am.P << " triangle " << j << " node " << q << " comp " << i;
+                }
+        }
     }
 }
 
