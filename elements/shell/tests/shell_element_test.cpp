@@ -18,15 +18,7 @@ double gentle_bend(double x, double y) { return 0.08 * x * x - 0.05 * x * y + 0.
 
 // A curved element with two eccentric layers of different materials.
 Model curved_two_layers() {
-    Model md = one_element({1.2, 0.1, 0.0}, {0.2, 0.9, 0.1}, {0.0, 0.0, 0.0}, gentle_bend);
-    Material m2;
-    m2.E = 7.0e10;
-    m2.nu = 0.25;
-    m2.dir[0] = 0.3;
-    m2.dir[1] = 1.0;
-    md.mats.push_back(m2);
-    md.layers = {Layer{0.02, -0.012, 1}, Layer{0.03, 0.013, 2}};
-    return md;
+    return with_two_eccentric_layers(one_element({1.2, 0.1, 0.0}, {0.2, 0.9, 0.1}, {0.0, 0.0, 0.0}, gentle_bend), 0.3);
 }
 
 Model flat_one_layer() {

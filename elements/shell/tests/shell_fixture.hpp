@@ -32,6 +32,19 @@ inline Model one_element(const std::array<double, 3>& p1, const std::array<doubl
     return md;
 }
 
+// Two eccentric layers of different materials on the element: material 1 as given, material 2
+// with E = 7e10 and nu = 0.25, its orientation direction at (dir_x, 1, 0).
+inline Model with_two_eccentric_layers(Model md, double dir_x) {
+    Material m2;
+    m2.E = 7.0e10;
+    m2.nu = 0.25;
+    m2.dir[0] = dir_x;
+    m2.dir[1] = 1.0;
+    md.mats.push_back(m2);
+    md.layers = {Layer{0.02, -0.012, 1}, Layer{0.03, 0.013, 2}};
+    return md;
+}
+
 // The model read and set up (no stage): ready for element calls with the given Newmark data.
 inline std::unique_ptr<Run> set_up(const Model& md, double gama = 1.0) {
     auto r = run(md);

@@ -24,15 +24,7 @@ double bowl(double x, double y) { return 0.10 * x * x - 0.04 * x * y + 0.06 * y 
 // A doubly curved element with two eccentric layers of different materials, the second
 // oriented at an angle to the first.
 Model curved_two_layers() {
-    Model md = one_element({1.1, 0.1, 0.05}, {0.15, 0.95, 0.1}, {0.0, 0.0, 0.0}, bowl);
-    Material m2;
-    m2.E = 7.0e10;
-    m2.nu = 0.25;
-    m2.dir[0] = 0.4;
-    m2.dir[1] = 1.0;
-    md.mats.push_back(m2);
-    md.layers = {Layer{0.02, -0.012, 1}, Layer{0.03, 0.013, 2}};
-    return md;
+    return with_two_eccentric_layers(one_element({1.1, 0.1, 0.05}, {0.15, 0.95, 0.1}, {0.0, 0.0, 0.0}, bowl), 0.4);
 }
 
 // The same surface with one isotropic layer on it, centred.
