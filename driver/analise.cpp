@@ -242,38 +242,42 @@ void run_stages(Ctx& c) {
     }
 }
 
-int run_program(Ctx& c) {
+void analise(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
+    install_program_routines(c);  // assembly and solve of the iterations, element routines
+    open_run_files(c);
+    clock_time(d.hora0, d.min0, d.seg0, d.cent0);
+    c.io.con().list({"inicio", d.hora0, d.min0, d.seg0, d.cent0});
+
+    model::lepav(c);
+    // A model whose elements or joints have no routines in this build stops here, before any
+    // result is formed.
+    const bool routines_complete = check_routines_present(c);
+    // Node numbers the result files could not write stop the run here, before its first step.
+    if (m.nfc > 0) output::check_node_numbers(c);
+
+    ptgauss(m.ng1, m.zg1, m.wg1);
+    ptgauss(m.ng3, m.zg3, m.wg3);
+    if (m.nel != 0) shellsec::enrcas(c);
+    model::mextra(m);
+    if (m.nelp != 0) model::mextrf(m);
+    d.pi = 3.141592653589793;
+    m.fext.fill(0.0);
+    if (routines_complete && m.nel != 0) matcas(c);
+    if (routines_complete && m.nelp != 0) matpor(c);
+
+    run_stages(c);
+    report_unconverged_steps(c);
+
+    clock_time(d.hora1, d.min1, d.seg1, d.cent1);
+    end_lines(c);
+    c.io.flush_all();
+}
+
+int run_program(Ctx& c) {
     try {
-        install_program_routines(c);  // assembly and solve of the iterations, element routines
-        open_run_files(c);
-        clock_time(d.hora0, d.min0, d.seg0, d.cent0);
-        c.io.con().list({"inicio", d.hora0, d.min0, d.seg0, d.cent0});
-
-        model::lepav(c);
-        // A model whose elements or joints have no routines in this build stops here, before any
-        // result is formed.
-        const bool routines_complete = check_routines_present(c);
-        // Node numbers the result files could not write stop the run here, before its first step.
-        if (m.nfc > 0) output::check_node_numbers(c);
-
-        ptgauss(m.ng1, m.zg1, m.wg1);
-        ptgauss(m.ng3, m.zg3, m.wg3);
-        if (m.nel != 0) shellsec::enrcas(c);
-        model::mextra(m);
-        if (m.nelp != 0) model::mextrf(m);
-        d.pi = 3.141592653589793;
-        m.fext.fill(0.0);
-        if (routines_complete && m.nel != 0) matcas(c);
-        if (routines_complete && m.nelp != 0) matpor(c);
-
-        run_stages(c);
-        report_unconverged_steps(c);
-
-        clock_time(d.hora1, d.min1, d.seg1, d.cent1);
-        end_lines(c);
-        c.io.flush_all();
+        analise(c);
         return 0;
     } catch (const fort::FatalStop& e) {
         std::cerr << e.what() << '\n';

@@ -7,8 +7,12 @@
 
 namespace driver {
 
-// The whole run of the analysis program; returns the process exit status (non-zero after a
-// fatal stop, whose message has been shown on the error console and as the last line of saida).
+// The analysis program: opens the files of a run, reads the model, sets up the quadrature,
+// enrichment, extrapolation and element integrals, runs the load stages and writes the end lines.
+// A fatal stop leaves it as a fort::FatalStop.
+void analise(Ctx& c);
+// The whole run: analise, with a fatal stop's message shown on the error console and as the last
+// line of saida; returns the process exit status (non-zero after a fatal stop).
 int run_program(Ctx& c);
 
 // A file name held in 30 characters, padded with blanks (longer names are cut).

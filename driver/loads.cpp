@@ -1,5 +1,7 @@
 #include "driver/loads.hpp"
 
+#include <string>
+
 #include "common/fatal.hpp"
 #include "model/numerics.hpp"
 #include "model/topology.hpp"
@@ -94,6 +96,31 @@ void matpor(Ctx& c) {
     }
 }
 
+void m10elem(Ctx& c) {
+    auto& m = c.mdl;
+    const int e = m.iel;
+    if (e < 1 || e > m.nel)
+        throw fort::FatalStop("m10elem: shell element " + std::to_string(e) + " is outside 1.." + std::to_string(m.nel));
+    if (!c.drv.rt.shell.jac0c) throw fort::FatalStop("shell reference Jacobian jac0c is not available");
+    for (int i = 1; i <= 10; ++i)
+        for (int j = 1; j <= 10; ++j) m.m10(i, j, e) = 0.0;
+    m.icam = 1;
+    m.igauss = 1;
+    m.imat = c.scs.imatcam(m.isec(e), 1);
+    m.itec = c.scs.itecc(m.isec(e), 1);
+    for (int ig = 1; ig <= m.npgb; ++ig) {
+        m.igauss = ig;
+        m.xi = m.ptB(ig, 1);
+        m.eta = m.ptB(ig, 2);
+        model::ftri10(m);
+        m.igesp = 1;
+        m.zt = 1.0;
+        c.drv.rt.shell.jac0c(c);
+        for (int i = 1; i <= 10; ++i)
+            for (int j = 1; j <= 10; ++j) m.m10(i, j, e) += m.sf(i) * m.wB(ig) * m.detj * m.sf(j);
+    }
+}
+
 void matcas(Ctx& c) {
     auto& m = c.mdl;
     if (m.nel == 0) return;
@@ -103,23 +130,7 @@ void matcas(Ctx& c) {
         m.iel = e;
         c.drv.rt.shell.massc(c);
         m.iel = e;
-        for (int i = 1; i <= 10; ++i)
-            for (int j = 1; j <= 10; ++j) m.m10(i, j, e) = 0.0;
-        m.icam = 1;
-        m.igauss = 1;
-        m.imat = c.scs.imatcam(m.isec(e), 1);
-        m.itec = c.scs.itecc(m.isec(e), 1);
-        for (int ig = 1; ig <= m.npgb; ++ig) {
-            m.igauss = ig;
-            m.xi = m.ptB(ig, 1);
-            m.eta = m.ptB(ig, 2);
-            model::ftri10(m);
-            m.igesp = 1;
-            m.zt = 1.0;
-            c.drv.rt.shell.jac0c(c);
-            for (int i = 1; i <= 10; ++i)
-                for (int j = 1; j <= 10; ++j) m.m10(i, j, e) += m.sf(i) * m.wB(ig) * m.detj * m.sf(j);
-        }
+        m10elem(c);
     }
 }
 

@@ -19,7 +19,11 @@ void cargdp(Ctx& c);
 void mpelem(Ctx& c);
 // For every frame element: mass matrix (massp), then mpelem.
 void matpor(Ctx& c);
-// For every shell element: mass matrix (massc), then the surface integrals m10(:,:,iel).
+// Shell load integrals m10(:,:,iel) of the current element: the products of the shape functions
+// over the upper face (zt = 1) of its first layer, with the points of surface table B. Stops when
+// iel is not a shell element or jac0c is not installed.
+void m10elem(Ctx& c);
+// For every shell element: mass matrix (massc), then m10elem.
 void matcas(Ctx& c);
 
 }  // namespace driver

@@ -1,43 +1,82 @@
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "common/fatal.hpp"
 #include "common/viewer.hpp"
 #include "driver/analise.hpp"
 #include "output/writers.hpp"
 
 namespace output {
 
-void wdesl(Ctx& c) {
+namespace {
+
+double displacement(const model::ModelState& m, int n, int k) { return m.qcur(m.dof(n, k)) - m.q0(m.dof(n, k)); }
+
+// Counts, node lines (reference position and displacement) and element lines of the
+// computational mesh: shell elements, then frame elements. Leaves i = nnos + 1 and iel one past
+// the last frame element (1 when there is none).
+void displacement_header(Ctx& c, viewer::Writer& w) {
     auto& m = c.mdl;
-    const int passo = c.drv.passo;
-    if (passo != 1 && !driver::is_output_step(passo, m.nprint)) return;
-    viewer::Writer w(c.io.out(8), viewer::wide);
-    auto disp = [&](int n, int k) { return m.qcur(m.dof(n, k)) - m.q0(m.dof(n, k)); };
-    if (passo == 1) {
-        w.begin(m.nnos, static_cast<long long>(m.nel) + m.nelp, announced_lists(c.drv.npt, m.nprint, 3));
-        for (m.i = 1; m.i <= m.nnos; ++m.i) {
-            const int n = m.i;
-            w.node(m.q0(m.dof(n, 1)), m.q0(m.dof(n, 2)), m.q0(m.dof(n, 3)), disp(n, 1), disp(n, 2), disp(n, 3));
-        }
-        w.begin_elements();
-        std::vector<int> nodes(static_cast<std::size_t>(std::max(m.nne, m.notp)));
-        for (m.iel = 1; m.iel <= m.nel; ++m.iel) {
-            for (int k = 1; k <= m.nne; ++k) nodes[k - 1] = m.inc(m.iel, k);
-            w.element(viewer::triangle10, 3, {nodes.data(), static_cast<std::size_t>(m.nne)});
-        }
-        for (m.iel = 1; m.iel <= m.nelp; ++m.iel) {
-            for (int k = 1; k <= m.notp; ++k) nodes[k - 1] = m.incp(m.iel, k);
-            w.element(viewer::line_element, m.notp - 1, {nodes.data(), static_cast<std::size_t>(m.notp)});
-        }
+    w.begin(m.nnos, static_cast<long long>(m.nel) + m.nelp, announced_lists(c.drv.npt, m.nprint, 3));
+    for (m.i = 1; m.i <= m.nnos; ++m.i) {
+        const int n = m.i;
+        w.node(m.q0(m.dof(n, 1)), m.q0(m.dof(n, 2)), m.q0(m.dof(n, 3)), displacement(m, n, 1), displacement(m, n, 2),
+               displacement(m, n, 3));
     }
+    w.begin_elements();
+    std::vector<int> nodes(static_cast<std::size_t>(std::max(m.nne, m.notp)));
+    for (m.iel = 1; m.iel <= m.nel; ++m.iel) {
+        for (int k = 1; k <= m.nne; ++k) nodes[k - 1] = m.inc(m.iel, k);
+        w.element(viewer::triangle10, 3, {nodes.data(), static_cast<std::size_t>(m.nne)});
+    }
+    for (m.iel = 1; m.iel <= m.nelp; ++m.iel) {
+        for (int k = 1; k <= m.notp; ++k) nodes[k - 1] = m.incp(m.iel, k);
+        w.element(viewer::line_element, m.notp - 1, {nodes.data(), static_cast<std::size_t>(m.notp)});
+    }
+}
+
+// "DESL X", "DESL y", "DESL z" of step passo: the displacement as display vector, then its
+// component.
+void displacement_lists(Ctx& c, viewer::Writer& w) {
+    const auto& m = c.mdl;
     const char* titles[3] = {"DESL X", "DESL y", "DESL z"};
     for (int l = 0; l < 3; ++l) {
-        w.list(titles[l], passo);
+        w.list(titles[l], c.drv.passo);
         for (int n = 1; n <= m.nnos; ++n) {
-            const double d1 = disp(n, 1), d2 = disp(n, 2), d3 = disp(n, 3);
+            const double d1 = displacement(m, n, 1), d2 = displacement(m, n, 2), d3 = displacement(m, n, 3);
             w.value(d1, d2, d3, l == 0 ? d1 : l == 1 ? d2 : d3);
         }
     }
+}
+
+}  // namespace
+
+void wdesl(Ctx& c) {
+    const int passo = c.drv.passo;
+    if (passo != 1 && !driver::is_output_step(passo, c.mdl.nprint)) return;
+    viewer::Writer w(c.io.out(8), viewer::wide);
+    if (passo == 1) displacement_header(c, w);
+    displacement_lists(c, w);
+}
+
+void wdesl2(Ctx& c) {
+    const auto& m = c.mdl;
+    // An element line holds six columns per node number: a wider one would be lost as asterisks.
+    long long big = 0;
+    for (int e = 1; e <= m.nel; ++e)
+        for (int k = 1; k <= m.nne; ++k) big = std::max<long long>(big, m.inc(e, k));
+    for (int e = 1; e <= m.nelp; ++e)
+        for (int k = 1; k <= m.notp; ++k) big = std::max<long long>(big, m.incp(e, k));
+    if (big > viewer::narrow.largest_node())
+        throw fort::FatalStop("wdesl2: node number " + std::to_string(big) +
+                              " does not fit the six columns of an element line of desnov.txt (largest " +
+                              std::to_string(viewer::narrow.largest_node()) + "); nothing written");
+    viewer::Writer w(c.io.out(8), viewer::narrow);
+    displacement_header(c, w);
+    const int passo = c.drv.passo;
+    if (passo != 1 && !driver::is_output_step(passo, m.nprint)) return;
+    displacement_lists(c, w);
 }
 
 }  // namespace output

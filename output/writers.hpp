@@ -17,6 +17,11 @@ void dumpos(Ctx& c);
 // desnov.txt (unit 8), computational mesh: shell elements then frame elements; lists "DESL X",
 // "DESL y", "DESL z" of the displacement qcur - q0, whose vector is the displacement itself.
 void wdesl(Ctx& c);
+// The same file with E17.6 reals, writing the whole header at every call and then, on step 1 and
+// on output steps, the three lists. Not called by the analysis. Leaves i = nnos + 1 and iel one
+// past the last frame element (1 when there is none). Stops, writing nothing, when a node number
+// does not fit the six columns of an element line.
+void wdesl2(Ctx& c);
 
 // Shell resultants of tsaic averaged at the nodes of the output mesh (incex, ncsex, lcsex):
 // esforcos1.txt (unit 89) "normalx" forc4, "normaly" forc3, "cortantexz" forc2, "cortanteyz" forc1;
@@ -48,6 +53,17 @@ struct SectionViewSize {
     long long nodes = 0, triangles = 0;
 };
 SectionViewSize section_view_size(const Ctx& c);
+
+// Warping values of the frame section types on the plane mesh of section type 1, to unit 28, for
+// the section type itsec whose nsys nodes the section torsion solver has just processed. At
+// itsec = 1 the header first: counts nsys, nelsec(1), nsecp; node lines x1sec(1,i), x2sec(1,i)
+// and four zeros (E17.6); the triangles of section type 1. Then, at every call, one list "empe"
+// with itsec on its title line and the line 0, 0, w, w per node, w = wmod3(itsec, i, 1). No
+// output-step test. Not called by the analysis. After a header it leaves i = nsys + 1 and
+// iel = nelsec(1) + 1. Stops, writing nothing, when itsec is not a section type, nsys exceeds the
+// node storage of the section arrays (or, at a header, the node count of section type 1), or
+// there is no warping mode.
+void wempen(Ctx& c);
 
 // Before the first step: node numbers too wide for the six columns of an element line would be
 // lost from a viewer file. For desnov.txt and the four force files the run stops with a message

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -638,5 +639,32 @@ TEST(SolverRun, BadInputStopsNamingFileAndLine) {
         const Lines out = read_lines(d.p / "console.out");
         EXPECT_EQ(std::count(out.begin(), out.end(), " TEMPO DE EXECUCAO"), 0);
     }
+}
+
+// The main routine in process: a fatal stop in the model input leaves analise as a FatalStop
+// naming the file and line, for its caller to report; run_program reports it and returns 1.
+TEST(MainProgram, AnaliseLeavesAFatalStopToItsCaller) {
+    TempDir d;
+    example(d);
+    fs::remove(d.p / "multex.txt");
+    {
+        auto c = std::make_unique<Ctx>();
+        c->io.set_folder(d.p.string());
+        c->io.capture_console((d.p / "console.txt").string());
+        try {
+            driver::analise(*c);
+            ADD_FAILURE() << "no stop";
+        } catch (const fort::FatalStop& e) {
+            EXPECT_TRUE(has(e.what(), "multex.txt, line 1")) << e.what();
+        }
+    }
+    auto c = std::make_unique<Ctx>();
+    c->io.set_folder(d.p.string());
+    c->io.capture_console((d.p / "console.txt").string());
+    EXPECT_EQ(driver::run_program(*c), 1);
+    c->io.flush_all();
+    const Lines saida = read_lines(d.p / "saida");
+    ASSERT_FALSE(saida.empty());
+    EXPECT_TRUE(has(saida.back(), "multex.txt, line 1")) << saida.back();
 }
 #endif

@@ -153,6 +153,44 @@ TEST(ElementLoadIntegrals, ShellSurfaceIntegralsAndNodalLoads) {
     EXPECT_NEAR(fy, 6.0, 1e-11);
 }
 
+// m10elem fills the current element's matrix alone, from zero: the stale values of element 2 go,
+// element 1 keeps its own; the layer data are those of the element's first layer. An element
+// number outside 1..nel stops.
+TEST(ElementLoadIntegrals, LoadIntegralsOfTheCurrentElementOnly) {
+    std::vector<int> nd(10, 7);
+    auto c = tl::make_model(nd);
+    tl::add_elements(*c, 2, 0, 2);
+    auto& m = c->mdl;
+    model::qtri7b(m);
+    m.npgb = 7;
+    c->scs.imatcam.allocate(2, 2);
+    c->scs.itecc.allocate(2, 2);
+    c->scs.imatcam(2, 1) = 3;
+    c->scs.itecc(2, 1) = 4;
+    c->scs.itecc(2, 2) = 5;
+    m.isec(1) = 1;
+    m.isec(2) = 2;
+    m.m10.fill(9.0);
+    flat_area = 0.75;
+    c->drv.rt.shell.jac0c = flat_jac0c;
+    m.iel = 2;
+    driver::m10elem(*c);
+    EXPECT_EQ(m.iel, 2);
+    EXPECT_EQ(m.imat, 3);
+    EXPECT_EQ(m.itec, 4);
+    double sum = 0;
+    for (int i = 1; i <= 10; ++i)
+        for (int j = 1; j <= 10; ++j) {
+            sum += m.m10(i, j, 2);
+            EXPECT_EQ(m.m10(i, j, 1), 9.0);
+        }
+    EXPECT_NEAR(sum, 0.75, 1e-12);
+    for (int bad : {0, 3}) {
+        m.iel = bad;
+        EXPECT_THROW(driver::m10elem(*c), fort::FatalStop) << bad;
+    }
+}
+
 // Follower pressure on a shell patch: along the reference directors at the first iteration of a
 // stage, along the current (rotated) directors otherwise; per node the force is intensity times
 // the row sum of m10 times the law.

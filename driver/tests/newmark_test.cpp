@@ -316,6 +316,30 @@ TEST(NewtonIterations, ConsoleLinesAndNormLeavesOutParameterFourAndContacts) {
     EXPECT_EQ(lines[0].rfind(" ia=           2 erro=", 0), 0u) << lines[0];
 }
 
+// Half-step extrapolation: qcur + dxstep / 2 on every equation whose code is not 1 (code 2 counts
+// as free); prescribed equations and dxstep stay as they are, and a second call adds again.
+TEST(NewtonIterations, HalfStepExtrapolationOnFreeEquations) {
+    auto c = tl::make_model({7});
+    auto& m = c->mdl;
+    const double q[7] = {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0};
+    const double step[7] = {0.2, 0.4, -0.6, 0.0, 1e-3, -2.0, 8.0};
+    const int code[7] = {0, 1, 2, 0, 0, 1, 0};
+    for (int i = 1; i <= 7; ++i) {
+        m.qcur(i) = q[i - 1];
+        m.dxstep(i) = step[i - 1];
+        m.dof_fixed(i) = code[i - 1];
+    }
+    driver::meiopas(*c);
+    const double once[7] = {1.1, 2.0, 2.7, 4.0, 5.0005, 6.0, 11.0};
+    for (int i = 1; i <= 7; ++i) EXPECT_NEAR(m.qcur(i), once[i - 1], 1e-15) << i;
+    driver::meiopas(*c);
+    const double twice[7] = {1.2, 2.0, 2.4, 4.0, 5.001, 6.0, 15.0};
+    for (int i = 1; i <= 7; ++i) {
+        EXPECT_NEAR(m.qcur(i), twice[i - 1], 1e-15) << i;
+        EXPECT_EQ(m.dxstep(i), step[i - 1]) << i;
+    }
+}
+
 // Free equations all at the origin: the denominator is zero. A moving node gives an infinite
 // norm, so the step runs to the iteration limit and goes on; a node that does not move gives no
 // number, so the step ends after four iterations.

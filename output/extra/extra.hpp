@@ -49,6 +49,11 @@ void sprinfe(Ctx& c);  // current element, bottom
 void wperfil(Ctx& c);
 // One record of the current point: z of the point and the stress tens(1..6), (7(1X,F27.10)).
 void wperl(Ctx& c);
+// The same record with the Cauchy stress of the point: sigt = F S F^T and sigc = sigt / det F
+// from F = fgrad (rows and columns 1 to 3) and S = tens(1..6), then tens(1..6) = sigma 11, 22,
+// 33, 12, 13, 23, so tens holds sigma afterwards. Not called by wperfil. Stops, writing nothing,
+// when itec is not a layer type or det F is not positive and finite.
+void wperlc(Ctx& c);
 
 // ---- energies. edefc / edefp add the strain energy of element iel to ustr_c / ustr_p, ecinc /
 // ecinp its kinetic energy 1/2 v^T M v to ukin_c / ukin_p; energc / energp clear both sums, add

@@ -1,8 +1,10 @@
 // Through-thickness stress profile of the listed shell elements: at the centre of the element
 // (point 1 of surface table B), the second Piola-Kirchhoff stress at every thickness point of
 // every layer with the point's position z across the thickness, to unit 78.
+#include <cmath>
 #include <string>
 
+#include "common/fatal.hpp"
 #include "elements/shell/shell_kernels.hpp"
 #include "model/numerics.hpp"
 #include "output/extra/extra.hpp"
@@ -18,6 +20,29 @@ void wperl(Ctx& c) {
     const double z = 0.5 * s.espessura(m.itec) * m.zt + s.excentricidade(m.itec);
     static const fort::Format record("(7(1X,F27.10))");
     c.io.out(78).fmt(record, {z, t(1), t(2), t(3), t(4), t(5), t(6)});
+}
+
+void wperlc(Ctx& c) {
+    const auto& m = c.mdl;
+    if (m.itec < 1 || m.itec > c.scs.espessura.extent(1))
+        throw fort::FatalStop("wperlc: layer type " + std::to_string(m.itec) + " is outside 1.." +
+                              std::to_string(c.scs.espessura.extent(1)));
+    const double det = shellel::fgrad_determinant(c);
+    if (!(std::isfinite(det) && det > 0.0))
+        throw fort::FatalStop("wperlc: shell element " + std::to_string(m.iel) + ", layer " + std::to_string(m.icam) +
+                              ", thickness point " + std::to_string(m.igesp) +
+                              ": the determinant of the deformation gradient is " + std::to_string(det) +
+                              "; the Cauchy stress cannot be formed");
+    shellel::push_forward(c, det);
+    auto& t = c.mat.tens;
+    const auto& sg = c.sel.sigc;
+    t(1) = sg(1, 1);
+    t(2) = sg(2, 2);
+    t(3) = sg(3, 3);
+    t(4) = sg(1, 2);
+    t(5) = sg(1, 3);
+    t(6) = sg(2, 3);
+    wperl(c);
 }
 
 void wperfil(Ctx& c) {

@@ -12,13 +12,13 @@
 // x2, (lt - 1) x1).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "elements/frame/tests/frame_fixture.hpp"
 #include "output/extra/extra.hpp"
 #include "output/extra/tests/extra_fixture.hpp"
+#include "output/tests/golden_compare.hpp"
 
 namespace fs = std::filesystem;
 
@@ -26,25 +26,7 @@ namespace {
 
 const fs::path kGolden = fs::path(SOURCE_DIR) / "output/extra/tests/golden";
 
-// The regression comparer built beside the solver (build/driver/solver ->
-// build/tests/regression/regression_compare).
-fs::path comparer() { return fs::path(SOLVER_EXE).parent_path().parent_path() / "tests/regression/regression_compare"; }
-
-// Compares every expected file of golden/<name> with the run folder; keeps the run's files in
-// $EXTRA_GOLDEN_KEEP/<name> when that variable is set (for remaking the expected files by hand).
-void compare(const std::string& name, const fs::path& run) {
-    if (const char* keep = std::getenv("EXTRA_GOLDEN_KEEP")) {
-        fs::create_directories(fs::path(keep) / name);
-        for (const auto& f : fs::directory_iterator(run))
-            fs::copy_file(f.path(), fs::path(keep) / name / f.path().filename(), fs::copy_options::overwrite_existing);
-    }
-    ASSERT_TRUE(fs::exists(comparer())) << comparer() << " is missing: build the regression_compare target";
-    const fs::path dir = kGolden / name;
-    const std::string cmd = "'" + comparer().string() + "' '" + (dir / "expected").string() + "' '" + run.string() +
-                            "' '" + (dir / "tolerance").string() + "' > '" + (run / "compare.out").string() + "' 2>&1";
-    const int rc = std::system(cmd.c_str());
-    EXPECT_EQ(rc, 0) << testfiles::read_text(run / "compare.out");
-}
+void compare(const std::string& name, const fs::path& run) { golden::compare(kGolden / name, run); }
 
 void plate_outputs(Ctx& c) {
     extra::sigsupr(c);

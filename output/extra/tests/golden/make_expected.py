@@ -12,6 +12,11 @@ Venant-Kirchhoff: P/A = E l (l^2 - 1)/2, lateral stretch lt = sqrt(1 - nu (l^2 -
 sigma = (P/A) / lt^2. Section axes at the end (key node above the axis, code 0): x2 along -y,
 x1 along z, so a section node (x1, x2) sits at (L, -x2, x1) and moves to (l L, -lt x2, lt x1).
 
+cauchy-profile: four point records of wperlc on unit 78, layer type of thickness 0.2 and
+eccentricity 0.05 (z = 0.1 zt + 0.05), S = (10, 4, -2, 2, 1, -1) in the order 11, 22, 33, 12, 13,
+23, sigma = F S F^T / det F worked out by hand for F = I (zt = -1), F = diag(2, 1, 1) (zt = 0),
+F = I + 0.5 e1 e2 + e3 e3 (det 2, zt = 0.5) and the quarter turn about e3 (zt = 1).
+
 Usage: make_expected.py <golden folder>   (writes <folder>/<case>/expected/*)
 """
 import math
@@ -131,6 +136,30 @@ def member(folder):
     write(os.path.join(exp, "posi_elem_         1"), out)
 
 
+def f27(v):
+    """One blank and v in (F27.10)."""
+    return " " + ("%.10f" % v).rjust(27)
+
+
+def profile(folder):
+    # z, sigma 11, 22, 33, 12, 13, 23 of each record, by hand:
+    # F = I: sigma = S.
+    # F = diag(2, 1, 1), det 2: sigma11 = 4 * 10 / 2, sigma22 = 4 / 2, sigma33 = -2 / 2,
+    #   sigma12 = 2 * 2 / 2, sigma13 = 2 * 1 / 2, sigma23 = -1 / 2.
+    # F rows (1, 0.5, 0), (0, 1, 0), (0, 0, 2), det 2: F S rows (11, 4, 0.5), (2, 4, -1), (2, -2, -4);
+    #   F S F^T = [[13, 4, 1], [4, 4, -2], [1, -2, -8]], halved.
+    # F rows (0, -1, 0), (1, 0, 0), (0, 0, 1), det 1: sigma11 = S22, sigma22 = S11, sigma33 = S33,
+    #   sigma12 = -S12, sigma13 = -S23, sigma23 = S13.
+    records = [(-0.05, 10, 4, -2, 2, 1, -1),
+               (0.05, 20, 2, -1, 2, 1, -0.5),
+               (0.1, 6.5, 2, -4, 2, 0.5, -1),
+               (0.15, 4, 10, -2, -2, 1, 1)]
+    exp = os.path.join(folder, "cauchy-profile", "expected")
+    os.makedirs(exp, exist_ok=True)
+    write(os.path.join(exp, "fort.78"), ["".join(f27(v) for v in r) for r in records])
+
+
 if __name__ == "__main__":
     plate(sys.argv[1])
     member(sys.argv[1])
+    profile(sys.argv[1])

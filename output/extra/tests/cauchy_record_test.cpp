@@ -1,0 +1,114 @@
+// The profile record with the Cauchy stress (wperlc) on hand-set points: the stress
+// S = (10, 4, -2, 2, 1, -1) pushed forward by four deformation gradients whose sigma is worked out
+// by hand in golden/make_expected.py (cauchy-profile), compared token by token.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/fatal.hpp"
+#include "common/tests/test_files.hpp"
+#include "output/extra/extra.hpp"
+#include "output/tests/golden_compare.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Point {
+    testfiles::TempDir dir{"cauchy_record"};
+    Ctx c;
+    // One layer type: thickness 0.2, eccentricity 0.05, so z = 0.1 zt + 0.05.
+    Point() {
+        c.io.set_folder(dir.p.string());
+        c.scs.nexc = 1;
+        c.scs.espessura.allocate(1);
+        c.scs.excentricidade.allocate(1);
+        c.scs.espessura(1) = 0.2;
+        c.scs.excentricidade(1) = 0.05;
+        c.mdl.itec = 1;
+    }
+    // Sets zt, F (rows) and S = (10, 4, -2, 2, 1, -1).
+    void set(double zt, const double (&F)[3][3]) {
+        c.mdl.zt = zt;
+        for (int i = 1; i <= 3; ++i)
+            for (int j = 1; j <= 3; ++j) c.sel.fgrad(i, j) = F[i - 1][j - 1];
+        const double S[6] = {10, 4, -2, 2, 1, -1};
+        for (int k = 1; k <= 6; ++k) c.mat.tens(k) = S[k - 1];
+    }
+    testfiles::Lines lines() {
+        c.io.flush_all();
+        return testfiles::read_lines(dir.p / "fort.78");
+    }
+};
+
+constexpr double kIdentity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+constexpr double kStretch[3][3] = {{2, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+constexpr double kShear[3][3] = {{1, 0.5, 0}, {0, 1, 0}, {0, 0, 2}};
+constexpr double kQuarterTurn[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
+
+}  // namespace
+
+TEST(CauchyProfileRecord, FourDeformationGradients) {
+    Point p;
+    p.set(-1.0, kIdentity);
+    extra::wperlc(p.c);
+    p.set(0.0, kStretch);
+    extra::wperlc(p.c);
+    p.set(0.5, kShear);
+    extra::wperlc(p.c);
+    // What the routine leaves: F S F^T in sigt, sigma in sigc and in tens(1..6).
+    const double sigt[3][3] = {{13, 4, 1}, {4, 4, -2}, {1, -2, -8}};
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) {
+            EXPECT_NEAR(p.c.sel.sigt(i, j), sigt[i - 1][j - 1], 1e-13) << i << j;
+            EXPECT_NEAR(p.c.sel.sigc(i, j), sigt[i - 1][j - 1] / 2, 1e-13) << i << j;
+        }
+    const double sigma[6] = {6.5, 2, -4, 2, 0.5, -1};
+    for (int k = 1; k <= 6; ++k) EXPECT_NEAR(p.c.mat.tens(k), sigma[k - 1], 1e-13) << k;
+    p.set(1.0, kQuarterTurn);
+    extra::wperlc(p.c);
+    p.c.io.flush_all();
+    golden::compare(fs::path(SOURCE_DIR) / "output/extra/tests/golden/cauchy-profile", p.dir.p);
+}
+
+// With F = I the record is the one wperl writes for the same point.
+TEST(CauchyProfileRecord, IdentityGivesTheSecondPiolaRecord) {
+    Point p;
+    p.set(-0.25, kIdentity);
+    extra::wperl(p.c);
+    extra::wperlc(p.c);
+    const auto l = p.lines();
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[0], l[1]);
+    EXPECT_EQ(l[0].size(), 196u);
+}
+
+// A layer type outside the table, or a deformation gradient without a positive determinant: the
+// call stops and writes nothing; tens keeps S.
+TEST(CauchyProfileRecord, BadLayerTypeOrDeterminantStops) {
+    constexpr double kFlat[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 0}};
+    constexpr double kMirror[3][3] = {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    struct Case {
+        int itec;
+        const double (*F)[3];
+        const char* says;
+    };
+    for (const Case& k : {Case{0, kIdentity, "layer type 0"}, Case{2, kIdentity, "layer type 2"},
+                          Case{1, kFlat, "determinant"}, Case{1, kMirror, "determinant"}}) {
+        Point p;
+        double F[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) F[i][j] = k.F[i][j];
+        p.set(0.0, F);
+        p.c.mdl.itec = k.itec;
+        try {
+            extra::wperlc(p.c);
+            ADD_FAILURE() << "no stop for " << k.says;
+        } catch (const fort::FatalStop& e) {
+            EXPECT_NE(std::string(e.what()).find(k.says), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(p.lines().empty()) << k.says;
+        EXPECT_EQ(p.c.mat.tens(1), 10.0);
+    }
+}
