@@ -232,6 +232,7 @@ void run_stages(Ctx& c) {
             if (m.itcasca == 1) letempc(c);
             if (m.itport == 1) letempp(c);
             d.passo = d.passo + 1;
+            check_time_laws(c, ifase);
             predictor(c);
             newton_iterations(c);
             corrector(c);

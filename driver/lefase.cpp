@@ -1,5 +1,6 @@
 #include "driver/lefase.hpp"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@ namespace {
 const fort::Format fmt_codes("(1X,I7,7(1X,I7))");
 const fort::Format fmt_vals7("(1X,I7,7(1X,F27.10))");
 const fort::Format fmt_vals3("(1X,I7,3(1X,F27.10))");
+
+std::string real_text(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
 
 int read_node(Ctx& c, fort::ListReader& rd, const char* what) {
     return fort::read_in_range(rd, 1, c.mdl.nnos, what);
@@ -97,6 +104,11 @@ void lefase(Ctx& c) {
     // never uses them.
     if (d.npt > 0 && d.beta == 0.0) rd.fail("a non-zero beta (the Newmark predictor divides by it)");
     if (d.npt > 0 && d.dt == 0.0) rd.fail("a non-zero time step dt (the Newmark predictor divides by it)");
+    // Time runs forward, and the Newmark family has beta and gama of 0 or more: a negative value
+    // gives results that look sound but are not (a negative beta multiplies the deflection).
+    if (d.npt > 0 && d.dt < 0.0) rd.fail("time step dt " + real_text(d.dt) + "; expected a positive time step");
+    if (d.npt > 0 && d.beta < 0.0) rd.fail("Newmark beta " + real_text(d.beta) + "; expected a positive beta");
+    if (d.npt > 0 && d.gama < 0.0) rd.fail("Newmark gama " + real_text(d.gama) + "; expected a gama of 0 or more");
 
     // groups 3 and 4: restraint codes
     rd.skip();

@@ -1,6 +1,8 @@
 #include "driver/newmark.hpp"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "common/fatal.hpp"
 #include "driver/skew.hpp"
@@ -16,6 +18,28 @@ double flei(const fort::FFixed<double, 11>& cf, double t) {
     f = f + cf(8) * std::exp(cf(9) * t);
     f = f + cf(10) * std::exp(cf(11) * t);
     return f;
+}
+
+void check_time_laws(Ctx& c, int stage) {
+    const auto& d = c.drv;
+    const double t = d.ipasso * d.dt;
+    const struct {
+        const fort::FFixed<double, 11>& cf;
+        const char* name;
+    } laws[] = {{d.cbase, "the base movement law (cbase)"},
+                {d.ccarga, "the nodal load law (ccarga)"},
+                {d.cdist, "the shell distributed load law (cdist)"},
+                {d.cdistp, "the frame distributed load law (cdistp)"}};
+    for (const auto& l : laws) {
+        const double f = flei(l.cf, t);
+        if (std::isfinite(f)) continue;
+        char tv[40];
+        std::snprintf(tv, sizeof tv, "%.10g", t);
+        throw fort::FatalStop(std::string(l.name) + " of stage " + std::to_string(stage) + " is " +
+                              (std::isnan(f) ? "not a number" : "infinite") + " at step " + std::to_string(d.ipasso) +
+                              " of the stage (step " + std::to_string(d.passo) + " of the run, t = " + tv +
+                              "); expected coefficients whose law stays finite over the stage");
+    }
 }
 
 namespace {

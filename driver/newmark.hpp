@@ -9,6 +9,11 @@ namespace driver {
 // summed in this order.
 double flei(const fort::FFixed<double, 11>& cf, double t);
 
+// Step start, before the predictor: the time laws that act on the structure (base movement,
+// nodal loads, shell and frame distributed loads) at t = ipasso*dt must be finite; a law that is
+// not (an exponential that overflows, say) stops the run naming the law, the stage and the step.
+void check_time_laws(Ctx& c, int stage);
+
 // Step start: predictor terms qn, rn; external forces and prescribed positions at
 // t = ipasso*dt; loads at skew supports turned into the local axes.
 void predictor(Ctx& c);

@@ -6,6 +6,8 @@
 // the current material c.mdl.imat) and the strain c.mat.epsgl; the routines leave their results
 // in c.mat. The point sequences evaluate_shell_point and evaluate_frame_point run the whole evaluation of one point.
 #pragma once
+#include <string>
+
 #include "model/context.hpp"
 
 namespace materials {
@@ -23,6 +25,17 @@ void rotcm2(Ctx& c);  // cmat2, dmat2
 // columns a, a' (shears counted twice).
 void rotanc(Ctx& c);  // dmatc, fatc
 void rotanp(Ctx& c);  // dmatp, fatp
+
+// ---- admissible elastic constants (checked by the shell and frame section readers)
+// What makes the normal block of the orthotropic compliance, with moduli e1, e2, e3 and the
+// Poisson ratios n12 (x-y pair), n23 (y-z), n13 (x-z), each the ratio of the stiffer direction
+// of its pair, other than positive definite; empty when it is positive definite with positive
+// moduli. The block is S(i,i) = 1/Ei, S(i,j) = -nij/max(Ei, Ej) (as dortc and dortp build it); it
+// is tested exactly through the leading minors of D S D, D = diag(sqrt(Ei)), whose entries are 1
+// and -nij sqrt(min(Ei, Ej)/max(Ei, Ej)). With positive shear moduli the whole compliance is then
+// positive definite. An isotropic material passes for -1 < nu < 0.5; an orthotropic one may have
+// a ratio above 0.5 (|nij| < sqrt(max/min) for each pair, and a positive determinant).
+std::string compliance_fault(double e1, double e2, double e3, double n12, double n23, double n13);
 
 // ---- constitutive update
 // Copies of the material's curves into the work tables, fatl (unscaled) and the 6 x 6 block of

@@ -1,5 +1,10 @@
 // Orthotropic compliance and stiffness of a material, and the rotation of 9 x 9 matrices and of
 // the yield criterion tables into other axes.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 #include "materials/family.hpp"
 #include "materials/materials.hpp"
 #include "model/numerics.hpp"
@@ -109,6 +114,37 @@ void rotan(fort::Arr3<double>& Q, fort::Arr2<double>& F, int m, MaterialState& m
 }
 
 }  // namespace
+
+std::string compliance_fault(double e1, double e2, double e3, double n12, double n23, double n13) {
+    auto real = [](double v) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.10g", v);
+        return std::string(buf);
+    };
+    if (!(e1 > 0.0 && e2 > 0.0 && e3 > 0.0))
+        return "expected positive moduli ex, ey, ez, found " + real(e1) + ", " + real(e2) + ", " + real(e3);
+    // Off-diagonal entries of the scaled block: -nu sqrt(smaller/larger modulus of the pair).
+    auto scaled = [](double nu, double ei, double ej) { return -nu * std::sqrt(std::min(ei, ej) / std::max(ei, ej)); };
+    const double a = scaled(n12, e1, e2), b = scaled(n13, e1, e3), c = scaled(n23, e2, e3);
+    // Every principal 2 x 2 minor must be positive; the first is a leading one, the other two
+    // give the message the pair at fault.
+    const struct {
+        const char* pair;
+        double nu, s, ei, ej;
+    } pairs[3] = {{"x-y", n12, a, e1, e2}, {"y-z", n23, c, e2, e3}, {"x-z", n13, b, e1, e3}};
+    for (const auto& p : pairs)
+        if (!(1.0 - p.s * p.s > 0.0))
+            return "the Poisson ratio " + real(p.nu) + " of the " + p.pair + " pair (moduli " + real(p.ei) + " and " +
+                   real(p.ej) + ") makes the compliance matrix not positive definite; expected a ratio of magnitude "
+                   "below the square root of the larger modulus of the pair over the smaller, " +
+                   real(std::sqrt(std::max(p.ei, p.ej) / std::min(p.ei, p.ej)));
+    const double det = 1.0 - a * a - b * b - c * c + 2.0 * a * b * c;
+    if (!(det > 0.0))
+        return "the Poisson ratios " + real(n12) + " (x-y), " + real(n23) + " (y-z), " + real(n13) +
+               " (x-z) make the compliance matrix not positive definite (its determinant is not positive); expected "
+               "ratios that keep it positive definite (for an isotropic material, above -1 and below 0.5)";
+    return {};
+}
 
 void dortc(Ctx& c) { detail::build_orthotropic(c.mat, detail::shell_constants(c, c.mdl.imat)); }
 void dortp(Ctx& c) { detail::build_orthotropic(c.mat, detail::frame_constants(c, c.mdl.imat)); }

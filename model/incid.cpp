@@ -1,9 +1,13 @@
 #include "model/incid.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "model/incidread.hpp"
+#include "model/topology.hpp"
 #include "common/readcheck.hpp"
 
 namespace model {
@@ -127,6 +131,36 @@ void read_coordinates(Ctx& c) {
     for (int je = 1; je <= m.nelp; ++je)
         for (int k = 1; k <= m.notp; ++k)
             for (int j = 1; j <= 3; ++j) m.xp(je, j, k) = m.coor(m.cidx(m.incp(je, k), j));
+}
+
+void check_element_node_positions(Ctx& c) {
+    const auto& m = c.mdl;
+    auto check = [&](const char* kind, int e, int nn, auto node_of) {
+        auto pos = [&](int n, int j) { return m.coor(m.cidx(n, j)); };
+        auto dist = [&](int a, int b) {
+            double s = 0.0;
+            for (int j = 1; j <= 3; ++j) s += (pos(a, j) - pos(b, j)) * (pos(a, j) - pos(b, j));
+            return std::sqrt(s);
+        };
+        double size = 0.0;
+        for (int i = 1; i <= nn; ++i)
+            for (int k = i + 1; k <= nn; ++k) size = std::max(size, dist(node_of(i), node_of(k)));
+        for (int i = 1; i <= nn; ++i)
+            for (int k = i + 1; k <= nn; ++k) {
+                const int a = node_of(i), b = node_of(k);
+                if (dist(a, b) > 1e-12 * size) continue;
+                char xyz[120];
+                std::snprintf(xyz, sizeof xyz, "(%.10g, %.10g, %.10g)", pos(a, 1), pos(a, 2), pos(a, 3));
+                const std::string what = a == b ? "names node " + std::to_string(a) + " twice"
+                                                : "has nodes " + std::to_string(a) + " and " + std::to_string(b);
+                stop_run(c, std::string("pavimento.txt: ") + kind + " element " + std::to_string(e) + " " + what +
+                                " (its local nodes " + std::to_string(i) + " and " + std::to_string(k) +
+                                ") at the same position " + xyz + "; expected distinct positions for the nodes of an "
+                                "element");
+            }
+    };
+    for (int e = 1; e <= m.nel; ++e) check("shell", e, m.nne, [&](int i) { return m.inc(e, i); });
+    for (int e = 1; e <= m.nelp; ++e) check("frame", e, m.notp, [&](int i) { return m.incp(e, i); });
 }
 
 void errinc(Ctx& c, int node) {

@@ -19,6 +19,11 @@ void read_frame_end_conditions(Ctx& c);
 // lines, echoed), then the reference positions of the frame element nodes in xp(je, 1..3, k).
 void read_coordinates(Ctx& c);
 
+// After read_coordinates: no two nodes of a shell or frame element may lie at the same reference
+// position (within 1e-12 of the element's largest node distance): the element's mapping would be
+// singular there. The stop names the element and both nodes.
+void check_element_node_positions(Ctx& c);
+
 // Stops of the numbering on an inconsistent mesh, each a console line then the end of the run:
 // a node in no element (node, when given, named in the stop message only), and a node shared by
 // frame elements that is not an end of the element in slot `slot` of its list.

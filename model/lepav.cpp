@@ -1,5 +1,6 @@
 #include "model/lepav.hpp"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -247,6 +248,29 @@ void read_impact_cube(Ctx& c) {
     out.list({m.xc, m.yc, m.zc, m.dc});
 }
 
+void check_start_inside_cube(Ctx& c, long cube_line) {
+    const auto& m = c.mdl;
+    const double centre[3] = {m.xc, m.yc, m.zc};
+    for (int n = 1; n <= m.nnos; ++n) {
+        if (m.ndofn(n) < 3) continue;  // a node of no element has no position
+        double x[3];
+        bool outside = false;
+        for (int a = 0; a < 3; ++a) {
+            x[a] = m.qcur(m.dof(n, a + 1));
+            outside = outside || x[a] > centre[a] + m.dc || x[a] < centre[a] - m.dc;
+        }
+        if (!outside) continue;
+        char text[320];
+        std::snprintf(text, sizeof text,
+                      "node %d starts at (%.10g, %.10g, %.10g), outside the impact cube of centre (%.10g, %.10g, "
+                      "%.10g) and half edge %.10g",
+                      n, x[0], x[1], x[2], m.xc, m.yc, m.zc, m.dc);
+        throw fort::InputError(c.io.in(3).name(), cube_line,
+                               std::string(text) + (m.querler != 0 ? " (its position from posicaoatual.txt)" : "") +
+                                   "; expected a cube that holds the whole structure (its faces may touch it)");
+    }
+}
+
 void lepav(Ctx& c) {
     auto& m = c.mdl;
 
@@ -277,6 +301,7 @@ void lepav(Ctx& c) {
     read_frame_end_conditions(c);       // frame end conditions
     if (m.nelp != 0) lemola(c);  // spring materials (mola.txt)
     read_coordinates(c);        // node and key-node coordinates, reference positions of frame nodes
+    check_element_node_positions(c);  // no two nodes of an element at one position
 
     number_equations(c);  // parameters and equations with the frame node vectors; ndof, q0, nodtab
     chkmola(c);           // the spring material of every joint item
@@ -289,9 +314,11 @@ void lepav(Ctx& c) {
     if (m.nelp != 0) framesec::torsec(c);  // torsion and shear problem of every frame section
     read_initial_velocities(c);      // initial velocities
     read_impact_cube(c);     // impact cube
+    const long cube_line = c.io.in(3).line_number();
 
     diret0(c);        // shell nodal directors of the reference configuration
     start_state(c);   // qcur = q0, or positions and velocities of the restart file
+    check_start_inside_cube(c, cube_line);
     bclados(c);       // local axes of the supports tied to shell element sides
 }
 

@@ -24,5 +24,8 @@ void read_shell_section_types(Ctx& c);       // section type and damping of the 
 void read_frame_section_types(Ctx& c);       // section type and damping of the frame elements
 void read_initial_velocities(Ctx& c);     // initial velocities, through the parameter numbering
 void read_impact_cube(Ctx& c);    // the impact cube
+// After the starting state: every node of an element starts inside the impact cube or on its
+// faces; else the read stops at the cube's line (cube_line of the model file), naming a node.
+void check_start_inside_cube(Ctx& c, long cube_line);
 
 }  // namespace model

@@ -1,5 +1,8 @@
 // Starting state of the time integration: the reference configuration, or node positions and
 // velocities from the restart file posicaoatual.txt (unit 7).
+#include <string>
+
+#include "common/readcheck.hpp"
 #include "model/topology.hpp"
 
 namespace model {
@@ -8,15 +11,20 @@ namespace {
 
 // One block of nnos lines "k, a, b, c" into vec(dof(k, 1..3)). An empty value (or the values
 // after a slash) leaves its entry as it stands; an empty node number keeps the previous line's k.
+// Every node is given once (a node given twice leaves another one out, which would keep a
+// position of 0), and every value is finite; either fault stops the read at its line.
 void read_block(Ctx& c, fort::ListReader& rd, Arr1<double>& vec, int& k, const char* what) {
     ModelState& m = c.mdl;
     static const fort::Format fmt("(1X,I7,12(1X,F27.10))");
     auto& log = c.io.out(50);
+    fort::ItemBlock nodes(rd, m.nnos, "node");
     for (int l = 1; l <= m.nnos; ++l) {
         rd.begin();
         rd.get(k, "node number");
         if (k < 1 || k > m.nnos) rd.fail("a node number 1 to " + std::to_string(m.nnos));
-        for (int r = 1; r <= 3; ++r) rd.get(vec(m.dof(k, r)), what);
+        nodes.take(k);
+        for (int r = 1; r <= 3; ++r)
+            fort::get_finite(rd, vec(m.dof(k, r)), std::string(what) + " " + std::to_string(r) + " of node " + std::to_string(k));
         log.fmt(fmt, {k, vec(m.dof(k, 1)), vec(m.dof(k, 2)), vec(m.dof(k, 3))});
     }
 }

@@ -48,6 +48,10 @@ void lemola(Ctx& c) {
         rd.begin();
         t = fort::read_in_range(rd, 1, m.nmatmola, "spring type number");
         fort::get_finite(rd, k, "stiffness");
+        // The spring law divides by k0 + kplast and its hinges are defined against k0.
+        if (!(k > 0.0))
+            rd.fail("spring type " + std::to_string(t) + ": stiffness " + short_real(k) +
+                    "; expected a positive elastic stiffness");
         m.rigidez(t) = k;
         log.list({t, m.rigidez(t)});
     }
@@ -96,21 +100,47 @@ void lemola(Ctx& c) {
     }
     for (int mat = 1; mat <= m.nmatmola; ++mat) {
         const double k0 = m.rigidez(mat);
+        // Every check of segment k stops at the line of its end point k + 1; the rotations of the
+        // whole diagram are checked before its moments.
+        auto line_of = [&](int k) { return ptline[static_cast<std::size_t>(mat - 1) * npmax + k]; };
+        auto point = [&](int k) { return "point " + std::to_string(k + 1) + " of spring material " + std::to_string(mat); };
         for (int k = 1; k <= m.ntrechos(mat); ++k) {
             const double dg = m.giro(mat, k + 1) - m.giro(mat, k);
-            if (dg == 0.0) {
-                const long l = ptline[static_cast<std::size_t>(mat - 1) * npmax + k];
-                const std::string pt = "point " + std::to_string(k + 1) + " of spring material " + std::to_string(mat);
-                throw fort::InputError(rd.name(), l,
-                                       pt + " has the rotation of point " + std::to_string(k) +
+            if (dg == 0.0)
+                throw fort::InputError(rd.name(), line_of(k),
+                                       point(k) + " has the rotation of point " + std::to_string(k) +
                                            "; expected a different rotation (the segment slope divides by it)");
-            }
-            const double ks = (m.momento(mat, k + 1) - m.momento(mat, k)) / dg;
+            // The spring rule follows the diagram along growing rotations and moments: a hardening
+            // diagram, whose hinges in series with the elastic spring have stiffnesses of 0 or more.
+            if (dg < 0.0)
+                throw fort::InputError(rd.name(), line_of(k),
+                                       point(k) + ": rotation " + short_real(m.giro(mat, k + 1)) +
+                                           " below the rotation " + short_real(m.giro(mat, k)) + " of point " +
+                                           std::to_string(k) + "; expected rotations that increase from point to point");
+        }
+        for (int k = 1; k <= m.ntrechos(mat); ++k) {
+            const double dm = m.momento(mat, k + 1) - m.momento(mat, k);
+            if (dm < 0.0)
+                throw fort::InputError(rd.name(), line_of(k),
+                                       point(k) + ": moment " + short_real(m.momento(mat, k + 1)) +
+                                           " below the moment " + short_real(m.momento(mat, k)) + " of point " +
+                                           std::to_string(k) +
+                                           "; expected moments that do not fall (the spring rule covers hardening "
+                                           "diagrams only)");
+            const double ks = dm / (m.giro(mat, k + 1) - m.giro(mat, k));
             m.kseg(mat, k) = ks;
             // A segment as steep as the elastic spring needs a rigid hinge: the series formula would
             // divide by a difference that is zero or rounding noise of either sign.
             if (std::fabs(k0 - ks) <= kseg_rigid_tol * std::max(std::fabs(k0), std::fabs(ks)))
                 m.kplast(mat, k) = std::numeric_limits<double>::infinity();
+            else if (ks > k0)
+                // A hinge in series cannot make the spring stiffer: k0 ks / (k0 - ks) would be negative.
+                throw fort::InputError(rd.name(), line_of(k),
+                                       "segment " + std::to_string(k) + " of spring material " + std::to_string(mat) +
+                                           " (points " + std::to_string(k) + " to " + std::to_string(k + 1) +
+                                           ") has the slope " + short_real(ks) +
+                                           ", steeper than the elastic stiffness " + short_real(k0) +
+                                           "; expected a slope of at most the elastic stiffness");
             else
                 m.kplast(mat, k) = k0 * ks / (k0 - ks);
         }

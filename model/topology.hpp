@@ -65,8 +65,10 @@ void bclado(Ctx& c, int s);
 // f/(k0 + kplast) tends to 0, so the plastic rotation (ligst3) does not change, while the
 // hardening (ligst1) grows by kplast * f/(k0 + kplast) -> f, the whole excess moment: the moment
 // then follows the diagram. Neither kplast * 0 nor inf/inf may be formed.
-// Two successive points with the same rotation, and a point after the first with a rotation of
-// zero or below, stop the run at their line.
+// The spring rule covers hardening diagrams only. These stop the run at their line: a stiffness
+// of zero or below; a point after the first with a rotation of zero or below; two successive
+// points whose rotation does not grow or whose moment falls; a segment steeper than rigidez(m)
+// beyond that tolerance (its hinge stiffness would be negative).
 inline constexpr double kseg_rigid_tol = 1e-9;
 void lemola(Ctx& c);
 // After the numbering: the spring material of every joint item, into item_spring(n, j), from the

@@ -331,3 +331,42 @@ TEST(StageReader, NumbersOutOfRangeAndEarlyEndStopWithFileAndLine) {
         }
     }
 }
+
+TEST(StageReader, NegativeTimeStepOrNewmarkParametersStopAtTheirLine) {
+    std::string s1(kStage1);
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string t = s1;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    auto read = [](const std::string& text) {
+        const auto dir = tl::tmpdir("stagenewmark");
+        tl::write_file(dir + "/pavimento.txt", text);
+        auto c = stage_model(dir);
+        c->io.open_in(3, "pavimento.txt");
+        driver::lefase(*c);
+    };
+    struct Case {
+        const char* values;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"0.25 0.5 -0.01", "pavimento.txt, line 5: time step dt -0.01; expected a positive time step"},
+        {"-0.25 0.5 0.01", "pavimento.txt, line 5: Newmark beta -0.25; expected a positive beta"},
+        {"0.25 -0.5 0.01", "pavimento.txt, line 5: Newmark gama -0.5; expected a gama of 0 or more"},
+    };
+    for (const auto& cs : cases) {
+        try {
+            read(replace("0.25 0.5 0.01", cs.values));
+            ADD_FAILURE() << cs.values << ": no stop";
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(std::string(e.what()), cs.what);
+        }
+    }
+    // gama = 0 belongs to the Newmark family (and gama = 1 switches the inertia off): accepted.
+    EXPECT_NO_THROW(read(replace("0.25 0.5 0.01", "0.25 0 0.01")));
+    // A stage without time steps never uses them, as with zeros.
+    std::string t = replace("0.25 0.5 0.01", "-0.25 -0.5 -0.01");
+    t.replace(t.find("1 1 3 1"), 7, "1 1 0 1");
+    EXPECT_NO_THROW(read(t));
+}

@@ -146,6 +146,49 @@ TEST(TimeLaws, TableOfCoefficientsAndTimes) {
     }
 }
 
+TEST(TimeLaws, NonFiniteLawStopsNamingLawStageAndStep) {
+    // t = ipasso*dt = 8*0.1 = 0.8: exp(1000 t) = exp(800) overflows (above exp(709.78)); 0 times it
+    // is not a number, 2 times it is infinite. At t = 0.7, exp(700) = 1.0e304 is still finite.
+    struct Law {
+        fort::FFixed<double, 11> driver::DriverState::*law;
+        int c_factor;   // coefficient index of the factor (8 or 10)
+        double factor;  // its value
+        const char* what;
+    };
+    const Law laws[] = {
+        {&driver::DriverState::cbase, 8, 0.0,
+         "the base movement law (cbase) of stage 3 is not a number at step 8 of the stage (step 21 of the run, t = 0.8)"},
+        {&driver::DriverState::ccarga, 10, 2.0,
+         "the nodal load law (ccarga) of stage 3 is infinite at step 8 of the stage (step 21 of the run, t = 0.8)"},
+        {&driver::DriverState::cdist, 8, -1.0, "the shell distributed load law (cdist) of stage 3 is infinite"},
+        {&driver::DriverState::cdistp, 10, 0.0, "the frame distributed load law (cdistp) of stage 3 is not a number"},
+    };
+    for (const auto& l : laws) {
+        Ctx c;
+        auto& d = c.drv;
+        d.dt = 0.1;
+        d.passo = 21;
+        (d.*l.law)(l.c_factor) = l.factor;
+        (d.*l.law)(l.c_factor + 1) = 1000.0;
+        d.ipasso = 7;  // t = 0.7: finite
+        EXPECT_NO_THROW(driver::check_time_laws(c, 3)) << l.what;
+        d.ipasso = 8;
+        try {
+            driver::check_time_laws(c, 3);
+            ADD_FAILURE() << l.what << ": no stop";
+        } catch (const fort::FatalStop& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(l.what, 0), 0u) << e.what();
+        }
+    }
+    // The follower laws do not act on the structure in this system and are not evaluated.
+    Ctx c;
+    c.drv.dt = 0.1;
+    c.drv.ipasso = 8;
+    c.drv.cncons(8) = c.drv.cdistnc(10) = 0.0;
+    c.drv.cncons(9) = c.drv.cdistnc(11) = 1000.0;
+    EXPECT_NO_THROW(driver::check_time_laws(c, 1));
+}
+
 TEST(NewmarkStep, PredictorLoadsAndPrescribedPositions) {
     TestSystem ts;
     auto c = test_model({3, 3}, ts, "pred");

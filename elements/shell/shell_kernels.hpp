@@ -48,7 +48,10 @@ void elcas(Ctx& c);
 // ---- set-up integrals
 
 // Mass matrix of element iel into mlc(:,:,iel) and mcasca(:,:,iel). Stops the run when a point
-// of a layer has a reference Jacobian determinant that is not positive or not finite.
+// of a layer has a reference Jacobian determinant that is not positive or not finite, and when a
+// layer's material direction is parallel to the element normal at a point of table A or B or at
+// an element node (naming element, layer, material, direction and point). Leaves xi, eta, sf and
+// dsf at the last node checked.
 void massc(Ctx& c);
 
 // ---- stress recovery of an output step

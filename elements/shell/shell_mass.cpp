@@ -3,6 +3,7 @@
 // jac0c at the upper face of the first layer.)
 #include <cmath>
 #include <sstream>
+#include <string>
 
 #include "common/fatal.hpp"
 #include "elements/shell/shell_kernels.hpp"
@@ -23,6 +24,55 @@ void check_reference_jacobian(const Ctx& c) {
       << m.detj0 << "); check that the node directors do not oppose the element normal and that the material "
       << "direction of layer " << m.icam << " is not parallel to the normal";
     throw fort::FatalStop(s.str());
+}
+
+// The local axes of a layer need the layer material's direction out of the element normal: at
+// the integration points of both triangle tables and at the element nodes (where the output
+// steps recover the stresses) the sine of the angle between the two must exceed 1e-8. A stop
+// names the element, the layer, the material and its direction, and the point.
+void check_material_directions(Ctx& c) {
+    auto& m = c.mdl;
+    const auto& s = c.scs;
+    const int e = m.iel, is = m.isec(e);
+    auto check_at = [&](const std::string& where) {
+        model::ftri10(m);
+        double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0}, nv[3], cr[3];
+        for (int n = 1; n <= 10; ++n)
+            for (int r = 0; r < 3; ++r) {
+                t1[r] += m.dsf(n, 1) * m.xcas(e, r + 1, n);
+                t2[r] += m.dsf(n, 2) * m.xcas(e, r + 1, n);
+            }
+        model::cross(t1, t2, nv);
+        if (!model::unit_vector(nv)) return;  // no normal: the reference Jacobian check reports it
+        for (int ic = 1; ic <= s.ncamadas(is); ++ic) {
+            const int im = s.imatcam(is, ic);
+            double dir[3] = {s.nexp(im, 1), s.nexp(im, 2), s.nexp(im, 3)};
+            if (!model::unit_vector(dir)) continue;  // the section reader refuses a zero direction
+            model::cross(nv, dir, cr);
+            if (std::sqrt(model::dot(cr, cr)) > 1e-8) continue;
+            std::ostringstream o;
+            o << "shell element " << e << ", layer " << ic << ", " << where << ": the direction (" << s.nexp(im, 1)
+              << ", " << s.nexp(im, 2) << ", " << s.nexp(im, 3) << ") of material " << im
+              << " is parallel to the element normal (" << nv[0] << ", " << nv[1] << ", " << nv[2]
+              << "), which leaves the layer no local axes; expected a direction with a component in the plane of the "
+                 "element at every point and node";
+            throw fort::FatalStop(o.str());
+        }
+    };
+    for (int ig = 1; ig <= m.npga; ++ig) {
+        m.xi = m.ptA(ig, 1);
+        m.eta = m.ptA(ig, 2);
+        check_at("point " + std::to_string(ig) + " of table A");
+    }
+    for (int ig = 1; ig <= m.npgb; ++ig) {
+        m.xi = m.ptB(ig, 1);
+        m.eta = m.ptB(ig, 2);
+        check_at("point " + std::to_string(ig) + " of table B");
+    }
+    for (int k = 1; k <= 10; ++k) {
+        model::triangle_node_point(k, m.xi, m.eta);
+        check_at("node " + std::to_string(m.inc(e, k)) + " (local node " + std::to_string(k) + ")");
+    }
 }
 
 }  // namespace
@@ -71,6 +121,7 @@ void massc(Ctx& c) {
                 c.sel.mcasca(ra + 4 + r, cb + r, e) = c.sel.mlc(2 * a, 2 * b - 1, e);
                 c.sel.mcasca(ra + r, cb + 4 + r, e) = c.sel.mlc(2 * a - 1, 2 * b, e);
             }
+    check_material_directions(c);
 }
 
 }  // namespace shellel

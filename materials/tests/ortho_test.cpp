@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
 
 #include "point_bench.hpp"
 
@@ -281,3 +284,90 @@ INSTANTIATE_TEST_SUITE_P(Materials, RotatedYieldFactors,
 
 INSTANTIATE_TEST_SUITE_P(Materials, OrthotropicRotation, ::testing::Values(Kind::Shell, Kind::Frame),
                          [](const auto& i) { return std::string(kind_name(i.param)); });
+
+// The admissible elastic constants: the normal compliance S(i,i) = 1/Ei, S(i,j) = -nu/max(Ei, Ej)
+// positive definite with positive moduli. Hand-computed cases, with D S D (D = diag sqrt(Ei)) of
+// unit diagonal and off-diagonal a = -nu sqrt(min/max): minors 1 - a^2 and
+// det = 1 - a12^2 - a13^2 - a23^2 + 2 a12 a13 a23; isotropic det = (1 + nu)^2 (1 - 2 nu).
+TEST(AdmissibleElasticConstants, TableOfHandComputedCases) {
+    struct Case {
+        double e1, e2, e3, n12, n23, n13;
+        const char* fault;  // start of the message; empty: admissible
+    };
+    const Case cases[] = {
+        {1000, 1000, 1000, 0.3, 0.3, 0.3, ""},          // det = 1.69 * 0.4 = 0.676
+        {1000, 1000, 1000, 0.0, 0.0, 0.0, ""},
+        {1000, 1000, 1000, 0.4999, 0.4999, 0.4999, ""},  // det = 1.4999^2 * 0.0002 > 0
+        {1000, 1000, 1000, -0.999, -0.999, -0.999, ""},  // det = 0.001^2 * 2.998 > 0
+        {1000, 1000, 1000, 0.5, 0.5, 0.5, "the Poisson ratios 0.5 (x-y), 0.5 (y-z), 0.5 (x-z) make"},  // det = 0
+        {1000, 1000, 1000, 0.6, 0.6, 0.6, "the Poisson ratios 0.6 (x-y)"},  // det = 2.56 * (-0.2) < 0
+        {1000, 1000, 1000, -1.0, -1.0, -1.0, "the Poisson ratio -1 of the x-y pair"},   // 1 - a^2 = 0
+        {1000, 1000, 1000, -1.5, -1.5, -1.5, "the Poisson ratio -1.5 of the x-y pair"}, // 1 - 2.25 < 0
+        // E1 = 10 E2 = 10 E3: a12 = a13 = -nu sqrt(0.1). nu12 = nu13 = 0.9, nu23 = 0.3:
+        // a^2 = 0.081, det = 1 - 0.081 - 0.081 - 0.09 - 2 (0.081)(0.3) = 0.6994
+        {10000, 1000, 1000, 0.9, 0.3, 0.9, ""},
+        // nu12 = 3.1 alone: 1 - 0.961 = 0.039 = det
+        {10000, 1000, 1000, 3.1, 0.0, 0.0, ""},
+        // the same with E2 the stiffer direction: the ratio belongs to E2
+        {1000, 10000, 1000, 3.1, 0.0, 0.0, ""},
+        // nu12 = 3.2: 1 - 1.024 < 0; the bound is sqrt(10) = 3.16227766
+        {10000, 1000, 1000, 3.2, 0.0, 0.0, "the Poisson ratio 3.2 of the x-y pair (moduli 10000 and 1000)"},
+        {1000, 1000, 10000, 0.0, 3.2, 0.0, "the Poisson ratio 3.2 of the y-z pair (moduli 1000 and 10000)"},
+        {10000, 1000, 1000, 0.0, 0.0, -3.2, "the Poisson ratio -3.2 of the x-z pair"},
+        // every pair admissible, the whole not: a^2 = 0.625 twice, det = 1 - 1.25 - 0.09 - 0.375 = -0.715
+        {10000, 1000, 1000, 2.5, 0.3, 2.5, "the Poisson ratios 2.5 (x-y), 0.3 (y-z), 2.5 (x-z) make"},
+        {0, 1000, 1000, 0.3, 0.3, 0.3, "expected positive moduli ex, ey, ez, found 0, 1000, 1000"},
+        {1000, 1000, -5, 0.3, 0.3, 0.3, "expected positive moduli"},
+    };
+    for (const auto& cs : cases) {
+        const std::string f = materials::compliance_fault(cs.e1, cs.e2, cs.e3, cs.n12, cs.n23, cs.n13);
+        if (!*cs.fault)
+            EXPECT_EQ(f, "") << cs.e1 << " " << cs.n12;
+        else
+            EXPECT_EQ(f.rfind(cs.fault, 0), 0u) << f;
+    }
+}
+
+// Against an independent test: a Cholesky factorisation of the unscaled block, on constants drawn
+// at random over wide ranges (moduli over three decades, ratios in -4..4).
+TEST(AdmissibleElasticConstants, AgreesWithACholeskyOfTheCompliance) {
+    std::mt19937 g(7);
+    std::uniform_real_distribution<double> lg(0.0, 3.0), nu(-4.0, 4.0);
+    int accepted = 0;
+    for (int k = 0; k < 20000; ++k) {
+        const double E[3] = {std::pow(10.0, lg(g)), std::pow(10.0, lg(g)), std::pow(10.0, lg(g))};
+        const double n12 = nu(g), n23 = nu(g), n13 = nu(g);
+        double S[3][3] = {{1 / E[0], -n12 / std::max(E[0], E[1]), -n13 / std::max(E[0], E[2])},
+                          {0, 1 / E[1], -n23 / std::max(E[1], E[2])},
+                          {0, 0, 1 / E[2]}};
+        S[1][0] = S[0][1];
+        S[2][0] = S[0][2];
+        S[2][1] = S[1][2];
+        // 1: positive definite, 0: not, -1: a pivot within rounding of zero (a boundary case
+        // either way: the draw is skipped)
+        auto cholesky = [&]() {
+            double L[3][3] = {};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j <= i; ++j) {
+                    double s = S[i][j];
+                    for (int q = 0; q < j; ++q) s -= L[i][q] * L[j][q];
+                    if (i != j) {
+                        L[i][j] = s / L[j][j];
+                        continue;
+                    }
+                    if (std::fabs(s) < 1e-9 * S[i][i]) return -1;
+                    if (s < 0) return 0;
+                    L[i][i] = std::sqrt(s);
+                }
+            return 1;
+        };
+        const int chol = cholesky();
+        if (chol < 0) continue;
+        const bool pd = chol == 1;
+        const bool ok = materials::compliance_fault(E[0], E[1], E[2], n12, n23, n13).empty();
+        EXPECT_EQ(ok, pd) << E[0] << " " << E[1] << " " << E[2] << " " << n12 << " " << n23 << " " << n13;
+        accepted += ok;
+    }
+    EXPECT_GT(accepted, 1000);  // both outcomes well represented
+    EXPECT_LT(accepted, 19000);
+}

@@ -147,7 +147,7 @@ Files frame_model() {
              "c", "c"};
     for (int n = 1; n <= 7; ++n) f.pav.push_back(std::to_string(n) + " " + std::to_string(n - 1) + ".5 0 2");
     for (const char* s : {"c", "c", "1 3.0 4.0 5.0", "c", "c", "c", "c", "2 1 0.1", "1 2 0.2", "c", "0", "c", "c",
-                          "c", "c", "0 0 0 1"})
+                          "c", "c", "0 0 0 10"})
         f.pav.push_back(s);
     f.mex = {" nnoex", "       7", " incidenca dos elementos de casca", " elemento, no1, no2,...no10",
              " incidenca dos elementos de portico", " elemento, no1, no2,no3,no4", "        1       1       2       3       4",
@@ -405,7 +405,7 @@ TEST(ModelReader, FrameOnlyModel) {
         }
     EXPECT_EQ(m.isecp(2), 1);
     EXPECT_EQ(m.dampp(1), 0.2);
-    EXPECT_EQ(m.dc, 1.0);
+    EXPECT_EQ(m.dc, 10.0);
     EXPECT_EQ(m.ncpex(4), 2);
     EXPECT_EQ(m.lcpex(4, 2), 2.0);
     const Lines s = r->saida();
@@ -1144,7 +1144,7 @@ TEST(ModelReaderRun, InitialVelocitiesOfAJointNodeTakeAllItsParameters) {
     ASSERT_EQ(m.ndofn(4), 15);
     for (int j = 1; j <= 15; ++j) EXPECT_EQ(m.vcur(36 + j), j);
     EXPECT_EQ(m.vcur(52), 0.0);
-    EXPECT_EQ(m.dc, 1.0);  // the impact cube still read from its own line
+    EXPECT_EQ(m.dc, 10.0);  // the impact cube still read from its own line
     const Lines s = r->saida();
     const std::size_t i = index_of(s, fl({"vx,vy,vx,0,va,vb,vg"}));
     ASSERT_LT(i + 3, s.size());
@@ -1214,5 +1214,121 @@ TEST(ModelReaderRun, ExampleStageBlocksFollowTheLayout) {
             EXPECT_TRUE(c.io.in(3).at_end()) << ex;
         }
         c.io.flush_all();
+    }
+}
+
+// The restart file refused at its line like the model file: a node given twice (so another is
+// missing) in either block, and a value that is not finite. The mixed restart model's file holds
+// the positions of nodes 13 to 1 on lines 3 to 15 and the velocities on lines 18 to 30.
+TEST(ModelReaderRestart, MissingNodeOrNonFiniteValueStopsAtItsLine) {
+    struct Case {
+        const char* name;
+        long line;
+        const char* repl;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"position of a node given twice", 4, "13 3.5 -0.25 1", "node 13 given twice (first on line 3); each of 1..13 is expected once"},
+        {"empty node number repeats the node before", 5, ", 1.5 0.75 1", "node 12 given twice (first on line 4)"},
+        {"position not a number", 5, "11 nan 0 1", "expected a finite real number for coordinate 1 of node 11, found NaN"},
+        {"position infinite", 15, "1 3.5 -0.25 -inf", "expected a finite real number for coordinate 3 of node 1, found -infinity"},
+        {"velocity of a node given twice", 30, "2 1 2 3", "node 2 given twice (first on line 29)"},
+        {"velocity infinite", 18, "13 inf 26 39", "expected a finite real number for velocity 1 of node 13, found infinity"},
+    };
+    for (const auto& cs : cases) {
+        Files f = mixed_restart_model();
+        f.pos[static_cast<std::size_t>(cs.line - 1)] = cs.repl;
+        auto r = open(f);
+        try {
+            model::lepav(*r->c);
+            ADD_FAILURE() << cs.name << ": no stop";
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.file, "posicaoatual.txt") << cs.name;
+            EXPECT_EQ(e.line, cs.line) << cs.name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(cs.what), std::string::npos) << cs.name << ": " << e.what();
+        }
+    }
+}
+
+// A structure that starts outside the impact cube is refused at the cube's line, naming the first
+// node outside; nodes on the faces are inside.
+TEST(ModelReaderImpactCube, StructureStartingOutsideTheCubeStopsAtTheCubeLine) {
+    struct Case {
+        const char* name;
+        bool restart;
+        const char* cube;      // replaces the cube line
+        int node;              // restart: node placed at (100, 0, 0); 0 for none
+        const char* what;      // empty: accepted
+    };
+    const Case cases[] = {
+        // the shell plate spans 0..3 in x and y at z = 0
+        {"cube too small", false, "1.5 1.5 0.0 1.0", 0,
+         "node 1 starts at (0, 0, 0), outside the impact cube of centre (1.5, 1.5, 0) and half edge 1; expected a cube "
+         "that holds the whole structure"},
+        {"cube beside the plate", false, "1.5 1.5 5.0 4.0", 0, "node 1 starts at (0, 0, 0), outside the impact cube"},
+        {"negative half edge", false, "1.5 1.5 0.0 -10.0", 0, "node 1 starts at (0, 0, 0), outside"},
+        {"plate on the faces", false, "1.5 1.5 0.0 1.5", 0, ""},
+        {"restart position outside", true, "0 0 0 50", 7,
+         "node 7 starts at (100, 0, 0), outside the impact cube of centre (0, 0, 0) and half edge 50 (its position "
+         "from posicaoatual.txt)"},
+        {"restart positions inside", true, "0 0 0 50", 0, ""},
+    };
+    for (const auto& cs : cases) {
+        Files f = cs.restart ? mixed_restart_model() : shell_model();
+        const std::size_t at = index_of(f.pav, cs.restart ? "0 0 0 50" : "1.5 1.5 0.0 10.0");
+        ASSERT_LT(at, f.pav.size());
+        f.pav[at] = cs.cube;
+        if (cs.node > 0) f.pos[static_cast<std::size_t>(2 + 13 - cs.node)] = std::to_string(cs.node) + " 100 0 0";
+        auto r = open(f);
+        if (!*cs.what) {
+            EXPECT_NO_THROW(model::lepav(*r->c)) << cs.name;
+            continue;
+        }
+        try {
+            model::lepav(*r->c);
+            ADD_FAILURE() << cs.name << ": no stop";
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.file, "pavimento.txt") << cs.name;
+            EXPECT_EQ(e.line, static_cast<long>(at + 1)) << cs.name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(cs.what), std::string::npos) << cs.name << ": " << e.what();
+        }
+    }
+}
+
+// Two nodes of one element at the same reference position stop the model reader, naming the
+// element and both nodes.
+TEST(ModelReaderGeometry, ElementNodesAtOnePositionStopNamingThem) {
+    struct Case {
+        const char* name;
+        bool frame;
+        const char* from;  // coordinate line replaced
+        const char* to;
+        const char* what;
+    };
+    const Case cases[] = {
+        // triA = 4 7 10 13 3 6 9 2 5 1: node 2 is its local node 8, node 1 its local node 10
+        {"shell nodes 1 and 2", false, "2 1.000000 0.000000 0", "2 0 0 0",
+         "pavimento.txt: shell element 1 has nodes 2 and 1 (its local nodes 8 and 10) at the same position (0, 0, 0); "
+         "expected distinct positions for the nodes of an element"},
+        // within 1e-12 of the element size (3 sqrt 2) counts as the same position
+        {"shell nodes nearly together", false, "2 1.000000 0.000000 0", "2 1e-14 0 0",
+         "pavimento.txt: shell element 1 has nodes 2 and 1 (its local nodes 8 and 10) at the same position"},
+        {"frame nodes 1 and 2", true, "2 1.5 0 2", "2 0.5 0 2",
+         "pavimento.txt: frame element 1 has nodes 1 and 2 (its local nodes 1 and 2) at the same position (0.5, 0, 2)"},
+        {"frame end nodes", true, "7 6.5 0 2", "7 3.5 0 2",
+         "pavimento.txt: frame element 2 has nodes 4 and 7 (its local nodes 1 and 4) at the same position (3.5, 0, 2)"},
+    };
+    for (const auto& cs : cases) {
+        Files f = cs.frame ? frame_model() : shell_model();
+        const std::size_t at = index_of(f.pav, cs.from);
+        ASSERT_LT(at, f.pav.size()) << cs.name;
+        f.pav[at] = cs.to;
+        auto r = open(f);
+        try {
+            model::lepav(*r->c);
+            ADD_FAILURE() << cs.name << ": no stop";
+        } catch (const fort::FatalStop& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(cs.what, 0), 0u) << cs.name << ": " << e.what();
+        }
     }
 }

@@ -311,40 +311,60 @@ TEST(RestartState, BadFilesStop) {
 }
 TEST(RestartState, EmptyValuesKeepWhatTheEntriesHold) {
     // list-directed reads: an empty value or the values after a slash leave the entry as it
-    // stands, and an empty node number keeps the node of the line before
-    TopoRun r("restartnull");
-    auto d = one_shell();
-    prepare(r, d);
-    auto& m = r.m();
-    m.querler = 1;
-    std::string f = "posicoes\nno x y z\n";
-    for (int n = 1; n <= 10; ++n) {
-        const auto& p = d.coor[n - 1];
-        char line[200];
-        std::snprintf(line, sizeof line, "%d %.17g %.17g %.17g\n", n, p[0], p[1], p[2]);
-        f += line;
+    // stands. Every node is given once in each block: an empty node number keeps the node of the
+    // line before, which then comes twice (and another node never), and stops the read there.
+    auto file = [](const Model& d, const std::string& velocities) {
+        std::string f = "posicoes\nno x y z\n";
+        for (int n = 1; n <= 10; ++n) {
+            const auto& p = d.coor[n - 1];
+            char line[200];
+            std::snprintf(line, sizeof line, "%d %.17g %.17g %.17g\n", n, p[0], p[1], p[2]);
+            f += line;
+        }
+        return f + "velocidades\nno vx vy vz\n" + velocities;
+    };
+    std::string v;
+    for (int n = 2; n <= 9; ++n) v += std::to_string(n) + ", 0.5, " + std::to_string(n) + ", -1\n";
+    {
+        TopoRun r("restartnull");
+        auto d = one_shell();
+        prepare(r, d);
+        auto& m = r.m();
+        m.querler = 1;
+        r.write("posicaoatual.txt", file(d, v + "1,,5.0/\n"  // node 1: only vy changes
+                                                "10/\n"));   // node 10: nothing changes
+        r.c->io.open_in(7, "posicaoatual.txt");
+        model::diret0(*r.c);
+        model::start_state(*r.c);
+        EXPECT_EQ(m.vcur(m.dof(1, 1)), 0.0);
+        EXPECT_EQ(m.vcur(m.dof(1, 2)), 5.0);
+        EXPECT_EQ(m.vcur(m.dof(1, 3)), 0.0);
+        for (int q = 1; q <= 3; ++q) EXPECT_EQ(m.vcur(m.dof(10, q)), 0.0);
+        EXPECT_EQ(m.vcur(m.dof(8, 1)), 0.5);
+        EXPECT_EQ(m.vcur(m.dof(8, 2)), 8.0);
+        auto L = lines_of(r.log());
+        ASSERT_EQ(L.size(), 24u);
+        char buf[200];
+        std::snprintf(buf, sizeof buf, " %7d %27.10f %27.10f %27.10f", 1, 0.0, 5.0, 0.0);
+        EXPECT_EQ(L[22], std::string(buf));
+        std::snprintf(buf, sizeof buf, " %7d %27.10f %27.10f %27.10f", 10, 0.0, 0.0, 0.0);
+        EXPECT_EQ(L[23], std::string(buf));
     }
-    f += "velocidades\nno vx vy vz\n";
-    for (int n = 1; n <= 8; ++n) f += std::to_string(n) + ", 0.5, " + std::to_string(n) + ", -1\n";
-    f += ", 4, 4, 4\n";  // no node number: node 8 again
-    f += "1,,5.0/\n";    // node 1: only vy changes
-    r.write("posicaoatual.txt", f);
-    r.c->io.open_in(7, "posicaoatual.txt");
-    model::diret0(*r.c);
-    model::start_state(*r.c);
-    EXPECT_EQ(m.vcur(m.dof(1, 1)), 0.5);
-    EXPECT_EQ(m.vcur(m.dof(1, 2)), 5.0);
-    EXPECT_EQ(m.vcur(m.dof(1, 3)), -1.0);
-    for (int q = 1; q <= 3; ++q) {
-        EXPECT_EQ(m.vcur(m.dof(8, q)), 4.0);
-        EXPECT_EQ(m.vcur(m.dof(9, q)), 0.0);
-        EXPECT_EQ(m.vcur(m.dof(10, q)), 0.0);
+    {
+        TopoRun r("restartnull2");
+        auto d = one_shell();
+        prepare(r, d);
+        r.m().querler = 1;
+        r.write("posicaoatual.txt", file(d, v + ", 4, 4, 4\n"  // no node number: node 9 again
+                                                "1,,5.0/\n"));
+        r.c->io.open_in(7, "posicaoatual.txt");
+        model::diret0(*r.c);
+        try {
+            model::start_state(*r.c);
+            ADD_FAILURE() << "no stop";
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.line, 23);
+            EXPECT_NE(std::string(e.what()).find("node 9 given twice (first on line 22)"), std::string::npos) << e.what();
+        }
     }
-    auto L = lines_of(r.log());
-    ASSERT_EQ(L.size(), 24u);
-    char buf[200];
-    std::snprintf(buf, sizeof buf, " %7d %27.10f %27.10f %27.10f", 8, 4.0, 4.0, 4.0);
-    EXPECT_EQ(L[22], std::string(buf));
-    std::snprintf(buf, sizeof buf, " %7d %27.10f %27.10f %27.10f", 1, 0.5, 5.0, -1.0);
-    EXPECT_EQ(L[23], std::string(buf));
 }

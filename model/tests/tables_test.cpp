@@ -297,6 +297,73 @@ TEST(SpringReader, BadInputStops) {
     }
 }
 
+TEST(SpringReader, DiagramsNoSpringCanHaveStopAtTheirLine) {
+    // Elastic stiffness k0 = 100 unless the case says otherwise. The hinge of a segment of slope ks
+    // is k0 ks / (k0 - ks): negative for ks > k0; a falling moment or a rotation that goes back
+    // gives a negative slope.
+    struct Case {
+        const char* name;
+        const char* text;
+        long line;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"zero stiffness", "c\n1\nc\nc\n1 0.\nc\n1 1\nc\n1 0. 0.\n2 5. 0.1\n", 5,
+         "spring type 1: stiffness 0; expected a positive elastic stiffness"},
+        {"negative stiffness", "c\n1\nc\nc\n1 -100.\nc\n1 1\nc\n1 0. 0.\n2 5. 0.1\n", 5,
+         "spring type 1: stiffness -100; expected a positive elastic stiffness"},
+        // slope 5/0.01 = 500 against k0 = 100: hinge 100*500/(100 - 500) = -125
+        {"segment steeper than the spring", "c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n2 5. 0.01\n", 10,
+         "segment 1 of spring material 1 (points 1 to 2) has the slope 500, steeper than the elastic stiffness 100; "
+         "expected a slope of at most the elastic stiffness"},
+        // slope 100.0001, beyond the relative 1e-9 that still counts as equal to k0
+        {"just steeper", "c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n2 1.000001 0.01\n", 10,
+         "steeper than the elastic stiffness 100"},
+        // the second segment of material 2 (block given first) rises at 2/0.01 = 200 > k0 = 150
+        {"second material, second segment",
+         "c\n2\nc\nc\n1 100.\n2 150.\nc\n2 2\nc\n1 1. 0.01\n2 2. 0.02\n3 4. 0.03\nc\n1 1\nc\n1 0. 0.\n2 1. 0.1\n",
+         12, "segment 2 of spring material 2 (points 2 to 3) has the slope 200, steeper than the elastic stiffness 150"},
+        {"moment that falls", "c\n1\nc\nc\n1 100.\nc\n1 2\nc\n1 0.5 0.01\n2 1. 0.02\n3 0.8 0.03\n", 11,
+         "point 3 of spring material 1: moment 0.8 below the moment 1 of point 2; expected moments that do not fall"},
+        // the points given in the order 2, 1: the message names the line of point 2
+        {"moment that falls, points out of order", "c\n1\nc\nc\n1 100.\nc\n1 1\nc\n2 0.5 0.02\n1 1. 0.01\n", 9,
+         "point 2 of spring material 1: moment 0.5 below the moment 1 of point 1"},
+        {"rotation that goes back", "c\n1\nc\nc\n1 100.\nc\n1 2\nc\n1 0.5 0.01\n2 1. 0.03\n3 1.5 0.02\n", 11,
+         "point 3 of spring material 1: rotation 0.02 below the rotation 0.03 of point 2; expected rotations that "
+         "increase from point to point"},
+        {"first rotation above the second", "c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0.5 0.02\n2 1. 0.01\n", 10,
+         "point 2 of spring material 1: rotation 0.01 below the rotation 0.02 of point 1"},
+    };
+    for (const auto& cs : cases) {
+        TopoRun r("molaimp");
+        r.write("mola.txt", cs.text);
+        r.c->io.open_in(65, "mola.txt");
+        try {
+            model::lemola(*r.c);
+            ADD_FAILURE() << cs.name << ": no stop";
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.file, "mola.txt") << cs.name;
+            EXPECT_EQ(e.line, cs.line) << cs.name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(cs.what), std::string::npos) << cs.name << ": " << e.what();
+        }
+    }
+}
+
+TEST(SpringReader, HardeningDiagramsStayAccepted) {
+    // k0 = 100: an elastic segment of slope exactly k0 (rigid hinge), a hardening segment of slope
+    // 50 (hinge 100*50/50 = 100), a plateau (hinge 0); a first point away from the origin.
+    TopoRun r("molaok");
+    r.write("mola.txt", "c\n1\nc\nc\n1 100.\nc\n1 3\nc\n1 1. 0.01\n2 2. 0.02\n3 2.5 0.03\n4 2.5 0.05\n");
+    r.c->io.open_in(65, "mola.txt");
+    model::lemola(*r.c);
+    auto& m = r.m();
+    EXPECT_EQ(m.kplast(1, 1), std::numeric_limits<double>::infinity());
+    EXPECT_NEAR(m.kseg(1, 2), 50.0, 1e-9);
+    EXPECT_NEAR(m.kplast(1, 2), 100.0, 1e-9);
+    EXPECT_EQ(m.kseg(1, 3), 0.0);
+    EXPECT_EQ(m.kplast(1, 3), 0.0);
+}
+
 TEST(PartitionReports, TenNodes) {
     TopoRun r("part");
     load(*r.c, one_shell());

@@ -4,11 +4,13 @@
 // runs the mode-field and material-table steps between its groups.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "common/fatal.hpp"
 #include "common/readcheck.hpp"
+#include "materials/materials.hpp"
 #include "sections/frame/frame_sections.hpp"
 
 namespace framesec {
@@ -24,6 +26,12 @@ using fort::item;
 using fort::ListReader;
 
 std::string num(long v) { return std::to_string(v); }
+
+std::string real(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
 
 class Reader {
 public:
@@ -333,6 +341,14 @@ void Reader::group9() {
         fort::check_range(rd_, m, 1, f_.nmatp, "material number in the elastic constants");
         if (v[3] + 1.0 == 0.0)
             bad("material " + num(m) + ": the Poisson ratio mix of -1 leaves no shear modulus E / (2 (1 + mix))");
+        // The compliance must be positive definite, the torsion shear modulus positive and the
+        // density not negative (a negative mass moves the structure against its load).
+        const std::string fault = materials::compliance_fault(v[0], v[1], v[2], v[3], v[4], v[5]);
+        if (!fault.empty()) bad("material " + num(m) + ": " + fault);
+        if (!(v[3] + 1.0 > 0.0))
+            bad("material " + num(m) + ": the Poisson ratio mix of " + real(v[3]) +
+                " gives a negative shear modulus E / (2 (1 + mix)); expected mix above -1");
+        if (v[6] < 0.0) bad("material " + num(m) + ": density " + real(v[6]) + "; expected a density of 0 or more");
         seen.take(m);
         f_.exp(m) = v[0];
         f_.eyp(m) = v[1];
@@ -358,6 +374,9 @@ void Reader::group10() {
         rd_.read(item(m, "material number"), item(a, "rgixy"), item(b, "rgixz"), item(cc, "rgiyz"));
         for (const double c : {a, b, cc}) fort::check_finite(rd_, c, "the shear moduli of material " + num(m));
         fort::check_range(rd_, m, 1, f_.nmatp, "material number in the shear moduli");
+        if (!(a > 0.0 && b > 0.0 && cc > 0.0))
+            bad("material " + num(m) + ": expected positive shear moduli rgixy, rgixz, rgiyz, found " + real(a) + ", " +
+                real(b) + ", " + real(cc));
         seen.take(m);
         f_.rgixyp(m) = a;
         f_.rgixzp(m) = b;

@@ -5,6 +5,7 @@
 
 #include "common/fatal.hpp"
 #include "common/readcheck.hpp"
+#include "materials/materials.hpp"
 #include "sections/shell/casca.hpp"
 
 namespace shellsec {
@@ -292,6 +293,17 @@ void lecasca(Ctx& c) {
     }
     require_used_materials(s, rd, s.linha.elast, "moduli group (mate,ex,ey,ez,...)");
     require_positive(s.linha.elast, {{"ex", &s.ex}, {"ey", &s.ey}, {"ez", &s.ez}});
+    // The compliance must be positive definite and the density not negative (a negative mass
+    // moves the structure against its load).
+    for (int k = 1; k <= s.ntsc; ++k)
+        for (int l = 1; l <= s.ncamadas(k); ++l) {
+            const int m = s.imatcam(k, l);
+            const std::string used = "material " + num(m) + " (used by section type " + num(k) + "): ";
+            const std::string fault = materials::compliance_fault(s.ex(m), s.ey(m), s.ez(m), s.mix(m), s.miy(m), s.miz(m));
+            if (!fault.empty()) bad(rd, s.linha.elast(m), used + fault);
+            if (s.ro(m) < 0.0)
+                bad(rd, s.linha.elast(m), used + "density " + real(s.ro(m)) + "; expected a density of 0 or more");
+        }
 
     // ---- 9. shear moduli
     rd.skip();

@@ -252,3 +252,41 @@ TEST(ShellSetUp, BadReferenceJacobianStopsTheRun) {
         << lines.back();
     EXPECT_NE(lines.back().find("not finite"), std::string::npos) << lines.back();
 }
+
+// A material direction along the element normal at an element node only: the bowl
+// z = (x^2 + y^2)/2 over the triangle (1, 0), (0, 1), (0, 0) has the normal (0, 0, 1) at its node
+// 10 (the cubic element holds the quadratic exactly) and normals tilted by at least 8 degrees at
+// the integration points (none lies closer than 0.1 to the origin). The set-up stops naming the
+// element, the layer, the material and its direction, and the node; a direction with a component
+// in the plane passes.
+TEST(ShellSetUp, MaterialDirectionAlongTheNormalAtANodeStopsTheSetUp) {
+    auto bowl = [](double x, double y) { return 0.5 * (x * x + y * y); };
+    struct Case {
+        int layer_of_bad;  // 0: no layer has the bad direction
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, "shell element 1, layer 1, node 10 (local node 10): the direction (0, 0, 2) of material 2 is parallel to "
+            "the element normal"},
+        {2, "shell element 1, layer 2, node 10 (local node 10): the direction (0, 0, 2) of material 2 is parallel to "
+            "the element normal"},
+        {0, ""},
+    };
+    for (const auto& cs : cases) {
+        Model md = one_element({1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 0.0}, +bowl);
+        Material bad;
+        bad.dir[0] = 0.0;
+        bad.dir[2] = 2.0;
+        md.mats.push_back(bad);
+        md.layers = {Layer{0.02, -0.01, cs.layer_of_bad == 1 ? 2 : 1}, Layer{0.02, 0.01, cs.layer_of_bad == 2 ? 2 : 1}};
+        auto r = set_up(md);
+        if (cs.layer_of_bad == 0) {
+            EXPECT_EQ(r->status, 0) << r->console;
+            continue;
+        }
+        EXPECT_NE(r->status, 0);
+        const auto lines = testfiles::read_lines(r->dir.p / "saida");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find(cs.what), std::string::npos) << lines.back();
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "sections/frame/frame_sections.hpp"
@@ -85,6 +86,35 @@ TEST(FrameSectionBadInput, EveryFaultStopsWithFileLineAndWhat) {
         {"Poisson ratio of -1",
          [](auto& l) { auto i = after(l, "mate ex ey ez mix mi miz ro dil"); l[i] = "1 1000 1000 1000 -1 0.25 0.25 7850 1.2e-5"; return long(i + 1); },
          "material 1: the Poisson ratio mix of -1 leaves no shear modulus"},
+        // Elastic constants no material can have: the compliance matrix must be positive definite
+        // with positive moduli, the torsion shear modulus E / (2 (1 + mix)) positive, the density
+        // not negative and the shear moduli positive.
+        {"Poisson ratio 0.5",
+         [](auto& l) { auto i = after(l, "mate ex ey ez mix mi miz ro dil"); l[i] = "1 1000 1000 1000 0.5 0.5 0.5 7850 1.2e-5"; return long(i + 1); },
+         "material 1: the Poisson ratios 0.5 (x-y), 0.5 (y-z), 0.5 (x-z) make the compliance matrix not positive definite"},
+        {"Poisson ratio 0.6",
+         [](auto& l) { auto i = after(l, "mate ex ey ez mix mi miz ro dil") + 1; l[i] = "2 2000 2000 2000 0.6 0.6 0.6 7850 1.2e-5"; return long(i + 1); },
+         "material 2: the Poisson ratios 0.6 (x-y), 0.6 (y-z), 0.6 (x-z) make the compliance matrix not positive definite"},
+        {"Poisson ratio -1.5",
+         [](auto& l) { auto i = after(l, "mate ex ey ez mix mi miz ro dil"); l[i] = "1 1000 1000 1000 -1.5 -1.5 -1.5 7850 1.2e-5"; return long(i + 1); },
+         "material 1: the Poisson ratio -1.5 of the x-y pair (moduli 1000 and 1000) makes the compliance matrix not positive definite"},
+        // E1 = 10 E2 = 10 E3: mix = -2 keeps the compliance positive definite (4 * 0.1 < 1) but
+        // not the torsion shear modulus
+        {"Poisson ratio mix below -1",
+         [](auto& l) { auto i = after(l, "mate ex ey ez mix mi miz ro dil"); l[i] = "1 10000 1000 1000 -2 0 0 7850 1.2e-5"; return long(i + 1); },
+         "material 1: the Poisson ratio mix of -2 gives a negative shear modulus E / (2 (1 + mix)); expected mix above -1"},
+        {"negative modulus",
+         [](auto& l) { auto i = after(l, "mate ex ey ez mix mi miz ro dil"); l[i] = "1 -1000 -1000 -1000 0.25 0.25 0.25 7850 1.2e-5"; return long(i + 1); },
+         "material 1: expected positive moduli ex, ey, ez, found -1000, -1000, -1000"},
+        {"zero modulus ez",
+         [](auto& l) { auto i = after(l, "mate ex ey ez mix mi miz ro dil"); l[i] = "1 1000 1000 0 0.25 0.25 0.25 7850 1.2e-5"; return long(i + 1); },
+         "material 1: expected positive moduli ex, ey, ez, found 1000, 1000, 0"},
+        {"negative density",
+         [](auto& l) { auto i = after(l, "mate ex ey ez mix mi miz ro dil"); l[i] = "1 1000 1000 1000 0.25 0.25 0.25 -7850 1.2e-5"; return long(i + 1); },
+         "material 1: density -7850; expected a density of 0 or more"},
+        {"negative shear modulus",
+         [](auto& l) { auto i = after(l, "mate rgixy rgixz rgiyz") + 1; l[i] = "2 800 -800 800"; return long(i + 1); },
+         "material 2: expected positive shear moduli rgixy, rgixz, rgiyz, found 800, -800, 800"},
         {"material given twice",
          [](auto& l) { auto i = after(l, "mate ex ey ez mix mi miz ro dil") + 1; l[i][0] = '1'; return long(i + 1); },
          "material 1 given twice (first on line 39); each of 1..2 is expected once"},
@@ -168,9 +198,17 @@ TEST(FrameSectionBadInput, EveryFaultStopsWithFileLineAndWhat) {
             ADD_FAILURE() << cs.name << ": " << e.what();
         }
     }
-    // The unchanged file reads.
+    // The unchanged file reads, and so do orthotropic ratios above 0.5 that keep the compliance
+    // positive definite (E1 = 10 E2 = 10 E3, nu12 = nu13 = 0.9, nu23 = 0.3: determinant 0.6994 of
+    // the scaled block) and a zero density.
     SecRun st("good", join(base_lines()));
     EXPECT_NO_THROW(framesec::leport(*st.c));
+    auto lines = base_lines();
+    auto i = after(lines, "mate ex ey ez mix mi miz ro dil");
+    lines[i] = "1 10000 1000 1000 0.9 0.3 0.9 0 1.2e-5";
+    SecRun ortho("orthotropic", join(lines));
+    EXPECT_NO_THROW(framesec::leport(*ortho.c));
+    EXPECT_EQ(ortho.c->fcs.mixp(1), 0.9);
 }
 
 TEST(FrameSectionBadInput, DegenerateSectionsStopTheSolvers) {
@@ -186,11 +224,25 @@ TEST(FrameSectionBadInput, DegenerateSectionsStopTheSolvers) {
         // E = -1, 26, -1: the moment of E x2^2 about the centroid vanishes: no shear centre.
         {"zero determinant", {{-1, 0.25}, {26, 0.25}}, {1, 2, 1}, "sec_portico.txt, section 1: the shear centre cannot be found"},
     };
+    // The reader refuses moduli that are not positive, so the section is read with their
+    // magnitudes and the moduli of both signs are put into the tables before the solver runs.
+    auto set_moduli = [](Ctx& c, const std::vector<Material>& mats) {
+        for (std::size_t i = 0; i < mats.size(); ++i) {
+            const int k = static_cast<int>(i) + 1;
+            c.fcs.exp(k) = c.fcs.eyp(k) = c.fcs.ezp(k) = mats[i].e;
+            c.fcs.gmat(k) = mats[i].e / (2 * (1 + mats[i].nu));
+        }
+    };
+    auto magnitudes = [](std::vector<Material> mats) {
+        for (auto& x : mats) x.e = std::fabs(x.e);
+        return mats;
+    };
     for (const auto& cs : cases) {
         Mesh m;
         for (int k = 0; k < 3; ++k) m.rect(0, 1, -1.5 + k, -0.5 + k, 1, 1, cs.strip_mat[static_cast<std::size_t>(k)]);
-        SecRun st("degenerate", join(section_file(m, 0, 0, 0, cs.mats)));
+        SecRun st("degenerate", join(section_file(m, 0, 0, 0, magnitudes(cs.mats))));
         framesec::leport(*st.c);
+        set_moduli(*st.c, cs.mats);
         try {
             framesec::torsec(*st.c);
             ADD_FAILURE() << cs.name << ": no stop";
@@ -205,9 +257,13 @@ TEST(FrameSectionBadInput, DegenerateSectionsStopTheSolvers) {
         Modes md;
         md.plane.push_back({[](double x, double y) { return std::array<double, 2>{x, y}; },
                             [](double x, double y) { return std::array<double, 2>{x, y}; }});
-        SecRun st("degenerate_modes", join(section_file(m, 0, 0, 0, {{-1000, 0.25}, {2000, 0.25}}, md)));
+        SecRun st("degenerate_modes", join(section_file(m, 0, 0, 0, {{1000, 0.25}, {2000, 0.25}}, md)));
+        framesec::leport(*st.c);
+        set_moduli(*st.c, {{-1000, 0.25}, {2000, 0.25}});
+        st.c->mdl.itsec = 1;
+        st.c->fcs.itipk = 1;
         try {
-            framesec::leport(*st.c);
+            framesec::intmod(*st.c);
             ADD_FAILURE() << "no stop";
         } catch (const fort::FatalStop& e) {
             EXPECT_NE(std::string(e.what()).find("section 1: the modulus-weighted area of the section is zero"),

@@ -232,8 +232,11 @@ TEST(FrameTorsion, NodeOfZeroModulusTrianglesStopsAtTheFactorisation) {
     Mesh m;
     m.rect(0, 1, 0, 1, 1, 1, 1);
     m.mat[1] = 2;
-    SecRun st("zerorow", join(section_file(m, 0, 0, 0, {{1000, 0.25}, {0, 0.25}})));
+    // The reader refuses a modulus of zero: the section is read with 1000 and the zero put into the
+    // tables of material 2 before the solver runs.
+    SecRun st("zerorow", join(section_file(m, 0, 0, 0, {{1000, 0.25}, {1000, 0.25}})));
     framesec::leport(*st.c);
+    st.c->fcs.exp(2) = st.c->fcs.eyp(2) = st.c->fcs.ezp(2) = st.c->fcs.gmat(2) = 0.0;
     EXPECT_THROW(framesec::torsec(*st.c), fort::FatalStop);
     const auto s = st.saida();
     ASSERT_FALSE(s.empty());

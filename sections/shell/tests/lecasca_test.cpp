@@ -275,3 +275,62 @@ TEST(ShellSectionReader, EndOfFileNamesTheFile) {
         EXPECT_NE(std::string(e.what()).find("end of file"), std::string::npos);
     }
 }
+
+// Elastic constants no material can have stop at the material's line: Poisson ratios that leave
+// the compliance matrix not positive definite, and a negative density. Orthotropic ratios above
+// 0.5 that keep it positive definite are read (material 2 of the fixture has E = 40000, 10000,
+// 10000; with E1 = 10 E2 = 10 E3 the bound of the x-y ratio is sqrt(10) = 3.162).
+TEST(ShellSectionReader, ImpossibleElasticConstantsStopAtTheMaterialLine) {
+    const char* iso = "1 210000. 210000. 210000. 0.3 0.3 0.3 7850 1.2e-5";
+    const char* ort = "2 40000 10000 10000 0.25 0.3 0.25 1800 7e-6";
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* message;  // empty: the file reads
+    };
+    const Case cases[] = {
+        {"isotropic 0.5", iso, "1 210000. 210000. 210000. 0.5 0.5 0.5 7850 1.2e-5",
+         "material 1 (used by section type 1): the Poisson ratios 0.5 (x-y), 0.5 (y-z), 0.5 (x-z) make the "
+         "compliance matrix not positive definite"},
+        {"isotropic 0.6", iso, "1 210000. 210000. 210000. 0.6 0.6 0.6 7850 1.2e-5",
+         "the Poisson ratios 0.6 (x-y), 0.6 (y-z), 0.6 (x-z) make the compliance matrix not positive definite"},
+        {"isotropic -1.5", iso, "1 210000. 210000. 210000. -1.5 -1.5 -1.5 7850 1.2e-5",
+         "material 1 (used by section type 1): the Poisson ratio -1.5 of the x-y pair (moduli 210000 and 210000)"},
+        // equal moduli, ratios 0.3, 0.9, 0.3: every pair admissible (1 - 0.81 > 0), the whole not:
+        // det = 1 - 0.09 - 0.81 - 0.09 - 2 (0.3)(0.9)(0.3) = -0.152
+        {"one ratio of 0.9 with two of 0.3", iso, "1 210000. 210000. 210000. 0.3 0.9 0.3 7850 1.2e-5",
+         "the Poisson ratios 0.3 (x-y), 0.9 (y-z), 0.3 (x-z) make"},
+        // ratios 0.3, 0.6, 0.3 are admissible: det = 1 - 0.09 - 0.36 - 0.09 - 0.108 = 0.352
+        {"one ratio of 0.6 with two of 0.3", iso, "1 210000. 210000. 210000. 0.3 0.6 0.3 7850 1.2e-5", ""},
+        {"orthotropic pair beyond its bound", ort, "2 100000 10000 10000 3.2 0 0 1800 7e-6",
+         "material 2 (used by section type 2): the Poisson ratio 3.2 of the x-y pair (moduli 100000 and 10000)"},
+        {"orthotropic pairs admissible, the whole not", ort, "2 100000 10000 10000 2.5 0.3 2.5 1800 7e-6",
+         "the Poisson ratios 2.5 (x-y), 0.3 (y-z), 2.5 (x-z) make"},
+        {"negative density", iso, "1 210000. 210000. 210000. 0.3 0.3 0.3 -7850 1.2e-5",
+         "material 1 (used by section type 1): density -7850; expected a density of 0 or more"},
+        {"orthotropic ratios above 0.5", ort, "2 100000 10000 10000 0.9 0.3 0.9 1800 7e-6", ""},
+        {"orthotropic ratio near its bound", ort, "2 100000 10000 10000 3.1 0 0 1800 7e-6", ""},
+        {"zero density", iso, "1 210000. 210000. 210000. 0.3 0.3 0.3 0 1.2e-5", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = kFile;
+        const auto at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::strlen(c.from), c.to);
+        SectionRun r(text);
+        if (!*c.message) {
+            EXPECT_NO_THROW(r.read());
+            continue;
+        }
+        try {
+            r.read();
+            ADD_FAILURE() << "the file was accepted";
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.file, "sec_casca.txt");
+            EXPECT_EQ(e.line, line_of(text, c.to, 1)) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
