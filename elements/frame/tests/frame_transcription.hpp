@@ -1,10 +1,12 @@
 // A literal transcription of the frame element's derivative, strain-derivative and point-stiffness
 // formulas (node by node, parameter pair by parameter pair, with the full node-basis transform),
-// used only to check the B-matrix form of the element driver on a few points.
+// used only to check the B-matrix form of the element driver on a few points. The mode terms of the
+// derivatives come from the per-node routines of frame_reference.hpp.
 #pragma once
 #include <vector>
 
 #include "elements/frame/frame_kernels.hpp"
+#include "elements/frame/frame_reference.hpp"
 #include "elements/shell/shell_kernels.hpp"
 #include "model/numerics.hpp"
 
@@ -14,12 +16,32 @@ struct Transcribed {
     std::vector<double> K, f;  // N x N column-major, N
 };
 
+// The plane-mode and companion derivatives of node k through the per-node routines (dtermpl2 then
+// dadqm2 for each companion term, dtermpl1 then dadqm1 for each plane mode), alone in the slice of
+// node k of c.sel.dadq2.
+inline void mode_derivatives_of_node(Ctx& c, int k) {
+    auto& d = c.sel.dadq2;
+    for (int a = 1; a <= c.mdl.ndofp; ++a)
+        for (int j = 1; j <= 3; ++j)
+            for (int i = 1; i <= 3; ++i) d(i, j, k, a) = 0.0;
+    c.fel.ntk1 = k;
+    for (int mo = 2; mo <= c.fcs.nmodemp; ++mo) {
+        c.fel.imodpl = mo;
+        frameel::dtermpl2(c);
+        frameel::dadqm2(c);
+    }
+    for (int p = 1; p <= c.fcs.nmodpl; ++p) {
+        c.fel.imodpl = p;
+        frameel::dtermpl1(c);
+        frameel::dadqm1(c);
+    }
+}
+
 // dA1/dq(i, j, k, a) of node k, from the point tables left by jac1p.
 inline void transcribed_dadq(Ctx& c, int k, std::vector<double>& d) {
     auto& m = c.mdl;
     auto& w = c.fel;
     const auto& f = c.fcs;
-    const auto& t = c.fel.tfp;
     const int nd = m.ndofp, nme = f.nmodemp;
     auto D2 = [&](int i, int j, int a) -> double& { return d[(i - 1) + 3 * (j - 1) + 9 * (a - 1)]; };
     std::fill(d.begin(), d.end(), 0.0);
@@ -77,29 +99,11 @@ inline void transcribed_dadq(Ctx& c, int k, std::vector<double>& d) {
         D2(3, 2, 9) += g1[2] * W * L * omx;
         D2(3, 3, 9) += g1[2] * W * L * ome;
     }
-    // companion terms (columns 15-28) and plane modes (columns 1-14)
-    auto modes = [&](int row, int cV, int cVp, int c1, int c2, int c3, int c4, int c1x, int c2x, int c3x, int c4x,
-                     int c1e, int c2e, int c3e, int c4e, int ipar) {
-        const double V = t(row, cV), Vp = t(row, cVp);
-        const double w1 = t(row, c1), w2 = t(row, c2), w3 = t(row, c3), w4 = t(row, c4);
-        const double w1x = t(row, c1x), w2x = t(row, c2x), w3x = t(row, c3x), w4x = t(row, c4x);
-        const double w1e = t(row, c1e), w2e = t(row, c2e), w3e = t(row, c3e), w4e = t(row, c4e);
-        D2(1, 1, 5) += (w1 + 2 * w3 * V) * Vp * L + (w1 * V + w3 * V * V) * D;
-        D2(1, 2, 5) += (w1x * V + w3x * V * V) * L;
-        D2(1, 3, 5) += (w1e * V + w3e * V * V) * L;
-        D2(1, 1, 9) += (w2 + 2 * w4 * V) * Vp * L + (w2 * V + w4 * V * V) * D;
-        D2(1, 2, 9) += (w2x * V + w4x * V * V) * L;
-        D2(1, 3, 9) += (w2e * V + w4e * V * V) * L;
-        for (int i = 1; i <= 3; ++i) {
-            D2(i, 1, ipar) += g1[i] * (2 * w3 * (V * D + Vp * L) + w1 * D) + g1p[i] * (w1 + 2 * w3 * V) * L +
-                              g2[i] * (2 * w4 * (V * D + Vp * L) + w2 * D) + g2p[i] * (w2 + 2 * w4 * V) * L;
-            D2(i, 2, ipar) += (g1[i] * (w1x + 2 * w3x * V) + g2[i] * (w2x + 2 * w4x * V)) * L;
-            D2(i, 3, ipar) += (g1[i] * (w1e + 2 * w3e * V) + g2[i] * (w2e + 2 * w4e * V)) * L;
-        }
-    };
-    for (int mo = 2; mo <= nme; ++mo) modes(mo, 15, 16, 21, 22, 17, 18, 23, 24, 19, 20, 27, 28, 25, 26, 10 + nme + mo);
-    for (int p = 1; p <= f.nmodpl; ++p) modes(p, 13, 14, 3, 4, 1, 2, 7, 8, 5, 6, 11, 12, 9, 10, 2 * nme + 10 + p);
-    (void)nd;
+    // companion terms and plane modes through the per-node routines
+    mode_derivatives_of_node(c, k);
+    for (int a = 1; a <= nd; ++a)
+        for (int j = 1; j <= 3; ++j)
+            for (int i = 1; i <= 3; ++i) D2(i, j, a) += c.sel.dadq2(i, j, k, a);
 }
 
 // Element iel integrated with the transcribed formulas (no inertia): stiffness and force.

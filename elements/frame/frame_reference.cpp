@@ -1,0 +1,268 @@
+// Frame routines outside the analysis: the axial-point basis written out whole, the basis at an
+// element node with its tensor rotations, the reference offsets of the section view arrays and the
+// per-node mode derivatives in two stages. They follow the formulas term by term (full matrix
+// products, one element node at a time) rather than the shortcuts of the fast kernels, which makes
+// them the references those kernels are tested against.
+#include "elements/frame/frame_reference.hpp"
+
+#include <string>
+
+#include "common/fatal.hpp"
+#include "elements/frame/frame_kernels.hpp"
+#include "elements/frame/frame_point.hpp"
+#include "model/numerics.hpp"
+#include "model/topology.hpp"
+
+namespace frameel {
+
+namespace {
+
+using detail::kCompanionCols;
+using detail::kPlaneCols;
+using detail::ModeColumns;
+
+[[noreturn]] void stop(const char* routine, const std::string& what) {
+    throw fort::FatalStop(std::string(routine) + ": " + what);
+}
+
+// Stops unless lo <= v <= hi: "<routine>: <what> <v> is outside lo..hi".
+void check_index(const char* routine, const char* what, long v, long lo, long hi) {
+    if (v < lo || v > hi)
+        stop(routine, std::string(what) + " " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
+                          std::to_string(hi));
+}
+
+void check_element(const Ctx& c, const char* routine) {
+    const auto& m = c.mdl;
+    check_index(routine, "frame element", m.iel, 1, m.nelp);
+    // the element arrays hold notp nodes; the routines below read node 2 and the axial values
+    check_index(routine, "nodes per frame element", m.notp, 2, 10);
+}
+
+// Axis tangent, key-node vector and the two unit cross axes of element iel at the axial point of
+// sfp, dsfp. reversed: the key-node vector enters the first cross product on the left (d x t), so
+// that the second and third axes come out opposite to those of the analysis basis.
+void axial_axes(Ctx& c, const char* routine, bool reversed) {
+    auto& m = c.mdl;
+    const int e = m.iel, notp = m.notp;
+    // 1. tangent
+    double t[3] = {0, 0, 0};
+    for (int k = 1; k <= notp; ++k)
+        for (int i = 1; i <= 3; ++i) t[i - 1] += m.dsfp(k) * m.xp(e, i, k);
+    for (int i = 1; i <= 3; ++i) {
+        m.tang(i, 1) = t[i - 1];
+        m.tang(i, 2) = 0.0;
+    }
+    // 2. key-node vector from the element's second node
+    const int p = m.pa(e);
+    check_index(routine, "key node", p, 1, m.nkey);
+    double d[3];
+    for (int i = 1; i <= 3; ++i) d[i - 1] = m.xkey(3 * p - 3 + i) - m.xp(e, i, 2);
+    // 3. cross axes by the orientation code
+    double c2[3], c3[3], td[3];
+    if (reversed)
+        model::cross(d, t, td);
+    else
+        model::cross(t, d, td);
+    if (m.pb(e) == 0) {
+        for (int i = 0; i < 3; ++i) c3[i] = td[i];
+        model::cross(c3, t, c2);
+    } else if (m.pb(e) == 1) {
+        for (int i = 0; i < 3; ++i) c2[i] = td[i];
+        model::cross(t, c2, c3);
+    } else {
+        model::stop_run(c, "frame element " + std::to_string(e) + ": orientation code " + std::to_string(m.pb(e)) +
+                               ", expected 0 or 1");
+    }
+    double e1[3] = {t[0], t[1], t[2]};
+    if (!model::unit_vector(e1))
+        model::stop_run(c, "frame element " + std::to_string(e) + ": its reference nodes give no axis direction");
+    if (!model::unit_vector(c2) || !model::unit_vector(c3))
+        model::stop_run(c, "frame element " + std::to_string(e) + ": key node " + std::to_string(p) +
+                               " lies on the element's axis, so it orients no section axes");
+    for (int i = 1; i <= 3; ++i) {
+        c.sel.base3(i, 1) = e1[i - 1];
+        c.sel.base3(i, 2) = c2[i - 1];
+        c.sel.base3(i, 3) = c3[i - 1];
+    }
+}
+
+// Element node ntk1, mode imodpl within 1..count (companions from 2), the point tables' extent.
+void check_mode(const Ctx& c, const char* routine, int first, int count) {
+    check_index(routine, "element node", c.fel.ntk1, 1, c.mdl.notp);
+    check_index(routine, "mode", c.fel.imodpl, first, count);
+    check_index(routine, "mode", c.fel.imodpl, 1, c.fel.tfp.extent(1));
+}
+
+// The 27 derivative values of a plane-mode or companion term (c g1 + b g2 with
+// c = a L1 + a^2 Q1, b = a L2 + a^2 Q2) at element node ntk1.
+void mode_term_derivatives(Ctx& c, const ModeColumns& k) {
+    auto& w = c.fel;
+    const auto& t = w.tfp;
+    const int r = w.imodpl, node = w.ntk1;
+    const double L = c.mdl.sfp(node), D = c.mdl.dsfp(node);
+    double g1[3], g2[3], g1p[3], g2p[3];
+    detail::point_vectors(c, g1, g2, g1p, g2p);
+    const double V = t(r, k.amp), Vp = t(r, k.ampd);
+    const double w1 = t(r, k.l1), w2 = t(r, k.l2), w3 = t(r, k.q1), w4 = t(r, k.q2);
+    const double w1x = t(r, k.l1x), w2x = t(r, k.l2x), w3x = t(r, k.q1x), w4x = t(r, k.q2x);
+    const double w1e = t(r, k.l1e), w2e = t(r, k.l2e), w3e = t(r, k.q1e), w4e = t(r, k.q2e);
+    // first component of g1 (parameter 5) and of g2 (parameter 9), row 1, columns 1, 2, 3; each
+    // value is written three times over, as the table is laid out
+    const double p5[3] = {(w1 + 2.0 * w3 * V) * Vp * L + (w1 * V + w3 * V * V) * D, (w1x * V + w3x * V * V) * L,
+                          (w1e * V + w3e * V * V) * L};
+    const double p9[3] = {(w2 + 2.0 * w4 * V) * Vp * L + (w2 * V + w4 * V * V) * D, (w2x * V + w4x * V * V) * L,
+                          (w2e * V + w4e * V * V) * L};
+    for (int j = 0; j < 3; ++j)
+        for (int rep = 0; rep < 3; ++rep) {
+            w.dtfp(6 * j + 1 + 2 * rep) = p5[j];
+            w.dtfp(6 * j + 2 + 2 * rep) = p9[j];
+        }
+    // the amplitude, rows 1-3 of columns 1, 2, 3
+    for (int i = 0; i < 3; ++i) {
+        w.dtfp(19 + i) = g1[i] * (2.0 * w3 * (V * D + Vp * L) + w1 * D) + g1p[i] * (w1 + 2.0 * w3 * V) * L +
+                         g2[i] * (2.0 * w4 * (V * D + Vp * L) + w2 * D) + g2p[i] * (w2 + 2.0 * w4 * V) * L;
+        w.dtfp(22 + i) = (g1[i] * (w1x + 2.0 * w3x * V) + g2[i] * (w2x + 2.0 * w4x * V)) * L;
+        w.dtfp(25 + i) = (g1[i] * (w1e + 2.0 * w3e * V) + g2[i] * (w2e + 2.0 * w4e * V)) * L;
+    }
+}
+
+// dtfp into dadq2 of node ntk1: row 1 of parameters 5 and 9, and the amplitude parameter ipar.
+void add_mode_derivatives(Ctx& c, const char* routine, int ipar) {
+    auto& w = c.fel;
+    auto& d = c.sel.dadq2;
+    check_index(routine, "amplitude parameter", ipar, 1, c.mdl.ndofp);
+    check_index(routine, "amplitude parameter", ipar, 1, d.extent(4));
+    const int k = w.ntk1;
+    for (int j = 1; j <= 3; ++j) {
+        d(1, j, k, 5) += w.dtfp(1 + 6 * (j - 1));
+        d(1, j, k, 9) += w.dtfp(2 + 6 * (j - 1));
+        for (int i = 1; i <= 3; ++i) d(i, j, k, ipar) += w.dtfp(19 + 3 * (j - 1) + (i - 1));
+    }
+}
+
+}  // namespace
+
+void basep(Ctx& c) {
+    auto& m = c.mdl;
+    check_element(c, "basep");
+    const int e = m.iel, notp = m.notp, nd = m.ndofp;
+    // 1-3. tangent and local axes
+    axial_axes(c, "basep", false);
+    // 4. node basis
+    auto& b0 = c.sel.base0;
+    b0.fill(0.0);
+    for (int o : {0, 4, 8})
+        for (int i = 1; i <= 3; ++i)
+            for (int j = 1; j <= 3; ++j) b0(o + i, o + j) = c.sel.base3(i, j);
+    b0(4, 4) = 1.0;
+    b0(8, 8) = 1.0;
+    for (int j = 12; j <= nd; ++j) b0(j, j) = 1.0;
+    // 5. node parameters in the local basis, the whole product base0^T x
+    auto& w = c.fel;
+    w.wkf2.fill(0.0);
+    w.wkf1.fill(0.0);
+    for (int k = 1; k <= notp; ++k)
+        for (int j = 1; j <= nd; ++j) {
+            double s2 = 0.0, s1 = 0.0;
+            for (int i = 1; i <= nd; ++i) {
+                s2 += b0(i, j) * m.xp(e, i, k);
+                s1 += b0(i, j) * m.xpc(e, i, k);
+            }
+            w.wkf2(j, k) = s2;
+            w.wkf1(j, k) = s1;
+        }
+}
+
+void basep2(Ctx& c) {
+    auto& m = c.mdl;
+    check_element(c, "basep2");
+    const int notp = m.notp;
+    check_index("basep2", "element node", m.igaxial, 1, notp);
+    // 1, 2. natural coordinates of the node and of all nodes, in single precision
+    const float s0 = static_cast<float>((m.igaxial - 1) + m.igaxial - notp) / static_cast<float>(notp - 1);
+    m.xi = static_cast<double>(s0);
+    for (int i = 1; i <= notp; ++i)
+        m.xieq(i) = static_cast<double>(static_cast<float>(2 * i - 1 - notp) / static_cast<float>(notp - 1));
+    // 3. Lagrange basis there
+    zerap(c);
+    // 4. tangent and axes, cross products the other way round
+    axial_axes(c, "basep2", true);
+    // 5. component rotations of nine-component tensors, pairs in the order 11, 22, 33, 12, 13, 23,
+    //    21, 31, 32
+    static constexpr int kPair[9][2] = {{1, 1}, {2, 2}, {3, 3}, {1, 2}, {1, 3}, {2, 3}, {2, 1}, {3, 1}, {3, 2}};
+    const auto& R = c.sel.base3;
+    auto& w = c.fel;
+    for (int p = 1; p <= 9; ++p)
+        for (int q = 1; q <= 9; ++q) {
+            const int kp = kPair[p - 1][0], lp = kPair[p - 1][1];
+            const int iq = kPair[q - 1][0], jq = kPair[q - 1][1];
+            w.rot9l(p, q) = R(iq, kp) * R(jq, lp);
+            w.rot9g(p, q) = R(kp, iq) * R(lp, jq);
+        }
+    // the material laws' rotation routines read the global-to-local table as trot
+    c.sel.trot = w.rot9l;
+}
+
+void possec0(Ctx& c) {
+    auto& m = c.mdl;
+    auto& f = c.fcs;
+    check_element(c, "possec0");
+    const int e = m.iel;
+    if (!f.posp6.allocated()) stop("possec0", "the section position arrays are not allocated");
+    m.itsec = m.isecp(e);
+    const int s = m.itsec;
+    check_index("possec0", "section triangle", m.itec, 1, f.nelsec(s));
+    check_index("possec0", "section triangle", m.icam, 1, f.posp6.extent(3));
+    check_index("possec0", "station", m.igaxial, 1, f.posp6.extent(2));
+    check_index("possec0", "triangle node", m.igauss, 1, f.posp6.extent(4));
+    // section coordinates of the point
+    double x1 = 0.0, x2 = 0.0;
+    for (int j = 1; j <= 10; ++j) {
+        const int n = f.incsec(s, m.itec, j);
+        x1 += m.sf(j) * f.x1sec(s, n);
+        x2 += m.sf(j) * f.x2sec(s, n);
+    }
+    m.ysec(1) = x1;
+    m.ysec(2) = x2;
+    // reference section vectors in global components
+    double g1[3] = {0, 0, 0}, g2[3] = {0, 0, 0};
+    for (int k = 1; k <= m.notp; ++k)
+        for (int i = 0; i < 3; ++i) {
+            g1[i] += m.sfp(k) * m.xp(e, 5 + i, k);
+            g2[i] += m.sfp(k) * m.xp(e, 9 + i, k);
+        }
+    for (int i = 1; i <= 3; ++i) c.sel.xpt(i) = g1[i - 1];
+    c.sel.xpt(5) = g2[0];
+    c.fel.wfp3(3) = g2[1];
+    c.fel.wfp3(2) = g2[2];
+    // offsets, accumulated
+    const int a = m.igaxial, t = m.icam, q = m.igauss;
+    f.posp6(e, a, t, q) += x2 * g1[0] + x1 * g2[0];
+    f.posp5(e, a, t, q) += x2 * g1[1] + x1 * g2[1];
+    f.posp4(e, a, t, q) += x2 * g1[2] + x1 * g2[2];
+}
+
+void dtermpl1(Ctx& c) {
+    check_mode(c, "dtermpl1", 1, c.fcs.nmodpl);
+    mode_term_derivatives(c, kPlaneCols);
+}
+
+void dtermpl2(Ctx& c) {
+    check_mode(c, "dtermpl2", 2, c.fcs.nmodemp);
+    mode_term_derivatives(c, kCompanionCols);
+}
+
+void dadqm1(Ctx& c) {
+    check_mode(c, "dadqm1", 1, c.fcs.nmodpl);
+    c.fel.idofm = 2 * c.fcs.nmodemp + 10;
+    add_mode_derivatives(c, "dadqm1", c.fel.idofm + c.fel.imodpl);
+}
+
+void dadqm2(Ctx& c) {
+    check_mode(c, "dadqm2", 2, c.fcs.nmodemp);
+    c.fel.idofm = c.fcs.nmodemp + 10;
+    add_mode_derivatives(c, "dadqm2", c.fel.idofm + c.fel.imodpl);
+}
+
+}  // namespace frameel
