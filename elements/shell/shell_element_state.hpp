@@ -119,6 +119,15 @@ struct ShellElementState {
     std::vector<double> kel = std::vector<double>(70 * 70);  // element tangent, column-major
     double fint_el[70] = {};                        // internal force of the current element
 
+    // ---- per-node and per-pair forms of the point kernels (elements/shell/shell_reference.hpp),
+    //      which the element computation does not call: it performs their steps in B-matrix form
+    int ntk1 = 0, ntk2 = 0;          // element node of the first derivatives; second node of a pair
+    FFixed<double, 3, 3> wk9a, wk9b;  // F, or the derivative of F by one parameter
+    FFixed<double, 18> wk18;          // the two nine-component strain derivatives of a parameter pair
+    // Second derivatives of rows 1, 2, 3 of the current mapping gradient for the node pair:
+    // tz_r(j, a, b) = d2 A1(r, j) / dq_a(ntk1) dq_b(ntk2).
+    FFixed<double, 3, 12, 12> tz1, tz2, tz3;
+
     // ---- stress recovery: the material history of the element in hand (hisc1, hisc2, dano and
     //      the six eref_c of every layer, point index and thickness point), restored after it
     std::vector<double> keep_history;
