@@ -127,6 +127,9 @@ struct ShellElementState {
     // Second derivatives of rows 1, 2, 3 of the current mapping gradient for the node pair:
     // tz_r(j, a, b) = d2 A1(r, j) / dq_a(ntk1) dq_b(ntk2).
     FFixed<double, 3, 12, 12> tz1, tz2, tz3;
+    // (170, 170): the transformation of the element parameters of the dense skew-support rotation
+    // (rbcelc), the identity but for the rotated triples of one node.
+    Arr2<double> tskew;
 
     // ---- stress recovery: the material history of the element in hand (hisc1, hisc2, dano and
     //      the six eref_c of every layer, point index and thickness point), restored after it

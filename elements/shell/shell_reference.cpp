@@ -2,6 +2,7 @@
 // point, the thickness-direction data with their strain derivatives, the derivatives of the
 // mapping gradient and of C, the tangent block of a node pair and the force of a node. Written
 // step by step as they are defined, for clarity rather than speed.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -472,6 +473,48 @@ void forintc(Ctx& c) {
     }
     const double wt = m.wB(m.igauss) * m.wg3(m.igesp) * m.detj0;
     for (int r = 1; r <= 7; ++r) k.fcas((n - 1) * 7 + r, m.iel) += wt * k.wkv1(r);
+}
+
+// ---------------------------------------------------------------- skew supports
+
+void rbcelc(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    check_element(c, "rbcelc");
+    check_range("rbcelc", "skew-support entry", m.ibc, 1, m.nbc);
+    check_node("rbcelc", "node position noloc", m.noloc);
+    const int n = 70, e = m.iel;
+    check_range("rbcelc", "element parameters", n, 1, std::min(k.tskew.extent(1), k.kwrk1.extent(1)));
+    auto& T = k.tskew;
+    T.fill(0.0);
+    for (int i = 1; i <= n; ++i) T(i, i) = 1.0;
+    const int s = (m.noloc - 1) * 7;
+    for (int o : {0, 4})
+        for (int a = 1; a <= 3; ++a)
+            for (int b = 1; b <= 3; ++b) T(s + o + a, s + o + b) = m.bcrot(m.ibc, a, b);
+    k.kwrk2.fill(0.0);
+    for (int l = 1; l <= n; ++l)
+        for (int j = 1; j <= n; ++j) {
+            double v = 0.0;
+            for (int q = 1; q <= n; ++q) v += k.kcas(l, q, e) * T(q, j);
+            k.kwrk2(l, j) = v;
+        }
+    k.kwrk1.fill(0.0);
+    for (int l = 1; l <= n; ++l)
+        for (int j = 1; j <= n; ++j) {
+            double v = 0.0;
+            for (int q = 1; q <= n; ++q) v += T(q, l) * k.kwrk2(q, j);
+            k.kwrk1(l, j) = v;
+        }
+    for (int l = 1; l <= n; ++l)
+        for (int j = 1; j <= n; ++j) k.kcas(l, j, e) = k.kwrk1(l, j);
+    k.fel.fill(0.0);
+    for (int l = 1; l <= n; ++l) {
+        double v = 0.0;
+        for (int q = 1; q <= n; ++q) v += T(q, l) * k.fcas(q, e);
+        k.fel(l) = v;
+    }
+    for (int l = 1; l <= n; ++l) k.fcas(l, e) = k.fel(l);
 }
 
 }  // namespace shellel

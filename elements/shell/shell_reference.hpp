@@ -88,6 +88,15 @@ void rigcas(Ctx& c);
 // point weight wB(igauss) wg3(igesp) detj0.
 void forintc(Ctx& c);
 
+// ---- skew supports
+
+// The dense form of the skew-support rotation of one node of element iel: with T = tskew the
+// identity but for bcrot(ibc, :, :) on the position and director triples of the element's node
+// noloc, kcas(1:70, 1:70, iel) becomes T^T K T (kwrk2 = K T, kwrk1 = T^T K T) and
+// fcas(1:70, iel) becomes T^T f (fel = T^T f, its inertia force lost). The element computation
+// turns the node's 3 x 3 blocks instead (driver::skew_element_shell).
+void rbcelc(Ctx& c);
+
 // ---- stress recovery of output steps
 
 // Resultants of the current recovery point (iel, igauss) from the Cauchy stress in tens(1:6) at

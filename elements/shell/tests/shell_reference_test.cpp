@@ -650,8 +650,8 @@ TEST(ShellReference, ResultantsOfOnePoint) {
     EXPECT_EQ(o.forc4(1, 2), 0.0);
 }
 
-// An element, node, point or layer number outside its range stops with a message naming the
-// routine and the number.
+// An element, node, point, layer or skew-support entry number outside its range stops with a
+// message naming the routine and the number.
 TEST(ShellReference, BadArgumentsStopWithAMessage) {
     auto r = set_up(curved_two_layers());
     ASSERT_EQ(r->status, 0) << r->console;
@@ -676,6 +676,7 @@ TEST(ShellReference, BadArgumentsStopWithAMessage) {
         {"zlayr", shellel::zlayr, [](Ctx& c) { c.mdl.imat = 3; }, "zlayr: shell material 3 is outside 1..2"},
         {"resulc", shellel::resulc, [](Ctx& c) { c.mdl.igauss = 13; }, "resulc: recovery point 13 is outside 1..12"},
         {"tsaic2", shellel::tsaic2, [](Ctx& c) { c.mdl.iel = 5; }, "tsaic2: shell element 5 is outside 1..1"},
+        {"rbcelc", shellel::rbcelc, [](Ctx& c) { c.mdl.ibc = 1; }, "rbcelc: skew-support entry 1 is outside 1..0"},
     };
     for (const auto& tc : cases) {
         at_point(c, 1, 1, 1);
