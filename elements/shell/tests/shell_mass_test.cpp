@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "common/fatal.hpp"
 #include "driver/skew.hpp"
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/shell_reference.hpp"
@@ -81,7 +82,8 @@ double cylinder_r3(double x, double) { return std::sqrt(9.0 - x * x) - 3.0; }
 // reference surface has the area int_0^1 (1 - x) R / sqrt(R^2 - x^2) dx
 // = R asin(1/R) - R^2 + R sqrt(R^2 - 1); the parallel surface at distance d = e1 + h1/2 outward
 // has (1 + d/R) times that. The first layer puts it at d = 0.3 (its mid-plane, the reference
-// surface and the second layer's face would give 1.0667, 1 and 0.983 times the area).
+// surface and the second layer's face would give 1.0667, 1 and 0.983 times the area). m10elem,
+// the routine of one element, gives the matrix of the set-up.
 TEST(ShellMass, LoadIntegralsOfACurvedElementAtTheFirstLayersUpperFace) {
     Model md = one_element({1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 0.0}, cylinder_r3);
     md.layers = {Layer{0.2, 0.2, 1}, Layer{0.1, -0.1, 1}};
@@ -93,6 +95,16 @@ TEST(ShellMass, LoadIntegralsOfACurvedElementAtTheFirstLayersUpperFace) {
     for (int a = 1; a <= 10; ++a)
         for (int b = 1; b <= 10; ++b) s10 += r->c->mdl.m10(a, b, 1);
     EXPECT_NEAR(s10, (1.0 + d / R) * area, 2e-3 * area);
+
+    // m10elem gives the matrix of the set-up, from whatever m10 held.
+    Ctx& c = *r->c;
+    const auto m10 = c.mdl.m10.raw();
+    c.mdl.m10.fill(-1.0);
+    c.mdl.iel = 1;
+    shellel::m10elem(c);
+    EXPECT_EQ(c.mdl.m10.raw(), m10);
+    c.mdl.iel = 2;
+    EXPECT_THROW(shellel::m10elem(c), fort::FatalStop);
 }
 
 // With gama = 1.0 exactly the element has no inertia; any other value adds M a + c M v to the
