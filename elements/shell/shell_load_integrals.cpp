@@ -1,8 +1,5 @@
 // The load-integral matrix of one shell element: the integrals of N_i N_j over the upper face of
 // its first layer, with which distributed shell loads given at the nodes become nodal forces.
-#include <string>
-
-#include "common/fatal.hpp"
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/shell_reference.hpp"
 #include "model/numerics.hpp"
@@ -12,8 +9,7 @@ namespace shellel {
 void m10elem(Ctx& c) {
     auto& m = c.mdl;
     const int e = m.iel;
-    if (e < 1 || e > m.nel)
-        throw fort::FatalStop("m10elem: shell element " + std::to_string(e) + " is outside 1.." + std::to_string(m.nel));
+    detail::check_range("m10elem", "shell element", e, 1, m.nel);
     for (int i = 1; i <= 10; ++i)
         for (int j = 1; j <= 10; ++j) m.m10(i, j, e) = 0.0;
     const int is = m.isec(e);

@@ -1,23 +1,12 @@
 // Shell stress recovery of one element and the resultant step of one point: the steps of tsaic
 // for the current element iel alone.
-#include <string>
-
-#include "common/fatal.hpp"
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/shell_reference.hpp"
 #include "model/numerics.hpp"
 
 namespace shellel {
 
-namespace {
-
-void check_range(const char* routine, const char* what, long value, long lo, long hi) {
-    if (value < lo || value > hi)
-        throw fort::FatalStop(std::string(routine) + ": " + what + " " + std::to_string(value) + " is outside " +
-                              std::to_string(lo) + ".." + std::to_string(hi));
-}
-
-}  // namespace
+using detail::check_range;
 
 void resulc(Ctx& c) {
     auto& m = c.mdl;

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <string>
 
-#include "common/fatal.hpp"
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/shell_point_parts.hpp"
 #include "elements/shell/shell_reference.hpp"
@@ -17,12 +15,7 @@ namespace shellel {
 
 namespace {
 
-// Stops the run when value is outside lo..hi: "<routine>: <what> <value> is outside lo..hi".
-void check_range(const char* routine, const char* what, long value, long lo, long hi) {
-    if (value < lo || value > hi)
-        throw fort::FatalStop(std::string(routine) + ": " + what + " " + std::to_string(value) + " is outside " +
-                              std::to_string(lo) + ".." + std::to_string(hi));
-}
+using detail::check_range;
 
 void check_element(const Ctx& c, const char* routine) { check_range(routine, "shell element", c.mdl.iel, 1, c.mdl.nel); }
 

@@ -1,11 +1,13 @@
-// Per-node and per-pair forms of the shell point kernels, and the stress recovery of one element.
+// Per-node and per-pair forms of the shell point kernels, the dense skew-support rotation, the
+// load-integral matrix and the stress recovery of one element.
 //
 // The analysis does not call these routines. The element computation (elcas) performs the steps
-// of the derivative and stiffness routines below in B-matrix form over all nodes at once, and
-// tsaic the recovery of every element; these routines do the same steps one node or one node
-// pair at a time, as plainly as they are defined, and are what the fast forms are checked
-// against. d2cdqf and tzcas add the second derivative of the current mapping gradient, which the
-// element tangent leaves out.
+// of the derivative and stiffness routines below in B-matrix form over all nodes at once and
+// turns skew-support nodes block by block, the set-up (driver::matcas) forms the load integrals
+// of every element, and tsaic the recovery of every element; these routines do the same steps one
+// node, one node pair or one element at a time, as plainly as they are defined, and are what the
+// fast forms are checked against. d2cdqf and tzcas add the second derivative of the current
+// mapping gradient, which the element tangent leaves out.
 //
 // Calling convention as in shell_kernels.hpp: the caller sets the current item (c.mdl.iel, icam,
 // imat, itec, igauss, igesp, xi, eta, zt, sf/dsf; c.sel.ntk1 and c.sel.ntk2 for the node and the
@@ -13,9 +15,21 @@
 // their results in module storage. An element, node, point, layer or material number outside its
 // range stops the run with a message naming the routine.
 #pragma once
+#include <string>
+
+#include "common/fatal.hpp"
 #include "model/context.hpp"
 
 namespace shellel {
+
+namespace detail {
+// Stops the run when an argument is outside lo..hi: "<routine>: <what> <value> is outside lo..hi".
+inline void check_range(const char* routine, const char* what, long value, long lo, long hi) {
+    if (value < lo || value > hi)
+        throw fort::FatalStop(std::string(routine) + ": " + what + " " + std::to_string(value) + " is outside " +
+                              std::to_string(lo) + ".." + std::to_string(hi));
+}
+}  // namespace detail
 
 // ---- point geometry
 
