@@ -320,10 +320,13 @@ TEST(ShellReference, FirstStrainDerivativesAreTheFastFormsColumns) {
         first_derivatives_of_c(c);
         for (int n = 1; n <= 10; ++n) {
             k.ntk1 = n;
-            if (tc.rule == StrainRule::shell)
+            if (tc.rule == StrainRule::shell) {
                 shellel::poiscd(c);
-            else
+                // Left holding the coupling work value of parameter 7.
+                EXPECT_EQ(k.spt1(1), k.kap1 * k.dedq6(7, n) + k.kap2 * k.dedq5(7, n));
+            } else {
                 shellel::d1edq(c);
+            }
             for (int row = 0; row < 6; ++row)
                 for (int ag = 1; ag <= 7; ++ag) {
                     double v = 0;
@@ -391,6 +394,8 @@ TEST(ShellReference, SecondDerivativesOfCMatchCentralDifferences) {
         const auto full = k.wkm33;
         shellel::d2cdq(c);
         const auto plain = k.wkm33;
+        shellel::poiscdd(c);  // left holding the coupling work value of the pair (7, 7)
+        EXPECT_EQ(k.spt1(1), k.kap1 * k.wkm3(7, 7) + k.kap2 * k.wkm6(7, 7));
         const auto b3 = k.base3;
         double scale = 0;
         for (int i = 1; i <= 3; ++i)
