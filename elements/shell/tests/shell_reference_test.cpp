@@ -453,26 +453,20 @@ TEST(ShellReference, SecondDerivativesOfCMatchCentralDifferences) {
 
 // zlayr and poiscr on sections read from their files, against the parabola of the transverse
 // shear of a homogeneous plate, 5/4 (1 - (w/H)^2) with w the distance from the plate's mid-plane
-// and H its half thickness.
-// - One homogeneous layer: the shear factors are the parabola in both directions, whatever the
-//   blend, and zlay(3) = zlay(4) = |secc8| = 1; at the upper face they are 0. On this section the
-//   shear enrichment values describe the same layer, so poiscr gives the shear factors of poisc,
-//   and its other values are those of poisc.
-// - Two equal layers of one material, the same plate: the factors follow the parabola's shape
-//   across the whole thickness, continuous at the interface, but scaled by 32/27. The layer sums of
-//   the section tables (refcam's layw3) weigh the cross term of a layer by S E h^3 / 12, half of
-//   the integral of the squared shear flow through the layer (S E h^3 / 6): the shear compliance
-//   sum comes out 27/120 E^2 t^5 / G for layers of thickness t instead of 32/120. The enrichment
-//   values (poisc) follow the parabola itself, which is checked here as well.
+// and H its half thickness: one homogeneous layer, and two equal layers of one material (the same
+// plate, the factors continuous at the interface). The shear factors are the parabola in both
+// directions, whatever the blend, zlay(3) = zlay(4) = |secc8| = 1, and at a layer's upper face
+// the factors take the first moment of the layers above alone (0 at the plate's face). On these
+// sections the shear enrichment values describe the same layers: poisc follows the parabola too,
+// poiscr gives its shear factors, and poiscr's other values are those of poisc.
 TEST(ShellReference, ShearFactorsFromTheLayerOffsets) {
     const double h = 0.04;
     struct Case {
         const char* name;
         std::vector<Layer> layers;
-        double table_scale;  // of the factors of zlayr
     };
-    const Case cases[] = {{"one layer", {Layer{h, 0.0, 1}}, 1.0},
-                          {"two equal layers", {Layer{h / 2, -h / 4, 1}, Layer{h / 2, h / 4, 1}}, 32.0 / 27.0}};
+    const Case cases[] = {{"one layer", {Layer{h, 0.0, 1}}},
+                          {"two equal layers", {Layer{h / 2, -h / 4, 1}, Layer{h / 2, h / 4, 1}}}};
     for (const auto& tc : cases) {
         Model md = one_element({1.0, 0.0, 0.0}, {0.3, 0.8, 0.0}, {0.0, 0.0, 0.0});
         md.layers = tc.layers;
@@ -498,8 +492,8 @@ TEST(ShellReference, ShearFactorsFromTheLayerOffsets) {
                     k.cgreen(3, 3) = 1.0;
                     k.zlay.fill(-7.0);
                     shellel::zlayr(c);
-                    EXPECT_NEAR(k.zlay(1), tc.table_scale * want, 1e-12) << tc.name << " layer " << ic << " zt " << m.zt;
-                    EXPECT_NEAR(k.zlay(2), tc.table_scale * want, 1e-12) << tc.name << " layer " << ic << " zt " << m.zt;
+                    EXPECT_NEAR(k.zlay(1), want, 1e-12) << tc.name << " layer " << ic << " zt " << m.zt;
+                    EXPECT_NEAR(k.zlay(2), want, 1e-12) << tc.name << " layer " << ic << " zt " << m.zt;
                     EXPECT_NEAR(k.zlay(3), 1.0, 1e-15);
                     EXPECT_EQ(k.zlay(4), k.zlay(3));
                     if (jg == 0) continue;
@@ -511,8 +505,8 @@ TEST(ShellReference, ShearFactorsFromTheLayerOffsets) {
                     EXPECT_NEAR(zl(2), want, 1e-12) << tc.name << " layer " << ic << " point " << jg;
                     k.zlay.fill(-7.0);
                     shellel::poiscr(c);
-                    EXPECT_NEAR(k.zlay(1), tc.table_scale * zl(1), 1e-12) << tc.name << " layer " << ic << " point " << jg;
-                    EXPECT_NEAR(k.zlay(2), tc.table_scale * zl(2), 1e-12) << tc.name << " layer " << ic << " point " << jg;
+                    EXPECT_NEAR(k.zlay(1), zl(1), 1e-12) << tc.name << " layer " << ic << " point " << jg;
+                    EXPECT_NEAR(k.zlay(2), zl(2), 1e-12) << tc.name << " layer " << ic << " point " << jg;
                     EXPECT_EQ(k.zlay(3), zl(3));
                     EXPECT_EQ(k.zlay(4), zl(4));
                     EXPECT_EQ(k.spt1(1), sp1(1));
