@@ -70,8 +70,8 @@ struct ShellElementState {
     Arr2<double> tmp33;  // (ndofp, ndofp): work matrix of the material and stress kernels
     Arr1<double> wkv2;   // (ndofp): internal force of the current element node at the current point
     Arr1<double> wkv1;   // (ndofp): the same after the node basis, before weighting into fcas / fpor
-    // Skew-support rotation of an element matrix in the dense form (the driver's block rotation,
-    // driver/skew.hpp, needs neither): kwrk2 the matrix times the rotation, kwrk1 the result.
+    // Skew-support rotation of an element matrix in the dense form (rbcelc; the driver's block
+    // rotation, driver/skew.hpp, needs neither): kwrk2 the matrix times the rotation, kwrk1 the result.
     Arr2<double> kwrk1, kwrk2;  // (10 ndofp, 10 ndofp)
     Arr1<double> vel1;  // (10 ndofp): acceleration-plus-damping vector of the current element
     // (10 ndofp): inertia and damping force of the current element, mass matrix times vel1 (the
