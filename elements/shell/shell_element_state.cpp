@@ -15,6 +15,7 @@ void allocate_shell_element_state(ShellElementState& s, const model::ModelState&
     s.wkc1.allocate(7, 10);
     s.wkc2.allocate(7, 10);
 
+    s.tskew.allocate(170, 170);
     s.kwrk1.allocate(nb, nb);
     s.kwrk2.allocate(nb, nb);
     s.vel1.allocate(nb);

@@ -70,8 +70,8 @@ struct ShellElementState {
     Arr2<double> tmp33;  // (ndofp, ndofp): work matrix of the material and stress kernels
     Arr1<double> wkv2;   // (ndofp): internal force of the current element node at the current point
     Arr1<double> wkv1;   // (ndofp): the same after the node basis, before weighting into fcas / fpor
-    // Skew-support rotation of an element matrix in the dense form (the driver's block rotation,
-    // driver/skew.hpp, needs neither): kwrk2 the matrix times the rotation, kwrk1 the result.
+    // Skew-support rotation of an element matrix in the dense form (rbcelc; the driver's block
+    // rotation, driver/skew.hpp, needs neither): kwrk2 the matrix times the rotation, kwrk1 the result.
     Arr2<double> kwrk1, kwrk2;  // (10 ndofp, 10 ndofp)
     Arr1<double> vel1;  // (10 ndofp): acceleration-plus-damping vector of the current element
     // (10 ndofp): inertia and damping force of the current element, mass matrix times vel1 (the
@@ -118,6 +118,18 @@ struct ShellElementState {
     double dbm[6][70] = {};                         // (D - Ddet) bmat times the point weight
     std::vector<double> kel = std::vector<double>(70 * 70);  // element tangent, column-major
     double fint_el[70] = {};                        // internal force of the current element
+
+    // ---- per-node and per-pair forms of the point kernels (elements/shell/shell_reference.hpp),
+    //      which the element computation does not call: it performs their steps in B-matrix form
+    int ntk1 = 0, ntk2 = 0;          // element node of the first derivatives; second node of a pair
+    FFixed<double, 3, 3> wk9a, wk9b;  // F, or the derivative of F by one parameter
+    FFixed<double, 18> wk18;          // the two nine-component strain derivatives of a parameter pair
+    // Second derivatives of rows 1, 2, 3 of the current mapping gradient for the node pair:
+    // tz_r(j, a, b) = d2 A1(r, j) / dq_a(ntk1) dq_b(ntk2).
+    FFixed<double, 3, 12, 12> tz1, tz2, tz3;
+    // (170, 170): the transformation of the element parameters of the dense skew-support rotation
+    // (rbcelc), the identity but for the rotated triples of one node.
+    Arr2<double> tskew;
 
     // ---- stress recovery: the material history of the element in hand (hisc1, hisc2, dano and
     //      the six eref_c of every layer, point index and thickness point), restored after it

@@ -56,6 +56,11 @@ void massc(Ctx& c);
 
 // ---- stress recovery of an output step
 
+// The material history of element e's points (every layer, point index and thickness point)
+// copied out into c.sel.keep_history (keep) or back (restore): the damage update of the recovery
+// changes it. One element at a time, so the copy stays small whatever the model.
+void element_history(Ctx& c, int e, bool keep);
+
 // Determinant of the deformation gradient in c.sel.fgrad (rows 1..3).
 double fgrad_determinant(const Ctx& c);
 // Push-forward of the second Piola-Kirchhoff stress c.mat.tens(1..6) by F = c.sel.fgrad: leaves

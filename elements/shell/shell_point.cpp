@@ -235,19 +235,10 @@ void poisc(Ctx& c) {
     const int is = m.isec(m.iel);
 
     // Blend of the shear enrichment values by how the point is strained in its plane.
-    const double c12 = std::fabs(C(1, 2)), d11 = std::fabs(C(1, 1) - 1.0), d22 = std::fabs(C(2, 2) - 1.0);
-    const double s1 = c12 + d11, s2 = c12 + d22;
-    double a1 = 0.5, b1 = 0.5, a2 = 0.5, b2 = 0.5;
-    if (s1 > 1e-9) {
-        a1 = d11 / s1;
-        b1 = c12 / s1;
-    }
-    if (s2 > 1e-9) {
-        a2 = d22 / s2;
-        b2 = c12 / s2;
-    }
-    k.zlay(1) = a1 * s.enri4(is, m.icam, m.igesp) + b1 * s.enri2(is, m.icam, m.igesp);
-    k.zlay(2) = a2 * s.enri3(is, m.icam, m.igesp) + b2 * s.enri1(is, m.icam, m.igesp);
+    double w[4];
+    parts::shear_blend_weights(C, w);
+    k.zlay(1) = w[0] * s.enri4(is, m.icam, m.igesp) + w[1] * s.enri2(is, m.icam, m.igesp);
+    k.zlay(2) = w[2] * s.enri3(is, m.icam, m.igesp) + w[3] * s.enri1(is, m.icam, m.igesp);
 
     // Effective Poisson ratios: each given ratio belongs to the stiffer direction of its pair.
     const int im = m.imat;

@@ -1,6 +1,8 @@
 // Steps of the shell point kernels, so that the element computation can form what depends only
 // on the surface point and the layer once and the rest per thickness point.
 #pragma once
+#include <cmath>
+
 #include "model/context.hpp"
 
 namespace shellel::parts {
@@ -20,5 +22,22 @@ void reference_jacobian(Ctx& c);
 void current_jacobian(Ctx& c);
 // Distance of the current thickness point from the reference surface: e + zt h / 2.
 double point_height(const Ctx& c);
+
+// Blend weights of the transverse-shear factors by how the point is strained in its plane:
+// w = (a1, b1, a2, b2), a1 = |C11 - 1| / S1 and b1 = |C12| / S1 with S1 = |C12| + |C11 - 1|
+// (likewise a2, b2 with C22), 0.5 each when S is not above 1e-9.
+inline void shear_blend_weights(const fort::FFixed<double, 3, 3>& C, double w[4]) {
+    const double c12 = std::fabs(C(1, 2)), d11 = std::fabs(C(1, 1) - 1.0), d22 = std::fabs(C(2, 2) - 1.0);
+    const double s1 = c12 + d11, s2 = c12 + d22;
+    w[0] = w[1] = w[2] = w[3] = 0.5;
+    if (s1 > 1e-9) {
+        w[0] = d11 / s1;
+        w[1] = c12 / s1;
+    }
+    if (s2 > 1e-9) {
+        w[2] = d22 / s2;
+        w[3] = c12 / s2;
+    }
+}
 
 }  // namespace shellel::parts

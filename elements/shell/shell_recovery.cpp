@@ -9,11 +9,6 @@
 
 namespace shellel {
 
-namespace {
-
-// The material history of element e's points (every layer, point index and thickness point)
-// copied out (keep) or back (restore): the damage update of the recovery changes it. One element
-// at a time, so the copy stays small whatever the model.
 void element_history(Ctx& c, int e, bool keep) {
     auto& m = c.mdl;
     auto& buf = c.sel.keep_history;
@@ -35,8 +30,6 @@ void element_history(Ctx& c, int e, bool keep) {
                 for (int j = 1; j <= 6; ++j) move(m.eref_c(e, l, p, t, j));
             }
 }
-
-}  // namespace
 
 double fgrad_determinant(const Ctx& c) {
     const auto& F = c.sel.fgrad;

@@ -156,9 +156,11 @@ void refcam(Ctx& c) {
         sx.assign(n, 0.0);
         sy.assign(n, 0.0);
         sxy.assign(n, 0.0);
+        // The integral over the layer of the square of the first moment above each point,
+        // S + E ((z + h/2)^2 - zeta^2) / 2: its cross term is 2 S E (z h^2 / 2 + h^3 / 12).
         auto layw = [](double S, double E, double z, double h) {
             const double h2 = h * h, h3 = h2 * h, h4 = h2 * h2, h5 = h4 * h;
-            return S * S * h + S * E * (z * h2 + h3 / 12) + E * E * (z * z * h3 / 3 + z * h4 / 12 + h5 / 120);
+            return S * S * h + S * E * (z * h2 + h3 / 6) + E * E * (z * z * h3 / 3 + z * h4 / 12 + h5 / 120);
         };
         for (int p = 0; p < n; ++p) {
             for (int q = p + 1; q < n; ++q) {

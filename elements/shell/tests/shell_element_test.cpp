@@ -1,5 +1,6 @@
 // Shell element force and tangent: rigid motions, the tangent against finite differences of the
-// force where it is exact, symmetry, and the fast form against the per-node-pair formulas.
+// force where it is exact, symmetry, and the fast form against the per-node and per-node-pair
+// routines.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/tests/shell_fixture.hpp"
+#include "elements/shell/tests/shell_reference_form.hpp"
 #include "model/numerics.hpp"
 
 using namespace shelltest;
@@ -166,158 +168,12 @@ TEST(ShellElement, TangentMatchesCentralDifferencesWhereExact) {
     }
 }
 
-// ---- the per-node-pair formulas, written out as they are stated, to check the fast form ----
-namespace {
-
-struct PairForm {
-    double K[70][70] = {};
-    double f[70] = {};
-};
-
-// Force and tangent of element 1 at the current state, point by point and node pair by node
-// pair: dA1/dq per node, dC = F^T dF + dF^T F, the first and second strain derivatives with the
-// thickness factors, the 9 x 9 contraction with (D - Ddet), the initial-stress sum and the
-// local-to-global transform base0 wkm0 base0^T.
-void pair_form(Ctx& c, PairForm& out) {
-    auto& m = c.mdl;
-    auto& k = c.sel;
-    m.iel = 1;
-    shellel::gathc(c);
-    const int is = m.isec(1);
-    for (int ig = 1; ig <= m.npgb; ++ig) {
-        m.igauss = ig;
-        m.xi = m.ptB(ig, 1);
-        m.eta = m.ptB(ig, 2);
-        model::ftri10(m);
-        for (int ic = 1; ic <= c.scs.ncamadas(is); ++ic) {
-            m.icam = ic;
-            m.imat = c.scs.imatcam(is, ic);
-            m.itec = c.scs.itecc(is, ic);
-            for (int jg = 1; jg <= m.ng3; ++jg) {
-                m.igesp = jg;
-                m.zt = m.zg3(jg);
-                c.sel.tpt = 0.0;
-                shellel::jac0c(c);
-                shellel::jac1c(c);
-                shellel::gradef(c);
-                shellel::deforc(c);
-                const double h = c.scs.espessura(m.itec), h2 = h / 2;
-                const double z = c.scs.excentricidade(m.itec) + m.zt * h2;
-                const double pb = k.wfp1(1), pbx = k.wfp1(2), pbe = k.wfp1(3);
-                // dadq2(r, j, node, a)
-                double dA[10][8][3][3] = {};
-                for (int n = 1; n <= 10; ++n) {
-                    const double N = m.sf(n), Nx = m.dsf(n, 1), Ny = m.dsf(n, 2);
-                    for (int r = 0; r < 3; ++r) {
-                        dA[n - 1][r + 1][r][0] = Nx;
-                        dA[n - 1][r + 1][r][1] = Ny;
-                        dA[n - 1][4][r][0] = z * z * (Nx * k.xpt(r + 1) + N * k.wfp1(4 + r));
-                        dA[n - 1][4][r][1] = z * z * (Ny * k.xpt(r + 1) + N * k.wfp1(8 + r));
-                        dA[n - 1][4][r][2] = h2 * 2 * z * N * k.xpt(r + 1);
-                        dA[n - 1][5 + r][r][0] = z * Nx + z * z * (pbx * N + pb * Nx);
-                        dA[n - 1][5 + r][r][1] = z * Ny + z * z * (pbe * N + pb * Ny);
-                        dA[n - 1][5 + r][r][2] = h2 * (N + 2 * z * pb * N);
-                    }
-                }
-                double F[3][3], dF[10][8][3][3] = {};
-                for (int r = 0; r < 3; ++r)
-                    for (int j = 0; j < 3; ++j) {
-                        double s = 0;
-                        for (int l = 0; l < 3; ++l) s += m.jac3c(r + 1, l + 1) * m.jac3inv(l + 1, j + 1);
-                        F[r][j] = s;
-                    }
-                for (int n = 0; n < 10; ++n)
-                    for (int a = 1; a <= 7; ++a)
-                        for (int r = 0; r < 3; ++r)
-                            for (int j = 0; j < 3; ++j) {
-                                double s = 0;
-                                for (int l = 0; l < 3; ++l) s += dA[n][a][r][l] * m.jac3inv(l + 1, j + 1);
-                                dF[n][a][r][j] = s;
-                            }
-                const auto& sp = c.mat.spt2;
-                const double k1 = sp(2) + sp(4) * sp(1), k2 = sp(1) + sp(3) * sp(2);
-                const double zl1 = k.zlay(1), zl2 = k.zlay(2), zl34 = k.zlay(3) + k.zlay(4), p2 = k.spt1(2);
-                // dedq: E11, E22, E33, E12, E13, E23 per node and parameter.
-                double de[10][8][6];
-                for (int n = 0; n < 10; ++n)
-                    for (int a = 1; a <= 7; ++a) {
-                        double dC[3][3];
-                        for (int i = 0; i < 3; ++i)
-                            for (int j = 0; j < 3; ++j) {
-                                double s = 0;
-                                for (int r = 0; r < 3; ++r) s += F[r][i] * dF[n][a][r][j] + dF[n][a][r][i] * F[r][j];
-                                dC[i][j] = s;
-                            }
-                        double* d = de[n][a];
-                        d[0] = 0.5 * dC[0][0];
-                        d[1] = 0.5 * dC[1][1];
-                        d[3] = 0.5 * dC[0][1];
-                        d[4] = 0.5 * zl1 * dC[0][2];
-                        d[5] = 0.5 * zl2 * dC[1][2];
-                        d[2] = 0.25 * zl34 * dC[2][2] - (k1 * d[0] + k2 * d[1]) / p2;
-                    }
-                const auto& S = c.mat.tens;
-                const double wt = m.wB(ig) * m.wg3(jg) * m.detj0;
-                for (int n = 0; n < 10; ++n) {
-                    double w2[8];
-                    for (int a = 1; a <= 7; ++a) {
-                        const double* d = de[n][a];
-                        w2[a] = S(1) * d[0] + S(2) * d[1] + S(3) * d[2] + 2 * (S(4) * d[3] + S(5) * d[4] + S(6) * d[5]);
-                    }
-                    for (int rr = 1; rr <= 7; ++rr) {
-                        double s = 0;
-                        for (int a = 1; a <= 7; ++a) s += c.sel.base0(rr, a) * w2[a];
-                        out.f[7 * n + rr - 1] += wt * s;
-                    }
-                }
-                for (int n1 = 0; n1 < 10; ++n1)
-                    for (int n2 = n1; n2 < 10; ++n2) {
-                        double k0[8][8] = {};
-                        for (int a = 1; a <= 7; ++a)
-                            for (int b = 1; b <= 7; ++b) {
-                                double C2[3][3];
-                                for (int i = 0; i < 3; ++i)
-                                    for (int j = 0; j < 3; ++j) {
-                                        double s = 0;
-                                        for (int r = 0; r < 3; ++r)
-                                            s += dF[n1][a][r][i] * dF[n2][b][r][j] + dF[n2][b][r][i] * dF[n1][a][r][j];
-                                        C2[i][j] = s;
-                                    }
-                                const double w3 = 0.5 * C2[0][0], w6 = 0.5 * C2[1][1], w4 = 0.5 * C2[0][1];
-                                const double w1 = 0.5 * zl1 * C2[0][2], w2 = 0.5 * zl2 * C2[1][2];
-                                const double w5 = 0.25 * zl34 * C2[2][2] - (k1 * w3 + k2 * w6) / p2;
-                                const double* u6 = de[n1][a];
-                                const double* v6 = de[n2][b];
-                                const double u[9] = {u6[0], u6[1], u6[2], u6[3], u6[4], u6[5], u6[3], u6[4], u6[5]};
-                                const double v[9] = {v6[0], v6[1], v6[2], v6[3], v6[4], v6[5], v6[3], v6[4], v6[5]};
-                                double s = 0;
-                                for (int p = 0; p < 9; ++p)
-                                    for (int q = 0; q < 9; ++q)
-                                        s += u[p] * (c.mat.dmat1(p + 1, q + 1) - c.mat.ddet(p + 1, q + 1)) * v[q];
-                                s += S(1) * w3 + S(2) * w6 + S(3) * w5 + 2 * (S(4) * w4 + S(5) * w1 + S(6) * w2);
-                                k0[a][b] = s;
-                            }
-                        for (int i = 1; i <= 7; ++i)
-                            for (int j = 1; j <= 7; ++j) {
-                                double s = 0;
-                                for (int p = 1; p <= 7; ++p)
-                                    for (int q = 1; q <= 7; ++q) s += c.sel.base0(i, p) * k0[p][q] * c.sel.base0(j, q);
-                                out.K[7 * n1 + i - 1][7 * n2 + j - 1] += wt * s;
-                            }
-                    }
-            }
-        }
-    }
-    for (int s = 0; s < 70; ++s)
-        for (int r = 0; r < s; ++r) out.K[s][r] = out.K[r][s];
-}
-
-}  // namespace
-
-// The fast element computation gives the force and tangent of the per-node-pair formulas within
-// rounding, in general deformed states of a flat one-layer and a curved two-layer element, and in
-// a later iteration of a yielding element (damage update running, tangent with D - Ddet); both
-// forms start from the same material history.
+// The fast element computation gives the force and tangent of the per-node and per-node-pair
+// routines (forintc summed over nodes and points against the internal force; dadqc, dcdqc,
+// poiscd, d2cdq, poiscdd and rigcas against the tangent) within rounding, in general deformed
+// states of a flat one-layer and a curved two-layer element, and in a later iteration of a
+// yielding element (damage update running, tangent with D - Ddet); both forms start from the same
+// material history.
 TEST(ShellElement, FastFormEqualsPerNodePairFormulas) {
     struct Case {
         Model md;
@@ -335,8 +191,7 @@ TEST(ShellElement, FastFormEqualsPerNodePairFormulas) {
         for (unsigned seed : {3u, 11u}) {
             deform(c, 0.03, seed);
             const auto h1 = m.hisc1.raw(), h2 = m.hisc2.raw(), dn = m.dano.raw(), er = m.eref_c.raw();
-            auto ref = std::make_unique<PairForm>();
-            pair_form(c, *ref);
+            const ReferenceForm ref = reference_element(c);
             if (tc.ia > 2) {
                 EXPECT_NE(m.eref_c.raw(), er);  // the points have yielded
             }
@@ -346,13 +201,13 @@ TEST(ShellElement, FastFormEqualsPerNodePairFormulas) {
             m.eref_c.raw() = er;
             compute(c);
             double kmax = 0, fmax = 0;
-            for (int i = 0; i < 70; ++i) {
-                fmax = std::max(fmax, std::fabs(ref->f[i]));
-                for (int j = 0; j < 70; ++j) kmax = std::max(kmax, std::fabs(ref->K[i][j]));
+            for (int i = 1; i <= 70; ++i) {
+                fmax = std::max(fmax, std::fabs(ref.f[i - 1]));
+                for (int j = 1; j <= 70; ++j) kmax = std::max(kmax, std::fabs(ref.k(i, j)));
             }
             for (int i = 1; i <= 70; ++i) {
-                EXPECT_NEAR(c.sel.fcas(i, 1), ref->f[i - 1], 1e-12 * fmax) << i;
-                for (int j = 1; j <= 70; ++j) ASSERT_NEAR(c.sel.kcas(i, j, 1), ref->K[i - 1][j - 1], 1e-12 * kmax) << i << " " << j;
+                EXPECT_NEAR(c.sel.fcas(i, 1), ref.f[i - 1], 1e-12 * fmax) << i;
+                for (int j = 1; j <= 70; ++j) ASSERT_NEAR(c.sel.kcas(i, j, 1), ref.k(i, j), 1e-12 * kmax) << i << " " << j;
             }
         }
     }

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <random>
 
+#include "common/fatal.hpp"
 #include "driver/skew.hpp"
 #include "elements/shell/shell_kernels.hpp"
+#include "elements/shell/shell_reference.hpp"
 #include "elements/shell/tests/shell_fixture.hpp"
 
 using namespace shelltest;
@@ -80,7 +82,8 @@ double cylinder_r3(double x, double) { return std::sqrt(9.0 - x * x) - 3.0; }
 // reference surface has the area int_0^1 (1 - x) R / sqrt(R^2 - x^2) dx
 // = R asin(1/R) - R^2 + R sqrt(R^2 - 1); the parallel surface at distance d = e1 + h1/2 outward
 // has (1 + d/R) times that. The first layer puts it at d = 0.3 (its mid-plane, the reference
-// surface and the second layer's face would give 1.0667, 1 and 0.983 times the area).
+// surface and the second layer's face would give 1.0667, 1 and 0.983 times the area). m10elem,
+// the routine of one element, gives the matrix of the set-up.
 TEST(ShellMass, LoadIntegralsOfACurvedElementAtTheFirstLayersUpperFace) {
     Model md = one_element({1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 0.0}, cylinder_r3);
     md.layers = {Layer{0.2, 0.2, 1}, Layer{0.1, -0.1, 1}};
@@ -92,6 +95,16 @@ TEST(ShellMass, LoadIntegralsOfACurvedElementAtTheFirstLayersUpperFace) {
     for (int a = 1; a <= 10; ++a)
         for (int b = 1; b <= 10; ++b) s10 += r->c->mdl.m10(a, b, 1);
     EXPECT_NEAR(s10, (1.0 + d / R) * area, 2e-3 * area);
+
+    // m10elem gives the matrix of the set-up, from whatever m10 held.
+    Ctx& c = *r->c;
+    const auto m10 = c.mdl.m10.raw();
+    c.mdl.m10.fill(-1.0);
+    c.mdl.iel = 1;
+    shellel::m10elem(c);
+    EXPECT_EQ(c.mdl.m10.raw(), m10);
+    c.mdl.iel = 2;
+    EXPECT_THROW(shellel::m10elem(c), fort::FatalStop);
 }
 
 // With gama = 1.0 exactly the element has no inertia; any other value adds M a + c M v to the
@@ -139,36 +152,10 @@ TEST(ShellMass, InertiaOnlyWhenGamaIsNotOne) {
     }
 }
 
-namespace {
-
-// Dense T^T K T and T^T f for the node triples of entries (node position k, rotation R).
-void dense_rotation(const std::vector<std::pair<int, std::array<double, 9>>>& blocks, std::vector<double>& K,
-                    std::vector<double>& f) {
-    std::vector<double> T(70 * 70, 0.0);
-    for (int i = 0; i < 70; ++i) T[i * 70 + i] = 1.0;
-    for (const auto& [k, R] : blocks)
-        for (int o : {0, 4})
-            for (int a = 0; a < 3; ++a)
-                for (int b = 0; b < 3; ++b) T[(7 * (k - 1) + o + b) * 70 + 7 * (k - 1) + o + a] = R[3 * a + b];
-    std::vector<double> KT(70 * 70, 0.0), R2(70 * 70, 0.0), g(70, 0.0);
-    for (int i = 0; i < 70; ++i)
-        for (int j = 0; j < 70; ++j)
-            for (int q = 0; q < 70; ++q) KT[j * 70 + i] += K[q * 70 + i] * T[j * 70 + q];
-    for (int i = 0; i < 70; ++i)
-        for (int j = 0; j < 70; ++j)
-            for (int q = 0; q < 70; ++q) R2[j * 70 + i] += T[i * 70 + q] * KT[j * 70 + q];
-    for (int i = 0; i < 70; ++i)
-        for (int q = 0; q < 70; ++q) g[i] += T[i * 70 + q] * f[q];
-    K = R2;
-    f = g;
-}
-
-}  // namespace
-
 // Skew supports at element nodes 3 and 7 (node 7 in two entries): the element's matrix and force
-// equal the dense T^T K T and T^T f of the combined transformation; with a 90 degree rotation
-// about z at node 3 the force entries 15, 16 and 19, 20 trade places (one sign changed) and
-// 17, 18, 21 stay.
+// equal the dense T^T K T and T^T f of rbcelc applied entry by entry, which leaves T^T f in fel;
+// node 7's force triples end as (R1 R2)^T of those before; with a 90 degree rotation about z at
+// node 3 the force entries 15, 16 and 19, 20 trade places (one sign changed) and 17, 18, 21 stay.
 TEST(ShellSkew, ElementRotationEqualsTheDenseForm) {
     auto r = set_up(flat_two_layers(), 0.5);
     Ctx& c = *r->c;
@@ -196,25 +183,53 @@ TEST(ShellSkew, ElementRotationEqualsTheDenseForm) {
     }
     driver::skew_mark_nodes(c);  // as the solution loop does at every step
     compute(c);
-    // Node 7 in two entries: R1 then R2, i.e. the single rotation Rx Ry.
+    std::vector<double> Kb(70 * 70), fb(70);
+    for (int i = 1; i <= 70; ++i) {
+        fb[i - 1] = c.sel.fcas(i, 1);
+        for (int j = 1; j <= 70; ++j) Kb[(j - 1) * 70 + i - 1] = c.sel.kcas(i, j, 1);
+    }
+    // The dense form, entry by entry and node by node in the order of the element computation,
+    // from the matrix and force before the rotations.
+    for (int i = 1; i <= 70; ++i) {
+        c.sel.fcas(i, 1) = f[i - 1];
+        for (int j = 1; j <= 70; ++j) c.sel.kcas(i, j, 1) = K[(j - 1) * 70 + i - 1];
+    }
+    m.iel = 1;
+    for (int b = 1; b <= m.nbc; ++b)
+        for (int k = 1; k <= 10; ++k)
+            if (m.inc(1, k) == m.bcno(b)) {
+                m.ibc = b;
+                m.noloc = k;
+                shellel::rbcelc(c);
+            }
+    double kmax = 0;
+    for (double x : K) kmax = std::max(kmax, std::fabs(x));
+    for (int i = 1; i <= 70; ++i) {
+        EXPECT_NEAR(fb[i - 1], c.sel.fcas(i, 1), 1e-12 * (std::fabs(f[i - 1]) + 1.0)) << i;
+        for (int j = 1; j <= 70; ++j) EXPECT_NEAR(Kb[(j - 1) * 70 + i - 1], c.sel.kcas(i, j, 1), 1e-13 * kmax);
+        EXPECT_EQ(c.sel.fel(i), c.sel.fcas(i, 1));
+    }
+    // Node 7 in two entries: its force triples end as (Rx Ry)^T applied to those before.
     std::array<double, 9> R7{};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             for (int q = 0; q < 3; ++q) R7[3 * i + j] += Rx[3 * i + q] * Ry[3 * q + j];
-    auto Kd = K;
-    auto fd = f;
-    dense_rotation({{3, R90}, {7, R7}}, Kd, fd);
-    double kmax = 0;
-    for (double x : K) kmax = std::max(kmax, std::fabs(x));
-    for (int i = 1; i <= 70; ++i) {
-        EXPECT_NEAR(c.sel.fcas(i, 1), fd[i - 1], 1e-12 * (std::fabs(f[i - 1]) + 1.0)) << i;
-        for (int j = 1; j <= 70; ++j) EXPECT_NEAR(c.sel.kcas(i, j, 1), Kd[(j - 1) * 70 + i - 1], 1e-13 * kmax);
+    for (int o : {0, 4})
+        for (int j = 0; j < 3; ++j) {
+            double want = 0;
+            for (int i = 0; i < 3; ++i) want += R7[3 * i + j] * f[42 + o + i];
+            EXPECT_NEAR(fb[42 + o + j], want, 1e-12 * (std::fabs(want) + 1.0)) << o << " " << j;
+        }
+    // Node 3 turned 90 degrees about z: in both forms force entries 15, 16 and 19, 20 trade places
+    // (one sign changed) and 17, 18, 21 stay.
+    for (const auto* g : {&fb, &c.sel.fcas.raw()}) {
+        const auto& r = *g;  // element 1 is the only element: entries 0..69
+        EXPECT_NEAR(r[15 - 1], f[15], 1e-12 * std::fabs(f[15]) + 1e-9);
+        EXPECT_NEAR(r[16 - 1], -f[14], 1e-12 * std::fabs(f[14]) + 1e-9);
+        EXPECT_NEAR(r[19 - 1], f[19], 1e-12 * std::fabs(f[19]) + 1e-9);
+        EXPECT_NEAR(r[20 - 1], -f[18], 1e-12 * std::fabs(f[18]) + 1e-9);
+        for (int i : {17, 18, 21}) EXPECT_EQ(r[i - 1], f[i - 1]);
     }
-    EXPECT_NEAR(c.sel.fcas(15, 1), f[15], 1e-12 * std::fabs(f[15]) + 1e-9);
-    EXPECT_NEAR(c.sel.fcas(16, 1), -f[14], 1e-12 * std::fabs(f[14]) + 1e-9);
-    EXPECT_NEAR(c.sel.fcas(19, 1), f[19], 1e-12 * std::fabs(f[19]) + 1e-9);
-    EXPECT_NEAR(c.sel.fcas(20, 1), -f[18], 1e-12 * std::fabs(f[18]) + 1e-9);
-    for (int i : {17, 18, 21}) EXPECT_EQ(c.sel.fcas(i, 1), f[i - 1]);
 }
 
 // Set-up stops on a point whose reference Jacobian is not positive or not finite, naming element,

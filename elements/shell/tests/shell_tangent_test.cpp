@@ -3,7 +3,7 @@
 // 7 x 7 node-pair block. The tangent is exact wherever the current mapping is linear in both
 // parameters; it leaves out the second derivative of F, which is non-zero only for the thickness
 // parameter against a director component. Those pairs are measured as they are, and checked once
-// the left-out term, computed here from its definition, is added back.
+// the left-out term, formed by the per-pair routines tzcas and d2cdqf, is added back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,7 @@
 
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/tests/shell_fixture.hpp"
+#include "elements/shell/tests/shell_reference_form.hpp"
 #include "model/numerics.hpp"
 
 using namespace shelltest;
@@ -86,73 +87,14 @@ void tangent_and_differences(Ctx& c, double h, std::vector<double>& K, std::vect
 
 bool left_out(int a, int b) { return (a == 4 && b >= 5) || (b == 4 && a >= 5); }
 
-// The term the tangent leaves out, written from its definition: at every point, for the
-// thickness parameter of node a against the local director component r of node b, the second
-// derivative of A1 is row r = (z^2 (Na,xi Nb + Na Nb,xi), z^2 (Na,eta Nb + Na Nb,eta), h z Na Nb),
-// d2F = d2A1 A0^-1, d2C = F^T d2F + d2F^T F, the strains by the thickness factors of the point,
-// their work with the stress, turned into global director components and weighted like the
-// force. L is 70 x 70, column major, symmetric.
+// The term the tangent leaves out: the element formed by the per-pair routines with the second
+// derivative of A1 (tzcas, d2cdqf) less the same without it (d2cdq). L is 70 x 70, column major,
+// symmetric.
 void left_out_term(Ctx& c, std::vector<double>& L) {
-    auto& m = c.mdl;
-    auto& k = c.sel;
+    const ReferenceForm full = reference_element(c, StrainRule::shell, true);
+    const ReferenceForm plain = reference_element(c, StrainRule::shell, false);
     L.assign(70 * 70, 0.0);
-    m.iel = 1;
-    shellel::gathc(c);
-    const int is = m.isec(1);
-    for (int ig = 1; ig <= m.npgb; ++ig) {
-        m.igauss = ig;
-        m.xi = m.ptB(ig, 1);
-        m.eta = m.ptB(ig, 2);
-        model::ftri10(m);
-        for (int ic = 1; ic <= c.scs.ncamadas(is); ++ic) {
-            m.icam = ic;
-            m.imat = c.scs.imatcam(is, ic);
-            m.itec = c.scs.itecc(is, ic);
-            for (int jg = 1; jg <= m.ng3; ++jg) {
-                m.igesp = jg;
-                m.zt = m.zg3(jg);
-                c.sel.tpt = 0.0;
-                shellel::jac0c(c);
-                shellel::jac1c(c);
-                shellel::gradef(c);
-                shellel::deforc(c);
-                const double h = c.scs.espessura(m.itec);
-                const double z = c.scs.excentricidade(m.itec) + m.zt * h / 2;
-                const double zl1 = k.zlay(1), zl2 = k.zlay(2), zl34 = k.zlay(3) + k.zlay(4), p2 = k.spt1(2);
-                const auto& S = c.mat.tens;
-                const double wt = m.wB(ig) * m.wg3(jg) * m.detj0;
-                for (int na = 1; na <= 10; ++na)
-                    for (int nb = 1; nb <= 10; ++nb) {
-                        const double D[3] = {z * z * (m.dsf(na, 1) * m.sf(nb) + m.sf(na) * m.dsf(nb, 1)),
-                                             z * z * (m.dsf(na, 2) * m.sf(nb) + m.sf(na) * m.dsf(nb, 2)),
-                                             h * z * m.sf(na) * m.sf(nb)};
-                        double row[3];  // the non-zero row of d2F
-                        for (int j = 1; j <= 3; ++j) {
-                            row[j - 1] = 0;
-                            for (int l = 1; l <= 3; ++l) row[j - 1] += D[l - 1] * m.jac3inv(l, j);
-                        }
-                        double work[3];  // per local director component r
-                        for (int r = 1; r <= 3; ++r) {
-                            double C2[3][3];
-                            for (int i = 1; i <= 3; ++i)
-                                for (int j = 1; j <= 3; ++j)
-                                    C2[i - 1][j - 1] = k.fgrad(r, i) * row[j - 1] + row[i - 1] * k.fgrad(r, j);
-                            const double e11 = 0.5 * C2[0][0], e22 = 0.5 * C2[1][1], e12 = 0.5 * C2[0][1];
-                            const double e13 = 0.5 * zl1 * C2[0][2], e23 = 0.5 * zl2 * C2[1][2];
-                            const double e33 = 0.25 * zl34 * C2[2][2] - (k.kap1 * e11 + k.kap2 * e22) / p2;
-                            work[r - 1] = S(1) * e11 + S(2) * e22 + S(3) * e33 + 2 * (S(4) * e12 + S(5) * e13 + S(6) * e23);
-                        }
-                        for (int s = 1; s <= 3; ++s) {
-                            double v = 0;
-                            for (int r = 1; r <= 3; ++r) v += k.base3(s, r) * work[r - 1];
-                            const int i = 7 * (na - 1) + 3, j = 7 * (nb - 1) + 3 + s;  // 0-based
-                            L[j * 70 + i] += wt * v;
-                            L[i * 70 + j] += wt * v;
-                        }
-                    }
-            }
-        }
-    }
+    for (int i = 0; i < 70 * 70; ++i) L[i] = full.K[i] - plain.K[i];
 }
 
 }  // namespace

@@ -186,6 +186,35 @@ TEST(ShellLayerSums, SecondMomentIntegralOfALayer) {
     EXPECT_NEAR(s.secc6(1, 1), s.secc8(1, 1) * P, 1e-12 * std::fabs(s.secc6(1, 1)));
 }
 
+TEST(ShellLayerSums, FirstMomentIntegralOfALayer) {
+    // refcam's per-layer value is the integral of the square of the first moment above each point,
+    // S + E ((z + h/2)^2 - zeta^2) / 2, over the layer; two equal layers of one material then give
+    // the constants of a single layer of their joint thickness (refc8 = 10 / (Ex H^2)).
+    const Layer bottom{0.03, -0.02, 20000, 15000, 9000, 5000, 4000, 3000};
+    const Layer top{0.04, 0.015, 12000, 18000, 8000, 4500, 3500, 3200};
+    auto c = sections({{bottom, top}});
+    shellsec::refcam(*c);
+    const auto& s = c->scs;
+    const double z1 = s.layoff3(1, 1), z2 = s.layoff3(1, 2);
+    const double S = z2 * top.h * top.Ex;  // first moment above layer 1
+    const double E = bottom.Ex, h = bottom.h;
+    const double expect = integrate(
+        [&](double zeta) {
+            const double v = S + E * ((z1 + h / 2) * (z1 + h / 2) - zeta * zeta) / 2;
+            return v * v;
+        },
+        z1 - h / 2, z1 + h / 2);
+    EXPECT_NEAR(s.layw3(1), expect, 1e-10 * expect);
+
+    const double H = 0.06, Ex = 30000;
+    auto c2 = sections({{{H / 2, -H / 4, Ex, Ex, Ex, 9000, 8000, 8000}, {H / 2, H / 4, Ex, Ex, Ex, 9000, 8000, 8000}}});
+    shellsec::refcam(*c2);
+    for (int t = 1; t <= 2; ++t) {
+        EXPECT_NEAR(c2->scs.refc8(1, t), 10 / (Ex * H * H), 1e-12 * c2->scs.refc8(1, t)) << t;
+        EXPECT_NEAR(c2->scs.refc4(1, t), 10 / (9000 * H * H), 1e-12 * c2->scs.refc4(1, t)) << t;
+    }
+}
+
 TEST(ShellLayerSums, ZeroDivisorStopsNamingTheSection) {
     auto c = sections({{{0.1, 0, 1000, 1000, 1000, 400, 400, 400}}, {{0.1, 0, 1000, 1000, 0, 400, 400, 400}}});
     try {

@@ -1,0 +1,66 @@
+// Shell stress recovery of one element and the resultant step of one point: the steps of tsaic
+// for the current element iel alone.
+#include "elements/shell/shell_kernels.hpp"
+#include "elements/shell/shell_reference.hpp"
+#include "model/numerics.hpp"
+
+namespace shellel {
+
+using detail::check_range;
+
+void resulc(Ctx& c) {
+    auto& m = c.mdl;
+    auto& o = c.out;
+    check_range("resulc", "shell element", m.iel, 1, m.nel);
+    check_range("resulc", "recovery point", m.igauss, 1, o.forc4.extent(2));
+    check_range("resulc", "thickness point", m.igesp, 1, m.ng3);
+    check_range("resulc", "layer type", m.itec, 1, c.scs.nexc);
+    const auto& t = c.mat.tens;
+    const double h2 = c.scs.espessura(m.itec) / 2.0, w = m.wg3(m.igesp);
+    const double z = m.zt * h2 + c.scs.excentricidade(m.itec);
+    const int e = m.iel, k = m.igauss;
+    o.forc4(e, k) += h2 * w * t(1);
+    o.forc3(e, k) += h2 * w * t(2);
+    o.forc2(e, k) += h2 * w * t(5);
+    o.forc1(e, k) += h2 * w * t(6);
+    o.momc3(e, k) += h2 * w * z * t(1);
+    o.momc2(e, k) += h2 * w * z * t(2);
+    o.momc1(e, k) += h2 * w * z * t(4);
+}
+
+void tsaic2(Ctx& c) {
+    auto& m = c.mdl;
+    const auto& s = c.scs;
+    const int e = m.iel;
+    check_range("tsaic2", "shell element", e, 1, m.nel);
+    // Ten recovery points, the nodes of the cubic triangle, and their room in the result arrays.
+    check_range("tsaic2", "nodes per shell element", m.nne, 10, 10);
+    check_range("tsaic2", "recovery points", 10, 1, c.out.forc4.extent(2));
+    element_history(c, e, true);
+    gathc(c);
+    const int is = m.isec(e);
+    for (int kp = 1; kp <= 10; ++kp) {
+        m.igauss = kp;
+        model::triangle_node_point(kp, m.xi, m.eta);
+        model::ftri10(m);
+        for (int ic = 1; ic <= s.ncamadas(is); ++ic) {
+            m.icam = ic;
+            m.imat = s.imatcam(is, ic);
+            m.itec = s.itecc(is, ic);
+            for (int jg = 1; jg <= m.ng3; ++jg) {
+                m.igesp = jg;
+                m.zt = m.zg3(jg);
+                c.sel.tpt = ((1.0 - m.zt) * s.tcinf(is, ic) + (1.0 + m.zt) * s.tcsup(is, ic)) / 2.0;
+                jac0c(c);
+                jac1c(c);
+                gradef(c);
+                deforc(c);
+                cauchc(c);
+                resulc(c);
+            }
+        }
+    }
+    element_history(c, e, false);
+}
+
+}  // namespace shellel

@@ -1,0 +1,513 @@
+// Per-node and per-pair forms of the shell point kernels (see shell_reference.hpp): the frame of a
+// point, the thickness-direction data with their strain derivatives, the derivatives of the
+// mapping gradient and of C, the tangent block of a node pair and the force of a node. Written
+// step by step as they are defined, for clarity rather than speed.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "elements/shell/shell_kernels.hpp"
+#include "elements/shell/shell_point_parts.hpp"
+#include "elements/shell/shell_reference.hpp"
+#include "model/numerics.hpp"
+
+namespace shellel {
+
+namespace {
+
+using detail::check_range;
+
+void check_element(const Ctx& c, const char* routine) { check_range(routine, "shell element", c.mdl.iel, 1, c.mdl.nel); }
+
+void check_node(const char* routine, const char* which, int k) { check_range(routine, which, k, 1, 10); }
+
+// Layer icam of the element's section, its material imat and layer type itec, thickness point igesp.
+void check_layer_point(const Ctx& c, const char* routine) {
+    const auto& m = c.mdl;
+    check_element(c, routine);
+    check_range(routine, "layer", m.icam, 1, c.scs.ncamadas(m.isec(m.iel)));
+    check_range(routine, "shell material", m.imat, 1, c.scs.nmat);
+    check_range(routine, "layer type", m.itec, 1, c.scs.nexc);
+    check_range(routine, "thickness point", m.igesp, 1, m.ng3);
+}
+
+// Surface point igauss of table B and thickness point igesp: the weights of a point.
+void check_weights(const Ctx& c, const char* routine) {
+    check_range(routine, "surface point", c.mdl.igauss, 1, c.mdl.npgb);
+    check_range(routine, "thickness point", c.mdl.igesp, 1, c.mdl.ng3);
+}
+
+// v / |v|; a zero or non-finite length gives non-finite components (nothing is tested here).
+void unit(double v[3]) {
+    if (!model::unit_vector(v)) v[0] = v[1] = v[2] = std::numeric_limits<double>::quiet_NaN();
+}
+
+// Tangents t1 = sum N,xi X and t2 = sum N,eta X of element iel, the material direction m of imat
+// and the unit normal n = t1 x t2 / |t1 x t2|; e2 = n x m / |n x m|.
+void tangents_normal_e2(Ctx& c, double t1[3], double t2[3], double nv[3], double e2[3]) {
+    const auto& m = c.mdl;
+    for (int r = 0; r < 3; ++r) {
+        t1[r] = t2[r] = 0.0;
+        for (int k = 1; k <= 10; ++k) {
+            t1[r] += m.dsf(k, 1) * m.xcas(m.iel, r + 1, k);
+            t2[r] += m.dsf(k, 2) * m.xcas(m.iel, r + 1, k);
+        }
+    }
+    double mv[3] = {c.scs.nexp(m.imat, 1), c.scs.nexp(m.imat, 2), c.scs.nexp(m.imat, 3)};
+    unit(mv);
+    model::cross(t1, t2, nv);
+    unit(nv);
+    model::cross(nv, mv, e2);
+    unit(e2);
+}
+
+void store_tang_base3(Ctx& c, const double t1[3], const double t2[3], const double e1[3], const double e2[3],
+                      const double nv[3]) {
+    for (int r = 0; r < 3; ++r) {
+        c.mdl.tang(r + 1, 1) = t1[r];
+        c.mdl.tang(r + 1, 2) = t2[r];
+        c.sel.base3(r + 1, 1) = e1[r];
+        c.sel.base3(r + 1, 2) = e2[r];
+        c.sel.base3(r + 1, 3) = nv[r];
+    }
+}
+
+// The Green-strain rows of the shell rule from the six components of a derivative of C, with
+// the factors of the point: E11, E22, E12 halves; E13, E23 scaled by zlay(1), zlay(2); E33 the
+// thickness factor less the plane-stress coupling. Returns the coupling work value
+// k1 E11 + k2 E22 in coupling.
+struct ShellRule {
+    double e11, e22, e33, e12, e13, e23, coupling;
+};
+
+ShellRule shell_rule(const Ctx& c, double c11, double c22, double c33, double c12, double c13, double c23) {
+    const auto& k = c.sel;
+    ShellRule s;
+    s.e11 = 0.5 * c11;
+    s.e22 = 0.5 * c22;
+    s.e12 = 0.5 * c12;
+    s.e13 = 0.5 * k.zlay(1) * c13;
+    s.e23 = 0.5 * k.zlay(2) * c23;
+    s.coupling = k.kap1 * s.e11 + k.kap2 * s.e22;
+    s.e33 = 0.25 * (k.zlay(3) + k.zlay(4)) * c33 - s.coupling / k.spt1(2);
+    return s;
+}
+
+// The shear factors of zlayr: E13 and E23 factors from the layer offsets and the tables of the
+// section, blended by the in-plane strain of the point.
+void offset_shear_factors(const Ctx& c, double& z1, double& z2) {
+    const auto& m = c.mdl;
+    const auto& s = c.scs;
+    const int is = m.isec(m.iel), ic = m.icam, it = m.itec, im = m.imat;
+    double w[4];
+    parts::shear_blend_weights(c.sel.cgreen, w);
+    const double h2 = 0.5 * s.espessura(it), zt = m.zt;
+    const double sz = 1.0 - zt, q = h2 * (1.0 - zt * zt) / 2.0;
+    // h2 (sz c + q) is the integral of (c + w) over the distance w from the layer's mid-plane,
+    // from the point (w = h2 zt) to the layer's upper face (w = h2).
+    const double y = h2 * (sz * s.layoff1(is, ic) + q);
+    z1 = std::fabs((s.refc8(is, it) * s.ex(im) * h2 * (sz * s.layoff3(is, ic) + q) + s.refc6(is, it)) * w[0]) +
+         std::fabs((s.refc4(is, it) * s.rgixy(im) * y + s.refc2(is, it)) * w[1]);
+    z2 = std::fabs((s.refc7(is, it) * s.ey(im) * h2 * (sz * s.layoff2(is, ic) + q) + s.refc5(is, it)) * w[2]) +
+         std::fabs((s.refc3(is, it) * s.rgixy(im) * y + s.refc1(is, it)) * w[3]);
+}
+
+// out = A jac3inv for a 3 x 3 matrix A given by a(r, j).
+template <class A>
+void times_inverse(const Ctx& c, A a, fort::FFixed<double, 3, 3>& out) {
+    const auto& v = c.mdl.jac3inv;
+    for (int r = 1; r <= 3; ++r)
+        for (int j = 1; j <= 3; ++j) {
+            double s = 0.0;
+            for (int l = 1; l <= 3; ++l) s += a(r, l) * v(l, j);
+            out(r, j) = s;
+        }
+}
+
+// The five strain derivatives in the nine-component order 11, 22, 33, 12, 13, 23, 12, 13, 23 of
+// parameter a of node k.
+void nine_of(const ShellElementState& s, int a, int k, double* u) {
+    u[0] = s.dedq6(a, k);
+    u[1] = s.dedq5(a, k);
+    u[2] = s.dedq4(a, k);
+    u[3] = s.dedq3(a, k);
+    u[4] = s.dedq2(a, k);
+    u[5] = s.dedq1(a, k);
+    u[6] = u[3];
+    u[7] = u[4];
+    u[8] = u[5];
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- point geometry
+
+void invjac0(Ctx& c) {
+    auto& m = c.mdl;
+    const auto& a = m.jac3;
+    // Entry (i, j) of the inverse is the cofactor of A0 at (j, i) over the determinant; with the
+    // rows and columns taken cyclically the cofactor needs no sign.
+    auto nx = [](int i) { return i % 3 + 1; };
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) {
+            const int r1 = nx(j), r2 = nx(r1), c1 = nx(i), c2 = nx(c1);
+            m.jac3inv(i, j) = (a(r1, c1) * a(r2, c2) - a(r1, c2) * a(r2, c1)) / m.detj0;
+        }
+}
+
+void basec(Ctx& c) {
+    check_element(c, "basec");
+    check_range("basec", "shell material", c.mdl.imat, 1, c.scs.nmat);
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    double t1[3], t2[3], nv[3], e2[3], e1[3];
+    tangents_normal_e2(c, t1, t2, nv, e2);
+    model::cross(e2, nv, e1);
+    unit(e1);
+    store_tang_base3(c, t1, t2, e1, e2, nv);
+    k.base0.fill(0.0);
+    for (int r = 1; r <= 3; ++r)
+        for (int s = 1; s <= 3; ++s) {
+            k.base0(r, s) = k.base3(r, s);
+            k.base0(r + 4, s + 4) = k.base3(r, s);
+        }
+    k.base0(4, 4) = 1.0;
+    k.wkc2.fill(0.0);
+    k.wkc1.fill(0.0);
+    for (int n = 1; n <= 10; ++n)
+        for (int r = 1; r <= 7; ++r) {
+            double x0 = 0.0, x1 = 0.0;
+            for (int s = 1; s <= 7; ++s) {
+                x0 += k.base0(s, r) * m.xcas(m.iel, s, n);
+                x1 += k.base0(s, r) * m.xcasc(m.iel, s, n);
+            }
+            k.wkc2(r, n) = x0;
+            k.wkc1(r, n) = x1;
+        }
+}
+
+void basec2(Ctx& c) {
+    check_element(c, "basec2");
+    check_range("basec2", "shell material", c.mdl.imat, 1, c.scs.nmat);
+    check_range("basec2", "surface point", c.mdl.igauss, 1, c.mdl.npgb);
+    auto& m = c.mdl;
+    m.xi = m.ptB(m.igauss, 1);
+    m.eta = m.ptB(m.igauss, 2);
+    m.zeta = 1.0 - m.xi - m.eta;
+    model::ftri10(m);
+    double t1[3], t2[3], nv[3], e2[3], e1[3];
+    tangents_normal_e2(c, t1, t2, nv, e2);
+    model::cross(e2, nv, e1);  // unit already: e2 and n are orthonormal
+    store_tang_base3(c, t1, t2, e1, e2, nv);
+    // Index pairs of the nine components.
+    static constexpr int I[9] = {1, 2, 3, 1, 1, 2, 2, 3, 3};
+    static constexpr int J[9] = {1, 2, 3, 2, 3, 3, 1, 1, 2};
+    const auto& b = c.sel.base3;
+    for (int p = 0; p < 9; ++p)
+        for (int q = 0; q < 9; ++q) c.sel.trot(p + 1, q + 1) = b(I[q], I[p]) * b(J[q], J[p]);
+}
+
+// ---------------------------------------------------------------- thickness-direction data
+
+void poiscd(Ctx& c) {
+    check_layer_point(c, "poiscd");
+    auto& k = c.sel;
+    check_node("poiscd", "node ntk1", k.ntk1);
+    poisc(c);
+    const int n = k.ntk1;
+    for (int a = 1; a <= 7; ++a) {
+        auto d = [&](int i, int j) { return k.dcdq(i, j, a, n); };
+        const ShellRule s = shell_rule(c, d(1, 1), d(2, 2), d(3, 3), d(1, 2), d(1, 3), d(2, 3));
+        k.dedq6(a, n) = s.e11;
+        k.dedq5(a, n) = s.e22;
+        k.dedq3(a, n) = s.e12;
+        k.dedq2(a, n) = s.e13;
+        k.dedq1(a, n) = s.e23;
+        k.spt1(1) = s.coupling;
+        k.dedq4(a, n) = s.e33;
+    }
+}
+
+void poiscdd(Ctx& c) {
+    check_layer_point(c, "poiscdd");
+    auto& k = c.sel;
+    poisc(c);
+    for (int a = 1; a <= 7; ++a)
+        for (int b = 1; b <= 7; ++b) {
+            auto d = [&](int i, int j) { return k.wkm33(i, j, a, b); };
+            const ShellRule s = shell_rule(c, d(1, 1), d(2, 2), d(3, 3), d(1, 2), d(1, 3), d(2, 3));
+            k.wkm3(a, b) = s.e11;
+            k.wkm6(a, b) = s.e22;
+            k.wkm4(a, b) = s.e12;
+            k.wkm1(a, b) = s.e13;
+            k.wkm2(a, b) = s.e23;
+            k.spt1(1) = s.coupling;
+            k.wkm5(a, b) = s.e33;
+        }
+}
+
+void poiscr(Ctx& c) {
+    check_layer_point(c, "poiscr");
+    poisc(c);
+    offset_shear_factors(c, c.sel.zlay(1), c.sel.zlay(2));
+}
+
+void zlayr(Ctx& c) {
+    check_layer_point(c, "zlayr");
+    auto& k = c.sel;
+    offset_shear_factors(c, k.zlay(1), k.zlay(2));
+    k.zlay(3) = std::fabs(c.scs.secc8(c.mdl.isec(c.mdl.iel), c.mdl.itec));
+    k.zlay(4) = k.zlay(3);
+}
+
+// ---------------------------------------------------------------- strain derivatives
+
+void dadqc(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    check_node("dadqc", "node ntk1", k.ntk1);
+    check_range("dadqc", "layer type", m.itec, 1, c.scs.nexc);
+    const int n = k.ntk1;
+    const double h2 = 0.5 * c.scs.espessura(m.itec);
+    const double z = parts::point_height(c), z2 = z * z;
+    const double N = m.sf(n), Nx = m.dsf(n, 1), Ny = m.dsf(n, 2);
+    const double p = k.wfp1(1), px = k.wfp1(2), pe = k.wfp1(3);
+    for (int r = 1; r <= 3; ++r) {
+        const double g = k.xpt(r), gx = k.wfp1(3 + r), ge = k.wfp1(7 + r);
+        // Position component r: row r = (N,xi, N,eta, 0).
+        k.dadq2(r, 1, n, r) = Nx;
+        k.dadq2(r, 2, n, r) = Ny;
+        k.dadq2(r, 3, n, r) = 0.0;
+        // Thickness parameter: every row.
+        k.dadq2(r, 1, n, 4) = z2 * (Nx * g + N * gx);
+        k.dadq2(r, 2, n, 4) = z2 * (Ny * g + N * ge);
+        k.dadq2(r, 3, n, 4) = h2 * 2.0 * z * N * g;
+        // Director component r: row r.
+        k.dadq2(r, 1, n, 4 + r) = z * Nx + z2 * (px * N + p * Nx);
+        k.dadq2(r, 2, n, 4 + r) = z * Ny + z2 * (pe * N + p * Ny);
+        k.dadq2(r, 3, n, 4 + r) = h2 * (N + 2.0 * z * p * N);
+    }
+}
+
+void dcdqc(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    check_node("dcdqc", "node ntk1", k.ntk1);
+    const int n = k.ntk1;
+    times_inverse(c, [&](int r, int l) { return m.jac3c(r, l); }, k.wk9a);
+    const auto& F = k.wk9a;
+    for (int a = 1; a <= 7; ++a) {
+        times_inverse(c, [&](int r, int l) { return k.dadq2(r, l, n, a); }, k.wk9b);
+        const auto& dF = k.wk9b;
+        for (int i = 1; i <= 3; ++i)
+            for (int j = 1; j <= 3; ++j) {
+                double s = 0.0;
+                for (int r = 1; r <= 3; ++r) s += F(r, i) * dF(r, j) + dF(r, i) * F(r, j);
+                k.dcdq(i, j, a, n) += s;
+            }
+    }
+}
+
+void d1edq(Ctx& c) {
+    auto& k = c.sel;
+    check_node("d1edq", "node ntk1", k.ntk1);
+    const int n = k.ntk1;
+    for (int a = 1; a <= c.mdl.ndofp; ++a) {
+        k.dedq6(a, n) = 0.5 * k.dcdq(1, 1, a, n);
+        k.dedq5(a, n) = 0.5 * k.dcdq(2, 2, a, n);
+        k.dedq4(a, n) = 0.5 * k.dcdq(3, 3, a, n);
+        k.dedq3(a, n) = 0.5 * k.dcdq(1, 2, a, n);
+        k.dedq2(a, n) = 0.5 * k.dcdq(1, 3, a, n);
+        k.dedq1(a, n) = 0.5 * k.dcdq(2, 3, a, n);
+    }
+}
+
+namespace {
+
+// wkm33(:, :, a, b) += dFa^T dFb + dFb^T dFa for every a, b = 1..7 of the pair (ntk1, ntk2);
+// with the second derivative of A1 first when tz is set.
+void second_derivatives_of_c(Ctx& c, bool with_tz) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    const int n1 = k.ntk1, n2 = k.ntk2;
+    k.wkm33.fill(0.0);
+    fort::FFixed<double, 3, 3> F, d2F;
+    if (with_tz) times_inverse(c, [&](int r, int l) { return m.jac3c(r, l); }, F);
+    const fort::FFixed<double, 3, 12, 12>* tz[3] = {&k.tz1, &k.tz2, &k.tz3};
+    for (int a = 1; a <= 7; ++a)
+        for (int b = 1; b <= 7; ++b) {
+            if (with_tz) {
+                times_inverse(c, [&](int r, int j) { return (*tz[r - 1])(j, a, b); }, d2F);
+                for (int i = 1; i <= 3; ++i)
+                    for (int j = 1; j <= 3; ++j) {
+                        double s = 0.0;
+                        for (int r = 1; r <= 3; ++r) s += F(r, i) * d2F(r, j) + d2F(r, i) * F(r, j);
+                        k.wkm33(i, j, a, b) += s;
+                    }
+            }
+            times_inverse(c, [&](int r, int l) { return k.dadq2(r, l, n1, a); }, k.wk9b);
+            times_inverse(c, [&](int r, int l) { return k.dadq2(r, l, n2, b); }, k.wk9a);
+            const auto &fa = k.wk9b, &fb = k.wk9a;
+            for (int i = 1; i <= 3; ++i)
+                for (int j = 1; j <= 3; ++j) {
+                    double s = 0.0;
+                    for (int r = 1; r <= 3; ++r) s += fa(r, i) * fb(r, j) + fb(r, i) * fa(r, j);
+                    k.wkm33(i, j, a, b) += s;
+                }
+        }
+}
+
+}  // namespace
+
+void d2cdq(Ctx& c) {
+    check_node("d2cdq", "node ntk1", c.sel.ntk1);
+    check_node("d2cdq", "node ntk2", c.sel.ntk2);
+    second_derivatives_of_c(c, false);
+}
+
+void d2cdqf(Ctx& c) {
+    check_node("d2cdqf", "node ntk1", c.sel.ntk1);
+    check_node("d2cdqf", "node ntk2", c.sel.ntk2);
+    second_derivatives_of_c(c, true);
+}
+
+void tzcas(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    check_node("tzcas", "node ntk1", k.ntk1);
+    check_node("tzcas", "node ntk2", k.ntk2);
+    check_range("tzcas", "layer type", m.itec, 1, c.scs.nexc);
+    k.tz1.fill(0.0);
+    k.tz2.fill(0.0);
+    k.tz3.fill(0.0);
+    const int n1 = k.ntk1, n2 = k.ntk2;
+    const double h2 = 0.5 * c.scs.espessura(m.itec);
+    const double z = parts::point_height(c), z2 = z * z;
+    const double N1 = m.sf(n1), N2 = m.sf(n2);
+    const double sx = z2 * (m.dsf(n1, 1) * N2 + m.dsf(n2, 1) * N1);
+    const double se = z2 * (m.dsf(n1, 2) * N2 + m.dsf(n2, 2) * N1);
+    const double sz = h2 * 2.0 * z * N1 * N2;
+    fort::FFixed<double, 3, 12, 12>* tz[3] = {&k.tz1, &k.tz2, &k.tz3};
+    for (int r = 1; r <= 3; ++r) {
+        auto& t = *tz[r - 1];
+        t(1, 4, 4 + r) = t(1, 4 + r, 4) = sx;
+        t(2, 4, 4 + r) = t(2, 4 + r, 4) = se;
+        t(3, 4, 4 + r) = t(3, 4 + r, 4) = sz;
+    }
+}
+
+void d2edq(Ctx& c) {
+    auto& k = c.sel;
+    const int nd = c.mdl.ndofp;
+    for (int a = 1; a <= nd; ++a)
+        for (int b = 1; b <= nd; ++b) {
+            k.wkm3(a, b) = 0.5 * k.wkm33(1, 1, a, b);
+            k.wkm6(a, b) = 0.5 * k.wkm33(2, 2, a, b);
+            k.wkm5(a, b) = 0.5 * k.wkm33(3, 3, a, b);
+            k.wkm4(a, b) = 0.5 * k.wkm33(1, 2, a, b);
+            k.wkm1(a, b) = 0.5 * k.wkm33(1, 3, a, b);
+            k.wkm2(a, b) = 0.5 * k.wkm33(2, 3, a, b);
+        }
+}
+
+// ---------------------------------------------------------------- point stiffness and force
+
+void rigcas(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    check_element(c, "rigcas");
+    check_node("rigcas", "node ntk1", k.ntk1);
+    check_node("rigcas", "node ntk2", k.ntk2);
+    check_weights(c, "rigcas");
+    const auto& S = c.mat.tens;
+    k.wkm0.fill(0.0);
+    for (int a = 1; a <= 7; ++a)
+        for (int b = 1; b <= 7; ++b) {
+            double* u = k.wk18.data();
+            double* v = u + 9;
+            nine_of(k, a, k.ntk1, u);
+            nine_of(k, b, k.ntk2, v);
+            double s = 0.0;
+            for (int p = 1; p <= 9; ++p)
+                for (int q = 1; q <= 9; ++q) s += u[p - 1] * (c.mat.dmat1(p, q) - c.mat.ddet(p, q)) * v[q - 1];
+            s += S(1) * k.wkm3(a, b) + S(2) * k.wkm6(a, b) + S(3) * k.wkm5(a, b) +
+                 2.0 * (S(4) * k.wkm4(a, b) + S(5) * k.wkm1(a, b) + S(6) * k.wkm2(a, b));
+            k.wkm0(a, b) = s;
+        }
+    k.tmp33.fill(0.0);
+    for (int i = 1; i <= 7; ++i)
+        for (int j = 1; j <= 7; ++j) {
+            double s = 0.0;
+            for (int p = 1; p <= 7; ++p)
+                for (int q = 1; q <= 7; ++q) s += k.base0(i, p) * k.wkm0(p, q) * k.base0(j, q);
+            k.tmp33(i, j) = s;
+        }
+    const double wt = m.wB(m.igauss) * m.wg3(m.igesp) * m.detj0;
+    for (int i = 1; i <= 7; ++i)
+        for (int j = 1; j <= 7; ++j) k.kcas((k.ntk1 - 1) * 7 + i, (k.ntk2 - 1) * 7 + j, m.iel) += wt * k.tmp33(i, j);
+}
+
+void forintc(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    check_element(c, "forintc");
+    check_node("forintc", "node ntk1", k.ntk1);
+    check_weights(c, "forintc");
+    const auto& S = c.mat.tens;
+    const int n = k.ntk1;
+    for (int a = 1; a <= 7; ++a)
+        k.wkv2(a) = S(1) * k.dedq6(a, n) + S(2) * k.dedq5(a, n) + S(3) * k.dedq4(a, n) +
+                    2.0 * (S(4) * k.dedq3(a, n) + S(5) * k.dedq2(a, n) + S(6) * k.dedq1(a, n));
+    k.wkv1.fill(0.0);
+    for (int r = 1; r <= 7; ++r) {
+        double s = 0.0;
+        for (int a = 1; a <= 7; ++a) s += k.base0(r, a) * k.wkv2(a);
+        k.wkv1(r) = s;
+    }
+    const double wt = m.wB(m.igauss) * m.wg3(m.igesp) * m.detj0;
+    for (int r = 1; r <= 7; ++r) k.fcas((n - 1) * 7 + r, m.iel) += wt * k.wkv1(r);
+}
+
+// ---------------------------------------------------------------- skew supports
+
+void rbcelc(Ctx& c) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    check_element(c, "rbcelc");
+    check_range("rbcelc", "skew-support entry", m.ibc, 1, m.nbc);
+    check_node("rbcelc", "node position noloc", m.noloc);
+    const int n = 70, e = m.iel;
+    check_range("rbcelc", "element parameters", n, 1, std::min(k.tskew.extent(1), k.kwrk1.extent(1)));
+    auto& T = k.tskew;
+    T.fill(0.0);
+    for (int i = 1; i <= n; ++i) T(i, i) = 1.0;
+    const int s = (m.noloc - 1) * 7;
+    for (int o : {0, 4})
+        for (int a = 1; a <= 3; ++a)
+            for (int b = 1; b <= 3; ++b) T(s + o + a, s + o + b) = m.bcrot(m.ibc, a, b);
+    k.kwrk2.fill(0.0);
+    for (int l = 1; l <= n; ++l)
+        for (int j = 1; j <= n; ++j) {
+            double v = 0.0;
+            for (int q = 1; q <= n; ++q) v += k.kcas(l, q, e) * T(q, j);
+            k.kwrk2(l, j) = v;
+        }
+    k.kwrk1.fill(0.0);
+    for (int l = 1; l <= n; ++l)
+        for (int j = 1; j <= n; ++j) {
+            double v = 0.0;
+            for (int q = 1; q <= n; ++q) v += T(q, l) * k.kwrk2(q, j);
+            k.kwrk1(l, j) = v;
+        }
+    for (int l = 1; l <= n; ++l)
+        for (int j = 1; j <= n; ++j) k.kcas(l, j, e) = k.kwrk1(l, j);
+    k.fel.fill(0.0);
+    for (int l = 1; l <= n; ++l) {
+        double v = 0.0;
+        for (int q = 1; q <= n; ++q) v += T(q, l) * k.fcas(q, e);
+        k.fel(l) = v;
+    }
+    for (int l = 1; l <= n; ++l) k.fcas(l, e) = k.fel(l);
+}
+
+}  // namespace shellel

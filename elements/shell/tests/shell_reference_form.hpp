@@ -1,0 +1,99 @@
+// The force and tangent of a shell element formed node by node and node pair by node pair with
+// the per-node and per-pair routines, in the order the element computation performs their steps,
+// to check the fast B-matrix form against.
+#pragma once
+#include <vector>
+
+#include "elements/shell/shell_kernels.hpp"
+#include "elements/shell/shell_reference.hpp"
+#include "model/numerics.hpp"
+
+namespace shelltest {
+
+enum class StrainRule {
+    shell,  // poiscd and poiscdd: the thickness factors of the point (the element computation's rule)
+    plain   // d1edq and d2edq: each strain half the derivative of its component of C
+};
+
+struct ReferenceForm {
+    std::vector<double> K = std::vector<double>(70 * 70);  // column major, full
+    std::vector<double> f = std::vector<double>(70);
+    double k(int i, int j) const { return K[(j - 1) * 70 + (i - 1)]; }  // 1-based
+};
+
+// Element iel at the current state: kcas(:, :, iel) and fcas(:, iel) cleared, then at every point
+// jac0c, jac1c, gradef, deforc; per node dadqc, dcdqc, the first strain derivatives, forintc; per
+// node pair (ntk2 >= ntk1) d2cdq (or tzcas and d2cdqf when with_second_derivative_of_f), the second
+// strain derivatives, rigcas; then the upper triangle mirrored. No inertia: the internal force
+// and the stiffness, as elcas gives them with gama = 1. Leaves kcas and fcas of iel holding them
+// too.
+inline ReferenceForm reference_element(Ctx& c, StrainRule rule = StrainRule::shell,
+                                       bool with_second_derivative_of_f = false, int iel = 1) {
+    auto& m = c.mdl;
+    auto& k = c.sel;
+    for (int s = 1; s <= 70; ++s) {
+        k.fcas(s, iel) = 0.0;
+        for (int r = 1; r <= 70; ++r) k.kcas(r, s, iel) = 0.0;
+    }
+    m.iel = iel;
+    shellel::gathc(c);
+    const int is = m.isec(iel);
+    for (int ig = 1; ig <= m.npgb; ++ig) {
+        m.igauss = ig;
+        m.xi = m.ptB(ig, 1);
+        m.eta = m.ptB(ig, 2);
+        model::ftri10(m);
+        for (int ic = 1; ic <= c.scs.ncamadas(is); ++ic) {
+            m.icam = ic;
+            m.imat = c.scs.imatcam(is, ic);
+            m.itec = c.scs.itecc(is, ic);
+            for (int jg = 1; jg <= m.ng3; ++jg) {
+                m.igesp = jg;
+                m.zt = m.zg3(jg);
+                k.tpt = ((1.0 - m.zt) * c.scs.tcinf(is, ic) + (1.0 + m.zt) * c.scs.tcsup(is, ic)) / 2.0;
+                shellel::jac0c(c);
+                shellel::jac1c(c);
+                shellel::gradef(c);
+                shellel::deforc(c);
+                k.dcdq.fill(0.0);
+                k.dadq2.fill(0.0);
+                for (int n = 1; n <= 10; ++n) {
+                    k.ntk1 = n;
+                    shellel::dadqc(c);
+                    shellel::dcdqc(c);
+                    if (rule == StrainRule::shell)
+                        shellel::poiscd(c);
+                    else
+                        shellel::d1edq(c);
+                    shellel::forintc(c);
+                }
+                for (int n1 = 1; n1 <= 10; ++n1)
+                    for (int n2 = n1; n2 <= 10; ++n2) {
+                        k.ntk1 = n1;
+                        k.ntk2 = n2;
+                        if (with_second_derivative_of_f) {
+                            shellel::tzcas(c);
+                            shellel::d2cdqf(c);
+                        } else {
+                            shellel::d2cdq(c);
+                        }
+                        if (rule == StrainRule::shell)
+                            shellel::poiscdd(c);
+                        else
+                            shellel::d2edq(c);
+                        shellel::rigcas(c);
+                    }
+            }
+        }
+    }
+    for (int s = 1; s <= 70; ++s)
+        for (int r = 1; r < s; ++r) k.kcas(s, r, iel) = k.kcas(r, s, iel);
+    ReferenceForm out;
+    for (int s = 1; s <= 70; ++s) {
+        out.f[s - 1] = k.fcas(s, iel);
+        for (int r = 1; r <= 70; ++r) out.K[(s - 1) * 70 + r - 1] = k.kcas(r, s, iel);
+    }
+    return out;
+}
+
+}  // namespace shelltest
