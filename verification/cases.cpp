@@ -587,7 +587,7 @@ CaseResult pinched_cylinder(const Env& env) {
         ck.tolerance = "information";
         r.checks.push_back(ck);
         t << "The computed path reaches its first limit point between " << limit << " Pmax (w = " << limit_w
-          << ") and " << limit + (lam2 - lam1) / n2 << " Pmax, below the 0.15 row: load control cannot follow "
+          << ") and " << c.y[limit_k] << " Pmax, below the 0.15 row: load control cannot follow "
           << "the path past it (the step after " << limit << " Pmax took " << a.progress.iterations.at(steps[limit_k] - 1)
           << " iterations and ended at w = " << c.x[limit_k] << "), so the row is shown for information (neither "
           << "pass nor fail); the plot shows the path up to the limit point.";
@@ -1086,7 +1086,8 @@ CaseResult bar_impact(const Env& env) {
     n1 << "10 cubic frame elements over L = 1000 mm, square 20 x 20 mm (4 cubic triangles), steel (E = 210000, rho = "
           "7.85e-9, nu = 0), v0 = 1000 mm/s (strain v0/c = 1.9e-4), free: no restraint; face of the cube 10.5 v0 dt "
           "ahead of the front; dt = (2L/c)/200, 380 steps; average acceleration (beta 0.25, gama 0.5), and "
-          "gama 0.6 with beta 0.3025 = (gama + 1/2)^2/4.";
+          "gama 0.6 with beta 0.3025 = (gama + 1/2)^2/4. Needs at least 10 elements and dt at most (2L/c)/100: "
+          "with 4 elements the bar left at 0.936 v0, with dt = (2L/c)/46 the contact lasted 7.6 % too long.";
     r.notes.push_back(n1.str());
     n2 << "Energy of each step interval from the dumps with the bar's own consistent mass and linear axial "
           "stiffness (mean velocity and displacement of the interval). Before the contact E/E0 = "
