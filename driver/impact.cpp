@@ -17,9 +17,18 @@ void impacto(Ctx& c) {
                 m.dof_contact(e) = 1;
                 any = true;
             }
-            // upper face first, then the lower one; a value that is no number passes unchanged
-            if (q > hi[a]) q = hi[a];
-            if (q < lo[a]) q = lo[a];
+            // upper face first, then the lower one; a value that is no number passes unchanged;
+            // the move is kept for the corrector
+            double move = 0.0;
+            if (q > hi[a]) {
+                move = hi[a] - q;
+                q = hi[a];
+            }
+            if (q < lo[a]) {
+                move += lo[a] - q;
+                q = lo[a];
+            }
+            m.clamp_move(e) = move;
         }
         // At a skew-support node the equations hold local components, each mixing the global
         // axes: a clamp on any axis leaves the whole position out of the next norm.

@@ -93,6 +93,30 @@ bool on_skew_triple(const Ctx& c, int n, int k) {
 
 }  // namespace
 
+void hold_on_faces(Ctx& c) {
+    auto& m = c.mdl;
+    const auto& d = c.drv;
+    if (!m.dof_contact.allocated() || !m.clamp_move.allocated()) return;
+    const double lo[3] = {m.xc - m.dc, m.yc - m.dc, m.zc - m.dc};
+    const double hi[3] = {m.xc + m.dc, m.yc + m.dc, m.zc + m.dc};
+    for (int n = 1; n <= m.nnos; ++n) {
+        if (m.ndofn(n) < 3) continue;
+        for (int a = 0; a < 3; ++a) {
+            const int e = m.dof(n, a + 1);
+            // Held: flagged by the last clamp and lying on a face. (At a skew-support node the
+            // clamp flags the whole triple; the axes it did not clamp lie inside and stay free.)
+            if (m.dof_contact(e) != 1 || (m.qcur(e) != lo[a] && m.qcur(e) != hi[a])) continue;
+            // No velocity through the face, nor away from it, while the node is held on it.
+            m.vcur(e) = 0.0;
+            // The acceleration the equations of motion gave, at the position before the clamp:
+            // with a mass matrix that couples equations, the accelerations of the free equations
+            // were solved together with this one, and only this value keeps them consistent.
+            m.acelnew(e) = (m.qcur(e) - m.clamp_move(e)) / d.beta / (d.dt * d.dt) - m.qn(e);
+            m.acel(e) = m.acelnew(e);
+        }
+    }
+}
+
 void predictor(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
@@ -147,6 +171,7 @@ void corrector(Ctx& c) {
         m.vcur(i) = m.vcur(i) + m.acel(i) * (1.0 - gama) * dt + m.acelnew(i) * gama * dt;
         m.acel(i) = m.acelnew(i);
     }
+    hold_on_faces(c);
     if (!m.nitem.allocated()) return;
     for (int n = 1; n <= m.nnos; ++n) {
         for (int j = 1; j <= m.nitem(n); ++j) {

@@ -18,7 +18,16 @@ void check_time_laws(Ctx& c, int stage);
 // t = ipasso*dt; loads at skew supports turned into the local axes.
 void predictor(Ctx& c);
 
-// Step end: new accelerations and velocities, then the end-of-step joint update.
+// Step end: new accelerations and velocities, those of the equations held on a face of the impact
+// cube made consistent with it (hold_on_faces), then the end-of-step joint update.
 void corrector(Ctx& c);
+
+// Equations the impact clamp of the last iteration holds on a face of the cube (flagged in
+// dof_contact and lying on the face): velocity zero, and the acceleration taken at the position
+// before the clamp (qcur - clamp_move) instead of at the moved one. Deriving both from the moved
+// position, as for a free equation, gives the node a velocity away from the face that it never
+// had, and the body leaves faster than it came. An equation the next iterations leave inside the
+// cube is free again in the next corrector.
+void hold_on_faces(Ctx& c);
 
 }  // namespace driver

@@ -170,6 +170,10 @@ struct ModelState {
     Arr1<double> wsv1, wsv2, wsv3, urec, pnod, pdist, pdistp, pdistnc, pncons;
     // 1: equation prescribed in the current stage (2: neither loaded nor moved); 1: clamped by the impact cube
     Arr1<int> dof_fixed, dof_contact;
+    // How far the impact clamp of the last iteration moved each equation (clamped minus unclamped
+    // value; zero where it moved nothing): the corrector takes the acceleration of a held equation
+    // at its unclamped position
+    Arr1<double> clamp_move;
 
     // ---- material history per integration point
     // (layer extent: largest layer count maxcam; triangle extent: largest triangle count maxtri;

@@ -66,6 +66,7 @@ void allocate_state(Ctx& c) {
         v->allocate(ndof);
     m.dof_fixed.allocate(ndof);
     m.dof_contact.allocate(ndof);
+    m.clamp_move.allocate(ndof);
 
     // material history
     m.hisc1.allocate(nel, ncapc, nptc, ng3);

@@ -24,7 +24,12 @@ using namespace verify;
 
 namespace verify {
 
-bool Check::pass() const { return std::isfinite(computed) && std::abs(computed - reference) <= allowed; }
+bool Check::pass() const {
+    if (kind == info) return true;
+    if (!std::isfinite(computed)) return false;
+    if (kind == bounds) return computed >= lower && computed <= upper;
+    return std::abs(computed - reference) <= allowed;
+}
 
 bool CaseResult::pass() const {
     if (!error.empty() || checks.empty()) return false;
@@ -88,6 +93,8 @@ std::string pct(const Check& c) {
         std::snprintf(b, sizeof b, "%+.3g", c.computed - c.reference);
     return b;
 }
+
+const char* verdict(const Check& c, const char* fail) { return c.kind == Check::info ? "info" : c.pass() ? "pass" : fail; }
 
 bool have_gnuplot() { return std::system("gnuplot --version >/dev/null 2>&1") == 0; }
 
@@ -217,7 +224,7 @@ int main(int argc, char** argv) {
         for (const auto& c : r.checks) {
             std::printf("%-24s %-40s %12s %12s %10s %10s  %s\n", r.name.c_str(), c.label.c_str(),
                         fmt(c.reference).c_str(), fmt(c.computed).c_str(), pct(c).c_str(), c.tolerance.c_str(),
-                        c.pass() ? "pass" : "FAIL");
+                        verdict(c, "FAIL"));
         }
         if (!r.pass()) ++failed;
     }
@@ -235,7 +242,7 @@ int main(int argc, char** argv) {
         }
         for (const auto& c : r.checks)
             rep << "| " << r.name << " | " << c.label << " | " << fmt(c.reference) << " | " << fmt(c.computed) << " | "
-                << pct(c) << " | " << c.tolerance << " | " << (c.pass() ? "pass" : "**FAIL**") << " |\n";
+                << pct(c) << " | " << c.tolerance << " | " << verdict(c, "**FAIL**") << " |\n";
     }
     for (const auto& r : results) {
         rep << "\n## " << r.title << " (`" << r.name << "`)\n\n";

@@ -12,11 +12,16 @@
 
 namespace verify {
 
-// One compared value: passes when |computed - reference| <= allowed.
+// One compared value: passes when |computed - reference| <= allowed; a bounds check passes when
+// lower <= computed <= upper; an information row is shown with its reference but neither passes
+// nor fails.
 struct Check {
+    enum Kind { compare, bounds, info };
     std::string label;
     double reference = 0, computed = 0, allowed = 0;
     std::string tolerance;  // how the allowed difference was set, e.g. "1 %" or "1 % of L"
+    Kind kind = compare;
+    double lower = 0, upper = 0;
     bool pass() const;
 };
 

@@ -496,3 +496,108 @@ TEST(ImpactClamp, MassThrownAtAFaceStaysInside) {
     });
     EXPECT_TRUE(hit);
 }
+
+// The corrector on equations held on a face (hand values; beta 1/4, gama 1/2, dt 0.1, faces at
+// 0.5 and 1.5). Node 1, x: from q = 1.45, v = 2, a = 0 the predictor gives qn = 580 + 80 = 660;
+// the iterations ended at 1.65 and the clamp moved it by -0.15 to the face. Held: v = 0 and the
+// acceleration at 1.65, 1.65/0.0025 - 660 = 0 (derived from the face instead, a = -60 and
+// v = 2 - 3 = -1: a velocity away from the face it never had). Node 1, y: from 1.45, v = 2,
+// a = 4: qn = 664; ended at 1.67, moved by -0.17: a = 668 - 664 = 4, v = 0. Node 1, z: inside,
+// not flagged: the Newmark formulas, a = 1.2/0.0025 - 400 = 80, v = 1 + 2*0.05 + 80*0.05 = 5.1.
+// Node 2: y on the lower face, moved by +0.05 from 0.45 (qn = 150): a = 180 - 150 = 30, v = 0;
+// x flagged (as the clamp flags a whole skew-support triple) but inside: free, a = 400 - 390 = 10,
+// v = 0.5 + 0 + 10*0.05 = 1.
+TEST(ImpactClamp, CorrectorOnHeldEquations) {
+    TestSystem ts;
+    auto c = test_model({3, 3}, ts, "held");
+    auto& m = c->mdl;
+    c->drv.dt = 0.1;
+    m.xc = m.yc = m.zc = 1.0;
+    m.dc = 0.5;
+    struct Eq {
+        double q, qn, v, a, move;
+        int flag;
+        double a_new, v_new;
+    };
+    const Eq eqs[6] = {
+        {1.5, 660.0, 2.0, 0.0, -0.15, 1, 0.0, 0.0},   {1.5, 664.0, 2.0, 4.0, -0.17, 1, 4.0, 0.0},
+        {1.2, 400.0, 1.0, 2.0, 0.0, 0, 80.0, 5.1},    {1.0, 390.0, 0.5, 0.0, 0.0, 1, 10.0, 1.0},
+        {0.5, 150.0, -1.0, 0.0, 0.05, 1, 30.0, 0.0},  {1.0, 400.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0},
+    };
+    for (int i = 1; i <= 6; ++i) {
+        const auto& e = eqs[i - 1];
+        m.qcur(i) = e.q;
+        m.qn(i) = e.qn;
+        m.vcur(i) = e.v;
+        m.acel(i) = e.a;
+        m.clamp_move(i) = e.move;
+        m.dof_contact(i) = e.flag;
+    }
+    driver::corrector(*c);
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_NEAR(m.acel(i), eqs[i - 1].a_new, 1e-9) << i;
+        EXPECT_NEAR(m.acelnew(i), eqs[i - 1].a_new, 1e-9) << i;
+        EXPECT_NEAR(m.vcur(i), eqs[i - 1].v_new, 1e-12) << i;
+        EXPECT_EQ(m.qcur(i), eqs[i - 1].q) << i;  // positions are the clamp's
+    }
+}
+
+// The clamp leaves its move for the corrector: zero inside and for a value that is no number,
+// clamped minus unclamped value on a face (both faces, and the whole way to the centre when the
+// faces are crossed).
+TEST(ImpactClamp, MoveOfEachEquation) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto c = tl::make_model({3, 3});
+    auto& m = c->mdl;
+    m.xc = m.yc = m.zc = 0.0;
+    m.dc = 1.0;
+    const double q[6] = {0.5, 1.25, -3.0, nan, 1.0, -1.0};
+    const double move[6] = {0.0, -0.25, 2.0, 0.0, 0.0, 0.0};
+    for (int i = 1; i <= 6; ++i) m.qcur(i) = q[i - 1], m.clamp_move(i) = 99.0;
+    driver::impacto(*c);
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(m.clamp_move(i), move[i - 1]) << i;
+    m.dc = -1.0;  // crossed faces: every coordinate ends at the centre minus dc
+    m.qcur(1) = 5.0;
+    driver::impacto(*c);
+    EXPECT_EQ(m.qcur(1), 1.0);
+    EXPECT_EQ(m.clamp_move(1), -4.0);
+}
+
+// An elastic body of two unit masses on a spring thrown at a face with v0. In exact mechanics the
+// front mass stops dead (its kinetic energy is lost: a point mass hits a rigid wall), the rear one
+// swings on the spring against it and comes back with -v0, the spring pulls the front mass off, and
+// the body leaves with momentum m v0 (centre of mass at v0/2) and half its energy. The step must
+// never make the body leave faster than it came nor with more energy.
+TEST(ImpactClamp, ElasticBodyLeavesNoFasterAndWithNoMoreEnergy) {
+    TestSystem ts;
+    auto c = test_model({3, 3}, ts, "rebound");
+    auto& m = c->mdl;
+    const double k = 100.0, v0 = 1.0, w = std::sqrt(k);  // rear mass against a held front: w = 10
+    const double pi = 3.141592653589793;
+    ts.mass.assign(7, 1.0);
+    ts.springs.push_back({4, 1, k, 0.0});
+    m.q0(1) = 1.0;  // front node, x
+    m.q0(4) = 0.0;  // rear node, x
+    for (long i = 1; i <= 6; ++i) m.qcur(i) = m.q0(i);
+    for (long i : {2, 3, 5, 6}) m.dof_fixed(i) = 1;
+    m.vcur(1) = m.vcur(4) = v0;
+    m.xc = m.yc = m.zc = 0.0;
+    m.dc = 1.05;  // face at x = 1.05: contact after 0.05 s
+    c->drv.dt = (pi / w) / 100.0;
+    double emax_after = 0, left = 0;
+    bool touched = false;
+    run_steps(*c, 400, [&](Ctx& cc) {
+        auto& mm = cc.mdl;
+        EXPECT_LE(mm.qcur(1), 1.05);
+        if (mm.qcur(1) == 1.05) touched = true;
+        if (!touched || mm.qcur(1) == 1.05) return;
+        const double u = mm.qcur(1) - mm.qcur(4) - 1.0;
+        const double e = 0.5 * (mm.vcur(1) * mm.vcur(1) + mm.vcur(4) * mm.vcur(4)) + 0.5 * k * u * u;
+        emax_after = std::max(emax_after, e);
+        left = 0.5 * (mm.vcur(1) + mm.vcur(4));
+    });
+    ASSERT_TRUE(touched);
+    const double e0 = v0 * v0;  // two unit masses at v0
+    EXPECT_NEAR(emax_after, 0.5 * e0, 0.01 * e0);  // deriving v and a from the face gave 3.2 e0
+    EXPECT_NEAR(left, -0.5 * v0, 0.01 * v0);
+}

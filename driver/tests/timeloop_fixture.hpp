@@ -35,6 +35,7 @@ inline std::unique_ptr<Ctx> make_model(const std::vector<int>& ndofn, int ndofp 
         v->allocate(m.ndof);
     m.dof_fixed.allocate(m.ndof);
     m.dof_contact.allocate(m.ndof);
+    m.clamp_move.allocate(m.ndof);
     m.bcno.allocate(0);
     m.bcrot.allocate(0, 3, 3);
     m.xc = m.yc = m.zc = 0.0;
