@@ -51,16 +51,11 @@ struct FrameElementState {
     FFixed<double, 4> ysecd;           // dx1/dxi, dx2/deta, dx2/dxi, dx1/deta at the point
     FFixed<double, 3, 3> tpl33;        // term of the mode in hand, transposed
     // ---- per-node mode derivatives (dtermpl1, dtermpl2 fill dtfp; dadqm1, dadqm2 add it into
-    //      c.sel.dadq2 for element node ntk1)
-    int ntk1 = 0;                      // element node of the per-node derivative routines
-    // Derivatives of the mode in hand at node ntk1: 1, 7, 13 row 1 of columns 1, 2, 3 by parameter
+    //      c.sel.dadq2 for element node c.sel.ntk1)
+    // Derivatives of the mode in hand at node c.sel.ntk1: 1, 7, 13 row 1 of columns 1, 2, 3 by parameter
     // 5; 2, 8, 14 the same by parameter 9 (3-6, 9-12, 15-18 repeat these pairs, unused); 19-21,
     // 22-24, 25-27 rows 1-3 of columns 1, 2, 3 by the mode's amplitude.
     FFixed<double, 27> dtfp;
-    // Nine-component tensor rotations of the basis that basep2 builds at an element node (order
-    // 11, 22, 33, 12, 13, 23, 21, 31, 32): rot9l takes global components to those in the axes of
-    // base3, rot9g takes them back. Nothing in the analysis reads them.
-    FFixed<double, 9, 9> rot9l, rot9g;
     AxialValues ax;                    // values of the current axial point
 
     // ---- stored per frame element (e = element number; N = ndofp notp rows, node-major

@@ -89,7 +89,7 @@ void axial_axes(Ctx& c, const char* routine, bool reversed) {
 
 // Element node ntk1, mode imodpl within 1..count (companions from 2), the point tables' extent.
 void check_mode(const Ctx& c, const char* routine, int first, int count) {
-    check_index(routine, "element node", c.fel.ntk1, 1, c.mdl.notp);
+    check_index(routine, "element node", c.sel.ntk1, 1, c.mdl.notp);
     check_index(routine, "mode", c.fel.imodpl, first, count);
     check_index(routine, "mode", c.fel.imodpl, 1, c.fel.tfp.extent(1));
 }
@@ -99,7 +99,7 @@ void check_mode(const Ctx& c, const char* routine, int first, int count) {
 void mode_term_derivatives(Ctx& c, const ModeColumns& k) {
     auto& w = c.fel;
     const auto& t = w.tfp;
-    const int r = w.imodpl, node = w.ntk1;
+    const int r = w.imodpl, node = c.sel.ntk1;
     const double L = c.mdl.sfp(node), D = c.mdl.dsfp(node);
     double g1[3], g2[3], g1p[3], g2p[3];
     detail::point_vectors(c, g1, g2, g1p, g2p);
@@ -133,7 +133,7 @@ void add_mode_derivatives(Ctx& c, const char* routine, int ipar) {
     auto& d = c.sel.dadq2;
     check_index(routine, "amplitude parameter", ipar, 1, c.mdl.ndofp);
     check_index(routine, "amplitude parameter", ipar, 1, d.extent(4));
-    const int k = w.ntk1;
+    const int k = c.sel.ntk1;
     for (int j = 1; j <= 3; ++j) {
         d(1, j, k, 5) += w.dtfp(1 + 6 * (j - 1));
         d(1, j, k, 9) += w.dtfp(2 + 6 * (j - 1));
@@ -197,11 +197,11 @@ void basep2(Ctx& c) {
         for (int q = 1; q <= 9; ++q) {
             const int kp = kPair[p - 1][0], lp = kPair[p - 1][1];
             const int iq = kPair[q - 1][0], jq = kPair[q - 1][1];
-            w.rot9l(p, q) = R(iq, kp) * R(jq, lp);
-            w.rot9g(p, q) = R(kp, iq) * R(lp, jq);
+            c.sel.rot9l(p, q) = R(iq, kp) * R(jq, lp);
+            c.sel.rot9g(p, q) = R(kp, iq) * R(lp, jq);
         }
     // the material laws' rotation routines read the global-to-local table as trot
-    c.sel.trot = w.rot9l;
+    c.sel.trot = c.sel.rot9l;
 }
 
 void possec0(Ctx& c) {

@@ -42,6 +42,10 @@ struct ShellElementState {
     // 12, 13, 23, 21, 31, 32): entry ((i,j),(k,l)) = base3(k,i) base3(l,j). Filled by the shell
     // and frame basis routines; read by the rotation routines of the material laws.
     FFixed<double, 9, 9> trot;
+    // The same tables as the basis routines of one point (basec2, basep2) leave them: rot9l takes
+    // the nine global components of a tensor to those in the axes of base3 (equal to trot), rot9g
+    // takes them back. Nothing in the analysis reads them.
+    FFixed<double, 9, 9> rot9l, rot9g;
 
     // ---- stored per shell element (e = element number)
     Arr3<double> kcas;    // (70, 70, nel): tangent of element e, node-major (7 (m-1) + q); elcas adds into it

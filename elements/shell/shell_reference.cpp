@@ -204,7 +204,11 @@ void basec2(Ctx& c) {
     static constexpr int J[9] = {1, 2, 3, 2, 3, 3, 1, 1, 2};
     const auto& b = c.sel.base3;
     for (int p = 0; p < 9; ++p)
-        for (int q = 0; q < 9; ++q) c.sel.trot(p + 1, q + 1) = b(I[q], I[p]) * b(J[q], J[p]);
+        for (int q = 0; q < 9; ++q) {
+            c.sel.rot9l(p + 1, q + 1) = b(I[q], I[p]) * b(J[q], J[p]);
+            c.sel.rot9g(p + 1, q + 1) = b(I[p], I[q]) * b(J[p], J[q]);
+        }
+    c.sel.trot = c.sel.rot9l;
 }
 
 // ---------------------------------------------------------------- thickness-direction data

@@ -102,14 +102,6 @@ void rigcas(Ctx& c);
 // point weight wB(igauss) wg3(igesp) detj0.
 void forintc(Ctx& c);
 
-// ---- set-up integrals
-
-// Load-integral matrix of element iel: m10(:, :, iel) cleared, then the sum over the points of
-// table B of wB detj N_i N_j on the upper face of the element's first layer (icam = 1, igesp = 1,
-// zt = 1, jac0c at each point). The set-up (driver::matcas) performs these steps for every element
-// after massc.
-void m10elem(Ctx& c);
-
 // ---- skew supports
 
 // The dense form of the skew-support rotation of one node of element iel: with T = tskew the

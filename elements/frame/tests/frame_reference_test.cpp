@@ -246,7 +246,7 @@ TEST(FrameReference, NodeBasisAndTensorRotations) {
                 EXPECT_EQ(m.xieq(k), want_xi);
                 for (int j = 1; j <= notp; ++j) EXPECT_NEAR(m.sfp(j), j == k ? 1.0 : 0.0, 1e-15) << "node " << k;
                 const M3 B = base3_of(c);
-                const auto rl = c.fel.rot9l, rg = c.fel.rot9g, tr = c.sel.trot;
+                const auto rl = c.sel.rot9l, rg = c.sel.rot9g, tr = c.sel.trot;
                 // the same point through basep: first axis equal, the other two reversed
                 frameel::basep(c);
                 for (int i = 1; i <= 3; ++i) {
@@ -597,14 +597,14 @@ TEST(FrameReference, BadArgumentsStop) {
         {[](Ctx& x) { x.mdl.igauss = 11; }, frameel::possec0, "possec0: triangle node 11 is outside 1..10"},
         {[](Ctx& x) { x.mdl.itec = x.mdl.icam = 3; }, frameel::possec0, "possec0: section triangle 3 is outside 1..2"},
         {[](Ctx& x) { x.fel.imodpl = 3; }, frameel::dtermpl1, "dtermpl1: mode 3 is outside 1..2"},
-        {[](Ctx& x) { x.fel.ntk1 = 0; }, frameel::dtermpl1, "dtermpl1: element node 0 is outside 1..3"},
+        {[](Ctx& x) { x.sel.ntk1 = 0; }, frameel::dtermpl1, "dtermpl1: element node 0 is outside 1..3"},
         {[](Ctx& x) { x.fel.imodpl = 1; }, frameel::dtermpl2, "dtermpl2: mode 1 is outside 2..2"},
-        {[](Ctx& x) { x.fel.ntk1 = 4; }, frameel::dadqm1, "dadqm1: element node 4 is outside 1..3"},
+        {[](Ctx& x) { x.sel.ntk1 = 4; }, frameel::dadqm1, "dadqm1: element node 4 is outside 1..3"},
         {[](Ctx& x) { x.fel.imodpl = 3; }, frameel::dadqm2, "dadqm2: mode 3 is outside 2..2"},
     };
     for (const auto& tc : cases) {
         m.iel = 1, m.igaxial = 1, m.icam = m.itec = 1, m.igauss = 1;
-        c.fel.ntk1 = 1, c.fel.imodpl = 2;
+        c.sel.ntk1 = 1, c.fel.imodpl = 2;
         tc.set(c);
         const auto posp = c.fcs.posp6.raw();
         const auto dq = c.sel.dadq2.raw();

@@ -24,7 +24,7 @@ inline void mode_derivatives_of_node(Ctx& c, int k) {
     for (int a = 1; a <= c.mdl.ndofp; ++a)
         for (int j = 1; j <= 3; ++j)
             for (int i = 1; i <= 3; ++i) d(i, j, k, a) = 0.0;
-    c.fel.ntk1 = k;
+    c.sel.ntk1 = k;
     for (int mo = 2; mo <= c.fcs.nmodemp; ++mo) {
         c.fel.imodpl = mo;
         frameel::dtermpl2(c);

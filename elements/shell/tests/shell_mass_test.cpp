@@ -6,6 +6,7 @@
 #include <random>
 
 #include "common/fatal.hpp"
+#include "driver/loads.hpp"
 #include "driver/skew.hpp"
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/shell_reference.hpp"
@@ -101,10 +102,10 @@ TEST(ShellMass, LoadIntegralsOfACurvedElementAtTheFirstLayersUpperFace) {
     const auto m10 = c.mdl.m10.raw();
     c.mdl.m10.fill(-1.0);
     c.mdl.iel = 1;
-    shellel::m10elem(c);
+    driver::m10elem(c);
     EXPECT_EQ(c.mdl.m10.raw(), m10);
     c.mdl.iel = 2;
-    EXPECT_THROW(shellel::m10elem(c), fort::FatalStop);
+    EXPECT_THROW(driver::m10elem(c), fort::FatalStop);
 }
 
 // With gama = 1.0 exactly the element has no inertia; any other value adds M a + c M v to the

@@ -164,8 +164,8 @@ TEST(ShellReference, InverseJacobianAndFrameOfThePointKernels) {
 }
 
 // basec2 at every surface point of table B: the point's coordinates and shape functions, the
-// frame of jac0c, and trot taking a tensor's nine global components to those of base3^T X base3
-// (trot^T back again). The material rotations run on what it fills: the compliance of an
+// frame of jac0c, and trot (= rot9l) taking a tensor's nine global components to those of
+// base3^T X base3 (rot9g back again). The material rotations run on what it fills: the compliance of an
 // orthotropic material rotated by rotcm1 maps a global stress to the global strain of the
 // material law in its own axes, and the criterion of rotanc gives the same value and linear term
 // for a stress in either set of components.
@@ -207,7 +207,8 @@ TEST(ShellReference, QuadraturePointFrameAndTensorRotation) {
                 for (int j = 1; j <= 3; ++j) EXPECT_NEAR(k.base3(i, j), base3(i, j), 2e-15);
             const auto& B = k.base3;
 
-            // A general (unsymmetric) tensor: trot X = B^T X B, trot^T (trot X) = X.
+            // A general (unsymmetric) tensor: trot X = B^T X B, rot9g (trot X) = X; rot9l is trot.
+            EXPECT_TRUE(std::equal(k.rot9l.data(), k.rot9l.data() + 81, k.trot.data()));
             double X[4][4] = {};
             for (int i = 1; i <= 3; ++i)
                 for (int j = 1; j <= 3; ++j) X[i][j] = u(g);
@@ -223,7 +224,7 @@ TEST(ShellReference, QuadraturePointFrameAndTensorRotation) {
                     for (int b = 1; b <= 3; ++b) want += B(a, I9[p]) * X[a][b] * B(b, J9[p]);
                 EXPECT_NEAR(y[p], want, 1e-14) << p;
                 back[p] = 0;
-                for (int q = 0; q < 9; ++q) back[p] += k.trot(q + 1, p + 1) * y[q];
+                for (int q = 0; q < 9; ++q) back[p] += k.rot9g(p + 1, q + 1) * y[q];
             }
             for (int p = 0; p < 9; ++p) EXPECT_NEAR(back[p], x[p], 1e-14);
 
