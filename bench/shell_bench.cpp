@@ -54,7 +54,7 @@ double element_rate(int layers, int ia) {
                 c.sel.fcas(s, 1) = 0.0;
                 for (int q = 1; q <= 70; ++q) c.sel.kcas(q, s, 1) = 0.0;
             }
-            m.iel = 1;
+            c.pw().iel = 1;
             shellel::elcas(c);
         }
         best = std::max(best, reps / since(t0));

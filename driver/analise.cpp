@@ -243,6 +243,7 @@ void run_stages(Ctx& c) {
 }
 
 int run_program(Ctx& c) {
+    auto& w = c.pw();
     auto& m = c.mdl;
     auto& d = c.drv;
     try {
@@ -261,8 +262,8 @@ int run_program(Ctx& c) {
         ptgauss(m.ng1, m.zg1, m.wg1);
         ptgauss(m.ng3, m.zg3, m.wg3);
         if (m.nel != 0) shellsec::enrcas(c);
-        model::mextra(m);
-        if (m.nelp != 0) model::mextrf(m);
+        model::mextra(m, w);
+        if (m.nelp != 0) model::mextrf(m, w);
         d.pi = 3.141592653589793;
         m.fext.fill(0.0);
         if (routines_complete && m.nel != 0) matcas(c);

@@ -54,6 +54,7 @@ void compute_frame(Ctx& c, int e) {
 
 // Rows of node n: the contributions of its shell elements, frame elements and joint items.
 void node_block(Ctx& c, int n) {
+    auto& w = c.pw();
     auto& m = c.mdl;
     auto& d = c.drv;
     clear_row_block(c);
@@ -62,19 +63,19 @@ void node_block(Ctx& c, int n) {
 
     for (int k = 1; k <= m.ncs(n); ++k) {
         const int e = m.lcs(n, k);
-        m.iel = e;
+        w.iel = e;
         if (!d.shell_done[e - 1]) {
             compute_shell(c, e);
-            m.iel = e;
+            w.iel = e;
         }
         locno(c, n);
     }
     for (int k = 1; k <= m.ncp(n); ++k) {
         const int e = m.lcp(n, k);
-        m.iel = e;
+        w.iel = e;
         if (!d.frame_done[e - 1]) {
             compute_frame(c, e);
-            m.iel = e;
+            w.iel = e;
         }
         monpor(c, n);
     }
@@ -169,7 +170,7 @@ void krow_touch(Ctx& c, int col) {
 
 void locno(Ctx& c, int n) {
     auto& m = c.mdl;
-    const int e = m.iel;
+    const int e = c.pw().iel;
     int i = 1;
     while (i <= m.nne && m.inc(e, i) != n) ++i;
     if (i > m.nne) stop(c, "node " + std::to_string(n) + " is not in the incidence of shell element " + std::to_string(e));
@@ -199,7 +200,7 @@ void locno(Ctx& c, int n) {
 
 void monpor(Ctx& c, int n) {
     auto& m = c.mdl;
-    const int e = m.iel;
+    const int e = c.pw().iel;
     const int np = m.ndofp;
     if (np > kMaxNodeParams) stop(c, "more than 120 parameters at a frame node");
     int i = 1;

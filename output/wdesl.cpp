@@ -8,6 +8,7 @@
 namespace output {
 
 void wdesl(Ctx& c) {
+    auto& pw = c.pw();
     auto& m = c.mdl;
     const int passo = c.drv.passo;
     if (passo != 1 && !driver::is_output_step(passo, m.nprint)) return;
@@ -21,12 +22,12 @@ void wdesl(Ctx& c) {
         }
         w.begin_elements();
         std::vector<int> nodes(static_cast<std::size_t>(std::max(m.nne, m.notp)));
-        for (m.iel = 1; m.iel <= m.nel; ++m.iel) {
-            for (int k = 1; k <= m.nne; ++k) nodes[k - 1] = m.inc(m.iel, k);
+        for (pw.iel = 1; pw.iel <= m.nel; ++pw.iel) {
+            for (int k = 1; k <= m.nne; ++k) nodes[k - 1] = m.inc(pw.iel, k);
             w.element(viewer::triangle10, 3, {nodes.data(), static_cast<std::size_t>(m.nne)});
         }
-        for (m.iel = 1; m.iel <= m.nelp; ++m.iel) {
-            for (int k = 1; k <= m.notp; ++k) nodes[k - 1] = m.incp(m.iel, k);
+        for (pw.iel = 1; pw.iel <= m.nelp; ++pw.iel) {
+            for (int k = 1; k <= m.notp; ++k) nodes[k - 1] = m.incp(pw.iel, k);
             w.element(viewer::line_element, m.notp - 1, {nodes.data(), static_cast<std::size_t>(m.notp)});
         }
     }

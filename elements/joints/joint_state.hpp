@@ -19,7 +19,7 @@ namespace joints {
 using fort::Arr2;
 using fort::Arr3;
 
-// Work storage of the item evaluated last: ligang leaves it, monlig reads fjun and kjun.
+// Work storage of one joint item evaluation (held in the work area, model/point_work.hpp).
 struct JointWork {
     Vec3 a{}, b{}, a0{}, b0{};  // side-1 and side-2 current and reference vectors
     Vec3 t{};                   // reference normal ligvb0 x ligva0 of the item
@@ -47,7 +47,6 @@ struct JointState {
     Arr3<double> ligva0;    // (nnos, 38, 3): side-2 reference vector, stored at step 1
     Arr3<double> ligvb;     // (nnos, 38, 3): side-1 current vector at the previous evaluation
     Arr3<double> ligva;     // (nnos, 38, 3): side-2 current vector at the previous evaluation
-    JointWork work;         // the item evaluated last (ligang writes, monlig reads)
 };
 
 // Allocates, zeroed, the arrays above for nnos nodes; called where the model reader allocates the

@@ -90,13 +90,14 @@ SpringLaw spring_law(const model::ModelState& m, int im) {
 }  // namespace
 
 void ligang(Ctx& c, int n, int j) {
+    auto& pw = c.pw();
     auto& m = c.mdl;
     auto& js = c.jnt;
     const auto& d = c.drv;
-    JointWork& w = js.work;
+    JointWork& w = pw.joint;
     const Sides s = sides(m, n, j);
     // The item's own spring, chosen at input from the codes of its two element ends.
-    m.imola = m.item_spring(n, j);
+    pw.imola = m.item_spring(n, j);
     side_vectors(m, s, w);
 
     // The spring rotation is measured from the angle of the reference vectors; the first evaluation
@@ -133,7 +134,7 @@ void ligang(Ctx& c, int n, int j) {
 
     angle_derivatives(w.a, w.b, w.ori, w.der);
     SpringHistory h{js.ligst1(n, j), js.ligst2(n, j), js.ligst3(n, j)};
-    w.spring = molaep(spring_law(m, m.imola), w.detet, h);
+    w.spring = molaep(spring_law(m, pw.imola), w.detet, h);
     js.ligst1(n, j) = h.ligst1;
     js.ligst2(n, j) = h.ligst2;
     js.ligst3(n, j) = h.ligst3;
@@ -142,7 +143,7 @@ void ligang(Ctx& c, int n, int j) {
 
 void monlig(Ctx& c, int n, int j) {
     auto& m = c.mdl;
-    const JointWork& w = c.jnt.work;
+    const JointWork& w = c.pw().joint;
     int row[6], eq[6];
     bool free_eq[6];
     for (int r = 0; r < 6; ++r) {
@@ -188,7 +189,7 @@ void monlig(Ctx& c, int n, int j) {
 void ligatu(Ctx& c, int n, int j) {
     const auto& m = c.mdl;
     auto& js = c.jnt;
-    JointWork& w = js.work;
+    JointWork& w = c.pw().joint;
     side_vectors(m, sides(m, n, j), w);
     orient(js, n, j, w);
     js.teta0(n, j) = continue_angle(pair_angle(w.ori.wo, w.ori.vvesc), js.teta0(n, j), c.drv.pi);

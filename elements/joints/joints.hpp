@@ -10,7 +10,7 @@
 namespace joints {
 
 // Evaluates item j of node n at the current nodal vectors (xpc as the frame element left it):
-// angle, spring update, force and tangent into c.jnt.work; when ia = 0 writes nine diagnostic
+// angle, spring update, force and tangent into the work area's joint; when ia = 0 writes nine diagnostic
 // records to saida.
 void ligang(Ctx& c, int n, int j);
 // Adds the item just evaluated: all six forces into fint, the tangent entries whose row and

@@ -134,7 +134,7 @@ TEST(ShellElement, RigidMotionsGiveNoForce) {
             rigid_motion(c, R, t);
             compute(c);
             EXPECT_LT(max_force(c), 1e-9 * tc.scale) << tc.name << " rotation " << deg;
-            for (int i = 1; i <= 6; ++i) EXPECT_LT(std::fabs(c.mat.tens(i)), 1e-9 * 2.0e11) << tc.name << " " << deg;
+            for (int i = 1; i <= 6; ++i) EXPECT_LT(std::fabs(c.pw().tens(i)), 1e-9 * 2.0e11) << tc.name << " " << deg;
         }
     }
 }
@@ -180,34 +180,34 @@ struct PairForm {
 // local-to-global transform base0 wkm0 base0^T.
 void pair_form(Ctx& c, PairForm& out) {
     auto& m = c.mdl;
-    auto& k = c.sel;
-    m.iel = 1;
+    auto& k = c.pw();
+    c.pw().iel = 1;
     shellel::gathc(c);
     const int is = m.isec(1);
     for (int ig = 1; ig <= m.npgb; ++ig) {
-        m.igauss = ig;
-        m.xi = m.ptB(ig, 1);
-        m.eta = m.ptB(ig, 2);
-        model::ftri10(m);
+        c.pw().igauss = ig;
+        c.pw().xi = m.ptB(ig, 1);
+        c.pw().eta = m.ptB(ig, 2);
+        model::ftri10(c.pw());
         for (int ic = 1; ic <= c.scs.ncamadas(is); ++ic) {
-            m.icam = ic;
-            m.imat = c.scs.imatcam(is, ic);
-            m.itec = c.scs.itecc(is, ic);
+            c.pw().icam = ic;
+            c.pw().imat = c.scs.imatcam(is, ic);
+            c.pw().itec = c.scs.itecc(is, ic);
             for (int jg = 1; jg <= m.ng3; ++jg) {
-                m.igesp = jg;
-                m.zt = m.zg3(jg);
-                c.sel.tpt = 0.0;
+                c.pw().igesp = jg;
+                c.pw().zt = m.zg3(jg);
+                c.pw().tpt = 0.0;
                 shellel::jac0c(c);
                 shellel::jac1c(c);
                 shellel::gradef(c);
                 shellel::deforc(c);
-                const double h = c.scs.espessura(m.itec), h2 = h / 2;
-                const double z = c.scs.excentricidade(m.itec) + m.zt * h2;
+                const double h = c.scs.espessura(c.pw().itec), h2 = h / 2;
+                const double z = c.scs.excentricidade(c.pw().itec) + c.pw().zt * h2;
                 const double pb = k.wfp1(1), pbx = k.wfp1(2), pbe = k.wfp1(3);
                 // dadq2(r, j, node, a)
                 double dA[10][8][3][3] = {};
                 for (int n = 1; n <= 10; ++n) {
-                    const double N = m.sf(n), Nx = m.dsf(n, 1), Ny = m.dsf(n, 2);
+                    const double N = c.pw().sf(n), Nx = c.pw().dsf(n, 1), Ny = c.pw().dsf(n, 2);
                     for (int r = 0; r < 3; ++r) {
                         dA[n - 1][r + 1][r][0] = Nx;
                         dA[n - 1][r + 1][r][1] = Ny;
@@ -223,7 +223,7 @@ void pair_form(Ctx& c, PairForm& out) {
                 for (int r = 0; r < 3; ++r)
                     for (int j = 0; j < 3; ++j) {
                         double s = 0;
-                        for (int l = 0; l < 3; ++l) s += m.jac3c(r + 1, l + 1) * m.jac3inv(l + 1, j + 1);
+                        for (int l = 0; l < 3; ++l) s += c.pw().jac3c(r + 1, l + 1) * c.pw().jac3inv(l + 1, j + 1);
                         F[r][j] = s;
                     }
                 for (int n = 0; n < 10; ++n)
@@ -231,10 +231,10 @@ void pair_form(Ctx& c, PairForm& out) {
                         for (int r = 0; r < 3; ++r)
                             for (int j = 0; j < 3; ++j) {
                                 double s = 0;
-                                for (int l = 0; l < 3; ++l) s += dA[n][a][r][l] * m.jac3inv(l + 1, j + 1);
+                                for (int l = 0; l < 3; ++l) s += dA[n][a][r][l] * c.pw().jac3inv(l + 1, j + 1);
                                 dF[n][a][r][j] = s;
                             }
-                const auto& sp = c.mat.spt2;
+                const auto& sp = c.pw().spt2;
                 const double k1 = sp(2) + sp(4) * sp(1), k2 = sp(1) + sp(3) * sp(2);
                 const double zl1 = k.zlay(1), zl2 = k.zlay(2), zl34 = k.zlay(3) + k.zlay(4), p2 = k.spt1(2);
                 // dedq: E11, E22, E33, E12, E13, E23 per node and parameter.
@@ -256,8 +256,8 @@ void pair_form(Ctx& c, PairForm& out) {
                         d[5] = 0.5 * zl2 * dC[1][2];
                         d[2] = 0.25 * zl34 * dC[2][2] - (k1 * d[0] + k2 * d[1]) / p2;
                     }
-                const auto& S = c.mat.tens;
-                const double wt = m.wB(ig) * m.wg3(jg) * m.detj0;
+                const auto& S = c.pw().tens;
+                const double wt = m.wB(ig) * m.wg3(jg) * c.pw().detj0;
                 for (int n = 0; n < 10; ++n) {
                     double w2[8];
                     for (int a = 1; a <= 7; ++a) {
@@ -266,7 +266,7 @@ void pair_form(Ctx& c, PairForm& out) {
                     }
                     for (int rr = 1; rr <= 7; ++rr) {
                         double s = 0;
-                        for (int a = 1; a <= 7; ++a) s += c.sel.base0(rr, a) * w2[a];
+                        for (int a = 1; a <= 7; ++a) s += c.pw().base0(rr, a) * w2[a];
                         out.f[7 * n + rr - 1] += wt * s;
                     }
                 }
@@ -293,7 +293,7 @@ void pair_form(Ctx& c, PairForm& out) {
                                 double s = 0;
                                 for (int p = 0; p < 9; ++p)
                                     for (int q = 0; q < 9; ++q)
-                                        s += u[p] * (c.mat.dmat1(p + 1, q + 1) - c.mat.ddet(p + 1, q + 1)) * v[q];
+                                        s += u[p] * (c.pw().dmat1(p + 1, q + 1) - c.pw().ddet(p + 1, q + 1)) * v[q];
                                 s += S(1) * w3 + S(2) * w6 + S(3) * w5 + 2 * (S(4) * w4 + S(5) * w1 + S(6) * w2);
                                 k0[a][b] = s;
                             }
@@ -301,7 +301,7 @@ void pair_form(Ctx& c, PairForm& out) {
                             for (int j = 1; j <= 7; ++j) {
                                 double s = 0;
                                 for (int p = 1; p <= 7; ++p)
-                                    for (int q = 1; q <= 7; ++q) s += c.sel.base0(i, p) * k0[p][q] * c.sel.base0(j, q);
+                                    for (int q = 1; q <= 7; ++q) s += c.pw().base0(i, p) * k0[p][q] * c.pw().base0(j, q);
                                 out.K[7 * n1 + i - 1][7 * n2 + j - 1] += wt * s;
                             }
                     }
@@ -372,26 +372,26 @@ TEST(ShellElement, StrainDerivativesMatchCentralDifferences) {
         compute(c);
         double B[6][70];
         for (int i = 0; i < 6; ++i)
-            for (int j = 0; j < 70; ++j) B[i][j] = c.sel.bmat[i][j];
+            for (int j = 0; j < 70; ++j) B[i][j] = c.pw().bmat[i][j];
         // The last point of the element computation.
         const int ig = m.npgb, ic = c.scs.ncamadas(m.isec(1)), jg = m.ng3;
         auto strains = [&](double E[6]) {
-            m.iel = 1;
+            c.pw().iel = 1;
             shellel::gathc(c);
-            m.igauss = ig;
-            m.xi = m.ptB(ig, 1);
-            m.eta = m.ptB(ig, 2);
-            model::ftri10(m);
-            m.icam = ic;
-            m.imat = c.scs.imatcam(m.isec(1), ic);
-            m.itec = c.scs.itecc(m.isec(1), ic);
-            m.igesp = jg;
-            m.zt = m.zg3(jg);
+            c.pw().igauss = ig;
+            c.pw().xi = m.ptB(ig, 1);
+            c.pw().eta = m.ptB(ig, 2);
+            model::ftri10(c.pw());
+            c.pw().icam = ic;
+            c.pw().imat = c.scs.imatcam(m.isec(1), ic);
+            c.pw().itec = c.scs.itecc(m.isec(1), ic);
+            c.pw().igesp = jg;
+            c.pw().zt = m.zg3(jg);
             shellel::jac0c(c);
             shellel::jac1c(c);
             shellel::gradef(c);
             shellel::deforc(c);
-            const auto& g = c.sel.egl;  // 11, 22, 12, 33, 13, 23
+            const auto& g = c.pw().egl;  // 11, 22, 12, 33, 13, 23
             const double e[6] = {g(1), g(2), g(4), g(3), g(5), g(6)};
             for (int i = 0; i < 6; ++i) E[i] = e[i];
         };

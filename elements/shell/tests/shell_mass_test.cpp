@@ -227,7 +227,7 @@ TEST(ShellSetUp, BadReferenceJacobianStopsTheRun) {
         Ctx& c = *r->c;
         for (int k = 1; k <= 10; ++k)
             for (int a = 5; a <= 7; ++a) c.mdl.xcas(1, a, k) = -c.mdl.xcas(1, a, k);
-        c.mdl.iel = 1;
+        c.pw().iel = 1;
         try {
             shellel::massc(c);
             ADD_FAILURE() << "no stop";

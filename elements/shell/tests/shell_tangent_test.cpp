@@ -94,42 +94,42 @@ bool left_out(int a, int b) { return (a == 4 && b >= 5) || (b == 4 && a >= 5); }
 // force. L is 70 x 70, column major, symmetric.
 void left_out_term(Ctx& c, std::vector<double>& L) {
     auto& m = c.mdl;
-    auto& k = c.sel;
+    auto& k = c.pw();
     L.assign(70 * 70, 0.0);
-    m.iel = 1;
+    c.pw().iel = 1;
     shellel::gathc(c);
     const int is = m.isec(1);
     for (int ig = 1; ig <= m.npgb; ++ig) {
-        m.igauss = ig;
-        m.xi = m.ptB(ig, 1);
-        m.eta = m.ptB(ig, 2);
-        model::ftri10(m);
+        c.pw().igauss = ig;
+        c.pw().xi = m.ptB(ig, 1);
+        c.pw().eta = m.ptB(ig, 2);
+        model::ftri10(c.pw());
         for (int ic = 1; ic <= c.scs.ncamadas(is); ++ic) {
-            m.icam = ic;
-            m.imat = c.scs.imatcam(is, ic);
-            m.itec = c.scs.itecc(is, ic);
+            c.pw().icam = ic;
+            c.pw().imat = c.scs.imatcam(is, ic);
+            c.pw().itec = c.scs.itecc(is, ic);
             for (int jg = 1; jg <= m.ng3; ++jg) {
-                m.igesp = jg;
-                m.zt = m.zg3(jg);
-                c.sel.tpt = 0.0;
+                c.pw().igesp = jg;
+                c.pw().zt = m.zg3(jg);
+                c.pw().tpt = 0.0;
                 shellel::jac0c(c);
                 shellel::jac1c(c);
                 shellel::gradef(c);
                 shellel::deforc(c);
-                const double h = c.scs.espessura(m.itec);
-                const double z = c.scs.excentricidade(m.itec) + m.zt * h / 2;
+                const double h = c.scs.espessura(c.pw().itec);
+                const double z = c.scs.excentricidade(c.pw().itec) + c.pw().zt * h / 2;
                 const double zl1 = k.zlay(1), zl2 = k.zlay(2), zl34 = k.zlay(3) + k.zlay(4), p2 = k.spt1(2);
-                const auto& S = c.mat.tens;
-                const double wt = m.wB(ig) * m.wg3(jg) * m.detj0;
+                const auto& S = c.pw().tens;
+                const double wt = m.wB(ig) * m.wg3(jg) * c.pw().detj0;
                 for (int na = 1; na <= 10; ++na)
                     for (int nb = 1; nb <= 10; ++nb) {
-                        const double D[3] = {z * z * (m.dsf(na, 1) * m.sf(nb) + m.sf(na) * m.dsf(nb, 1)),
-                                             z * z * (m.dsf(na, 2) * m.sf(nb) + m.sf(na) * m.dsf(nb, 2)),
-                                             h * z * m.sf(na) * m.sf(nb)};
+                        const double D[3] = {z * z * (c.pw().dsf(na, 1) * c.pw().sf(nb) + c.pw().sf(na) * c.pw().dsf(nb, 1)),
+                                             z * z * (c.pw().dsf(na, 2) * c.pw().sf(nb) + c.pw().sf(na) * c.pw().dsf(nb, 2)),
+                                             h * z * c.pw().sf(na) * c.pw().sf(nb)};
                         double row[3];  // the non-zero row of d2F
                         for (int j = 1; j <= 3; ++j) {
                             row[j - 1] = 0;
-                            for (int l = 1; l <= 3; ++l) row[j - 1] += D[l - 1] * m.jac3inv(l, j);
+                            for (int l = 1; l <= 3; ++l) row[j - 1] += D[l - 1] * c.pw().jac3inv(l, j);
                         }
                         double work[3];  // per local director component r
                         for (int r = 1; r <= 3; ++r) {
