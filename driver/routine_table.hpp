@@ -49,7 +49,8 @@ struct FrameRoutines {
 
 // Joints between frame elements (elements/joints/). Fills c.jnt.
 struct JointRoutines {
-    // Joint item j of node n: angle, spring update, item force and tangent (left for monlig).
+    // Joint item j of node n: angle, spring update, item force and tangent (kept in the item's
+    // block for monlig). Called by the element pass for every item, after the frame elements.
     void (*ligang)(Ctx&, int n, int j) = nullptr;
     // Adds the force of item j of node n into fint and its tangent into the node's row block
     // krow (registering every column it writes with driver::krow_touch).

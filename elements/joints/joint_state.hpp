@@ -47,10 +47,16 @@ struct JointState {
     Arr3<double> ligva0;    // (nnos, 38, 3): side-2 reference vector, stored at step 1
     Arr3<double> ligvb;     // (nnos, 38, 3): side-1 current vector at the previous evaluation
     Arr3<double> ligva;     // (nnos, 38, 3): side-2 current vector at the previous evaluation
+
+    // ---- force and tangent of every item, kept by ligang for monlig: item j of node n is item
+    //      number item_first(n) + j - 1 (sized by size_item_blocks)
+    fort::Arr1<int> item_first;       // (nnos + 1): number of the first item of node n; item_first(nnos + 1) - 1 items
+    fort::Arr2<double> item_force;    // (6, items): fjun of each item
+    fort::Arr3<double> item_tangent;  // (6, 6, items): kjun of each item, kjun[r][q] at (r + 1, q + 1)
 };
 
-// Allocates, zeroed, the arrays above for nnos nodes; called where the model reader allocates the
-// joint-item tables.
+// Allocates, zeroed, the arrays above for nnos nodes (the item blocks: size_item_blocks); called
+// where the model reader allocates the joint-item tables.
 void allocate_joint_state(JointState& s, const model::ModelState& m);
 
 }  // namespace joints

@@ -161,6 +161,7 @@ TEST(JointSpring, AssemblyWithPrescribedSecondSide) {
     // triple 13..15.
     const int prm[6] = {9, 10, 11, 13, 14, 15};
     for (int r = 3; r < 6; ++r) m.dof_fixed(JointNode::kEqOffset + prm[r]) = 1;
+    joints::keep_item(*j.c, 1, 1);  // the block of the item, as ligang keeps it
     joints::monlig(*j.c, 1, 1);
     for (int r = 0; r < 6; ++r) EXPECT_EQ(m.fint(JointNode::kEqOffset + prm[r]), r + 1.0);
     double total = 0.0;
@@ -230,6 +231,7 @@ TEST(JointSpring, AssemblyInTheAxesOfASkewSupport) {
     for (int a = 0; a < 3; ++a)
         for (int b = 0; b < 3; ++b) m.bcrot(1, a + 1, b + 1) = R[a][b];
     driver::skew_mark_nodes(*j.c);
+    joints::keep_item(*j.c, 1, 1);  // the block of the item, as ligang keeps it
     joints::monlig(*j.c, 1, 1);
     double T[6][6] = {};
     for (int a = 0; a < 3; ++a) {
