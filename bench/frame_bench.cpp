@@ -46,7 +46,7 @@ Figure measure(int plane_modes, int extra_warping_modes, int nelp) {
         c.fel.kpor.fill(0.0);
         c.fel.fpor.fill(0.0);
         for (int e = 1; e <= m.nelp; ++e) {
-            m.iel = e;
+            c.pw().iel = e;
             frameel::elport(c);
         }
         sec = std::min(sec, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <random>
 
+#include "driver/assembly.hpp"
+#include "driver/element_pass.hpp"
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/tests/shell_model.hpp"
 
@@ -54,7 +56,7 @@ double element_rate(int layers, int ia) {
                 c.sel.fcas(s, 1) = 0.0;
                 for (int q = 1; q <= 70; ++q) c.sel.kcas(q, s, 1) = 0.0;
             }
-            m.iel = 1;
+            c.pw().iel = 1;
             shellel::elcas(c);
         }
         best = std::max(best, reps / since(t0));
@@ -62,16 +64,10 @@ double element_rate(int layers, int ia) {
     return best;
 }
 
-// Timers around the element routine and the solve of the plate run.
+// Timers around the element pass, the rest of the assembly and the solve of the plate run.
 double t_elem = 0, t_solve = 0, t_total = 0;
 int n_iter = 0;
 void (*real_solve)(Ctx&) = nullptr;
-void (*real_assemble)(Ctx&) = nullptr;
-void timed_elcas(Ctx& c) {
-    const auto t0 = clk::now();
-    shellel::elcas(c);
-    t_elem += since(t0);
-}
 void timed_solve(Ctx& c) {
     const auto t0 = clk::now();
     real_solve(c);
@@ -79,7 +75,9 @@ void timed_solve(Ctx& c) {
 }
 void timed_assemble(Ctx& c) {
     const auto t0 = clk::now();
-    real_assemble(c);
+    driver::element_pass(c);
+    t_elem += since(t0);
+    driver::assemble_rows(c);
     t_total += since(t0);
     ++n_iter;
 }
@@ -109,8 +107,6 @@ void plate_iteration() {
     Ctx& c = *r->c;
     c.mdl.nfc = 1;
     real_solve = c.drv.rt.solve;
-    real_assemble = c.drv.rt.assemble;
-    c.drv.rt.shell.elcas = timed_elcas;
     c.drv.rt.solve = timed_solve;
     c.drv.rt.assemble = timed_assemble;
     const auto t0 = clk::now();

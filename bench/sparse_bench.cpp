@@ -37,7 +37,7 @@ double g_diag = 0.01;  // diagonal term added per element and parameter
 // Synthetic element matrix: L (x) B + g_diag I, L the weighted graph Laplacian of the ten nodes.
 void bench_element(Ctx& c) {
     static const double b[7] = {3, 3, 3, 1, 2, 2, 2};
-    auto& m = c.mdl;
+    auto& m = c.pw();
     const int e = m.iel;
     double w[10][10];
     for (int i = 0; i < 10; ++i) {

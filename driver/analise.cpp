@@ -261,8 +261,8 @@ void analise(Ctx& c) {
     ptgauss(m.ng1, m.zg1, m.wg1);
     ptgauss(m.ng3, m.zg3, m.wg3);
     if (m.nel != 0) shellsec::enrcas(c);
-    model::mextra(m);
-    if (m.nelp != 0) model::mextrf(m);
+    model::mextra(m, c.pw());
+    if (m.nelp != 0) model::mextrf(m, c.pw());
     d.pi = 3.141592653589793;
     m.fext.fill(0.0);
     if (routines_complete && m.nel != 0) matcas(c);

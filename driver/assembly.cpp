@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/fatal.hpp"
+#include "driver/element_pass.hpp"
 #include "model/couplings.hpp"
 
 namespace driver {
@@ -31,29 +32,10 @@ void clear_row_block(Ctx& c) {
     throw fort::FatalStop(msg);
 }
 
-// Element e of the current pass, at the first of its nodes that the assembly meets: its stored
-// matrix and vector cleared (the element routine adds into them), then computed, then marked.
-// Without an element routine the element contributes zeros.
-void compute_shell(Ctx& c, int e) {
-    auto& s = c.sel;
-    const long nr = s.kcas.extent(1), nc = s.kcas.extent(2), nf = s.fcas.extent(1);
-    std::fill_n(&s.kcas(1, 1, e), nr * nc, 0.0);
-    std::fill_n(&s.fcas(1, e), nf, 0.0);
-    if (c.drv.rt.shell.elcas) c.drv.rt.shell.elcas(c);
-    c.drv.shell_done[e - 1] = 1;
-}
-
-void compute_frame(Ctx& c, int e) {
-    auto& f = c.fel;
-    const long nr = f.kpor.extent(1), nc = f.kpor.extent(2), nf = f.fpor.extent(1);
-    std::fill_n(&f.kpor(1, 1, e), nr * nc, 0.0);
-    std::fill_n(&f.fpor(1, e), nf, 0.0);
-    if (c.drv.rt.frame.elport) c.drv.rt.frame.elport(c);
-    c.drv.frame_done[e - 1] = 1;
-}
-
-// Rows of node n: the contributions of its shell elements, frame elements and joint items.
+// Rows of node n: the contributions of its shell elements, frame elements and joint items, all
+// computed by the element pass.
 void node_block(Ctx& c, int n) {
+    auto& w = c.pw();
     auto& m = c.mdl;
     auto& d = c.drv;
     clear_row_block(c);
@@ -61,27 +43,15 @@ void node_block(Ctx& c, int n) {
     for (int r = 1; r <= m.ndofn(n); ++r) krow_touch(c, m.dof(n, r));
 
     for (int k = 1; k <= m.ncs(n); ++k) {
-        const int e = m.lcs(n, k);
-        m.iel = e;
-        if (!d.shell_done[e - 1]) {
-            compute_shell(c, e);
-            m.iel = e;
-        }
+        w.iel = m.lcs(n, k);
         locno(c, n);
     }
     for (int k = 1; k <= m.ncp(n); ++k) {
-        const int e = m.lcp(n, k);
-        m.iel = e;
-        if (!d.frame_done[e - 1]) {
-            compute_frame(c, e);
-            m.iel = e;
-        }
+        w.iel = m.lcp(n, k);
         monpor(c, n);
     }
-    for (int j = 1; j <= m.nitem(n); ++j) {
-        if (d.rt.joints.ligang) d.rt.joints.ligang(c, n, j);
-        if (d.rt.joints.monlig) d.rt.joints.monlig(c, n, j);
-    }
+    if (d.rt.joints.monlig)
+        for (int j = 1; j <= m.nitem(n); ++j) d.rt.joints.monlig(c, n, j);
 }
 
 struct PatternBuilder {
@@ -169,7 +139,7 @@ void krow_touch(Ctx& c, int col) {
 
 void locno(Ctx& c, int n) {
     auto& m = c.mdl;
-    const int e = m.iel;
+    const int e = c.pw().iel;
     int i = 1;
     while (i <= m.nne && m.inc(e, i) != n) ++i;
     if (i > m.nne) stop(c, "node " + std::to_string(n) + " is not in the incidence of shell element " + std::to_string(e));
@@ -199,7 +169,7 @@ void locno(Ctx& c, int n) {
 
 void monpor(Ctx& c, int n) {
     auto& m = c.mdl;
-    const int e = m.iel;
+    const int e = c.pw().iel;
     const int np = m.ndofp;
     if (np > kMaxNodeParams) stop(c, "more than 120 parameters at a frame node");
     int i = 1;
@@ -234,12 +204,14 @@ void monpor(Ctx& c, int n) {
 }
 
 void montag(Ctx& c) {
+    element_pass(c);
+    assemble_rows(c);
+}
+
+void assemble_rows(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
-    // No element is computed yet in this pass (each element clears its own stored matrix and
-    // vector when it is computed); the forces of the pass start from zero.
-    d.shell_done.assign(static_cast<std::size_t>(std::max(m.nel, 0)), 0);
-    d.frame_done.assign(static_cast<std::size_t>(std::max(m.nelp, 0)), 0);
+    // The forces of the pass start from zero.
     m.fint.fill(0.0);
     m.fglob3.fill(0.0);
     // The written-column bookkeeping of krow follows the order of the system.

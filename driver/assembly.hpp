@@ -1,5 +1,6 @@
 // Node-by-node assembly of the internal forces and of the tangent matrix into the sparse triplet
-// arrays. The sparse pattern (every coupling of two free equations through an element or a joint
+// arrays, after the element pass (driver/element_pass.hpp) has computed every element and joint
+// item into its own slots. The sparse pattern (every coupling of two free equations through an element or a joint
 // item) is built at the first pass and whenever the set of free equations changes; other passes
 // refill it in place.
 #pragma once
@@ -7,12 +8,14 @@
 
 namespace driver {
 
-// One assembly pass: fint, the element results (each element computed once, at the first of its
-// nodes met; c.drv.shell_done / frame_done mark them) and the triplet arrays irn, icn, a27 (NZ, N).
+// One assembly pass: the element pass, then assemble_rows.
 void montag(Ctx& c);
-// Adds the current shell element (iel) into the rows of node n.
+// The node walk: fint and the triplet arrays irn, icn, a27 (NZ, N) from the element results
+// (kcas, fcas, kpor, fpor) and the joint item blocks that the element pass left.
+void assemble_rows(Ctx& c);
+// Adds the current shell element (the work area's iel) into the rows of node n.
 void locno(Ctx& c, int n);
-// Adds the current frame element (iel) into the rows of node n.
+// Adds the current frame element (the work area's iel) into the rows of node n.
 void monpor(Ctx& c, int n);
 // Any routine adding into a column of krow other than the node's own equations and those of the
 // node's elements registers the column here first, so that the row block is cleared and scanned

@@ -25,10 +25,6 @@ struct DriverState {
     long NZ = 0;
     // Routines of the solution loop, the elements, the joints and the result files.
     RoutineTable rt;
-    // Computed in this pass: element e's matrix and vector are those of the current Newton pass
-    // (1) or still those of an earlier one (0). Cleared for all elements at the start of every
-    // assembly pass and set by the assembly when it has called the element routine.
-    std::vector<char> shell_done, frame_done;
     // Assembly bookkeeping: which equations took part in the matrix (restraint code 0) when the
     // pattern was built, and the columns of krow written for the node in hand.
     std::vector<char> patfree;

@@ -57,79 +57,82 @@ void cargdp(Ctx& c) {
 }
 
 void mpelem(Ctx& c) {
+    auto& pw = c.pw();
     auto& m = c.mdl;
-    const int notp = m.notp, iel = m.iel;
+    const int notp = m.notp, iel = pw.iel;
     if (!c.drv.rt.frame.jac0p) throw fort::FatalStop("frame load integrals: the frame reference Jacobian jac0p is not available");
     for (int i = 1; i <= notp; ++i)
         for (int j = 1; j <= notp; ++j) m.mp(i, j, iel) = 0.0;
-    m.icam = 1;
-    m.itec = 1;
-    m.imat = 1;
+    pw.icam = 1;
+    pw.itec = 1;
+    pw.imat = 1;
     for (int ig = 1; ig <= m.ng1; ++ig) {
-        m.igaxial = ig;
+        pw.igaxial = ig;
         const double x = m.zg1(ig);
-        model::noslag(m);
-        model::lagrange_by_ratios(notp, m.xieq.data(), x, m.sfpw.data(), m.dsfpw.data());
+        model::noslag(m, pw);
+        model::lagrange_by_ratios(notp, pw.xieq.data(), x, pw.sfpw.data(), pw.dsfpw.data());
         for (int k = 1; k <= notp; ++k) {
-            m.sfp(k) = m.sfpw(k);
-            m.dsfp(k) = m.dsfpw(k);
+            pw.sfp(k) = pw.sfpw(k);
+            pw.dsfp(k) = pw.dsfpw(k);
         }
-        m.xi = static_cast<double>(1.0f / 3.0f);
-        m.eta = static_cast<double>(1.0f / 3.0f);
-        model::ftri10(m);
+        pw.xi = static_cast<double>(1.0f / 3.0f);
+        pw.eta = static_cast<double>(1.0f / 3.0f);
+        model::ftri10(pw);
         c.drv.rt.frame.jac0p(c);
-        const double w = m.wg1(ig) * m.jaxis;
+        const double w = m.wg1(ig) * pw.jaxis;
         for (int i = 1; i <= notp; ++i)
-            for (int j = 1; j <= notp; ++j) m.mp(i, j, iel) += m.sfp(j) * w * m.sfp(i);
+            for (int j = 1; j <= notp; ++j) m.mp(i, j, iel) += pw.sfp(j) * w * pw.sfp(i);
     }
 }
 
 void matpor(Ctx& c) {
+    auto& w = c.pw();
     auto& m = c.mdl;
     if (m.nelp == 0) return;
     if (!c.drv.rt.frame.massp) throw fort::FatalStop("frame element mass matrix routine massp is not available");
     for (int e = 1; e <= m.nelp; ++e) {
-        m.iel = e;
+        w.iel = e;
         c.drv.rt.frame.massp(c);
-        m.iel = e;
+        w.iel = e;
         mpelem(c);
     }
 }
 
 void m10elem(Ctx& c) {
     auto& m = c.mdl;
-    const int e = m.iel;
+    const int e = c.pw().iel;
     if (e < 1 || e > m.nel)
         throw fort::FatalStop("m10elem: shell element " + std::to_string(e) + " is outside 1.." + std::to_string(m.nel));
     if (!c.drv.rt.shell.jac0c) throw fort::FatalStop("shell reference Jacobian jac0c is not available");
     for (int i = 1; i <= 10; ++i)
         for (int j = 1; j <= 10; ++j) m.m10(i, j, e) = 0.0;
-    m.icam = 1;
-    m.igauss = 1;
-    m.imat = c.scs.imatcam(m.isec(e), 1);
-    m.itec = c.scs.itecc(m.isec(e), 1);
+    c.pw().icam = 1;
+    c.pw().igauss = 1;
+    c.pw().imat = c.scs.imatcam(m.isec(e), 1);
+    c.pw().itec = c.scs.itecc(m.isec(e), 1);
     for (int ig = 1; ig <= m.npgb; ++ig) {
-        m.igauss = ig;
-        m.xi = m.ptB(ig, 1);
-        m.eta = m.ptB(ig, 2);
-        model::ftri10(m);
-        m.igesp = 1;
-        m.zt = 1.0;
+        c.pw().igauss = ig;
+        c.pw().xi = m.ptB(ig, 1);
+        c.pw().eta = m.ptB(ig, 2);
+        model::ftri10(c.pw());
+        c.pw().igesp = 1;
+        c.pw().zt = 1.0;
         c.drv.rt.shell.jac0c(c);
         for (int i = 1; i <= 10; ++i)
-            for (int j = 1; j <= 10; ++j) m.m10(i, j, e) += m.sf(i) * m.wB(ig) * m.detj * m.sf(j);
+            for (int j = 1; j <= 10; ++j) m.m10(i, j, e) += c.pw().sf(i) * m.wB(ig) * c.pw().detj * c.pw().sf(j);
     }
 }
 
 void matcas(Ctx& c) {
+    auto& w = c.pw();
     auto& m = c.mdl;
     if (m.nel == 0) return;
     if (!c.drv.rt.shell.massc) throw fort::FatalStop("shell element mass matrix routine massc is not available");
     if (!c.drv.rt.shell.jac0c) throw fort::FatalStop("shell reference Jacobian jac0c is not available");
     for (int e = 1; e <= m.nel; ++e) {
-        m.iel = e;
+        w.iel = e;
         c.drv.rt.shell.massc(c);
-        m.iel = e;
+        c.pw().iel = e;
         m10elem(c);
     }
 }

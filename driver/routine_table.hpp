@@ -14,13 +14,13 @@ struct Ctx;
 
 namespace driver {
 
-// Shell elements (elements/shell/). Fills c.sel (shell element and shared point-kernel storage).
+// Shell elements (elements/shell/). Fills c.sel; the point work is the calling thread's c.pw().
 struct ShellRoutines {
     // Mass matrix of element iel into c.sel.mcasca(:, :, iel) (and mlc); may change the current-point
     // variables, which its caller sets again. Called once per element before the first stage.
     void (*massc)(Ctx&) = nullptr;
     // Reference and current geometry of the current point of element iel (reads iel, imat, itec, zt,
-    // sf, dsf; leaves tang, c.sel.base3, c.sel.base0, c.sel.wkc1/wkc2, jac3, detj0, detj).
+    // sf, dsf; leaves tang, base3, base0, wkc1/wkc2, jac3, detj0, detj).
     void (*jac0c)(Ctx&) = nullptr;
     // Element iel for one Newton pass: ADDS its tangent into c.sel.kcas(:, :, iel) and its force
     // into c.sel.fcas(:, iel), 70 rows node-major; the assembly clears both just before the call
@@ -31,12 +31,12 @@ struct ShellRoutines {
     void (*tsaic)(Ctx&) = nullptr;
 };
 
-// Frame elements (elements/frame/). Fills c.fel and the shared point-kernel storage of c.sel.
+// Frame elements (elements/frame/). Fills c.fel; the point work is the calling thread's c.pw().
 struct FrameRoutines {
     // Mass matrix of element iel into c.fel.mep(:, :, iel) (and mlp); leaves iel unchanged.
     void (*massp)(Ctx&) = nullptr;
-    // Reference geometry of the current section point of element iel (leaves c.sel.base3,
-    // c.sel.base0, jac3, detj0, jaxis, c.fel.tptp, itsec).
+    // Reference geometry of the current section point of element iel (leaves base3, base0, jac3,
+    // detj0, jaxis, tptp, itsec).
     void (*jac0p)(Ctx&) = nullptr;
     // Element iel for one Newton pass: ADDS into c.fel.kpor(:, :, iel) and c.fel.fpor(:, iel)
     // (ndofp notp rows node-major), cleared by the assembly just before the call. Rotates its
@@ -49,7 +49,8 @@ struct FrameRoutines {
 
 // Joints between frame elements (elements/joints/). Fills c.jnt.
 struct JointRoutines {
-    // Joint item j of node n: angle, spring update, item force and tangent (left for monlig).
+    // Joint item j of node n: angle, spring update, item force and tangent (kept in the item's
+    // block for monlig). Called by the element pass for every item, after the frame elements.
     void (*ligang)(Ctx&, int n, int j) = nullptr;
     // Adds the force of item j of node n into fint and its tangent into the node's row block
     // krow (registering every column it writes with driver::krow_touch).

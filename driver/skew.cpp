@@ -170,7 +170,7 @@ void skew_element_node(Ctx& c, int n, int np, int off, Param param, double* K, l
             while (a <= np && param(a) != first[t]) ++a;
             if (a > np) continue;  // the element does not hold this triple
             if (a + 2 > np || param(a + 1) != first[t] + 1 || param(a + 2) != first[t] + 2)
-                throw fort::FatalStop("element " + std::to_string(c.mdl.iel) + " at node " + std::to_string(n) +
+                throw fort::FatalStop("element " + std::to_string(c.pw().iel) + " at node " + std::to_string(n) +
                                       " holds only part of the node's parameters " + std::to_string(first[t]) + "-" +
                                       std::to_string(first[t] + 2) + ", which the skew support turns together");
             skew_rotate_block(K, ld, nK, f, off + a - 1, r);
@@ -183,7 +183,7 @@ void skew_element_node(Ctx& c, int n, int np, int off, Param param, double* K, l
 void skew_element_shell(Ctx& c) {
     const auto& m = c.mdl;
     if (m.nbc == 0) return;
-    const int e = m.iel;
+    const int e = c.pw().iel;
     auto& s = c.sel;
     const long ld = s.kcas.extent(1);
     double* K = &s.kcas(1, 1, e);
@@ -195,7 +195,7 @@ void skew_element_shell(Ctx& c) {
 void skew_element_frame(Ctx& c) {
     const auto& m = c.mdl;
     if (m.nbc == 0) return;
-    const int e = m.iel, np = m.ndofp;
+    const int e = c.pw().iel, np = m.ndofp;
     auto& fl = c.fel;
     const long ld = fl.kpor.extent(1);
     double* K = &fl.kpor(1, 1, e);

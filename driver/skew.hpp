@@ -42,7 +42,7 @@ int skew_triples(const Ctx& c, int n, int first[3]);
 // ld, of order n (rows and columns 1..n are used); R(k, c) = r[k-1][c-1].
 void skew_rotate_block(double* K, long ld, int n, double* f, int a0, const double r[3][3]);
 
-// The current element iel (c.mdl.iel) turned into the axes that the driver uses at its nodes: for
+// The current element iel (c.pw().iel) turned into the axes that the driver uses at its nodes: for
 // every element node whose node has usable entries (after skew_mark_nodes, as in every Newton
 // pass), each entry in entry order, each parameter triple that the driver rotates at that node
 // (skew_triples, in the node's parameter numbering) wherever the element holds it. Called by the

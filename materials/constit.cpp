@@ -14,7 +14,7 @@ namespace {
 using detail::MaterialFamily;
 
 // Copies of the criterion tables of material m: fatl unscaled, the 6 x 6 block into dmatl.
-void copy_criterion(MaterialState& mt, const MaterialFamily& f, int m) {
+void copy_criterion(PointWork& mt, const MaterialFamily& f, int m) {
     for (int j = 1; j <= 6; ++j) mt.fatl(j) = (*f.F)(m, j);
     for (int col = 1; col <= 6; ++col)
         for (int r = 1; r <= 6; ++r) mt.dmatl(r, col) = (*f.Q)(m, r, col);
@@ -51,7 +51,7 @@ void copy_curves_frame(Ctx& c, MaterialFamily& f, int m, int n) {
 
 // Criterion constants, trial stress, direction weights and segment data of the point (the work
 // tables hold the point's curves).
-void criterion_from_curves(MaterialState& mt, MaterialFamily& f, int n, double* const er[7]) {
+void criterion_from_curves(PointWork& mt, MaterialFamily& f, int n, double* const er[7]) {
     auto& V = f.v;
     auto& CC = f.cc;
     const double sq3 = 1.7320508075688772;
@@ -123,51 +123,56 @@ void criterion_from_curves(MaterialState& mt, MaterialFamily& f, int n, double* 
 }  // namespace
 
 double temperature_factor(const Ctx& c) {
+    auto& w = c.pw();
     const auto& m = c.mdl;
     if (m.itport == 0) return 1.0;
     const double lo = static_cast<double>(0.1f);
     const double span = m.temperaturamax - m.tempmin;
     double t;
     if (span != 0.0) {
-        t = 2.0 * (m.temperaturamax - c.fel.tptp) / span;
+        t = 2.0 * (m.temperaturamax - w.tptp) / span;
     } else {
         // Closed range: the value the factor tends to as the lower end rises to the upper one.
-        t = c.fel.tptp < m.temperaturamax ? 2.0 : 0.0;
+        t = w.tptp < m.temperaturamax ? 2.0 : 0.0;
     }
     return std::max(lo, std::min(2.0, t));
 }
 
 void curvac(Ctx& c) {
-    const int m = c.mdl.imat;
+    auto& w = c.pw();
+    const int m = w.imat;
     const int n = c.scs.npts(m);
     auto f = detail::shell_family(c);
     detail::ensure_work_tables(f, c.scs.npts, n);
     copy_curves_shell(c, f, m, n);
-    copy_criterion(c.mat, f, m);
+    copy_criterion(w, f, m);
 }
 
 void curvap(Ctx& c) {
-    const int m = c.mdl.imat;
+    auto& w = c.pw();
+    const int m = w.imat;
     const int n = c.fcs.npcurv(m);
     auto f = detail::frame_family(c);
     detail::ensure_work_tables(f, c.fcs.npcurv, n);
     copy_curves_frame(c, f, m, n);
-    copy_criterion(c.mat, f, m);
+    copy_criterion(w, f, m);
 }
 
 void constc(Ctx& c) {
-    const int m = c.mdl.imat;
-    detail::build_orthotropic(c.mat, detail::shell_constants(c, m));
+    auto& w = c.pw();
+    const int m = w.imat;
+    detail::build_orthotropic(w, detail::shell_constants(c, m));
     curvac(c);
     if (c.drv.ia <= 1) return;
     double* er[7];
     detail::eref_c_ptr(c, er);
     auto f = detail::shell_family(c);
-    criterion_from_curves(c.mat, f, c.scs.npts(m), er);
+    criterion_from_curves(w, f, c.scs.npts(m), er);
 }
 
 void constp(Ctx& c) {
-    const int m = c.mdl.imat;
+    auto& w = c.pw();
+    const int m = w.imat;
     const double tau = temperature_factor(c);
     // The factor scales the moduli but not the Poisson ratios: scaled ratios would make the
     // compliance singular or indefinite at the cold end.
@@ -175,30 +180,30 @@ void constp(Ctx& c) {
     e.e1 *= tau;
     e.e2 *= tau;
     e.e3 *= tau;
-    detail::build_orthotropic(c.mat, e);
+    detail::build_orthotropic(w, e);
     curvap(c);
     if (c.drv.ia <= 1) return;
     auto& fs = c.fcs;
     const int n = fs.npcurv(m);
     if (tau != 1.0) {
         for (int k = 1; k <= n + 1; ++k) {
-            fs.curvp1(k) *= tau;
-            fs.curvp2(k) *= tau;
-            fs.curvp3(k) *= tau;
-            fs.curvp4(k) *= tau;
-            fs.curvp5(k) *= tau;
-            fs.curvp6(k) *= tau;
+            w.curvp1(k) *= tau;
+            w.curvp2(k) *= tau;
+            w.curvp3(k) *= tau;
+            w.curvp4(k) *= tau;
+            w.curvp5(k) *= tau;
+            w.curvp6(k) *= tau;
             for (int r = 1; r <= 2; ++r) {
-                fs.curp1(r, k) *= tau;
-                fs.curp2(r, k) *= tau;
-                fs.curp3(r, k) *= tau;
+                w.curp1(r, k) *= tau;
+                w.curp2(r, k) *= tau;
+                w.curp3(r, k) *= tau;
             }
         }
     }
     double* er[7];
     detail::eref_p_ptr(c, er);
     auto f = detail::frame_family(c);
-    criterion_from_curves(c.mat, f, n, er);
+    criterion_from_curves(w, f, n, er);
 }
 
 }  // namespace materials

@@ -57,14 +57,14 @@ void mult6(const FFixed<double, 9, 9>& M, const double* x, double* v) {
 // evaluation; hs2: hardening offset; dano: damage (nullptr for frames); er: reference strain;
 // estrito: the release test is strict (frames).
 void update_point(Ctx& c, MaterialFamily& f, int n, double& hs1, double& hs2, double* dano, double* const er[7], bool estrito) {
-    auto& m = c.mat;
-    const auto& M = m.dmatl;
-    const double X = m.xcrit;
+    auto& w = c.pw();
+    const auto& M = w.dmatl;
+    const double X = w.xcrit;
     double k[7], eps[7];
-    for (int j = 1; j <= 6; ++j) k[j] = m.fatl(j), eps[j] = m.epsgl(j);
+    for (int j = 1; j <= 6; ++j) k[j] = w.fatl(j), eps[j] = w.epsgl(j);
 
     // Tensile or compressive row of the segment tables, by the volumetric strain.
-    const int r = (m.epsgl(1) + m.epsgl(2) + m.epsgl(3) >= 0.0) ? 1 : 2;
+    const int r = (w.epsgl(1) + w.epsgl(2) + w.epsgl(3) >= 0.0) ? 1 : 2;
     auto& c5 = *f.cc[5];
     auto& c6 = *f.cc[6];
     auto& c7 = *f.cc[7];
@@ -88,7 +88,7 @@ void update_point(Ctx& c, MaterialFamily& f, int n, double& hs1, double& hs2, do
             if (e > ej && ej > eold) {
                 const double s = ej / e;
                 e = e * s;
-                for (int i = 1; i <= 6; ++i) m.epsgl(i) = m.epsgl(i) * s;
+                for (int i = 1; i <= 6; ++i) w.epsgl(i) = w.epsgl(i) * s;
                 phi *= s;
                 H1 = c5(r, j - 1);
                 H2 = c5(r, j);
@@ -105,7 +105,7 @@ void update_point(Ctx& c, MaterialFamily& f, int n, double& hs1, double& hs2, do
     // Breakpoints that do not increase along the curve can end the search with one pass after a
     // scaling: that pass belongs to the full strain.
     if (npass == 1 && phi != 1.0) {
-        for (int i = 1; i <= 6; ++i) m.epsgl(i) = m.epsgl(i) / phi;
+        for (int i = 1; i <= 6; ++i) w.epsgl(i) = w.epsgl(i) / phi;
         phi = 1.0;
     }
 
@@ -114,11 +114,11 @@ void update_point(Ctx& c, MaterialFamily& f, int n, double& hs1, double& hs2, do
         const double H = p == 1 ? H1 : H2;
         const double K = p == 1 ? K1 : K2;
         if (p == 2)
-            for (int i = 1; i <= 6; ++i) m.epsgl(i) = m.epsgl(i) / phi;
+            for (int i = 1; i <= 6; ++i) w.epsgl(i) = w.epsgl(i) / phi;
 
-        detail::stress_about_reference(m, er);
+        detail::stress_about_reference(w, er);
         double S[7];
-        for (int j = 1; j <= 6; ++j) S[j] = m.tens(j);
+        for (int j = 1; j <= 6; ++j) S[j] = w.tens(j);
         const double f0 = dot6(k, S) - h - X;
 
         // Release: the linear part alone exceeds the threshold.
@@ -126,15 +126,15 @@ void update_point(Ctx& c, MaterialFamily& f, int n, double& hs1, double& hs2, do
         if (solta) {
             const double fr = static_cast<double>(0.99f);
             for (int col = 1; col <= 9; ++col)
-                for (int row = 1; row <= 9; ++row) m.ddet(row, col) = fr * m.dmat1(row, col);
-            for (int j = 1; j <= 6; ++j) *er[j] = m.epsgl(j);
+                for (int row = 1; row <= 9; ++row) w.ddet(row, col) = fr * w.dmat1(row, col);
+            for (int j = 1; j <= 6; ++j) *er[j] = w.epsgl(j);
             continue;
         }
 
         // Elastic strain of the stress and the stress it gives back.
         double q[7], qp[7], ms[7], mq[7], mqp[7];
-        mult6(m.cmat2, S, q);
-        mult6(m.dmat1, q, qp);
+        mult6(w.cmat2, S, q);
+        mult6(w.dmat1, q, qp);
         mult6(M, S, ms);
         mult6(M, q, mq);
         mult6(M, qp, mqp);
@@ -152,15 +152,15 @@ void update_point(Ctx& c, MaterialFamily& f, int n, double& hs1, double& hs2, do
         double nv[7];
         for (int j = 1; j <= 6; ++j) nv[j] = rs > 0.0 ? k[j] + (0.5 / rs) * ms[j] : k[j];
         const double d = ch > 0.0 ? dot6(nv, qp) + ch : dot6(nv, qp);
-        m.ddet.fill(0.0);
+        w.ddet.fill(0.0);
         for (int j = 1; j <= 6; ++j) {
             double a = 0.0;
-            for (int i = 1; i <= 6; ++i) a += m.dmat1(i, j) * nv[i];
-            m.ddet(j, j) = a * qp[j] / d;
+            for (int i = 1; i <= 6; ++i) a += w.dmat1(i, j) * nv[i];
+            w.ddet(j, j) = a * qp[j] / d;
         }
-        m.ddet(7, 7) = m.ddet(4, 4);
-        m.ddet(8, 8) = m.ddet(5, 5);
-        m.ddet(9, 9) = m.ddet(6, 6);
+        w.ddet(7, 7) = w.ddet(4, 4);
+        w.ddet(8, 8) = w.ddet(5, 5);
+        w.ddet(9, 9) = w.ddet(6, 6);
 
         // Multiplier: the corrected stress S - l q' on the hardened criterion, squared.
         const double A = dot6(qp, mqp) - beta * beta;
@@ -170,7 +170,7 @@ void update_point(Ctx& c, MaterialFamily& f, int n, double& hs1, double& hs2, do
         if (!detail::quadratic_roots(A, B, Cq, X, l1, l2)) {
             c.io.out(50).list({"deterioração total"});
             c.io.flush_all();
-            const auto& md = c.mdl;
+            const auto& md = w;
             const std::string where =
                 estrito ? "frame element " + std::to_string(md.iel) + ", section triangle " + std::to_string(md.icam) +
                               ", axial point " + std::to_string(md.igaxial) + ", section point " +
@@ -194,22 +194,24 @@ void update_point(Ctx& c, MaterialFamily& f, int n, double& hs1, double& hs2, do
 }  // namespace
 
 void danoc(Ctx& c) {
+    auto& w = c.pw();
     auto& md = c.mdl;
     double* er[7];
     detail::eref_c_ptr(c, er);
     auto f = detail::shell_family(c);
-    const int i1 = md.iel, i2 = md.icam, i3 = md.igauss, i4 = md.igesp;
-    update_point(c, f, c.scs.npts(md.imat), md.hisc1(i1, i2, i3, i4), md.hisc2(i1, i2, i3, i4), &md.dano(i1, i2, i3, i4),
+    const int i1 = w.iel, i2 = w.icam, i3 = w.igauss, i4 = w.igesp;
+    update_point(c, f, c.scs.npts(w.imat), md.hisc1(i1, i2, i3, i4), md.hisc2(i1, i2, i3, i4), &md.dano(i1, i2, i3, i4),
              er, false);
 }
 
 void danop(Ctx& c) {
+    auto& w = c.pw();
     auto& md = c.mdl;
     double* er[7];
     detail::eref_p_ptr(c, er);
     auto f = detail::frame_family(c);
-    const int i1 = md.iel, i2 = md.icam, i3 = md.igaxial, i4 = md.igauss;
-    update_point(c, f, c.fcs.npcurv(md.imat), md.hisp1(i1, i2, i3, i4), md.hisp2(i1, i2, i3, i4), nullptr, er, true);
+    const int i1 = w.iel, i2 = w.icam, i3 = w.igaxial, i4 = w.igauss;
+    update_point(c, f, c.fcs.npcurv(w.imat), md.hisp1(i1, i2, i3, i4), md.hisp2(i1, i2, i3, i4), nullptr, er, true);
 }
 
 }  // namespace materials

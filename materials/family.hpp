@@ -19,17 +19,19 @@ struct MaterialFamily {
 };
 
 inline MaterialFamily shell_family(Ctx& c) {
+    auto& w = c.pw();
     auto& s = c.scs;
-    return {{nullptr, &s.curv1, &s.curv2, &s.curv3, &s.curv4, &s.curv5, &s.curv6},
-            {nullptr, &s.curc1, &s.curc2, &s.curc3, &s.curc4, &s.curc5, &s.curc6, &s.curc7},
+    return {{nullptr, &w.curv1, &w.curv2, &w.curv3, &w.curv4, &w.curv5, &w.curv6},
+            {nullptr, &w.curc1, &w.curc2, &w.curc3, &w.curc4, &w.curc5, &w.curc6, &w.curc7},
             &s.dmatc,
             &s.fatc};
 }
 
 inline MaterialFamily frame_family(Ctx& c) {
+    auto& w = c.pw();
     auto& f = c.fcs;
-    return {{nullptr, &f.curvp1, &f.curvp2, &f.curvp3, &f.curvp4, &f.curvp5, &f.curvp6},
-            {nullptr, &f.curp1, &f.curp2, &f.curp3, &f.curp4, &f.curp5, &f.curp6, &f.curp7},
+    return {{nullptr, &w.curvp1, &w.curvp2, &w.curvp3, &w.curvp4, &w.curvp5, &w.curvp6},
+            {nullptr, &w.curp1, &w.curp2, &w.curp3, &w.curp4, &w.curp5, &w.curp6, &w.curp7},
             &f.dmatp,
             &f.fatp};
 }
@@ -61,16 +63,18 @@ namespace materials::detail {
 
 // Addresses of the six reference strain components of the current point.
 inline void eref_c_ptr(Ctx& c, double* er[7]) {
+    auto& w = c.pw();
     auto& m = c.mdl;
-    for (int j = 1; j <= 6; ++j) er[j] = &m.eref_c(m.iel, m.icam, m.igauss, m.igesp, j);
+    for (int j = 1; j <= 6; ++j) er[j] = &m.eref_c(w.iel, w.icam, w.igauss, w.igesp, j);
 }
 inline void eref_p_ptr(Ctx& c, double* er[7]) {
+    auto& w = c.pw();
     auto& m = c.mdl;
-    for (int j = 1; j <= 6; ++j) er[j] = &m.eref_p(m.iel, m.icam, m.igaxial, m.igauss, j);
+    for (int j = 1; j <= 6; ++j) er[j] = &m.eref_p(w.iel, w.icam, w.igaxial, w.igauss, j);
 }
 
 // deps = epsgl less the reference strain (shears repeated in 7 to 9), tens = dmat1 deps.
-inline void stress_about_reference(MaterialState& m, double* const er[7]) {
+inline void stress_about_reference(PointWork& m, double* const er[7]) {
     for (int j = 1; j <= 6; ++j) m.deps(j) = m.epsgl(j) - *er[j];
     m.deps(7) = m.deps(4);
     m.deps(8) = m.deps(5);

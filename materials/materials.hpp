@@ -2,9 +2,11 @@
 //
 // A point is orthotropic and linear elastic about its reference (permanent) strain; its stresses
 // are bounded by a quadratic-plus-linear yield criterion whose threshold grows along three
-// multilinear stress-strain curves per material. The caller sets the point (indices in c.mdl,
-// the current material c.mdl.imat) and the strain c.mat.epsgl; the routines leave their results
-// in c.mat. The point sequences evaluate_shell_point and evaluate_frame_point run the whole evaluation of one point.
+// multilinear stress-strain curves per material. The caller sets the point in the work area c.pw()
+// (iel, icam, igauss, igesp or igaxial, the current material imat) and the strain epsgl; the
+// routines leave their results there (and update the point's history in the model's tables). The
+// point sequences evaluate_shell_point and evaluate_frame_point run the whole evaluation of one
+// point.
 #pragma once
 #include <string>
 
@@ -12,15 +14,18 @@
 
 namespace materials {
 
+using fort::FFixed;
+
 // ---- elastic matrices and rotations
-// Compliance of the current material into cmat1 and cmat2, stiffness into dmat1 and dmat2.
-void dortc(Ctx& c);  // shell material c.mdl.imat
-void dortp(Ctx& c);  // frame material c.mdl.imat
-// cmat <- trot^T cmat trot (the compliance of material axes carried to global axes); dmat is
-// left zero. The rotation is c.sel.trot.
+// Reads imat (and for frames tptp). Leaves the compliance of the material in cmat1 and cmat2, the
+// stiffness in dmat1 and dmat2, and spt2.
+void dortc(Ctx& c);  // shell material imat
+void dortp(Ctx& c);  // frame material imat
+// Reads trot. cmat <- trot^T cmat trot (the compliance of material axes carried to global axes);
+// leaves dmat zero.
 void rotcm1(Ctx& c);  // cmat1, dmat1
 void rotcm2(Ctx& c);  // cmat2, dmat2
-// The yield criterion tables of material imat rotated with c.sel.trot and c.sel.base3: the
+// The yield criterion tables of material imat rotated with trot and base3 into dmatl, fatl: the
 // matrix as trot^T Q trot, the linear factors f_i as sum_i b(i, a) b(i, a') f_i over the basis
 // columns a, a' (shears counted twice).
 void rotanc(Ctx& c);  // dmatc, fatc
@@ -38,26 +43,32 @@ void rotanp(Ctx& c);  // dmatp, fatp
 std::string compliance_fault(double e1, double e2, double e3, double n12, double n23, double n13);
 
 // ---- constitutive update
-// Copies of the material's curves into the work tables, fatl (unscaled) and the 6 x 6 block of
-// the criterion matrix into dmatl.
+// Reads imat. Leaves copies of the material's curves in the curve tables (curv*, curc* for
+// shells; curvp*, curp* for frames), fatl (unscaled) and the 6 x 6 block of the criterion matrix in
+// dmatl.
 void curvac(Ctx& c);
 void curvap(Ctx& c);
-// Elastic matrices and copies; from the second iteration of a step on (c.drv.ia >= 2) also the
-// criterion constants, the trial stress and the plastic modulus of every curve segment.
+// Reads imat, epsgl, the point's reference strain (cursor iel, icam, igauss, igesp / igaxial) and
+// for frames tptp. Leaves the elastic matrices and copies of dortc/dortp and curvac/curvap; from
+// the second iteration of a step on (c.drv.ia >= 2) also xcrit, the scaled fatl, the trial stress
+// deps, tens and the plastic modulus of every curve segment (curve tables 4 to 7).
 void constc(Ctx& c);
 void constp(Ctx& c);
-// Temperature factor of a frame point (1 when the section temperatures are not in use).
+// Temperature factor of a frame point from tptp (1 when the section temperatures are not in use).
 double temperature_factor(const Ctx& c);
 
 // ---- damage update (called when c.drv.ia > 2, after the constitutive update, ddet zero)
-// Moves the reference strain back onto the yield surface, grows hardening and damage and
-// leaves the tangent correction in ddet. A degenerate return stops the run with the message
+// Reads epsgl, the matrices, xcrit, fatl, dmatl, the curve tables and the cursor of the point.
+// Moves the point's reference strain back onto the yield surface, grows its hardening and damage
+// (hisc1, hisc2, dano / hisp1, hisp2, eref_c / eref_p of the point) and leaves the tangent
+// correction in ddet, deps and tens. A degenerate return stops the run with the message
 // "deterioração total" in saida (unit 50).
 void danoc(Ctx& c);
 void danop(Ctx& c);
 
 // ---- whole evaluation of one point
-// Sets the point, forms epsgl = green less the thermal strain on the normal components, runs
+// Sets the point (the cursor, tpt or tptp, imat and for shells itec), forms epsgl = green less the
+// thermal strain on the normal components, runs
 // the constitutive update, clears ddet, runs the damage update from the third iteration on, and
 // leaves deps, tens = dmat1 deps (about the updated reference strain) and the tangent
 // dtan = dmat1 - ddet. green holds the Green strain 11, 22, 33, 12, 13, 23 with tensor shears.
@@ -75,7 +86,7 @@ struct Elastic {
     double e1, e2, e3, n12, n23, n13, g12, g13, g23;
 };
 // Compliance and stiffness of these constants into cmat1/dmat1 and cmat2/dmat2, spt2.
-void build_orthotropic(MaterialState& m, const Elastic& e);
+void build_orthotropic(PointWork& m, const Elastic& e);
 // Roots of A l^2 + B l + Cq = 0 for the plastic multiplier, X the criterion threshold.
 // Returns false when the equation degenerates (|A| and |B| both negligible against X^2).
 bool quadratic_roots(double A, double B, double Cq, double X, double& l1, double& l2);

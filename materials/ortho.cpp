@@ -49,7 +49,7 @@ void compliance(FFixed<double, 9, 9>& cc, FFixed<double, 4>& spt2, const Elastic
 }
 }  // namespace
 
-void build_orthotropic(MaterialState& m, const Elastic& e) {
+void build_orthotropic(PointWork& m, const Elastic& e) {
     compliance(m.cmat1, m.spt2, e);
     model::invgj(9, m.cmat1.data(), m.dmat1.data());
     // The second pair is built from the same constants and would come out bit for bit the same:
@@ -84,7 +84,7 @@ void rotcm(FFixed<double, 9, 9>& C, FFixed<double, 9, 9>& D, const FFixed<double
 // Criterion tables of material m: Q <- trot^T Q trot; the linear factors f1, f2, f3 of the
 // material become, with b = base3, entry a = sum_i b(i, a)^2 f_i (a = 1, 2, 3) and the shear
 // entries 2 sum_i b(i, 1) b(i, 2) f_i, 2 sum_i b(i, 1) b(i, 3) f_i, 2 sum_i b(i, 2) b(i, 3) f_i.
-void rotan(fort::Arr3<double>& Q, fort::Arr2<double>& F, int m, MaterialState& mat,
+void rotan(fort::Arr3<double>& Q, fort::Arr2<double>& F, int m, PointWork& mat,
            const FFixed<double, 9, 9>& trot, const FFixed<double, 3, 3>& b) {
     auto& w = mat.dmatl;
     w.fill(0.0);
@@ -146,13 +146,19 @@ std::string compliance_fault(double e1, double e2, double e3, double n12, double
     return {};
 }
 
-void dortc(Ctx& c) { detail::build_orthotropic(c.mat, detail::shell_constants(c, c.mdl.imat)); }
-void dortp(Ctx& c) { detail::build_orthotropic(c.mat, detail::frame_constants(c, c.mdl.imat)); }
+void dortc(Ctx& c) {
+    auto& w = c.pw(); detail::build_orthotropic(w, detail::shell_constants(c, w.imat)); }
+void dortp(Ctx& c) {
+    auto& w = c.pw(); detail::build_orthotropic(w, detail::frame_constants(c, w.imat)); }
 
-void rotcm1(Ctx& c) { rotcm(c.mat.cmat1, c.mat.dmat1, c.sel.trot); }
-void rotcm2(Ctx& c) { rotcm(c.mat.cmat2, c.mat.dmat2, c.sel.trot); }
+void rotcm1(Ctx& c) {
+    auto& w = c.pw(); rotcm(w.cmat1, w.dmat1, w.trot); }
+void rotcm2(Ctx& c) {
+    auto& w = c.pw(); rotcm(w.cmat2, w.dmat2, w.trot); }
 
-void rotanc(Ctx& c) { rotan(c.scs.dmatc, c.scs.fatc, c.mdl.imat, c.mat, c.sel.trot, c.sel.base3); }
-void rotanp(Ctx& c) { rotan(c.fcs.dmatp, c.fcs.fatp, c.mdl.imat, c.mat, c.sel.trot, c.sel.base3); }
+void rotanc(Ctx& c) {
+    auto& w = c.pw(); rotan(c.scs.dmatc, c.scs.fatc, w.imat, w, w.trot, w.base3); }
+void rotanp(Ctx& c) {
+    auto& w = c.pw(); rotan(c.fcs.dmatp, c.fcs.fatp, w.imat, w, w.trot, w.base3); }
 
 }  // namespace materials

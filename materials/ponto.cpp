@@ -9,14 +9,14 @@ namespace materials {
 namespace {
 
 // Stress about the reference strain and the tangent dmat1 - ddet.
-void stress_and_tangent(MaterialState& m, double* const er[7]) {
+void stress_and_tangent(PointWork& m, double* const er[7]) {
     detail::stress_about_reference(m, er);
     for (int col = 1; col <= 9; ++col)
         for (int r = 1; r <= 9; ++r) m.dtan(r, col) = m.dmat1(r, col) - m.ddet(r, col);
 }
 
 // epsgl = green less the thermal strain theta on the normal components.
-void strain_less_thermal(MaterialState& m, const double* green, double theta) {
+void strain_less_thermal(PointWork& m, const double* green, double theta) {
     for (int j = 1; j <= 3; ++j) m.epsgl(j) = green[j - 1] - theta;
     for (int j = 4; j <= 6; ++j) m.epsgl(j) = green[j - 1];
 }
@@ -27,40 +27,43 @@ void strain_less_thermal(MaterialState& m, const double* green, double theta) {
 // calls stay direct.
 template <void (*constitutiva)(Ctx&), void (*dano)(Ctx&), void (*eref)(Ctx&, double* er[7])>
 void evaluate_set_point(Ctx& c, const double* green, double theta) {
-    strain_less_thermal(c.mat, green, theta);
+    auto& w = c.pw();
+    strain_less_thermal(w, green, theta);
     constitutiva(c);
-    c.mat.ddet.fill(0.0);
+    w.ddet.fill(0.0);
     if (c.drv.ia > 2) dano(c);
     double* er[7];
     eref(c, er);
-    stress_and_tangent(c.mat, er);
+    stress_and_tangent(w, er);
 }
 
 }  // namespace
 
 void evaluate_shell_point(Ctx& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green) {
+    auto& w = c.pw();
     auto& md = c.mdl;
-    md.iel = iel;
-    md.icam = icam;
-    md.igauss = igauss;
-    md.igesp = igesp;
+    w.iel = iel;
+    w.icam = icam;
+    w.igauss = igauss;
+    w.igesp = igesp;
     const int is = md.isec(iel);
-    md.itec = c.scs.itecc(is, icam);
-    md.imat = c.scs.imatcam(is, icam);
-    c.sel.tpt = tpt;
-    const double theta = c.scs.dilatacao(md.imat) * (tpt - (md.temperaturamax + md.tempmin) / 2.0);
+    w.itec = c.scs.itecc(is, icam);
+    w.imat = c.scs.imatcam(is, icam);
+    w.tpt = tpt;
+    const double theta = c.scs.dilatacao(w.imat) * (tpt - (md.temperaturamax + md.tempmin) / 2.0);
     evaluate_set_point<constc, danoc, detail::eref_c_ptr>(c, green, theta);
 }
 
 void evaluate_frame_point(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green) {
+    auto& w = c.pw();
     auto& md = c.mdl;
-    md.iel = iel;
-    md.icam = icam;
-    md.igaxial = igaxial;
-    md.igauss = igauss;
-    md.imat = c.fcs.matsec(md.isecp(iel), icam);
-    c.fel.tptp = tptp;
-    const double theta = c.fcs.dilp(md.imat) * (tptp - (md.temperaturamax + md.tempmin) / 2.0);
+    w.iel = iel;
+    w.icam = icam;
+    w.igaxial = igaxial;
+    w.igauss = igauss;
+    w.imat = c.fcs.matsec(md.isecp(iel), icam);
+    w.tptp = tptp;
+    const double theta = c.fcs.dilp(w.imat) * (tptp - (md.temperaturamax + md.tempmin) / 2.0);
     evaluate_set_point<constp, danop, detail::eref_p_ptr>(c, green, theta);
 }
 

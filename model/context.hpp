@@ -1,13 +1,17 @@
 // Everything the analysis program keeps for one run, gathered in one place; every routine of the
 // program takes it by reference. A test builds a fresh one.
 #pragma once
+#include <omp.h>
+
+#include <vector>
+
 #include "common/units.hpp"
 #include "driver/driver_state.hpp"
 #include "elements/frame/frame_element_state.hpp"
 #include "elements/joints/joint_state.hpp"
 #include "elements/shell/shell_element_state.hpp"
-#include "materials/material_state.hpp"
 #include "model/model_state.hpp"
+#include "model/point_work.hpp"
 #include "output/extra/extra_state.hpp"
 #include "output/output_state.hpp"
 #include "sections/frame/frame_section_state.hpp"
@@ -19,10 +23,17 @@ struct Ctx {
     driver::DriverState drv;
     shellsec::ShellSectionState scs;
     framesec::FrameSectionState fcs;
-    materials::MaterialState mat;
-    shellel::ShellElementState sel;   // shell element, and the point-kernel work both elements share
-    frameel::FrameElementState fel;   // frame element (not the element vector fel, which is c.sel.fel)
+    shellel::ShellElementState sel;   // shell element
+    frameel::FrameElementState fel;   // frame element (not the element vector fel, which is c.pw().fel)
     joints::JointState jnt;           // joints between frame elements
     output::OutputState out;          // result routines of the output steps
     extra::ExtraState ext;            // further result routines (energies, principal stresses)
+
+    // Work areas of the element computations, one per thread of the element pass (the first is
+    // the one every routine uses outside a parallel region; the element pass gives the others its
+    // shape before it starts).
+    std::vector<PointWork> work = std::vector<PointWork>(1);
+    // The calling thread's work area.
+    PointWork& pw() { return work[static_cast<std::size_t>(omp_get_thread_num())]; }
+    const PointWork& pw() const { return work[static_cast<std::size_t>(omp_get_thread_num())]; }
 };

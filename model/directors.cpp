@@ -11,11 +11,12 @@ namespace {
 
 // Positions from vec (q0 or qcur) into x(e, 1..3, j) and element normals into x(e, 5..7, j).
 void element_normals(Ctx& c, const Arr1<double>& vec, Arr3<double>& x) {
+    auto& w = c.pw();
     ModelState& m = c.mdl;
-    if (m.nel > 0 && (m.nne != 10 || !m.sf.allocated() || m.sf.extent(1) < 10)) {
-        if (!m.sf.allocated() || m.sf.extent(1) < 10) {
-            m.sf.allocate(10);
-            m.dsf.allocate(10, 2);
+    if (m.nel > 0 && (m.nne != 10 || !w.sf.allocated() || w.sf.extent(1) < 10)) {
+        if (!w.sf.allocated() || w.sf.extent(1) < 10) {
+            w.sf.allocate(10);
+            w.dsf.allocate(10, 2);
         }
         if (m.nne != 10)
             stop_run(c, "pavimento.txt: shell elements of " + std::to_string(m.nne) + " nodes; the directors need 10 (noel = 4)");
@@ -24,17 +25,17 @@ void element_normals(Ctx& c, const Arr1<double>& vec, Arr3<double>& x) {
         for (int j = 1; j <= m.nne; ++j)
             for (int r = 1; r <= 3; ++r) x(e, r, j) = vec(m.dof(m.inc(e, j), r));
         for (int j = 1; j <= m.nne; ++j) {
-            triangle_node_point(j, m.xi, m.eta);
-            ftri10(m);
+            triangle_node_point(j, w.xi, w.eta);
+            ftri10(w);
             double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
             for (int k = 1; k <= m.nne; ++k)
                 for (int r = 0; r < 3; ++r) {
-                    t1[r] += m.dsf(k, 1) * x(e, r + 1, k);
-                    t2[r] += m.dsf(k, 2) * x(e, r + 1, k);
+                    t1[r] += w.dsf(k, 1) * x(e, r + 1, k);
+                    t2[r] += w.dsf(k, 2) * x(e, r + 1, k);
                 }
             for (int r = 0; r < 3; ++r) {
-                m.tang(r + 1, 1) = t1[r];
-                m.tang(r + 1, 2) = t2[r];
+                w.tang(r + 1, 1) = t1[r];
+                w.tang(r + 1, 2) = t2[r];
             }
             double n[3];
             cross(t1, t2, n);
@@ -43,7 +44,7 @@ void element_normals(Ctx& c, const Arr1<double>& vec, Arr3<double>& x) {
                                 ": no normal (coincident or collinear nodes)");
             for (int r = 0; r < 3; ++r) {
                 x(e, 5 + r, j) = n[r];
-                c.sel.base3(r + 1, 1) = n[r];
+                w.base3(r + 1, 1) = n[r];
             }
         }
     }

@@ -5,7 +5,7 @@
 
 namespace model {
 
-void mextra(ModelState& m, const FFixed<double, 12, 3>& pt, int npg, FFixed<double, 10, 10>& E) {
+void mextra(ModelState& m, PointWork& w, const FFixed<double, 12, 3>& pt, int npg, FFixed<double, 10, 10>& E) {
     // Point rows beyond the ten rows of the matrix have no place in it.
     if (npg < 1 || npg > 10)
         throw fort::FatalStop("extrapolation matrix: quadrature table of " + std::to_string(npg) +
@@ -13,9 +13,9 @@ void mextra(ModelState& m, const FFixed<double, 12, 3>& pt, int npg, FFixed<doub
     FFixed<double, 10, 10> M;  // zero
     for (int p = 1; p <= npg; ++p) {
         const double x = pt(p, 1), e = pt(p, 2), z = 1.0 - x - e;
-        m.xi = x;
-        m.eta = e;
-        m.zeta = z;
+        w.xi = x;
+        w.eta = e;
+        w.zeta = z;
         M(p, 1) = 0.5 * x * (3 * x - 1) * (3 * x - 2);
         M(p, 2) = 4.5 * x * e * (3 * x - 1);
         M(p, 3) = 4.5 * x * e * (3 * e - 1);
@@ -55,14 +55,14 @@ void mextra(ModelState& m, const FFixed<double, 12, 3>& pt, int npg, FFixed<doub
     invgj(10, m.extrW.data(), E.data());
 }
 
-void mextra(ModelState& m) {
-    mextra(m, m.ptA, m.npga, m.extrA);
-    mextra(m, m.ptB, m.npgb, m.extrB);
+void mextra(ModelState& m, PointWork& w) {
+    mextra(m, w, m.ptA, m.npga, m.extrA);
+    mextra(m, w, m.ptB, m.npgb, m.extrB);
 }
 
-void mextrf(ModelState& m) {
-    if (!m.xieq.allocated() || m.xieq.extent(1) != m.notp) m.xieq.allocate(m.notp);
-    noslag(m);
+void mextrf(const ModelState& m, PointWork& w) {
+    if (!w.xieq.allocated() || w.xieq.extent(1) != m.notp) w.xieq.allocate(m.notp);
+    noslag(m, w);
 }
 
 }  // namespace model

@@ -118,8 +118,9 @@ void read_node_counts(Ctx& c) {
 }
 
 void allocate_shape_tables(Ctx& c) {
-    c.mdl.sf.allocate(c.mdl.nne);
-    c.mdl.dsf.allocate(c.mdl.nne, 2);
+    auto& w = c.pw();
+    w.sf.allocate(c.mdl.nne);
+    w.dsf.allocate(c.mdl.nne, 2);
 }
 
 void read_side_supports(Ctx& c) {

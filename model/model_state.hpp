@@ -1,7 +1,8 @@
 // Model storage of the analysis program: counts and switches, mesh, numbering, tables read from
-// files, the state vectors by equation and the material histories, plus the shared current-item
-// and current-point variables through which the element and point routines pass their inputs and
-// results. Element, joint and output storage lives with those subsystems (elements/, output/).
+// files, the state vectors by equation and the material histories. The current item and point
+// through which the element and point routines pass their inputs and results are in the work
+// area (model/point_work.hpp). Element, joint and output storage lives with those subsystems
+// (elements/, output/).
 // Index letters: n node, e element, k element node, a parameter, j slot or item.
 #pragma once
 #include <string>
@@ -47,17 +48,7 @@ struct ModelState {
     FFixed<double, 12, 3> ptA, ptB;  // (point, area coordinate 1..3)
     FFixed<double, 12> wA, wB;       // weights
 
-    // ---- cubic triangle: current point and its shape functions
-    double xi = 0, eta = 0, zeta = 0;  // natural coordinates of the current point (zeta = 1 - xi - eta);
-                                       // xi is also the axial coordinate of a frame point
-    double zt = 0;     // thickness coordinate of the current shell point in its layer
-    Arr1<double> sf;   // (nne): shape function values at (xi, eta), from ftri10
-    Arr2<double> dsf;  // (nne, 2): their xi and eta derivatives
-
-    // ---- current item
-    // iel element; icam layer or section triangle; imat its material; itec layer type or triangle;
-    // itsec section type; igauss surface or section point; igesp thickness point; igaxial axial point
-    int iel = 0, icam = 0, imat = 0, itec = 0, itsec = 0, igauss = 0, igesp = 0, igaxial = 0;
+    // ---- current node and slot of the numbering and of the node-vector and side-frame routines
     // i node being numbered; jel its slot; je frame element of the slot; ino local node of the
     // current frame element (node vectors, section-point kernels); ibc skew-support entry; noloc
     // position of the entry's node in the current element
@@ -101,17 +92,6 @@ struct ModelState {
     Arr2<double> lcsex, lcpex;   // (nnoex, 150): element numbers held as reals
     Arr1<double> vnoex;          // (nnoex): nodal accumulator of the writers
 
-    // ---- current point kernels' results shared across subsystems
-    // Written by the point kernels of the elements and the frame sections: reference mapping
-    // gradient of the current point, its inverse, current mapping gradient; reference and current
-    // Jacobian determinants; section coordinates of the current frame section point.
-    FFixed<double, 3, 3> jac3, jac3inv, jac3c;
-    double detj0 = 0, detj = 0;
-    FFixed<double, 2> ysec;
-    // Tangent vectors of the current point in global components (columns 1 and 2; a frame point
-    // leaves column 2 zero). Its local basis is c.sel.base3.
-    FFixed<double, 3, 2> tang;
-
     // ---- parameter and equation numbering
     Arr1<int> ndofn;  // (nnos): parameters of node n (7 at a shell node, ndofp or more at a frame node)
     Arr2<int> dof;    // (nnos, 120): equation of parameter a of node n
@@ -129,16 +109,12 @@ struct ModelState {
     FFixed<double, 38, 2, 3> vnmel;  // its two unit vectors, one row per slot of the node being numbered
     Arr1<int> incpaux, incpexaux;    // (notp): work copies of one frame incidence
 
-    // ---- frame reference nodal data and the frame Lagrange basis
+    // ---- frame reference nodal data
     Arr3<double> xp;  // (nelp, ndofp, notp): reference parameters of each frame element node
                       // (position 1-3, first unit vector 5-7, second unit vector 9-11)
-    // (notp): axial Lagrange values and derivatives at the current axial point (sfpw, dsfpw the
-    // copies the node-vector routines fill first), and the natural coordinates of the element nodes
-    Arr1<double> sfp, dsfp, sfpw, dsfpw, xieq;
 
     // ---- spring materials (mola.txt)
     int nmatmola = 0;     // spring materials
-    int imola = 0;        // current spring material (set by the joint routine)
     Arr1<double> rigidez;   // (nmatmola): elastic stiffness k0
     Arr1<int> ntrechos;     // (nmatmola): diagram segments
     // (nmatmola, 100): moment and rotation of diagram point k; slope of segment k; hinge stiffness
@@ -208,9 +184,6 @@ struct ModelState {
     Arr2<int> worknum, worknump;       // (nel | nelp, 7): local number of element e in work w, 0 if none
     Arr2<int> flagadic, nosadic;       // (4, nnos): node listed as additional; (4, ..): those nodes
     Arr1<int> nelwork, nelpwork, procnum;  // elements numbered in each work; additional nodes per processor
-
-    // ---- axial Jacobian of the current frame point, left by the reference kernel
-    double jaxis = 0;
 };
 
 

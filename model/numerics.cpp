@@ -74,12 +74,12 @@ void triangle_node_point(int k, double& xi, double& eta) {
     eta = tab[k - 1][1];
 }
 
-void ftri10(ModelState& m) {
-    const double x = m.xi, e = m.eta;
+void ftri10(PointWork& w) {
+    const double x = w.xi, e = w.eta;
     const double z = 1.0 - x - e;
-    m.zeta = z;
-    auto& N = m.sf;
-    auto& D = m.dsf;
+    w.zeta = z;
+    auto& N = w.sf;
+    auto& D = w.dsf;
     N(1) = 0.5 * x * (3 * x - 1) * (3 * x - 2);
     N(2) = 4.5 * x * e * (3 * x - 1);
     N(3) = 4.5 * x * e * (3 * e - 1);

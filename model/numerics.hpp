@@ -3,6 +3,7 @@
 // vector and 1-D interpolation toolbox that every subsystem uses (no private copies elsewhere).
 #pragma once
 #include "model/model_state.hpp"
+#include "model/point_work.hpp"
 
 namespace model {
 
@@ -14,8 +15,8 @@ void qtri3b(ModelState& m);
 void qtri4a(ModelState& m);
 void qtri4b(ModelState& m);
 
-// Shape functions of the 10-node cubic triangle at (m.xi, m.eta): m.sf, m.dsf, m.zeta.
-void ftri10(ModelState& m);
+// Shape functions of the 10-node cubic triangle at the work area's (xi, eta): leaves sf, dsf, zeta.
+void ftri10(PointWork& w);
 // Natural coordinates (xi, eta) of node k = 1..10 of the cubic triangle, in ftri10's node order;
 // the thirds are single-precision values widened, as the node stations have always been formed.
 void triangle_node_point(int k, double& xi, double& eta);

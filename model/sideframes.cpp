@@ -45,6 +45,7 @@ void bclados(Ctx& c) {
 }
 
 void bclado(Ctx& c, int s) {
+    auto& w = c.pw();
     ModelState& m = c.mdl;
     static const int lists[3][4] = {{1, 2, 3, 4}, {10, 8, 5, 1}, {4, 7, 9, 10}};
     const int* sl = lists[s - 1];
@@ -60,7 +61,7 @@ void bclado(Ctx& c, int s) {
     double x[n + 1];
     for (int k = 1; k <= n; ++k) x[k] = coord(k);
     const double xi = coord(pos);
-    m.xi = xi;
+    w.xi = xi;
     double t[3] = {0, 0, 0};
     double dl[n];
     lagrange_by_ratios(n, &x[1], xi, nullptr, dl);
@@ -84,8 +85,8 @@ void bclado(Ctx& c, int s) {
         m.bcrot(m.ibc, r, 1) = nn[r - 1];
         m.bcrot(m.ibc, r, 2) = mm[r - 1];
         m.bcrot(m.ibc, r, 3) = ll[r - 1];
-        c.sel.base3(r, 3) = nn[r - 1];
-        c.sel.base3(r, 1) = ll[r - 1];
+        w.base3(r, 3) = nn[r - 1];
+        w.base3(r, 1) = ll[r - 1];
     }
 }
 

@@ -22,6 +22,7 @@ void solver_sizes(ModelState& m) {
 }
 
 void allocate_state(Ctx& c) {
+    auto& w = c.pw();
     ModelState& m = c.mdl;
     if (m.nel > 0 && m.noel != 4)
         stop_run(c, "pavimento.txt: noel = " + std::to_string(m.noel) + " nodes per shell side, expected 4");
@@ -100,8 +101,8 @@ void allocate_state(Ctx& c) {
     m.sid2.allocate(ns);
     m.sid3.allocate(ns);
     // sf and dsf were allocated by the model reader before the section readers; cleared here.
-    m.sf.fill(0.0);
-    m.dsf.fill(0.0);
+    w.sf.fill(0.0);
+    w.dsf.fill(0.0);
 
     // nodal parameters gathered per element
     for (auto* a : {&m.xcas, &m.xcasc, &m.qcas, &m.qncas, &m.rncas, &m.velel}) a->allocate(nel, 7, 10);
@@ -111,6 +112,8 @@ void allocate_state(Ctx& c) {
     // the output arrays of the result routines (all zeroed, fpor, dedq1 and dedq3 as well)
     shellel::allocate_shell_element_state(c.sel, m);
     frameel::allocate_frame_element_state(c.fel, m);
+    shellel::allocate_shell_point_work(w, m);
+    frameel::allocate_frame_point_work(w, m);
     output::allocate_output_state(c.out, m);
 
     // side node lists of the cubic triangle

@@ -68,7 +68,7 @@ void lemola(Ctx& c) {
         rd.begin();
         mat = fort::read_in_range(rd, 1, m.nmatmola, "spring material number");
         nt = fort::read_in_range(rd, 0, npmax - 1, "number of segments");
-        m.imola = mat;
+        c.pw().imola = mat;
         m.ntrechos(mat) = nt;
         rd.skip();
         log.list({"ponto do grafico, momento, giro"});

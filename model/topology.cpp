@@ -23,30 +23,30 @@ double node_coord(int k, int n) {
     return static_cast<double>(num / den);
 }
 
-// Lagrange values and derivatives at m.xi on the nodes xieq(1..notp), into sfpw/dsfpw, copied
+// Lagrange values and derivatives at w.xi on the nodes xieq(1..notp), into sfpw/dsfpw, copied
 // to sfp/dsfp.
-void lagrange(ModelState& m) {
+void lagrange(const ModelState& m, PointWork& w) {
     const int n = m.notp;
-    lagrange_stepwise(n, m.xieq.data(), m.xi, m.sfpw.data(), m.dsfpw.data());
+    lagrange_stepwise(n, w.xieq.data(), w.xi, w.sfpw.data(), w.dsfpw.data());
     for (int k = 1; k <= n; ++k) {
-        m.sfp(k) = m.sfpw(k);
-        m.dsfp(k) = m.dsfpw(k);
+        w.sfp(k) = w.sfpw(k);
+        w.dsfp(k) = w.dsfpw(k);
     }
 }
 
 // Axis tangent of element je at its local node ino from the positions pos(k, 1..3) of its nodes;
 // sets xi, xieq, the basis and tang.
 template <class Pos>
-void axis_tangent(ModelState& m, int je, int ino, Pos pos, double* t) {
-    m.xi = node_coord(ino, m.notp);
-    noslag(m);
-    lagrange(m);
+void axis_tangent(const ModelState& m, PointWork& w, int je, int ino, Pos pos, double* t) {
+    w.xi = node_coord(ino, m.notp);
+    noslag(m, w);
+    lagrange(m, w);
     t[0] = t[1] = t[2] = 0.0;
     for (int k = 1; k <= m.notp; ++k)
-        for (int r = 0; r < 3; ++r) t[r] += m.dsfp(k) * pos(k, r + 1);
+        for (int r = 0; r < 3; ++r) t[r] += w.dsfp(k) * pos(k, r + 1);
     for (int r = 1; r <= 3; ++r) {
-        m.tang(r, 1) = t[r - 1];
-        m.tang(r, 2) = 0.0;
+        w.tang(r, 1) = t[r - 1];
+        w.tang(r, 2) = 0.0;
     }
 }
 
@@ -57,7 +57,7 @@ template <class Pos>
 void node_vectors(Ctx& c, int je, int ino, int node, Pos pos, double sign, double* vn, double* vm) {
     ModelState& m = c.mdl;
     double t[3], d[3];
-    axis_tangent(m, je, ino, pos, t);
+    axis_tangent(m, c.pw(), je, ino, pos, t);
     const int p = m.pa(je);
     if (p < 1 || p > m.nkey)
         stop_run(c, "pavimento.txt: frame element " + std::to_string(je) + " names key node " + std::to_string(p) +
@@ -90,10 +90,11 @@ void node_vectors(Ctx& c, int je, int ino, int node, Pos pos, double sign, doubl
 }
 
 void store_vectors(Ctx& c, int je, int ino, const double* vn, const double* vm) {
+    auto& w = c.pw();
     ModelState& m = c.mdl;
     for (int r = 1; r <= 3; ++r) {
-        c.sel.base3(r, 1) = vn[r - 1];
-        c.sel.base3(r, 3) = vm[r - 1];
+        w.base3(r, 1) = vn[r - 1];
+        w.base3(r, 3) = vm[r - 1];
         m.xp(je, 4 + r, ino) = vn[r - 1];
         m.xp(je, 8 + r, ino) = vm[r - 1];
     }
@@ -155,11 +156,12 @@ void stop_run(Ctx& c, const std::string& msg) {
     throw fort::FatalStop(msg);
 }
 
-void noslag(ModelState& m) {
-    for (int k = 1; k <= m.notp; ++k) m.xieq(k) = node_coord(k, m.notp);
+void noslag(const ModelState& m, PointWork& w) {
+    for (int k = 1; k <= m.notp; ++k) w.xieq(k) = node_coord(k, m.notp);
 }
 
 void allocate_model_arrays(Ctx& c) {
+    auto& w = c.pw();
     ModelState& m = c.mdl;
     m.ndofp = c.fcs.nmodpl + 2 * c.fcs.nmodemp + 10;
     if (m.nelp > 0) {
@@ -184,11 +186,11 @@ void allocate_model_arrays(Ctx& c) {
     m.pb.allocate(nelp);
     m.incpaux.allocate(notp);
     m.incpexaux.allocate(notp);
-    m.sfp.allocate(notp);
-    m.dsfp.allocate(notp);
+    w.sfp.allocate(notp);
+    w.dsfp.allocate(notp);
     m.m1.allocate(nelp, 2);
     m.m2.allocate(nelp, 2);
-    m.dsfpw.allocate(notp);
+    w.dsfpw.allocate(notp);
     m.nodtab.allocate(nnos, kSlots, m.ndofp);
     m.coor.allocate(3 * nnos);
     m.nitem.allocate(nnos);
@@ -200,8 +202,8 @@ void allocate_model_arrays(Ctx& c) {
     joints::allocate_joint_state(c.jnt, m);
     m.xp.allocate(nelp, m.ndofp, notp);
     m.xkey.allocate(3 * m.nkey);
-    m.sfpw.allocate(notp);
-    m.xieq.allocate(notp);
+    w.sfpw.allocate(notp);
+    w.xieq.allocate(notp);
     m.iend.fill(0);
     m.vnmel.fill(0.0);
 }

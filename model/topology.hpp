@@ -42,8 +42,9 @@ void normbac(Ctx& c);
 void medvnm(ModelState& m);
 // Vectors of every frame element from q0 (opposite sign), then the averaging of medvnm.
 void geobar(Ctx& c);
-// Natural coordinates of the frame element nodes, xieq(k) = (2k-1-notp)/(notp-1), single precision.
-void noslag(ModelState& m);
+// Natural coordinates of the frame element nodes, xieq(k) = (2k-1-notp)/(notp-1), single precision,
+// into the work area's xieq (reads notp).
+void noslag(const ModelState& m, PointWork& w);
 
 // ---- shell nodal directors
 void diret0(Ctx& c);
@@ -92,11 +93,13 @@ void partrab(Ctx& c);
 void parproc(Ctx& c);
 
 // ---- extrapolation matrices
-// E := inverse of the point-to-node matrix of a quadrature table of npg points (pt rows).
-void mextra(ModelState& m, const FFixed<double, 12, 3>& pt, int npg, FFixed<double, 10, 10>& E);
+// E := inverse of the point-to-node matrix of a quadrature table of npg points (pt rows); leaves
+// extrW and the work area's xi, eta, zeta at the last point of the table.
+void mextra(ModelState& m, PointWork& w, const FFixed<double, 12, 3>& pt, int npg, FFixed<double, 10, 10>& E);
 // Both tables: extrA from table A, extrB from table B.
-void mextra(ModelState& m);
-void mextrf(ModelState& m);
+void mextra(ModelState& m, PointWork& w);
+// The frame element node coordinates: allocates the work area's xieq (notp) and fills it (noslag).
+void mextrf(const ModelState& m, PointWork& w);
 
 // ---- starting state: qcur = q0, or positions and velocities from posicaoatual.txt (unit 7)
 void start_state(Ctx& c);

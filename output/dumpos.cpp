@@ -39,6 +39,7 @@ private:
 }  // namespace
 
 void dumpos(Ctx& c) {
+    auto& w = c.pw();
     auto& m = c.mdl;
     auto& out = c.io.out(50);
     out.list({"posicao dos nos, passo, numero de iteracoes", c.drv.passo, c.drv.ia});
@@ -46,19 +47,19 @@ void dumpos(Ctx& c) {
     DumpLine line(out);
     for (m.i = 1; m.i <= m.nnos; ++m.i) {
         line.begin(m.i);
-        for (m.iel = 1; m.iel <= m.ndofn(m.i); ++m.iel) line.add(m.qcur(m.dof(m.i, m.iel)));
+        for (w.iel = 1; w.iel <= m.ndofn(m.i); ++w.iel) line.add(m.qcur(m.dof(m.i, w.iel)));
         line.end();
     }
     if (m.nelp == 0) return;
-    for (m.iel = 1; m.iel <= m.nelp; ++m.iel) {
+    for (w.iel = 1; w.iel <= m.nelp; ++w.iel) {
         for (int j = 1; j <= m.notp; ++j) {
             out.list({"n"});
-            line.begin(m.iel);
-            for (int a = 5; a <= 7; ++a) line.add(m.xpc(m.iel, a, j));
+            line.begin(w.iel);
+            for (int a = 5; a <= 7; ++a) line.add(m.xpc(w.iel, a, j));
             line.end();
             out.list({"m"});
-            line.begin(m.iel);
-            for (int a = 9; a <= 11; ++a) line.add(m.xpc(m.iel, a, j));
+            line.begin(w.iel);
+            for (int a = 9; a <= 11; ++a) line.add(m.xpc(w.iel, a, j));
             line.end();
         }
     }

@@ -26,12 +26,12 @@ void displacement_header(Ctx& c, viewer::Writer& w) {
     }
     w.begin_elements();
     std::vector<int> nodes(static_cast<std::size_t>(std::max(m.nne, m.notp)));
-    for (m.iel = 1; m.iel <= m.nel; ++m.iel) {
-        for (int k = 1; k <= m.nne; ++k) nodes[k - 1] = m.inc(m.iel, k);
+    for (c.pw().iel = 1; c.pw().iel <= m.nel; ++c.pw().iel) {
+        for (int k = 1; k <= m.nne; ++k) nodes[k - 1] = m.inc(c.pw().iel, k);
         w.element(viewer::triangle10, 3, {nodes.data(), static_cast<std::size_t>(m.nne)});
     }
-    for (m.iel = 1; m.iel <= m.nelp; ++m.iel) {
-        for (int k = 1; k <= m.notp; ++k) nodes[k - 1] = m.incp(m.iel, k);
+    for (c.pw().iel = 1; c.pw().iel <= m.nelp; ++c.pw().iel) {
+        for (int k = 1; k <= m.notp; ++k) nodes[k - 1] = m.incp(c.pw().iel, k);
         w.element(viewer::line_element, m.notp - 1, {nodes.data(), static_cast<std::size_t>(m.notp)});
     }
 }

@@ -11,7 +11,7 @@ namespace output {
 void wempen(Ctx& c) {
     auto& m = c.mdl;
     const auto& f = c.fcs;
-    const int s = m.itsec;
+    const int s = c.pw().itsec;
     auto stop = [](const std::string& what) { throw fort::FatalStop("wempen: " + what + "; nothing written"); };
     if (s < 1 || s > f.nsecp)
         stop("section type " + std::to_string(s) + " is outside 1.." + std::to_string(f.nsecp));
@@ -26,8 +26,8 @@ void wempen(Ctx& c) {
         for (m.i = 1; m.i <= f.nsys; ++m.i) w.node(f.x1sec(1, m.i), f.x2sec(1, m.i), 0.0, 0.0, 0.0, 0.0);
         w.begin_elements();
         std::array<int, 10> nodes{};
-        for (m.iel = 1; m.iel <= f.nelsec(1); ++m.iel) {
-            for (int k = 1; k <= 10; ++k) nodes[k - 1] = f.incsec(1, m.iel, k);
+        for (c.pw().iel = 1; c.pw().iel <= f.nelsec(1); ++c.pw().iel) {
+            for (int k = 1; k <= 10; ++k) nodes[k - 1] = f.incsec(1, c.pw().iel, k);
             w.element(viewer::triangle10, 3, nodes);
         }
     }

@@ -74,6 +74,7 @@ private:
 }  // namespace
 
 void wsecex(Ctx& c) {
+    auto& pw = c.pw();
     auto& m = c.mdl;
     const auto& s = c.fcs;
     const int passo = c.drv.passo;
@@ -85,32 +86,32 @@ void wsecex(Ctx& c) {
     SectionNodes at(c);
     if (passo == 1) {
         w.begin(tot.nodes, tot.triangles, announced_lists(c.drv.npt, m.nprint, 3));
-        for (m.iel = 1; m.iel <= m.nelp; ++m.iel) {
-            m.itsec = m.isecp(m.iel);
-            for (m.i = 1; m.i <= s.nnosec(m.itsec); ++m.i) {
-                const auto& p = at.at(m.iel, m.itsec, m.i);
+        for (pw.iel = 1; pw.iel <= m.nelp; ++pw.iel) {
+            pw.itsec = m.isecp(pw.iel);
+            for (m.i = 1; m.i <= s.nnosec(pw.itsec); ++m.i) {
+                const auto& p = at.at(pw.iel, pw.itsec, m.i);
                 w.node(p[0], p[1], p[2], p[3], p[4], p[5]);
             }
         }
         w.begin_elements();
         int offset = 0;
         int nodes[10];
-        for (m.iel = 1; m.iel <= m.nelp; ++m.iel) {
-            m.itsec = m.isecp(m.iel);
-            for (int t = 1; t <= s.nelsec(m.itsec); ++t) {
-                for (int k = 1; k <= 10; ++k) nodes[k - 1] = offset + s.incsec(m.itsec, t, k);
+        for (pw.iel = 1; pw.iel <= m.nelp; ++pw.iel) {
+            pw.itsec = m.isecp(pw.iel);
+            for (int t = 1; t <= s.nelsec(pw.itsec); ++t) {
+                for (int k = 1; k <= 10; ++k) nodes[k - 1] = offset + s.incsec(pw.itsec, t, k);
                 w.element(viewer::triangle10, 3, nodes);
             }
-            offset += s.nnosec(m.itsec);
+            offset += s.nnosec(pw.itsec);
         }
     }
     const char* titles[3] = {"dx", "dy", "dz"};
     for (int l = 0; l < 3; ++l) {
         w.list(titles[l], passo);
-        for (m.iel = 1; m.iel <= m.nelp; ++m.iel) {
-            m.itsec = m.isecp(m.iel);
-            for (int n = 1; n <= s.nnosec(m.itsec); ++n) {
-                const auto& p = at.at(m.iel, m.itsec, n);
+        for (pw.iel = 1; pw.iel <= m.nelp; ++pw.iel) {
+            pw.itsec = m.isecp(pw.iel);
+            for (int n = 1; n <= s.nnosec(pw.itsec); ++n) {
+                const auto& p = at.at(pw.iel, pw.itsec, n);
                 w.value(p[3], p[4], p[5], p[3 + l]);
             }
         }

@@ -31,7 +31,7 @@ double shell_k(int e, int i, int j) {
 
 void test_shell(Ctx& c) {
     ++g_shell_calls;
-    const int e = c.mdl.iel;
+    const int e = c.pw().iel;
     for (int j = 1; j <= 70; ++j) {
         c.sel.fcas(j, e) += j + 100.0 * e;
         for (int i = 1; i <= 70; ++i) c.sel.kcas(i, j, e) += shell_k(e, i, j);
@@ -46,7 +46,7 @@ double frame_k(int e, int i, int j) {
 
 void test_frame(Ctx& c) {
     ++g_frame_calls;
-    const int e = c.mdl.iel;
+    const int e = c.pw().iel;
     for (int j = 1; j <= 2 * kNdofp; ++j) {
         c.fel.fpor(j, e) += j + 50.0 * e;
         for (int i = 1; i <= 2 * kNdofp; ++i) c.fel.kpor(i, j, e) += frame_k(e, i, j);

@@ -17,17 +17,17 @@ void axis_length(Ctx& c) {
     auto& m = c.mdl;
     double t[3] = {0, 0, 0};
     for (int k = 1; k <= m.notp; ++k)
-        for (int a = 0; a < 3; ++a) t[a] += m.dsfp(k) * m.xp(m.iel, a + 1, k);
-    m.jaxis = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
+        for (int a = 0; a < 3; ++a) t[a] += c.pw().dsfp(k) * m.xp(c.pw().iel, a + 1, k);
+    c.pw().jaxis = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
 }
 int massp_calls = 0;
 void count_massp(Ctx& c) {
     ++massp_calls;
-    c.mdl.iel = -1;  // the mass routine may leave anything in the current-item variables
+    c.pw().iel = -1;  // the mass routine may leave anything in the current-item variables
 }
 // Flat straight-sided triangle: the area measure is twice its area everywhere.
 double flat_area = 0;
-void flat_jac0c(Ctx& c) { c.mdl.detj = 2.0 * flat_area; }
+void flat_jac0c(Ctx& c) { c.pw().detj = 2.0 * flat_area; }
 void no_mass(Ctx&) {}
 
 }  // namespace
@@ -173,11 +173,11 @@ TEST(ElementLoadIntegrals, LoadIntegralsOfTheCurrentElementOnly) {
     m.m10.fill(9.0);
     flat_area = 0.75;
     c->drv.rt.shell.jac0c = flat_jac0c;
-    m.iel = 2;
+    c->pw().iel = 2;
     driver::m10elem(*c);
-    EXPECT_EQ(m.iel, 2);
-    EXPECT_EQ(m.imat, 3);
-    EXPECT_EQ(m.itec, 4);
+    EXPECT_EQ(c->pw().iel, 2);
+    EXPECT_EQ(c->pw().imat, 3);
+    EXPECT_EQ(c->pw().itec, 4);
     double sum = 0;
     for (int i = 1; i <= 10; ++i)
         for (int j = 1; j <= 10; ++j) {
@@ -186,7 +186,7 @@ TEST(ElementLoadIntegrals, LoadIntegralsOfTheCurrentElementOnly) {
         }
     EXPECT_NEAR(sum, 0.75, 1e-12);
     for (int bad : {0, 3}) {
-        m.iel = bad;
+        c->pw().iel = bad;
         EXPECT_THROW(driver::m10elem(*c), fort::FatalStop) << bad;
     }
 }

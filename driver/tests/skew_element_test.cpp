@@ -136,7 +136,7 @@ TEST(SkewElementRotation, ShellElementOneAndTwoEntriesOnANode) {
         c->sel.fcas(i, 1) = f[i - 1];
         for (int j = 1; j <= 70; ++j) c->sel.kcas(i, j, 1) = K[i - 1][j - 1];
     }
-    m.iel = 1;
+    c->pw().iel = 1;
     driver::skew_element_shell(*c);
     // dense: entry 1 (node 3, element node 8), entry 2 (node 8, element node 3), entry 3 (node 3)
     for (const auto& [a0, R] : {std::pair{49, R1}, {53, R1}, {14, R2}, {18, R2}, {49, R3}, {53, R3}})
@@ -183,9 +183,9 @@ TEST(SkewElementRotation, FrameNodeWithVectorTriples) {
             c->fel.kpor(i, j, 2) = K2[i - 1][j - 1];
         }
     }
-    m.iel = 1;
+    c->pw().iel = 1;
     driver::skew_element_frame(*c);
-    m.iel = 2;
+    c->pw().iel = 2;
     driver::skew_element_frame(*c);
     for (int a0 : {12, 16, 20}) dense_turn(K1, f1, a0, R);  // element 1: node 2 is its node 2
     dense_turn(K2, f2, 0, R);                               // element 2: node 2 is its node 1

@@ -42,8 +42,8 @@ inline std::unique_ptr<Ctx> make_model(const std::vector<int>& ndofn, int ndofp 
     m.dc = 1e10;
     m.tol = 1e-10;
     m.itmax = 9;
-    m.sf.allocate(10);
-    m.dsf.allocate(10, 2);
+    cp->pw().sf.allocate(10);
+    cp->pw().dsf.allocate(10, 2);
     return cp;
 }
 
@@ -65,7 +65,7 @@ inline void add_elements(Ctx& c, int nel, int nelp, int notp) {
     m.xcasc.allocate(nel, 7, 10);
     m.xp.allocate(nelp, m.ndofp, notp);
     m.xpc.allocate(nelp, m.ndofp, notp);
-    for (auto* v : {&m.xieq, &m.sfpw, &m.dsfpw, &m.sfp, &m.dsfp}) v->allocate(notp);
+    for (auto* v : {&c.pw().xieq, &c.pw().sfpw, &c.pw().dsfpw, &c.pw().sfp, &c.pw().dsfp}) v->allocate(notp);
 }
 
 inline std::string tmpdir(const std::string& name) {

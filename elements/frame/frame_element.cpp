@@ -32,8 +32,8 @@ using detail::point_vectors;
 // b = a L2 + a^2 Q2) with respect to its amplitude (parameter ipar) and to the first components of
 // g1 and g2 (parameters 5 and 9).
 void mode_derivatives(Ctx& c, const ModeColumns& k, int row, int ipar) {
-    auto& w = c.fel;
-    const auto& t = c.fel.tfp;
+    auto& w = c.pw();
+    const auto& t = w.tfp;
     double g1[3], g2[3], g1p[3], g2p[3];
     point_vectors(c, g1, g2, g1p, g2p);
     const double V = t(row, k.amp), Vp = t(row, k.ampd);
@@ -68,7 +68,7 @@ void mode_derivatives(Ctx& c, const ModeColumns& k, int row, int ipar) {
 void rotate_block(const Ctx& c, double* X, int np) {
     double R[3][3];
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) R[i][j] = c.sel.base3(i + 1, j + 1);
+        for (int j = 0; j < 3; ++j) R[i][j] = c.pw().base3(i + 1, j + 1);
     for (int o : {0, 4, 8}) {
         for (int b = 0; b < np; ++b) {
             const double v0 = X[(o + 0) * np + b], v1 = X[(o + 1) * np + b], v2 = X[(o + 2) * np + b];
@@ -83,13 +83,14 @@ void rotate_block(const Ctx& c, double* X, int np) {
 }
 
 void rotate_vector(const Ctx& c, double* f) {
+    auto& w = c.pw();
     for (int o : {0, 4, 8}) {
         const double v0 = f[o], v1 = f[o + 1], v2 = f[o + 2];
-        for (int i = 0; i < 3; ++i) f[o + i] = c.sel.base3(i + 1, 1) * v0 + c.sel.base3(i + 1, 2) * v1 + c.sel.base3(i + 1, 3) * v2;
+        for (int i = 0; i < 3; ++i) f[o + i] = w.base3(i + 1, 1) * v0 + w.base3(i + 1, 2) * v1 + w.base3(i + 1, 3) * v2;
     }
 }
 
-void clear_section_sums(FrameElementState& w) {
+void clear_section_sums(PointWork& w) {
     for (auto* v : {&w.sMM, &w.sMN, &w.sNN, &w.sfM, &w.sfN}) std::fill(v->begin(), v->end(), 0.0);
 }
 
@@ -97,8 +98,8 @@ void clear_section_sums(FrameElementState& w) {
 // pairs (second node at or after the first) and nodes.
 void axial_point_to_element(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = c.fel;
-    const int np = w.np, notp = m.notp, N = notp * np, e = m.iel;
+    auto& w = c.pw();
+    const int np = w.np, notp = m.notp, N = notp * np, e = w.iel;
     for (int a = 0; a < np; ++a)
         for (int b = 0; b < a; ++b) {
             w.sMM[a * np + b] = w.sMM[b * np + a];
@@ -111,12 +112,12 @@ void axial_point_to_element(Ctx& c) {
     rotate_vector(c, w.sfN.data());
     double* K = c.fel.kpor.data() + static_cast<std::size_t>(e - 1) * N * N;
     double* f = c.fel.fpor.data() + static_cast<std::size_t>(e - 1) * N;
-    double* f2 = w.fpor2.data() + static_cast<std::size_t>(e - 1) * N;
+    double* f2 = c.fel.fpor2.data() + static_cast<std::size_t>(e - 1) * N;
     const double* MM = w.sMM.data();
     const double* MN = w.sMN.data();
     const double* NN = w.sNN.data();
     for (int k = 1; k <= notp; ++k) {
-        const double Lk = m.sfp(k), Dk = m.dsfp(k);
+        const double Lk = w.sfp(k), Dk = w.dsfp(k);
         for (int a = 0; a < np; ++a) {
             const double v = Lk * w.sfM[a] + Dk * w.sfN[a];
             f[(k - 1) * np + a] += v;
@@ -124,9 +125,9 @@ void axial_point_to_element(Ctx& c) {
         }
     }
     for (int l = 1; l <= notp; ++l) {
-        const double Ll = m.sfp(l), Dl = m.dsfp(l);
+        const double Ll = w.sfp(l), Dl = w.dsfp(l);
         for (int k = 1; k <= l; ++k) {
-            const double Lk = m.sfp(k), Dk = m.dsfp(k);
+            const double Lk = w.sfp(k), Dk = w.dsfp(k);
             const double LL = Lk * Ll, LD = Lk * Dl, DL = Dk * Ll, DD = Dk * Dl;
             for (int b = 0; b < np; ++b) {
                 double* col = K + static_cast<std::size_t>((l - 1) * np + b) * N + (k - 1) * np;
@@ -141,7 +142,7 @@ void axial_point_to_element(Ctx& c) {
 
 void gathp(Ctx& c) {
     auto& m = c.mdl;
-    const int e = m.iel, nd = m.ndofp;
+    const int e = c.pw().iel, nd = m.ndofp;
     for (int k = 1; k <= m.notp; ++k) {
         const int n = m.incp(e, k);
         const int s = m.nodpos(n, e);
@@ -160,8 +161,8 @@ void gathp(Ctx& c) {
 }
 
 void deforp(Ctx& c) {
-    auto& m = c.mdl;
-    auto& w = c.sel;
+    auto& m = c.pw();
+    auto& w = m;
     const auto& C = w.cgreen;
     w.egl(1) = (C(1, 1) - 1.0) / 2.0;
     w.egl(2) = (C(2, 2) - 1.0) / 2.0;
@@ -169,20 +170,20 @@ void deforp(Ctx& c) {
     w.egl(4) = (C(3, 3) - 1.0) / 2.0;
     w.egl(5) = C(1, 3) / 2.0;
     w.egl(6) = C(2, 3) / 2.0;
-    materials::evaluate_frame_point(c, m.iel, m.icam, m.igaxial, m.igauss, c.fel.tptp, C);
+    materials::evaluate_frame_point(c, m.iel, m.icam, m.igaxial, m.igauss, m.tptp, C);
 }
 
 void dadqe(Ctx& c) {
-    auto& w = c.fel;
-    const int mo = c.fcs.imodemp;
+    auto& w = c.pw();
+    const int mo = w.imodemp;
     double g1[3], g2[3], g1p[3], g2p[3], n[3], np[3], t1[3], t2[3];
     point_vectors(c, g1, g2, g1p, g2p);
     cross(g2, g1, n);
     cross(g2p, g1, t1);
     cross(g2, g1p, t2);
     for (int i = 0; i < 3; ++i) np[i] = t1[i] + t2[i];
-    const double W = c.sel.wfp1(13 + mo), Wp = w.wfp2(3 + mo);
-    const double om = c.sel.wfp1(11), omx = c.sel.wfp1(12), ome = c.sel.wfp1(13);
+    const double W = w.wfp1(13 + mo), Wp = w.wfp2(3 + mo);
+    const double om = w.wfp1(11), omx = w.wfp1(12), ome = w.wfp1(13);
     const ParamIndex pi{c.fcs.nmodemp};
     double* Ma = &w.dM[9 * (pi.warping(mo) - 1)];
     double* Na = &w.dN[9 * (pi.warping(mo) - 1)];
@@ -213,16 +214,16 @@ void dadqe(Ctx& c) {
 
 void dadqp(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = c.fel;
+    auto& w = c.pw();
     const auto& f = c.fcs;
     size_point_work(w, m.ndofp);
     std::fill(w.dM.begin(), w.dM.end(), 0.0);
     std::fill(w.dN.begin(), w.dN.end(), 0.0);
     double g1[3], g2[3], g1p[3], g2p[3];
     point_vectors(c, g1, g2, g1p, g2p);
-    const double x1 = m.ysec(1), x2 = m.ysec(2);
+    const double x1 = w.ysec(1), x2 = w.ysec(2);
     const double y1 = w.ysecd(1), y2 = w.ysecd(2), y3 = w.ysecd(3), y4 = w.ysecd(4);
-    const double a1 = c.sel.wfp1(1), a1p = c.sel.wfp1(2), a2p = c.sel.wfp1(3), a2 = c.sel.wfp1(7);
+    const double a1 = w.wfp1(1), a1p = w.wfp1(2), a2p = w.wfp1(3), a2 = w.wfp1(7);
     auto M = [&](int a) { return &w.dM[9 * (a - 1)]; };
     auto N = [&](int a) { return &w.dN[9 * (a - 1)]; };
     // 1. position; the quadratic coefficient pa and section vector pv..pv+3 of one of the two
@@ -245,42 +246,42 @@ void dadqp(Ctx& c) {
     section_vector(4, g1, g1p, a1, a1p, x2, y3, y2);
     section_vector(8, g2, g2p, a2, a2p, x1, y1, y4);
     // 2, 3. warping modes
-    const int s = m.itsec, t = m.itec;
+    const int s = w.itsec, t = w.itec;
     for (int mo = 1; mo <= f.nmodemp; ++mo) {
         double om = 0, omx = 0, ome = 0;
         for (int j = 1; j <= 10; ++j) {
             const double v = f.wmod3(s, f.incsec(s, t, j), mo);
-            om += m.sf(j) * v;
-            omx += m.dsf(j, 1) * v;
-            ome += m.dsf(j, 2) * v;
+            om += w.sf(j) * v;
+            omx += w.dsf(j, 1) * v;
+            ome += w.dsf(j, 2) * v;
         }
-        c.sel.wfp1(11) = om;
-        c.sel.wfp1(12) = omx;
-        c.sel.wfp1(13) = ome;
-        c.fcs.imodemp = mo;
+        w.wfp1(11) = om;
+        w.wfp1(12) = omx;
+        w.wfp1(13) = ome;
+        w.imodemp = mo;
         dadqe(c);
     }
     // 4. companion terms, 5. plane modes
     const ParamIndex pi{f.nmodemp};
     for (int mo = 2; mo <= f.nmodemp; ++mo) {
-        c.fel.imodpl = mo;
+        w.imodpl = mo;
         mode_derivatives(c, kCompanionCols, mo, pi.companion(mo));
     }
     for (int p = 1; p <= f.nmodpl; ++p) {
-        c.fel.imodpl = p;
+        w.imodpl = p;
         mode_derivatives(c, kPlaneCols, p, pi.plane(p));
     }
-    c.fel.idofm = 2 * f.nmodemp + 10;
+    w.idofm = 2 * f.nmodemp + 10;
 }
 
 void dcdqp(Ctx& c) {
-    auto& m = c.mdl;
-    auto& w = c.fel;
+    auto& m = c.pw();
+    auto& w = m;
     const int np = w.np;
     double Ft[3][3], Ai[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
-            Ft[i][j] = c.sel.fgrad(j + 1, i + 1);
+            Ft[i][j] = m.fgrad(j + 1, i + 1);
             Ai[i][j] = m.jac3inv(i + 1, j + 1);
         }
     auto strain = [&](const double* X, double* e) {
@@ -303,8 +304,8 @@ void dcdqp(Ctx& c) {
 }
 
 void forintp(Ctx& c, double wt) {
-    auto& w = c.fel;
-    const auto& t = c.mat.tens;
+    auto& w = c.pw();
+    const auto& t = w.tens;
     const double S[6] = {t(1), t(2), t(3), 2.0 * t(4), 2.0 * t(5), 2.0 * t(6)};
     for (int a = 0; a < w.np; ++a) {
         const double* eM = &w.eM[6 * a];
@@ -320,9 +321,9 @@ void forintp(Ctx& c, double wt) {
 }
 
 void d2cdqp(Ctx& c, double wt) {
-    auto& m = c.mdl;
-    auto& w = c.fel;
-    const auto& t = c.mat.tens;
+    auto& m = c.pw();
+    auto& w = m;
+    const auto& t = m.tens;
     const double S[3][3] = {{t(1), t(4), t(5)}, {t(4), t(2), t(6)}, {t(5), t(6), t(3)}};
     double Ai[3][3], AS[3][3];
     for (int i = 0; i < 3; ++i)
@@ -351,8 +352,8 @@ void d2cdqp(Ctx& c, double wt) {
 }
 
 void rigpor(Ctx& c) {
-    auto& w = c.fel;
-    const auto& D = c.mat.dtan;
+    auto& w = c.pw();
+    const auto& D = w.dtan;
     // Material matrix on the six strain components: shears stand in places 4-6 and again 7-9.
     for (int i = 1; i <= 6; ++i)
         for (int j = 1; j <= 6; ++j) {
@@ -417,30 +418,30 @@ void rigpor(Ctx& c) {
 void elport(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
-    auto& w = c.fel;
-    const int e = m.iel, nd = m.ndofp, notp = m.notp, N = nd * notp;
+    auto& w = c.pw();
+    const int e = w.iel, nd = m.ndofp, notp = m.notp, N = nd * notp;
     size_point_work(w, nd);
-    for (int r = 1; r <= N; ++r) w.fpor2(r, e) = 0.0;
+    for (int r = 1; r <= N; ++r) c.fel.fpor2(r, e) = 0.0;
     // 1-4. inertia and damping force of the current iterate
-    c.sel.fel.fill(0.0);
-    c.sel.vel1.fill(0.0);
+    w.fel.fill(0.0);
+    w.vel1.fill(0.0);
     gathp(c);
     const double cd = m.dampp(e), beta = d.beta, gama = d.gama, dt = d.dt;
     for (int k = 1; k <= notp; ++k)
         for (int a = 1; a <= nd; ++a) {
             const int r = (k - 1) * nd + a;
-            c.sel.vel1(r) = cd * m.rnpor(e, a, k) + (1.0 + cd * gama * dt) * (m.qpor(e, a, k) / beta / (dt * dt) - m.qnpor(e, a, k));
+            w.vel1(r) = cd * m.rnpor(e, a, k) + (1.0 + cd * gama * dt) * (m.qpor(e, a, k) / beta / (dt * dt) - m.qnpor(e, a, k));
         }
     for (int i = 1; i <= N; ++i) {
         double s = 0.0;
-        for (int j = 1; j <= N; ++j) s += c.fel.mep(i, j, e) * c.sel.vel1(j);
-        c.sel.fel(i) = s;
+        for (int j = 1; j <= N; ++j) s += c.fel.mep(i, j, e) * w.vel1(j);
+        w.fel(i) = s;
     }
     // 5. integration: axial points, then the section's triangles and points
     const int is = m.isecp(e);
     const int ntri = c.fcs.nelsec(is);
     for (int ig = 1; ig <= m.ng1; ++ig) {
-        m.igaxial = ig;
+        w.igaxial = ig;
         axial_point(c, m.zg1(ig));
         axial_frame(c);
         clear_section_sums(w);
@@ -449,7 +450,7 @@ void elport(Ctx& c) {
             for (int p = 1; p <= m.npga; ++p) {
                 section_point_geometry(c, p);
                 deforp(c);
-                const double wt = m.wA(p) * m.wg1(ig) * m.detj0;
+                const double wt = m.wA(p) * m.wg1(ig) * w.detj0;
                 dadqp(c);
                 dcdqp(c);
                 forintp(c, wt);
@@ -463,7 +464,7 @@ void elport(Ctx& c) {
     if (gama != 1.0) {
         const double f = (1.0 + cd * gama * dt) / beta / (dt * dt);
         for (int i = 1; i <= N; ++i) {
-            c.fel.fpor(i, e) += c.sel.fel(i);
+            c.fel.fpor(i, e) += w.fel(i);
             for (int j = i; j <= N; ++j) c.fel.kpor(i, j, e) += c.fel.mep(i, j, e) * f;
         }
     }
@@ -477,13 +478,14 @@ void elport(Ctx& c) {
 void rbcelp(Ctx& c) { driver::skew_element_frame(c); }
 
 void massp(Ctx& c) {
+    auto& pw = c.pw();
     auto& m = c.mdl;
-    const int e = m.iel, notp = m.notp, nd = m.ndofp;
+    const int e = pw.iel, notp = m.notp, nd = m.ndofp;
     const int is = m.isecp(e);
     // Per axial point: the density moments of the section (integrals of rho f_a f_b with
     // f = (1, x1, x2)), then spread over the node pairs with L_i L_j.
     for (int ig = 1; ig <= m.ng1; ++ig) {
-        m.igaxial = ig;
+        pw.igaxial = ig;
         axial_point(c, m.zg1(ig));
         axial_frame(c);
         double S[3][3] = {};
@@ -492,15 +494,15 @@ void massp(Ctx& c) {
             for (int p = 1; p <= m.npga; ++p) {
                 detail::set_section_point(c, p);
                 reference_at_section_point(c);
-                const double w = m.wA(p) * m.detj0 * c.fcs.rop(m.imat) * m.wg1(ig);
-                const double fa[3] = {1.0, m.ysec(1), m.ysec(2)};
+                const double w = m.wA(p) * pw.detj0 * c.fcs.rop(pw.imat) * m.wg1(ig);
+                const double fa[3] = {1.0, pw.ysec(1), pw.ysec(2)};
                 for (int al = 0; al < 3; ++al)
                     for (int be = 0; be < 3; ++be) S[al][be] += w * fa[al] * fa[be];
             }
         }
         for (int i = 1; i <= notp; ++i)
             for (int j = 1; j <= notp; ++j) {
-                const double ll = m.sfp(i) * m.sfp(j);
+                const double ll = pw.sfp(i) * pw.sfp(j);
                 for (int al = 1; al <= 3; ++al)
                     for (int be = 1; be <= 3; ++be) c.fel.mlp(3 * (j - 1) + al, 3 * (i - 1) + be, e) += ll * S[al - 1][be - 1];
             }
@@ -519,23 +521,23 @@ void massp(Ctx& c) {
 }
 
 void cauchp(Ctx& c) {
-    auto& m = c.mdl;
-    auto& t = c.mat.tens;
+    auto& w = c.pw();
+    auto& t = w.tens;
     shellel::push_forward(c, shellel::fgrad_determinant(c));
-    const auto& sc = c.sel.sigc;
+    const auto& sc = w.sigc;
     const double s6[6] = {sc(1, 1), sc(2, 2), sc(3, 3), sc(2, 1), sc(3, 1), sc(3, 2)};
     for (double v : s6)
         if (!std::isfinite(v))
-            model::stop_run(c, "frame element " + std::to_string(m.iel) + ", section triangle " + std::to_string(m.icam) +
-                                   ", point " + std::to_string(m.igauss) + ": the Cauchy stress is not finite");
+            model::stop_run(c, "frame element " + std::to_string(w.iel) + ", section triangle " + std::to_string(w.icam) +
+                                   ", point " + std::to_string(w.igauss) + ": the Cauchy stress is not finite");
     for (int k = 1; k <= 6; ++k) t(k) = s6[k - 1];
     auto& f = c.fcs;
-    f.sigp11(m.iel, m.igaxial, m.icam, m.igauss) = s6[0];
-    f.sigp22(m.iel, m.igaxial, m.icam, m.igauss) = s6[1];
-    f.sigp33(m.iel, m.igaxial, m.icam, m.igauss) = s6[2];
-    f.sigp12(m.iel, m.igaxial, m.icam, m.igauss) = s6[3];
-    f.sigp13(m.iel, m.igaxial, m.icam, m.igauss) = s6[4];
-    f.sigp23(m.iel, m.igaxial, m.icam, m.igauss) = s6[5];
+    f.sigp11(w.iel, w.igaxial, w.icam, w.igauss) = s6[0];
+    f.sigp22(w.iel, w.igaxial, w.icam, w.igauss) = s6[1];
+    f.sigp33(w.iel, w.igaxial, w.icam, w.igauss) = s6[2];
+    f.sigp12(w.iel, w.igaxial, w.icam, w.igauss) = s6[3];
+    f.sigp13(w.iel, w.igaxial, w.icam, w.igauss) = s6[4];
+    f.sigp23(w.iel, w.igaxial, w.icam, w.igauss) = s6[5];
 }
 
 }  // namespace frameel

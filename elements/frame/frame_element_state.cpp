@@ -1,6 +1,7 @@
 #include "elements/frame/frame_element_state.hpp"
 
 #include "model/model_state.hpp"
+#include "model/point_work.hpp"
 
 namespace frameel {
 
@@ -14,21 +15,25 @@ void allocate_frame_element_state(FrameElementState& s, const model::ModelState&
     s.fpor2.allocate(nbp, nelp);
     s.mep.allocate(nbp, nbp, nelp);
     s.mlp.allocate(3 * notp, 3 * notp, nelp);
-    s.wkf1.allocate(nd + 1, notp);
-    s.wkf2.allocate(nd, notp);
-    size_point_work(s, static_cast<int>(nd));
 }
 
-void size_point_work(FrameElementState& s, int ndofp) {
-    if (s.np == ndofp) return;
-    s.np = ndofp;
+void allocate_frame_point_work(PointWork& w, const model::ModelState& m) {
+    const long notp = m.notp, nd = m.ndofp;
+    w.wkf1.allocate(nd + 1, notp);
+    w.wkf2.allocate(nd, notp);
+    size_point_work(w, static_cast<int>(nd));
+}
+
+void size_point_work(PointWork& w, int ndofp) {
+    if (w.np == ndofp) return;
+    w.np = ndofp;
     const std::size_t n = static_cast<std::size_t>(ndofp);
-    for (auto* v : {&s.dM, &s.dN}) v->assign(9 * n, 0.0);
-    for (auto* v : {&s.eM, &s.eN}) v->assign(6 * n, 0.0);
-    for (auto* v : {&s.uM, &s.uN, &s.vM, &s.vN}) v->assign(16 * n, 0.0);
-    for (auto* v : {&s.vMT, &s.vNT}) v->assign(15 * n, 0.0);
-    for (auto* v : {&s.sMM, &s.sMN, &s.sNN}) v->assign(n * n, 0.0);
-    for (auto* v : {&s.sfM, &s.sfN}) v->assign(n, 0.0);
+    for (auto* v : {&w.dM, &w.dN}) v->assign(9 * n, 0.0);
+    for (auto* v : {&w.eM, &w.eN}) v->assign(6 * n, 0.0);
+    for (auto* v : {&w.uM, &w.uN, &w.vM, &w.vN}) v->assign(16 * n, 0.0);
+    for (auto* v : {&w.vMT, &w.vNT}) v->assign(15 * n, 0.0);
+    for (auto* v : {&w.sMM, &w.sMN, &w.sNN}) v->assign(n * n, 0.0);
+    for (auto* v : {&w.sfM, &w.sfN}) v->assign(n, 0.0);
 }
 
 }  // namespace frameel

@@ -31,14 +31,14 @@ struct SectionField {
     double v = 0, dx = 0, de = 0;
 };
 
-inline SectionField section_field(const model::ModelState& m, const fort::Arr3<double>& a, int s, const int nodes[10],
+inline SectionField section_field(const PointWork& w, const fort::Arr3<double>& a, int s, const int nodes[10],
                                   int mode) {
     SectionField f;
     for (int j = 1; j <= 10; ++j) {
         const double x = a(s, nodes[j - 1], mode);
-        f.v += m.sf(j) * x;
-        f.dx += m.dsf(j, 1) * x;
-        f.de += m.dsf(j, 2) * x;
+        f.v += w.sf(j) * x;
+        f.dx += w.dsf(j, 1) * x;
+        f.de += w.dsf(j, 2) * x;
     }
     return f;
 }
@@ -48,9 +48,9 @@ inline void triangle_nodes(const Ctx& c, int s, int t, int nodes[10]) {
 }
 
 void mode_term(Ctx& c, const ModeColumns& k) {
-    auto& w = c.fel;
-    const auto& t = c.fel.tfp;
-    const int r = c.fel.imodpl;
+    auto& w = c.pw();
+    const auto& t = w.tfp;
+    const int r = w.imodpl;
     double g1[3], g2[3], g1p[3], g2p[3];
     point_vectors(c, g1, g2, g1p, g2p);
     const double a = t(r, k.amp), f = t(r, k.ampd);
@@ -68,46 +68,49 @@ void mode_term(Ctx& c, const ModeColumns& k) {
 }
 
 inline void add_mode_term(Ctx& c) {
-    auto& w = c.fel;
+    auto& w = c.pw();
     for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) c.mdl.jac3c(i, j) += w.tpl33(j, i);
+        for (int j = 1; j <= 3; ++j) w.jac3c(i, j) += w.tpl33(j, i);
 }
 
 }  // namespace
 
 void zerap(Ctx& c) {
+    auto& w = c.pw();
     auto& m = c.mdl;
-    model::lagrange_stepwise(m.notp, m.xieq.data(), m.xi, m.sfpw.data(), m.dsfpw.data());
+    model::lagrange_stepwise(m.notp, w.xieq.data(), w.xi, w.sfpw.data(), w.dsfpw.data());
     for (int i = 1; i <= m.notp; ++i) {
-        m.sfp(i) = m.sfpw(i);
-        m.dsfp(i) = m.dsfpw(i);
+        w.sfp(i) = w.sfpw(i);
+        w.dsfp(i) = w.dsfpw(i);
     }
 }
 
 void axial_point(Ctx& c, double s) {
-    model::noslag(c.mdl);
-    c.mdl.xi = s;
+    auto& w = c.pw();
+    model::noslag(c.mdl, w);
+    w.xi = s;
     zerap(c);
 }
 
 void station_point(Ctx& c, int k) {
+    auto& w = c.pw();
     auto& m = c.mdl;
-    model::noslag(m);
-    m.xi = m.xieq(k);
-    model::lagrange_by_ratios(m.notp, m.xieq.data(), m.xi, m.sfp.data(), m.dsfp.data());
+    model::noslag(m, w);
+    w.xi = w.xieq(k);
+    model::lagrange_by_ratios(m.notp, w.xieq.data(), w.xi, w.sfp.data(), w.dsfp.data());
 }
 
 void axial_frame(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = c.fel;
-    const int e = m.iel, notp = m.notp, nd = m.ndofp;
+    auto& w = c.pw();
+    const int e = w.iel, notp = m.notp, nd = m.ndofp;
     // 1. axis tangent
     double t[3] = {0, 0, 0};
     for (int k = 1; k <= notp; ++k)
-        for (int i = 0; i < 3; ++i) t[i] += m.dsfp(k) * m.xp(e, i + 1, k);
+        for (int i = 0; i < 3; ++i) t[i] += w.dsfp(k) * m.xp(e, i + 1, k);
     for (int i = 1; i <= 3; ++i) {
-        m.tang(i, 1) = t[i - 1];
-        m.tang(i, 2) = 0.0;
+        w.tang(i, 1) = t[i - 1];
+        w.tang(i, 2) = 0.0;
     }
     // 2. key-node vector from the element's second node
     const int p = m.pa(e);
@@ -134,34 +137,34 @@ void axial_frame(Ctx& c) {
         model::stop_run(c, "frame element " + std::to_string(e) + ": key node " + std::to_string(p) +
                                " lies on the element's axis, so it orients no section axes");
     for (int i = 1; i <= 3; ++i) {
-        c.sel.base3(i, 1) = e1[i - 1];
-        c.sel.base3(i, 2) = c2[i - 1];
-        c.sel.base3(i, 3) = c3[i - 1];
+        w.base3(i, 1) = e1[i - 1];
+        w.base3(i, 2) = c2[i - 1];
+        w.base3(i, 3) = c3[i - 1];
     }
     // 4. node basis: base3 on the three vector triples, one elsewhere
-    c.sel.base0.fill(0.0);
+    w.base0.fill(0.0);
     for (int o : {0, 4, 8})
         for (int i = 1; i <= 3; ++i)
-            for (int j = 1; j <= 3; ++j) c.sel.base0(o + i, o + j) = c.sel.base3(i, j);
-    c.sel.base0(4, 4) = 1.0;
-    c.sel.base0(8, 8) = 1.0;
-    for (int j = 12; j <= nd; ++j) c.sel.base0(j, j) = 1.0;
+            for (int j = 1; j <= 3; ++j) w.base0(o + i, o + j) = w.base3(i, j);
+    w.base0(4, 4) = 1.0;
+    w.base0(8, 8) = 1.0;
+    for (int j = 12; j <= nd; ++j) w.base0(j, j) = 1.0;
     // 5. reference and current parameters in the local basis (base0^T times the node's vector)
     for (int k = 1; k <= notp; ++k) {
         for (int j = 1; j <= nd; ++j) {
-            c.fel.wkf2(j, k) = m.xp(e, j, k);
-            c.fel.wkf1(j, k) = m.xpc(e, j, k);
+            w.wkf2(j, k) = m.xp(e, j, k);
+            w.wkf1(j, k) = m.xpc(e, j, k);
         }
-        c.fel.wkf1(nd + 1, k) = 0.0;
+        w.wkf1(nd + 1, k) = 0.0;
         for (int o : {0, 4, 8})
             for (int j = 1; j <= 3; ++j) {
                 double s2 = 0.0, s1 = 0.0;
                 for (int i = 1; i <= 3; ++i) {
-                    s2 += c.sel.base3(i, j) * m.xp(e, o + i, k);
-                    s1 += c.sel.base3(i, j) * m.xpc(e, o + i, k);
+                    s2 += w.base3(i, j) * m.xp(e, o + i, k);
+                    s1 += w.base3(i, j) * m.xpc(e, o + i, k);
                 }
-                c.fel.wkf2(o + j, k) = s2;
-                c.fel.wkf1(o + j, k) = s1;
+                w.wkf2(o + j, k) = s2;
+                w.wkf1(o + j, k) = s1;
             }
     }
     // axial values of both configurations
@@ -170,81 +173,81 @@ void axial_frame(Ctx& c) {
     const int nme = c.fcs.nmodemp, npl = c.fcs.nmodpl;
     const ParamIndex pi{nme};
     for (int k = 1; k <= notp; ++k) {
-        const double L = m.sfp(k), D = m.dsfp(k);
+        const double L = w.sfp(k), D = w.dsfp(k);
         for (int i = 0; i < 3; ++i) {
-            a.x0p[i] += D * c.fel.wkf2(1 + i, k);
-            a.g10[i] += L * c.fel.wkf2(5 + i, k);
-            a.g10p[i] += D * c.fel.wkf2(5 + i, k);
-            a.g20[i] += L * c.fel.wkf2(9 + i, k);
-            a.g20p[i] += D * c.fel.wkf2(9 + i, k);
-            a.xcp[i] += D * c.fel.wkf1(1 + i, k);
-            a.g1[i] += L * c.fel.wkf1(5 + i, k);
-            a.g1p[i] += D * c.fel.wkf1(5 + i, k);
-            a.g2[i] += L * c.fel.wkf1(9 + i, k);
-            a.g2p[i] += D * c.fel.wkf1(9 + i, k);
+            a.x0p[i] += D * w.wkf2(1 + i, k);
+            a.g10[i] += L * w.wkf2(5 + i, k);
+            a.g10p[i] += D * w.wkf2(5 + i, k);
+            a.g20[i] += L * w.wkf2(9 + i, k);
+            a.g20p[i] += D * w.wkf2(9 + i, k);
+            a.xcp[i] += D * w.wkf1(1 + i, k);
+            a.g1[i] += L * w.wkf1(5 + i, k);
+            a.g1p[i] += D * w.wkf1(5 + i, k);
+            a.g2[i] += L * w.wkf1(9 + i, k);
+            a.g2p[i] += D * w.wkf1(9 + i, k);
         }
-        a.a1 += L * c.fel.wkf1(4, k);
-        a.a1p += D * c.fel.wkf1(4, k);
-        a.a2 += L * c.fel.wkf1(8, k);
-        a.a2p += D * c.fel.wkf1(8, k);
+        a.a1 += L * w.wkf1(4, k);
+        a.a1p += D * w.wkf1(4, k);
+        a.a2 += L * w.wkf1(8, k);
+        a.a2p += D * w.wkf1(8, k);
         for (int mm = 1; mm <= nme; ++mm) {
-            a.w[mm] += L * c.fel.wkf1(pi.warping(mm), k);
-            a.wp[mm] += D * c.fel.wkf1(pi.warping(mm), k);
+            a.w[mm] += L * w.wkf1(pi.warping(mm), k);
+            a.wp[mm] += D * w.wkf1(pi.warping(mm), k);
         }
         for (int mm = 2; mm <= nme; ++mm) {
-            a.v[mm] += L * c.fel.wkf1(pi.companion(mm), k);
-            a.vp[mm] += D * c.fel.wkf1(pi.companion(mm), k);
+            a.v[mm] += L * w.wkf1(pi.companion(mm), k);
+            a.vp[mm] += D * w.wkf1(pi.companion(mm), k);
         }
         for (int q = 1; q <= npl; ++q) {
-            a.p[q] += L * c.fel.wkf1(pi.plane(q), k);
-            a.pp[q] += D * c.fel.wkf1(pi.plane(q), k);
+            a.p[q] += L * w.wkf1(pi.plane(q), k);
+            a.pp[q] += D * w.wkf1(pi.plane(q), k);
         }
     }
 }
 
 void reference_at_section_point(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = c.fel;
+    auto& w = c.pw();
     const auto& f = c.fcs;
-    m.itsec = m.isecp(m.iel);
-    const int s = m.itsec;
+    w.itsec = m.isecp(w.iel);
+    const int s = w.itsec;
     double y1 = 0, y2 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, tp = 0;
     for (int j = 1; j <= 10; ++j) {
-        const int n = f.incsec(s, m.itec, j);
+        const int n = f.incsec(s, w.itec, j);
         const double x1 = f.x1sec(s, n), x2 = f.x2sec(s, n);
-        y1 += m.sf(j) * x1;
-        y2 += m.sf(j) * x2;
-        d1 += m.dsf(j, 1) * x1;
-        d2 += m.dsf(j, 2) * x2;
-        d3 += m.dsf(j, 1) * x2;
-        d4 += m.dsf(j, 2) * x1;
-        tp += m.sf(j) * f.tport(s, n);
+        y1 += w.sf(j) * x1;
+        y2 += w.sf(j) * x2;
+        d1 += w.dsf(j, 1) * x1;
+        d2 += w.dsf(j, 2) * x2;
+        d3 += w.dsf(j, 1) * x2;
+        d4 += w.dsf(j, 2) * x1;
+        tp += w.sf(j) * f.tport(s, n);
     }
-    m.ysec(1) = y1;
-    m.ysec(2) = y2;
+    w.ysec(1) = y1;
+    w.ysec(2) = y2;
     w.ysecd(1) = d1;
     w.ysecd(2) = d2;
     w.ysecd(3) = d3;
     w.ysecd(4) = d4;
-    c.fel.tptp = tp;
+    w.tptp = tp;
     const AxialValues& a = w.ax;
-    for (int i = 1; i <= 3; ++i) c.sel.xpt(i) = a.g10[i - 1];
-    c.sel.xpt(5) = a.g20[0];
-    c.fel.wfp3(3) = a.g20[1];
-    c.fel.wfp3(2) = a.g20[2];
+    for (int i = 1; i <= 3; ++i) w.xpt(i) = a.g10[i - 1];
+    w.xpt(5) = a.g20[0];
+    w.wfp3(3) = a.g20[1];
+    w.wfp3(2) = a.g20[2];
     for (int i = 1; i <= 3; ++i) {
-        m.jac3(i, 1) = a.x0p[i - 1] + y2 * a.g10p[i - 1] + y1 * a.g20p[i - 1];
-        m.jac3(i, 2) = a.g10[i - 1] * d3 + a.g20[i - 1] * d1;
-        m.jac3(i, 3) = a.g10[i - 1] * d2 + a.g20[i - 1] * d4;
+        w.jac3(i, 1) = a.x0p[i - 1] + y2 * a.g10p[i - 1] + y1 * a.g20p[i - 1];
+        w.jac3(i, 2) = a.g10[i - 1] * d3 + a.g20[i - 1] * d1;
+        w.jac3(i, 3) = a.g10[i - 1] * d2 + a.g20[i - 1] * d4;
     }
-    m.jaxis = std::sqrt(m.jac3(1, 1) * m.jac3(1, 1) + m.jac3(2, 1) * m.jac3(2, 1) + m.jac3(3, 1) * m.jac3(3, 1));
-    m.detj0 = det3(m.jac3);
-    if (!(m.detj0 > 0.0)) {
+    w.jaxis = std::sqrt(w.jac3(1, 1) * w.jac3(1, 1) + w.jac3(2, 1) * w.jac3(2, 1) + w.jac3(3, 1) * w.jac3(3, 1));
+    w.detj0 = det3(w.jac3);
+    if (!(w.detj0 > 0.0)) {
         const char* text = "jac negativo A0p - verifique dimensão da ligação entre elementos ou linta de tipo de elemento";
-        c.io.con().list({text, m.iel, m.detj0, m.i});
+        c.io.con().list({text, w.iel, w.detj0, m.i});
         c.io.flush_all();
-        throw fort::FatalStop(std::string(text) + ": frame element " + std::to_string(m.iel) + ", section triangle " +
-                              std::to_string(m.itec) + ", reference Jacobian determinant " + std::to_string(m.detj0));
+        throw fort::FatalStop(std::string(text) + ": frame element " + std::to_string(w.iel) + ", section triangle " +
+                              std::to_string(w.itec) + ", reference Jacobian determinant " + std::to_string(w.detj0));
     }
 }
 
@@ -258,46 +261,46 @@ void termpl2(Ctx& c) { mode_term(c, kCompanionCols); }
 
 void jac1p(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = c.fel;
+    auto& w = c.pw();
     auto& fe = w;
     const auto& f = c.fcs;
     const AxialValues& a = w.ax;
-    const double x1 = m.ysec(1), x2 = m.ysec(2);
+    const double x1 = w.ysec(1), x2 = w.ysec(2);
     // 1. axial interpolants into the point tables
     for (int i = 1; i <= 3; ++i) {
-        c.sel.xpt(i) = a.g1[i - 1];
-        c.sel.wfp1(3 + i) = a.g1p[i - 1];
-        c.sel.wfp1(7 + i) = a.g2p[i - 1];
+        w.xpt(i) = a.g1[i - 1];
+        w.wfp1(3 + i) = a.g1p[i - 1];
+        w.wfp1(7 + i) = a.g2p[i - 1];
     }
-    c.sel.xpt(5) = a.g2[0];
+    w.xpt(5) = a.g2[0];
     fe.wfp3(3) = a.g2[1];
     fe.wfp3(2) = a.g2[2];
-    c.sel.wfp1(1) = a.a1;
-    c.sel.wfp1(2) = a.a1p;
-    c.sel.wfp1(3) = a.a2p;
-    c.sel.wfp1(7) = a.a2;
+    w.wfp1(1) = a.a1;
+    w.wfp1(2) = a.a1p;
+    w.wfp1(3) = a.a2p;
+    w.wfp1(7) = a.a2;
     // 2, 3. basic field
     const double f1 = 1.0 + 2.0 * a.a1 * x2, f2 = 1.0 + 2.0 * a.a2 * x1;
     const double y3 = w.ysecd(3), y1 = w.ysecd(1), y2 = w.ysecd(2), y4 = w.ysecd(4);
     for (int i = 0; i < 3; ++i) {
-        m.jac3c(i + 1, 1) = a.xcp[i] + x2 * a.g1p[i] + x1 * a.g2p[i] + x2 * x2 * (a.a1p * a.g1[i] + a.a1 * a.g1p[i]) +
+        w.jac3c(i + 1, 1) = a.xcp[i] + x2 * a.g1p[i] + x1 * a.g2p[i] + x2 * x2 * (a.a1p * a.g1[i] + a.a1 * a.g1p[i]) +
                             x1 * x1 * (a.a2p * a.g2[i] + a.a2 * a.g2p[i]);
-        m.jac3c(i + 1, 2) = f1 * a.g1[i] * y3 + f2 * a.g2[i] * y1;
-        m.jac3c(i + 1, 3) = f1 * a.g1[i] * y2 + f2 * a.g2[i] * y4;
+        w.jac3c(i + 1, 2) = f1 * a.g1[i] * y3 + f2 * a.g2[i] * y1;
+        w.jac3c(i + 1, 3) = f1 * a.g1[i] * y2 + f2 * a.g2[i] * y4;
     }
     // 4, 5, 6. section type, tables, warping amplitudes
-    m.itsec = m.isecp(m.iel);
-    const int s = m.itsec;
+    w.itsec = m.isecp(w.iel);
+    const int s = w.itsec;
     const int nme = f.nmodemp, npl = f.nmodpl;
     for (int k = 1; k <= 32; ++k) w.wfp2(k) = 0.0;
-    for (int k = 14; k <= 40; ++k) c.sel.wfp1(k) = 0.0;
+    for (int k = 14; k <= 40; ++k) w.wfp1(k) = 0.0;
     fe.wfp3(1) = 0.0;
     for (int mm = 1; mm <= nme; ++mm) {
-        c.sel.wfp1(13 + mm) = a.w[mm];
+        w.wfp1(13 + mm) = a.w[mm];
         w.wfp2(3 + mm) = a.wp[mm];
     }
     int nodes[10];
-    triangle_nodes(c, s, m.itec, nodes);
+    triangle_nodes(c, s, w.itec, nodes);
     // 7. warping along n = g2 x g1
     if (nme >= 1) {
         double n[3], np[3], t1[3], t2[3];
@@ -306,12 +309,12 @@ void jac1p(Ctx& c) {
         cross(a.g2, a.g1p, t2);
         for (int i = 0; i < 3; ++i) np[i] = t1[i] + t2[i];
         for (int mm = 1; mm <= nme; ++mm) {
-            const SectionField om = section_field(m, f.wmod3, s, nodes, mm);
+            const SectionField om = section_field(w, f.wmod3, s, nodes, mm);
             const double W = a.w[mm], Wp = a.wp[mm];
             for (int i = 0; i < 3; ++i) {
-                m.jac3c(i + 1, 1) += (Wp * n[i] + W * np[i]) * om.v;
-                m.jac3c(i + 1, 2) += W * n[i] * om.dx;
-                m.jac3c(i + 1, 3) += W * n[i] * om.de;
+                w.jac3c(i + 1, 1) += (Wp * n[i] + W * np[i]) * om.v;
+                w.jac3c(i + 1, 2) += W * n[i] * om.dx;
+                w.jac3c(i + 1, 3) += W * n[i] * om.de;
             }
         }
     }
@@ -321,8 +324,8 @@ void jac1p(Ctx& c) {
         for (int r = 1; r <= rows; ++r) fe.tfp(r, col) = 0.0;
     // 10. companion terms of warping modes 2..nmodemp
     for (int mm = 2; mm <= nme; ++mm) {
-        const SectionField w1 = section_field(m, f.wmodp1, s, nodes, mm), w2 = section_field(m, f.wmodp2, s, nodes, mm),
-                           w3 = section_field(m, f.wmodp3, s, nodes, mm), w4 = section_field(m, f.wmodp4, s, nodes, mm);
+        const SectionField w1 = section_field(w, f.wmodp1, s, nodes, mm), w2 = section_field(w, f.wmodp2, s, nodes, mm),
+                           w3 = section_field(w, f.wmodp3, s, nodes, mm), w4 = section_field(w, f.wmodp4, s, nodes, mm);
         fe.tfp(mm, 15) = a.v[mm];
         fe.tfp(mm, 16) = a.vp[mm];
         fe.tfp(mm, 17) = w3.v;
@@ -343,8 +346,8 @@ void jac1p(Ctx& c) {
     }
     // 11. plane modes
     for (int p = 1; p <= npl; ++p) {
-        const SectionField q1 = section_field(m, f.cyp1, s, nodes, p), q2 = section_field(m, f.cyp2, s, nodes, p),
-                           l1 = section_field(m, f.by2, s, nodes, p), l2 = section_field(m, f.by1, s, nodes, p);
+        const SectionField q1 = section_field(w, f.cyp1, s, nodes, p), q2 = section_field(w, f.cyp2, s, nodes, p),
+                           l1 = section_field(w, f.by2, s, nodes, p), l2 = section_field(w, f.by1, s, nodes, p);
         fe.tfp(p, 1) = q1.v;
         fe.tfp(p, 2) = q2.v;
         fe.tfp(p, 3) = l1.v;
@@ -364,12 +367,12 @@ void jac1p(Ctx& c) {
         add_mode_term(c);
     }
     // 12. the current configuration must keep its orientation
-    const double det = det3(m.jac3c);
+    const double det = det3(w.jac3c);
     if (!(det > 0.0) || !std::isfinite(det)) {
-        c.io.con().list({"jacb negativo afp", c.drv.ia, m.iel, det, m.icam, m.igauss});
+        c.io.con().list({"jacb negativo afp", c.drv.ia, w.iel, det, w.icam, w.igauss});
         c.io.flush_all();
-        throw fort::FatalStop("jacb negativo afp: frame element " + std::to_string(m.iel) + ", section triangle " +
-                              std::to_string(m.icam) + ", point " + std::to_string(m.igauss) +
+        throw fort::FatalStop("jacb negativo afp: frame element " + std::to_string(w.iel) + ", section triangle " +
+                              std::to_string(w.icam) + ", point " + std::to_string(w.igauss) +
                               ", current Jacobian determinant " + std::to_string(det));
     }
 }

@@ -2,10 +2,10 @@
 // current mapping at a section point, the element driver (forces and tangent), mass matrix, Cauchy
 // stress and the skew-support rotation of the element's rows.
 //
-// Calling convention: the caller sets the current items in c.mdl (iel, icam, itec, imat, igaxial,
-// igauss, xi, eta, ...) and the kernels leave their results in module storage (c.mdl, c.fel, and
-// c.sel for the basis shared with the shell kernels). Each declaration says what it reads and
-// what it leaves.
+// Calling convention: the caller sets the current item in the work area c.pw() (iel, icam, itec,
+// imat, igaxial, igauss, xi, eta, ...) and the kernels leave their results there. Unless a line
+// says otherwise, "reads" and "leaves" name members of the work area; model, section and element
+// tables are named as such.
 #pragma once
 #include "model/context.hpp"
 
@@ -21,76 +21,96 @@ struct ParamIndex {
 };
 
 // ---- axial interpolation
-// Lagrange values and derivatives of the notp element nodes (xieq) at the axial coordinate in
-// c.mdl.xi, into sfpw, dsfpw and their copies sfp, dsfp.
+// Reads xi and xieq (the notp element nodes). Leaves the Lagrange values and derivatives in sfpw,
+// dsfpw and their copies sfp, dsfp.
 void zerap(Ctx& c);
-// Sets xieq to the element's node coordinates and evaluates zerap at axial coordinate s.
+// Leaves xieq (the element's node coordinates), xi = s and zerap's sfp, dsfp, sfpw, dsfpw.
 void axial_point(Ctx& c, double s);
 // The same at element node k, with the Lagrange functions formed as products of ratios (the
-// stations of the stress recovery).
+// stations of the stress recovery): leaves xieq, xi = xieq(k), sfp, dsfp.
 void station_point(Ctx& c, int k);
 
-// ---- reference geometry (element iel, triangle itec; sfp/dsfp and sf/dsf of the point)
-// Leaves tang, base3, base0, wkf2, wkf1, itsec, ysec, ysecd, tptp, the reference section vectors
-// in c.sel.xpt and wfp3, jac3 = A0, jaxis and detj0; stops the run on detj0 not positive.
+// ---- reference geometry
+// Reads iel, itec, sfp, dsfp, sf, dsf and the element's xp, xpc, pa, pb, section tables. Leaves
+// tang, base3, base0, wkf2, wkf1, ax, itsec, ysec, ysecd, tptp, the reference section vectors in
+// xpt and wfp3, jac3 = A0, jaxis and detj0; stops the run on detj0 not positive.
 void jac0p(Ctx& c);
-// The part of jac0p that depends on the axial point only: tangent, basis, base0, wkf2, wkf1 and the
-// axial values of the reference and current configuration (frame_work(c).ax).
+// The part of jac0p that depends on the axial point only. Reads iel, sfp, dsfp and the element's
+// xp, xpc, pa, pb. Leaves tang, base3, base0, wkf2, wkf1 and the axial values of the reference and
+// current configuration (ax).
 void axial_frame(Ctx& c);
-// The part that depends on the section point, after axial_frame at the same axial point.
+// The part that depends on the section point, after axial_frame at the same axial point. Reads
+// iel, itec, sf, dsf, ax. Leaves itsec, ysec, ysecd, tptp, xpt, wfp3, jac3, jaxis, detj0.
 void reference_at_section_point(Ctx& c);
 
 // ---- current mapping
-// Leaves jac3c = A1, itsec and the point tables c.sel.xpt, wfp3, c.sel.wfp1, wfp2, tfp; stops the
-// run when the determinant of A1 is not positive or not finite. jac1p reads the axial values of axial_frame.
+// Reads iel, itec, icam, igauss, ysec, ysecd, sf, dsf and the axial values ax of axial_frame.
+// Leaves jac3c = A1, itsec, imodpl, tpl33 and the point tables xpt, wfp3, wfp1, wfp2, tfp; stops
+// the run when the determinant of A1 is not positive or not finite.
 void jac1p(Ctx& c);
-// Mode terms of plane mode fel.imodpl (termpl1) and of the companion term of warping mode
-// fel.imodpl (termpl2) into tpl33, transposed.
+// Mode terms of plane mode imodpl (termpl1) and of the companion term of warping mode imodpl
+// (termpl2). Read tfp, xpt, wfp1, wfp3. Leave tpl33, transposed.
 void termpl1(Ctx& c);
 void termpl2(Ctx& c);
-// Point p of triangle table A after axial_frame: shape functions, A0, A1 and, through the shell's
-// gradef (one routine for both elements), F and C in c.sel.fgrad, c.sel.cgreen and jac3inv.
+// Point p of triangle table A after axial_frame. Reads iel, itec, ax. Leaves igauss, xi, eta,
+// zeta, sf, dsf, what reference_at_section_point and jac1p leave and, through the shell's gradef
+// (one routine for both elements), jac3inv, fgrad and cgreen.
 void section_point_geometry(Ctx& c, int p);
 
 // ---- element driver
-// Gathers the element's nodal parameters: qpor, xpc, qnpor, rnpor.
+// Gathers the nodal parameters of element iel from the model's qcur, rn, qn. Leaves the element's
+// own qpor, xpc, qnpor, rnpor.
 void gathp(Ctx& c);
-// Strain and stress of the current section point from c.sel.cgreen: c.sel.egl, epsgl, deps, tens,
-// ddet, dtan.
+// Strain and stress of the current section point. Reads cgreen, tptp, iel, icam, igaxial, igauss
+// and the point's material history (hisp1, hisp2, eref_p, updated when ia > 2). Leaves egl, epsgl,
+// deps, tens, dmat1, ddet, dtan and the curve tables of the material.
 void deforp(Ctx& c);
 // Node-independent derivatives of A1 at the section point: dA1/dq(a, k) = L_k M_a + D_k N_a.
+// Reads xpt, wfp1, wfp2, wfp3, tfp, ysec, ysecd, sf, dsf, itsec, itec. Leaves dM, dN, wfp1(11..13),
+// imodemp, imodpl, idofm.
 void dadqp(Ctx& c);
-// The terms of warping mode c.fcs.imodemp (omega and its derivatives in c.sel.wfp1(11..13)).
+// The terms of warping mode imodemp. Reads omega and its derivatives in wfp1(11..13), xpt, wfp1,
+// wfp2, wfp3. Adds into dM, dN.
 void dadqe(Ctx& c);
-// Strain rows of M_a and N_a at the point (B-matrix form).
+// Strain rows of M_a and N_a at the point (B-matrix form). Reads dM, dN, fgrad, jac3inv. Leaves
+// eM, eN.
 void dcdqp(Ctx& c);
-// Internal force of the point, weighted, into the section sums of M and N.
+// Internal force of the point, weighted by w. Reads tens, eM, eN. Adds into the section sums sfM,
+// sfN.
 void forintp(Ctx& c, double w);
 // Initial-stress weight W = A0^-1 S A0^-T of the point and the vectors vec(M_a W), vec(N_a W).
+// Reads tens, jac3inv, dM, dN. Leaves wgeo, wpoint = w and the stress parts of uM, uN, vM, vN.
 void d2cdqp(Ctx& c, double w);
-// Material and initial-stress block of the point into the section sums.
+// Material and initial-stress block of the point. Reads dtan, eM, eN, wpoint and the vectors of
+// d2cdqp. Leaves d6, the material parts of uM, uN, vM, vN, and vMT, vNT; adds into the section sums
+// sMM, sMN, sNN.
 void rigpor(Ctx& c);
-// Frame element iel: kpor, fpor, fpor2 (added into; the caller zeroes them every pass).
+// Frame element iel. Reads iel and the element's mep, dampp and the Newmark constants. Adds into
+// the element's kpor, fpor (the caller zeroes them every pass) and sets its fpor2; updates the
+// element's point histories when ia > 2. Leaves vel1, fel, the section sums and the values of the
+// last point.
 void elport(Ctx& c);
-// Consistent mass matrix of element iel: mlp and mep.
+// Consistent mass matrix of element iel. Reads iel. Leaves the element's mlp and mep and the values
+// of the last point.
 void massp(Ctx& c);
-// Cauchy stress of the current point from c.sel.fgrad and tens into tens(1..6) and sigp (c.sel.sigc,
-// c.sel.sigt on the way).
+// Cauchy stress of the current point. Reads fgrad, tens, iel, igaxial, icam, igauss. Leaves
+// tens(1..6), sigc, sigt and the section's sigp11..sigp23 of the point.
 void cauchp(Ctx& c);
 // kpor and fpor of element iel turned into the axes of the skew supports at its nodes, as the
-// driver turns those nodes (the shared 3 x 3 block rotation).
+// driver turns those nodes (the shared 3 x 3 block rotation). Reads iel.
 void rbcelp(Ctx& c);
 
 // ---- frame stress recovery of an output step
 // esfp of every element: the six section resultants at the notp stations.
 void tsaip(Ctx& c);
-// One element (iel), added into esfp.
+// One element (iel), added into esfp; leaves the work area at its last point.
 void tsaipe(Ctx& c);
 // deforp at the current section point (iel, icam, igauss) reading the material history of axial
 // point g, which is put back afterwards: the stress recovery and the further result routines
 // evaluate points without changing the analysis. Leaves igaxial = g.
 void deforp_on_saved_history(Ctx& c, int g);
-// The current point's contribution to esfp(iel, igaxial, .).
+// The current point's contribution to esfp(iel, igaxial, .). Reads tens, ysec, the point weight
+// values and the cursor.
 void esfpac(Ctx& c);
 
 }  // namespace frameel

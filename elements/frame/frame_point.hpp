@@ -6,18 +6,18 @@
 
 namespace frameel::detail {
 
-// Current g1, g2, g1', g2' from the point tables that jac1p leaves (g1 in c.sel.xpt(1..3), g2
-// split over c.sel.xpt(5), wfp3(3), wfp3(2); g1', g2' in c.sel.wfp1(4..6), (8..10)).
+// Current g1, g2, g1', g2' from the point tables of the work area that jac1p leaves (g1 in
+// xpt(1..3), g2 split over xpt(5), wfp3(3), wfp3(2); g1', g2' in wfp1(4..6), (8..10)).
 inline void point_vectors(const Ctx& c, double g1[3], double g2[3], double g1p[3], double g2p[3]) {
-    const auto& f = c.fel;
+    const auto& w = c.pw();
     for (int i = 0; i < 3; ++i) {
-        g1[i] = c.sel.xpt(i + 1);
-        g1p[i] = c.sel.wfp1(4 + i);
-        g2p[i] = c.sel.wfp1(8 + i);
+        g1[i] = w.xpt(i + 1);
+        g1p[i] = w.wfp1(4 + i);
+        g2p[i] = w.wfp1(8 + i);
     }
-    g2[0] = c.sel.xpt(5);
-    g2[1] = f.wfp3(3);
-    g2[2] = f.wfp3(2);
+    g2[0] = w.xpt(5);
+    g2[1] = w.wfp3(3);
+    g2[2] = w.wfp3(2);
 }
 
 // Columns of the mode-term table tfp: amplitude and its axial derivative, the quadratic (Q) and
@@ -30,20 +30,21 @@ inline constexpr ModeColumns kCompanionCols{15, 16, 17, 18, 21, 22, 19, 20, 23, 
 
 // Section triangle t of the element's section: icam, itec and its material.
 inline void set_triangle(Ctx& c, int is, int t) {
-    auto& m = c.mdl;
-    m.icam = t;
-    m.itec = t;
-    m.imat = c.fcs.matsec(is, t);
+    auto& w = c.pw();
+    w.icam = t;
+    w.itec = t;
+    w.imat = c.fcs.matsec(is, t);
 }
 
 // Point p of triangle table A: igauss, xi, eta, zeta and the cubic-triangle shape functions.
 inline void set_section_point(Ctx& c, int p) {
+    auto& w = c.pw();
     auto& m = c.mdl;
-    m.igauss = p;
-    m.xi = m.ptA(p, 1);
-    m.eta = m.ptA(p, 2);
-    m.zeta = 1.0 - m.xi - m.eta;
-    model::ftri10(m);
+    w.igauss = p;
+    w.xi = m.ptA(p, 1);
+    w.eta = m.ptA(p, 2);
+    w.zeta = 1.0 - w.xi - w.eta;
+    model::ftri10(w);
 }
 
 }  // namespace frameel::detail

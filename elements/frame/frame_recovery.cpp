@@ -19,11 +19,11 @@ namespace frameel {
 
 namespace {
 
-int nearest_axial_point(const model::ModelState& m, int k) {
+int nearest_axial_point(const model::ModelState& m, const PointWork& w, int k) {
     if (m.ng1 == m.notp) return k;
     int best = 1;
     for (int j = 2; j <= m.ng1; ++j)
-        if (std::fabs(m.zg1(j) - m.xieq(k)) < std::fabs(m.zg1(best) - m.xieq(k))) best = j;
+        if (std::fabs(m.zg1(j) - w.xieq(k)) < std::fabs(m.zg1(best) - w.xieq(k))) best = j;
     return best;
 }
 
@@ -56,30 +56,31 @@ void size_stress_arrays(Ctx& c) {
 }  // namespace
 
 void deforp_on_saved_history(Ctx& c, int g) {
-    auto& m = c.mdl;
+    auto& w = c.pw();
     PointHistory h;
-    h.save(m, m.iel, m.icam, g, m.igauss);
-    m.igaxial = g;
+    h.save(c.mdl, w.iel, w.icam, g, w.igauss);
+    w.igaxial = g;
     deforp(c);
-    h.restore(m, m.iel, m.icam, g, m.igauss);
+    h.restore(c.mdl, w.iel, w.icam, g, w.igauss);
 }
 
 void esfpac(Ctx& c) {
+    auto& w = c.pw();
     auto& m = c.mdl;
     const auto& f = c.fcs;
-    m.itsec = m.isecp(m.iel);
+    w.itsec = m.isecp(w.iel);
     double y1 = 0, y2 = 0;
     for (int j = 1; j <= 10; ++j) {
-        const int n = f.incsec(m.itsec, m.itec, j);
-        y1 += m.sf(j) * f.x1sec(m.itsec, n);
-        y2 += m.sf(j) * f.x2sec(m.itsec, n);
+        const int n = f.incsec(w.itsec, w.itec, j);
+        y1 += w.sf(j) * f.x1sec(w.itsec, n);
+        y2 += w.sf(j) * f.x2sec(w.itsec, n);
     }
-    m.ysec(1) = y1;
-    m.ysec(2) = y2;
-    const auto& t = c.mat.tens;
+    w.ysec(1) = y1;
+    w.ysec(2) = y2;
+    const auto& t = w.tens;
     const double s11 = t(1), s12 = t(4), s13 = t(5);
-    const double dA = m.wA(m.igauss) * m.detj0 / m.jaxis;
-    const int e = m.iel, k = m.igaxial;
+    const double dA = m.wA(w.igauss) * w.detj0 / w.jaxis;
+    const int e = w.iel, k = w.igaxial;
     c.out.esfp(e, k, 1) += s11 * dA;
     c.out.esfp(e, k, 2) += s12 * dA;
     c.out.esfp(e, k, 3) += s13 * dA;
@@ -89,14 +90,15 @@ void esfpac(Ctx& c) {
 }
 
 void tsaipe(Ctx& c) {
+    auto& w = c.pw();
     auto& m = c.mdl;
-    const int e = m.iel;
+    const int e = w.iel;
     gathp(c);
     const int is = m.isecp(e);
     const int ntri = c.fcs.nelsec(is);
-    model::noslag(m);
+    model::noslag(m, w);
     for (int k = 1; k <= m.notp; ++k) {
-        const int g = nearest_axial_point(m, k);
+        const int g = nearest_axial_point(m, w, k);
         station_point(c, k);
         axial_frame(c);
         for (int t = 1; t <= ntri; ++t) {
@@ -104,7 +106,7 @@ void tsaipe(Ctx& c) {
             for (int p = 1; p <= m.npga; ++p) {
                 section_point_geometry(c, p);
                 deforp_on_saved_history(c, g);
-                m.igaxial = k;
+                w.igaxial = k;
                 cauchp(c);
                 esfpac(c);
             }
@@ -117,7 +119,7 @@ void tsaip(Ctx& c) {
     c.out.esfp.fill(0.0);
     size_stress_arrays(c);
     for (int e = 1; e <= m.nelp; ++e) {
-        m.iel = e;
+        c.pw().iel = e;
         tsaipe(c);
     }
 }

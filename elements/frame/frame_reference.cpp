@@ -34,7 +34,7 @@ void check_index(const char* routine, const char* what, long v, long lo, long hi
 
 void check_element(const Ctx& c, const char* routine) {
     const auto& m = c.mdl;
-    check_index(routine, "frame element", m.iel, 1, m.nelp);
+    check_index(routine, "frame element", c.pw().iel, 1, m.nelp);
     // the element arrays hold notp nodes; the routines below read node 2 and the axial values
     check_index(routine, "nodes per frame element", m.notp, 2, 10);
 }
@@ -44,14 +44,14 @@ void check_element(const Ctx& c, const char* routine) {
 // that the second and third axes come out opposite to those of the analysis basis.
 void axial_axes(Ctx& c, const char* routine, bool reversed) {
     auto& m = c.mdl;
-    const int e = m.iel, notp = m.notp;
+    const int e = c.pw().iel, notp = m.notp;
     // 1. tangent
     double t[3] = {0, 0, 0};
     for (int k = 1; k <= notp; ++k)
-        for (int i = 1; i <= 3; ++i) t[i - 1] += m.dsfp(k) * m.xp(e, i, k);
+        for (int i = 1; i <= 3; ++i) t[i - 1] += c.pw().dsfp(k) * m.xp(e, i, k);
     for (int i = 1; i <= 3; ++i) {
-        m.tang(i, 1) = t[i - 1];
-        m.tang(i, 2) = 0.0;
+        c.pw().tang(i, 1) = t[i - 1];
+        c.pw().tang(i, 2) = 0.0;
     }
     // 2. key-node vector from the element's second node
     const int p = m.pa(e);
@@ -81,26 +81,26 @@ void axial_axes(Ctx& c, const char* routine, bool reversed) {
         model::stop_run(c, "frame element " + std::to_string(e) + ": key node " + std::to_string(p) +
                                " lies on the element's axis, so it orients no section axes");
     for (int i = 1; i <= 3; ++i) {
-        c.sel.base3(i, 1) = e1[i - 1];
-        c.sel.base3(i, 2) = c2[i - 1];
-        c.sel.base3(i, 3) = c3[i - 1];
+        c.pw().base3(i, 1) = e1[i - 1];
+        c.pw().base3(i, 2) = c2[i - 1];
+        c.pw().base3(i, 3) = c3[i - 1];
     }
 }
 
 // Element node ntk1, mode imodpl within 1..count (companions from 2), the point tables' extent.
 void check_mode(const Ctx& c, const char* routine, int first, int count) {
     check_index(routine, "element node", c.sel.ntk1, 1, c.mdl.notp);
-    check_index(routine, "mode", c.fel.imodpl, first, count);
-    check_index(routine, "mode", c.fel.imodpl, 1, c.fel.tfp.extent(1));
+    check_index(routine, "mode", c.pw().imodpl, first, count);
+    check_index(routine, "mode", c.pw().imodpl, 1, c.pw().tfp.extent(1));
 }
 
 // The 27 derivative values of a plane-mode or companion term (c g1 + b g2 with
 // c = a L1 + a^2 Q1, b = a L2 + a^2 Q2) at element node ntk1.
 void mode_term_derivatives(Ctx& c, const ModeColumns& k) {
     auto& w = c.fel;
-    const auto& t = w.tfp;
-    const int r = w.imodpl, node = c.sel.ntk1;
-    const double L = c.mdl.sfp(node), D = c.mdl.dsfp(node);
+    const auto& t = c.pw().tfp;
+    const int r = c.pw().imodpl, node = c.sel.ntk1;
+    const double L = c.pw().sfp(node), D = c.pw().dsfp(node);
     double g1[3], g2[3], g1p[3], g2p[3];
     detail::point_vectors(c, g1, g2, g1p, g2p);
     const double V = t(r, k.amp), Vp = t(r, k.ampd);
@@ -146,22 +146,22 @@ void add_mode_derivatives(Ctx& c, const char* routine, int ipar) {
 void basep(Ctx& c) {
     auto& m = c.mdl;
     check_element(c, "basep");
-    const int e = m.iel, notp = m.notp, nd = m.ndofp;
+    const int e = c.pw().iel, notp = m.notp, nd = m.ndofp;
     // 1-3. tangent and local axes
     axial_axes(c, "basep", false);
     // 4. node basis
-    auto& b0 = c.sel.base0;
+    auto& b0 = c.pw().base0;
     b0.fill(0.0);
     for (int o : {0, 4, 8})
         for (int i = 1; i <= 3; ++i)
-            for (int j = 1; j <= 3; ++j) b0(o + i, o + j) = c.sel.base3(i, j);
+            for (int j = 1; j <= 3; ++j) b0(o + i, o + j) = c.pw().base3(i, j);
     b0(4, 4) = 1.0;
     b0(8, 8) = 1.0;
     for (int j = 12; j <= nd; ++j) b0(j, j) = 1.0;
     // 5. node parameters in the local basis, the whole product base0^T x
     auto& w = c.fel;
-    w.wkf2.fill(0.0);
-    w.wkf1.fill(0.0);
+    c.pw().wkf2.fill(0.0);
+    c.pw().wkf1.fill(0.0);
     for (int k = 1; k <= notp; ++k)
         for (int j = 1; j <= nd; ++j) {
             double s2 = 0.0, s1 = 0.0;
@@ -169,8 +169,8 @@ void basep(Ctx& c) {
                 s2 += b0(i, j) * m.xp(e, i, k);
                 s1 += b0(i, j) * m.xpc(e, i, k);
             }
-            w.wkf2(j, k) = s2;
-            w.wkf1(j, k) = s1;
+            c.pw().wkf2(j, k) = s2;
+            c.pw().wkf1(j, k) = s1;
         }
 }
 
@@ -178,12 +178,12 @@ void basep2(Ctx& c) {
     auto& m = c.mdl;
     check_element(c, "basep2");
     const int notp = m.notp;
-    check_index("basep2", "element node", m.igaxial, 1, notp);
+    check_index("basep2", "element node", c.pw().igaxial, 1, notp);
     // 1, 2. natural coordinates of the node and of all nodes, in single precision
-    const float s0 = static_cast<float>((m.igaxial - 1) + m.igaxial - notp) / static_cast<float>(notp - 1);
-    m.xi = static_cast<double>(s0);
+    const float s0 = static_cast<float>((c.pw().igaxial - 1) + c.pw().igaxial - notp) / static_cast<float>(notp - 1);
+    c.pw().xi = static_cast<double>(s0);
     for (int i = 1; i <= notp; ++i)
-        m.xieq(i) = static_cast<double>(static_cast<float>(2 * i - 1 - notp) / static_cast<float>(notp - 1));
+        c.pw().xieq(i) = static_cast<double>(static_cast<float>(2 * i - 1 - notp) / static_cast<float>(notp - 1));
     // 3. Lagrange basis there
     zerap(c);
     // 4. tangent and axes, cross products the other way round
@@ -191,53 +191,53 @@ void basep2(Ctx& c) {
     // 5. component rotations of nine-component tensors, pairs in the order 11, 22, 33, 12, 13, 23,
     //    21, 31, 32
     static constexpr int kPair[9][2] = {{1, 1}, {2, 2}, {3, 3}, {1, 2}, {1, 3}, {2, 3}, {2, 1}, {3, 1}, {3, 2}};
-    const auto& R = c.sel.base3;
+    const auto& R = c.pw().base3;
     auto& w = c.fel;
     for (int p = 1; p <= 9; ++p)
         for (int q = 1; q <= 9; ++q) {
             const int kp = kPair[p - 1][0], lp = kPair[p - 1][1];
             const int iq = kPair[q - 1][0], jq = kPair[q - 1][1];
-            c.sel.rot9l(p, q) = R(iq, kp) * R(jq, lp);
-            c.sel.rot9g(p, q) = R(kp, iq) * R(lp, jq);
+            c.pw().rot9l(p, q) = R(iq, kp) * R(jq, lp);
+            c.pw().rot9g(p, q) = R(kp, iq) * R(lp, jq);
         }
     // the material laws' rotation routines read the global-to-local table as trot
-    c.sel.trot = c.sel.rot9l;
+    c.pw().trot = c.pw().rot9l;
 }
 
 void possec0(Ctx& c) {
     auto& m = c.mdl;
     auto& f = c.fcs;
     check_element(c, "possec0");
-    const int e = m.iel;
+    const int e = c.pw().iel;
     if (!f.posp6.allocated()) stop("possec0", "the section position arrays are not allocated");
-    m.itsec = m.isecp(e);
-    const int s = m.itsec;
-    check_index("possec0", "section triangle", m.itec, 1, f.nelsec(s));
-    check_index("possec0", "section triangle", m.icam, 1, f.posp6.extent(3));
-    check_index("possec0", "station", m.igaxial, 1, f.posp6.extent(2));
-    check_index("possec0", "triangle node", m.igauss, 1, f.posp6.extent(4));
+    c.pw().itsec = m.isecp(e);
+    const int s = c.pw().itsec;
+    check_index("possec0", "section triangle", c.pw().itec, 1, f.nelsec(s));
+    check_index("possec0", "section triangle", c.pw().icam, 1, f.posp6.extent(3));
+    check_index("possec0", "station", c.pw().igaxial, 1, f.posp6.extent(2));
+    check_index("possec0", "triangle node", c.pw().igauss, 1, f.posp6.extent(4));
     // section coordinates of the point
     double x1 = 0.0, x2 = 0.0;
     for (int j = 1; j <= 10; ++j) {
-        const int n = f.incsec(s, m.itec, j);
-        x1 += m.sf(j) * f.x1sec(s, n);
-        x2 += m.sf(j) * f.x2sec(s, n);
+        const int n = f.incsec(s, c.pw().itec, j);
+        x1 += c.pw().sf(j) * f.x1sec(s, n);
+        x2 += c.pw().sf(j) * f.x2sec(s, n);
     }
-    m.ysec(1) = x1;
-    m.ysec(2) = x2;
+    c.pw().ysec(1) = x1;
+    c.pw().ysec(2) = x2;
     // reference section vectors in global components
     double g1[3] = {0, 0, 0}, g2[3] = {0, 0, 0};
     for (int k = 1; k <= m.notp; ++k)
         for (int i = 0; i < 3; ++i) {
-            g1[i] += m.sfp(k) * m.xp(e, 5 + i, k);
-            g2[i] += m.sfp(k) * m.xp(e, 9 + i, k);
+            g1[i] += c.pw().sfp(k) * m.xp(e, 5 + i, k);
+            g2[i] += c.pw().sfp(k) * m.xp(e, 9 + i, k);
         }
-    for (int i = 1; i <= 3; ++i) c.sel.xpt(i) = g1[i - 1];
-    c.sel.xpt(5) = g2[0];
-    c.fel.wfp3(3) = g2[1];
-    c.fel.wfp3(2) = g2[2];
+    for (int i = 1; i <= 3; ++i) c.pw().xpt(i) = g1[i - 1];
+    c.pw().xpt(5) = g2[0];
+    c.pw().wfp3(3) = g2[1];
+    c.pw().wfp3(2) = g2[2];
     // offsets, accumulated
-    const int a = m.igaxial, t = m.icam, q = m.igauss;
+    const int a = c.pw().igaxial, t = c.pw().icam, q = c.pw().igauss;
     f.posp6(e, a, t, q) += x2 * g1[0] + x1 * g2[0];
     f.posp5(e, a, t, q) += x2 * g1[1] + x1 * g2[1];
     f.posp4(e, a, t, q) += x2 * g1[2] + x1 * g2[2];
@@ -255,14 +255,14 @@ void dtermpl2(Ctx& c) {
 
 void dadqm1(Ctx& c) {
     check_mode(c, "dadqm1", 1, c.fcs.nmodpl);
-    c.fel.idofm = 2 * c.fcs.nmodemp + 10;
-    add_mode_derivatives(c, "dadqm1", c.fel.idofm + c.fel.imodpl);
+    c.pw().idofm = 2 * c.fcs.nmodemp + 10;
+    add_mode_derivatives(c, "dadqm1", c.pw().idofm + c.pw().imodpl);
 }
 
 void dadqm2(Ctx& c) {
     check_mode(c, "dadqm2", 2, c.fcs.nmodemp);
-    c.fel.idofm = c.fcs.nmodemp + 10;
-    add_mode_derivatives(c, "dadqm2", c.fel.idofm + c.fel.imodpl);
+    c.pw().idofm = c.fcs.nmodemp + 10;
+    add_mode_derivatives(c, "dadqm2", c.pw().idofm + c.pw().imodpl);
 }
 
 }  // namespace frameel

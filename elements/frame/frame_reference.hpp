@@ -14,21 +14,21 @@ namespace frameel {
 
 // Local basis of element iel at the axial point whose Lagrange values are in sfp, dsfp, written
 // out whole: reads xp, xpc, xkey, pa, pb; leaves tang (column 1 the axis tangent, column 2 zero),
-// c.sel.base3, the full node basis c.sel.base0 and wkf2 = base0^T xp, wkf1 = base0^T xpc node by
+// c.pw().base3, the full node basis c.pw().base0 and wkf2 = base0^T xp, wkf1 = base0^T xpc node by
 // node (row ndofp + 1 of wkf1 zero). Stops the run on an orientation code other than 0 or 1 or a
 // basis that cannot be formed.
 void basep(Ctx& c);
 
 // Basis of element iel at its node igaxial: xi = the node's natural coordinate and xieq (both in
-// single precision), the Lagrange values there (sfpw, dsfpw, sfp, dsfp), tang and c.sel.base3 with
-// the second and third axes of basep reversed; then rot9l, rot9g and c.sel.trot (= rot9l, for
+// single precision), the Lagrange values there (sfpw, dsfpw, sfp, dsfp), tang and c.pw().base3 with
+// the second and third axes of basep reversed; then rot9l, rot9g and c.pw().trot (= rot9l, for
 // the rotation routines of the material laws). Leaves base0, wkf1 and wkf2 alone.
 void basep2(Ctx& c);
 
 // Reference offset of one section node of element iel: the section coordinates of the point whose
 // shape values are in sf (triangle itec of the element's section) into itsec and ysec, the section
-// vectors g1, g2 interpolated with sfp in global components into c.sel.xpt(1..3) and (g2)
-// c.sel.xpt(5), wfp3(3), wfp3(2); then x2 g1 + x1 g2 added into posp6, posp5, posp4 (x, y, z) at
+// vectors g1, g2 interpolated with sfp in global components into c.pw().xpt(1..3) and (g2)
+// c.pw().xpt(5), wfp3(3), wfp3(2); then x2 g1 + x1 g2 added into posp6, posp5, posp4 (x, y, z) at
 // (iel, igaxial, icam, igauss), igaxial the station and igauss the local node of the triangle.
 void possec0(Ctx& c);
 

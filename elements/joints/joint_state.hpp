@@ -19,7 +19,7 @@ namespace joints {
 using fort::Arr2;
 using fort::Arr3;
 
-// Work storage of the item evaluated last: ligang leaves it, monlig reads fjun and kjun.
+// Work storage of one joint item evaluation (held in the work area, model/point_work.hpp).
 struct JointWork {
     Vec3 a{}, b{}, a0{}, b0{};  // side-1 and side-2 current and reference vectors
     Vec3 t{};                   // reference normal ligvb0 x ligva0 of the item
@@ -47,11 +47,16 @@ struct JointState {
     Arr3<double> ligva0;    // (nnos, 38, 3): side-2 reference vector, stored at step 1
     Arr3<double> ligvb;     // (nnos, 38, 3): side-1 current vector at the previous evaluation
     Arr3<double> ligva;     // (nnos, 38, 3): side-2 current vector at the previous evaluation
-    JointWork work;         // the item evaluated last (ligang writes, monlig reads)
+
+    // ---- force and tangent of every item, kept by ligang for monlig: item j of node n is item
+    //      number item_first(n) + j - 1 (sized by size_item_blocks)
+    fort::Arr1<int> item_first;       // (nnos + 1): number of the first item of node n; item_first(nnos + 1) - 1 items
+    fort::Arr2<double> item_force;    // (6, items): fjun of each item
+    fort::Arr3<double> item_tangent;  // (6, 6, items): kjun of each item, kjun[r][q] at (r + 1, q + 1)
 };
 
-// Allocates, zeroed, the arrays above for nnos nodes; called where the model reader allocates the
-// joint-item tables.
+// Allocates, zeroed, the arrays above for nnos nodes (the item blocks: size_item_blocks); called
+// where the model reader allocates the joint-item tables.
 void allocate_joint_state(JointState& s, const model::ModelState& m);
 
 }  // namespace joints

@@ -90,13 +90,14 @@ SpringLaw spring_law(const model::ModelState& m, int im) {
 }  // namespace
 
 void ligang(Ctx& c, int n, int j) {
+    auto& pw = c.pw();
     auto& m = c.mdl;
     auto& js = c.jnt;
     const auto& d = c.drv;
-    JointWork& w = js.work;
+    JointWork& w = pw.joint;
     const Sides s = sides(m, n, j);
     // The item's own spring, chosen at input from the codes of its two element ends.
-    m.imola = m.item_spring(n, j);
+    pw.imola = m.item_spring(n, j);
     side_vectors(m, s, w);
 
     // The spring rotation is measured from the angle of the reference vectors; the first evaluation
@@ -133,16 +134,40 @@ void ligang(Ctx& c, int n, int j) {
 
     angle_derivatives(w.a, w.b, w.ori, w.der);
     SpringHistory h{js.ligst1(n, j), js.ligst2(n, j), js.ligst3(n, j)};
-    w.spring = molaep(spring_law(m, m.imola), w.detet, h);
+    w.spring = molaep(spring_law(m, pw.imola), w.detet, h);
     js.ligst1(n, j) = h.ligst1;
     js.ligst2(n, j) = h.ligst2;
     js.ligst3(n, j) = h.ligst3;
     joint_force(w.spring.mmola, w.spring.kmola, w.der, w.fjun, w.kjun);
+    keep_item(c, n, j);
+}
+
+void size_item_blocks(Ctx& c) {
+    const auto& m = c.mdl;
+    auto& s = c.jnt;
+    s.item_first.allocate(m.nnos + 1);
+    s.item_first(1) = 1;
+    for (int n = 1; n <= m.nnos; ++n) s.item_first(n + 1) = s.item_first(n) + m.nitem(n);
+    const int items = s.item_first(m.nnos + 1) - 1;
+    s.item_force.allocate(6, items);
+    s.item_tangent.allocate(6, 6, items);
+}
+
+void keep_item(Ctx& c, int n, int j) {
+    auto& s = c.jnt;
+    if (!s.item_first.allocated() || s.item_first.extent(1) != c.mdl.nnos + 1) size_item_blocks(c);
+    const JointWork& w = c.pw().joint;
+    const int it = s.item_first(n) + j - 1;
+    for (int r = 0; r < 6; ++r) {
+        s.item_force(r + 1, it) = w.fjun[r];
+        for (int q = 0; q < 6; ++q) s.item_tangent(r + 1, q + 1, it) = w.kjun[r][q];
+    }
 }
 
 void monlig(Ctx& c, int n, int j) {
     auto& m = c.mdl;
-    const JointWork& w = c.jnt.work;
+    const auto& s = c.jnt;
+    const int it = s.item_first(n) + j - 1;
     int row[6], eq[6];
     bool free_eq[6];
     for (int r = 0; r < 6; ++r) {
@@ -158,8 +183,8 @@ void monlig(Ctx& c, int n, int j) {
     // skew support of the node turns; side 2's own triple stays in global axes.
     double f[6], k[36];
     for (int r = 0; r < 6; ++r) {
-        f[r] = w.fjun[r];
-        for (int q = 0; q < 6; ++q) k[r + 6 * q] = w.kjun[r][q];
+        f[r] = s.item_force(r + 1, it);
+        for (int q = 0; q < 6; ++q) k[r + 6 * q] = s.item_tangent(r + 1, q + 1, it);
     }
     const auto& d = c.drv;
     if (m.nbc != 0 && d.bcptr.allocated() && n <= d.bcptr.extent(1) - 1) {
@@ -188,7 +213,7 @@ void monlig(Ctx& c, int n, int j) {
 void ligatu(Ctx& c, int n, int j) {
     const auto& m = c.mdl;
     auto& js = c.jnt;
-    JointWork& w = js.work;
+    JointWork& w = c.pw().joint;
     side_vectors(m, sides(m, n, j), w);
     orient(js, n, j, w);
     js.teta0(n, j) = continue_angle(pair_angle(w.ori.wo, w.ori.vvesc), js.teta0(n, j), c.drv.pi);

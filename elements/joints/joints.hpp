@@ -9,13 +9,20 @@
 
 namespace joints {
 
-// Evaluates item j of node n at the current nodal vectors (xpc as the frame element left it):
-// angle, spring update, force and tangent into c.jnt.work; when ia = 0 writes nine diagnostic
+// Evaluates item j of node n at the current nodal vectors (xpc as the frame element left it).
+// Reads the item's state (teta0, tetamarc, ligst*, ligv*) and spring material; updates them.
+// Leaves imola and the angle, spring update, force fjun and tangent kjun in the work area's joint,
+// and keeps fjun and kjun in the item's block (keep_item). When ia = 0 writes nine diagnostic
 // records to saida.
 void ligang(Ctx& c, int n, int j);
-// Adds the item just evaluated: all six forces into fint, the tangent entries whose row and
-// column equations are both free into the node's row block krow.
+// Adds item j of node n as its block holds it: all six forces into fint, the tangent entries
+// whose row and column equations are both free into the node's row block krow.
 void monlig(Ctx& c, int n, int j);
+// Numbers the items of every node (item_first) and sizes item_force and item_tangent for them.
+void size_item_blocks(Ctx& c);
+// Keeps fjun and kjun of the work area's joint as the block of item j of node n (sizing the blocks
+// first when they are not sized for the model's nodes).
+void keep_item(Ctx& c, int n, int j);
 // End of step: the continuous angle of the item at the converged configuration becomes the
 // reference against which the next step's angles are continued.
 void ligatu(Ctx& c, int n, int j);

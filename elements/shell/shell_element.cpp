@@ -39,29 +39,29 @@ inline void row_strains(const double f[3], const double v[3], double zl1, double
 // Force and tangent of the current point added into c.sel.fint_el and c.sel.kel (upper triangle).
 void point_stiffness(Ctx& c, const double N[10], const double Nx[10], const double Ny[10]) {
     auto& m = c.mdl;
-    auto& k = c.sel;
-    const auto& inv = m.jac3inv;
-    const double h2 = 0.5 * c.scs.espessura(m.itec);
+    auto& w = c.pw();
+    const auto& inv = w.jac3inv;
+    const double h2 = 0.5 * c.scs.espessura(w.itec);
     const double z = parts::point_height(c), z2 = z * z;
-    const double p = k.wfp1(1), px = k.wfp1(2), pe = k.wfp1(3);
+    const double p = w.wfp1(1), px = w.wfp1(2), pe = w.wfp1(3);
     double F[3][3], B3[3][3], Fg[3][3], iv[3][3];
     for (int r = 0; r < 3; ++r)
         for (int j = 0; j < 3; ++j) {
-            F[r][j] = k.fgrad(r + 1, j + 1);
-            B3[r][j] = c.sel.base3(r + 1, j + 1);
+            F[r][j] = w.fgrad(r + 1, j + 1);
+            B3[r][j] = w.base3(r + 1, j + 1);
             iv[r][j] = inv(r + 1, j + 1);
         }
     for (int s = 0; s < 3; ++s)
         for (int j = 0; j < 3; ++j) Fg[s][j] = B3[s][0] * F[0][j] + B3[s][1] * F[1][j] + B3[s][2] * F[2][j];
-    const double g[3] = {k.gsum[0], k.gsum[1], k.gsum[2]};
-    const double gx[3] = {k.wfp1(4), k.wfp1(5), k.wfp1(6)};
-    const double ge[3] = {k.wfp1(8), k.wfp1(9), k.wfp1(10)};
-    const double zl1 = k.zlay(1), zl2 = k.zlay(2), zl34 = k.zlay(3) + k.zlay(4);
-    const double k1 = k.kap1, k2 = k.kap2, p2 = k.spt1(2);
+    const double g[3] = {w.gsum[0], w.gsum[1], w.gsum[2]};
+    const double gx[3] = {w.wfp1(4), w.wfp1(5), w.wfp1(6)};
+    const double ge[3] = {w.wfp1(8), w.wfp1(9), w.wfp1(10)};
+    const double zl1 = w.zlay(1), zl2 = w.zlay(2), zl34 = w.zlay(3) + w.zlay(4);
+    const double k1 = w.kap1, k2 = w.kap2, p2 = w.spt1(2);
 
     // dF of every node parameter (dadqc), then the strain derivatives (dcdqc and the shell rule).
     for (int n = 0; n < 10; ++n) {
-        auto& d = k.nd[n];
+        auto& d = w.nd[n];
         const double dir[3] = {z * Nx[n] + z2 * (px * N[n] + p * Nx[n]), z * Ny[n] + z2 * (pe * N[n] + p * Ny[n]),
                                h2 * (N[n] + 2.0 * z * p * N[n])};
         for (int j = 0; j < 3; ++j) {
@@ -78,9 +78,9 @@ void point_stiffness(Ctx& c, const double N[10], const double Nx[10], const doub
         double col[6];
         for (int s = 0; s < 3; ++s) {
             row_strains(Fg[s], d.w, zl1, zl2, zl34, k1, k2, p2, col);
-            for (int i = 0; i < 6; ++i) k.bmat[i][c0 + s] = col[i];
+            for (int i = 0; i < 6; ++i) w.bmat[i][c0 + s] = col[i];
             row_strains(Fg[s], d.u, zl1, zl2, zl34, k1, k2, p2, col);
-            for (int i = 0; i < 6; ++i) k.bmat[i][c0 + 4 + s] = col[i];
+            for (int i = 0; i < 6; ++i) w.bmat[i][c0 + 4 + s] = col[i];
         }
         // Thickness parameter: dC = F^T t + t^T F.
         double dc[3][3];
@@ -97,39 +97,39 @@ void point_stiffness(Ctx& c, const double N[10], const double Nx[10], const doub
         bt[4] = 0.5 * zl1 * dc[0][2];
         bt[5] = 0.5 * zl2 * dc[1][2];
         bt[2] = 0.25 * zl34 * dc[2][2] - (k1 * bt[0] + k2 * bt[1]) / p2;
-        for (int i = 0; i < 6; ++i) k.bmat[i][c0 + 3] = bt[i];
+        for (int i = 0; i < 6; ++i) w.bmat[i][c0 + 3] = bt[i];
     }
 
-    const double wt = m.wB(m.igauss) * m.wg3(m.igesp) * m.detj0;
-    const auto& T = c.mat.tens;
+    const double wt = m.wB(w.igauss) * m.wg3(w.igesp) * w.detj0;
+    const auto& T = w.tens;
     const double s6[6] = {T(1), T(2), T(3), 2.0 * T(4), 2.0 * T(5), 2.0 * T(6)};
 
     // Force: B^T S.
     for (int col = 0; col < 70; ++col) {
         double f = 0;
-        for (int i = 0; i < 6; ++i) f += s6[i] * k.bmat[i][col];
-        k.fint_el[col] += wt * f;
+        for (int i = 0; i < 6; ++i) f += s6[i] * w.bmat[i][col];
+        w.fint_el[col] += wt * f;
     }
 
     // Material matrix on the six strains, the repeated shears gathered: D6 = P^T (D - Ddet) P.
     double D6[6][6] = {};
     for (int a = 0; a < 9; ++a)
         for (int b = 0; b < 9; ++b)
-            D6[six_of_nine[a]][six_of_nine[b]] += c.mat.dmat1(a + 1, b + 1) - c.mat.ddet(a + 1, b + 1);
+            D6[six_of_nine[a]][six_of_nine[b]] += w.dmat1(a + 1, b + 1) - w.ddet(a + 1, b + 1);
     for (int i = 0; i < 6; ++i)
         for (int col = 0; col < 70; ++col) {
             double s = 0;
-            for (int j = 0; j < 6; ++j) s += D6[i][j] * k.bmat[j][col];
-            k.dbm[i][col] = wt * s;
+            for (int j = 0; j < 6; ++j) s += D6[i][j] * w.bmat[j][col];
+            w.dbm[i][col] = wt * s;
         }
     // Material term on the upper triangle, column by column.
-    double* K = k.kel.data();
+    double* K = w.kel.data();
     for (int col = 0; col < 70; ++col) {
-        const double d0 = k.dbm[0][col], d1 = k.dbm[1][col], d2 = k.dbm[2][col], d3 = k.dbm[3][col],
-                     d4 = k.dbm[4][col], d5 = k.dbm[5][col];
+        const double d0 = w.dbm[0][col], d1 = w.dbm[1][col], d2 = w.dbm[2][col], d3 = w.dbm[3][col],
+                     d4 = w.dbm[4][col], d5 = w.dbm[5][col];
         double* kc = K + 70 * col;
-        const double *b0 = k.bmat[0], *b1 = k.bmat[1], *b2 = k.bmat[2], *b3 = k.bmat[3], *b4 = k.bmat[4],
-                     *b5 = k.bmat[5];
+        const double *b0 = w.bmat[0], *b1 = w.bmat[1], *b2 = w.bmat[2], *b3 = w.bmat[3], *b4 = w.bmat[4],
+                     *b5 = w.bmat[5];
         for (int r = 0; r <= col; ++r)
             kc[r] += d0 * b0[r] + d1 * b1[r] + d2 * b2[r] + d3 * b3[r] + d4 * b4[r] + d5 * b5[r];
     }
@@ -147,7 +147,7 @@ void point_stiffness(Ctx& c, const double N[10], const double Nx[10], const doub
     // Per node: W w, W u, t W (local) and b t W (global rows).
     double Ww[10][3], Wu[10][3], tW[10][3][3], P[10][3][3];
     for (int n = 0; n < 10; ++n) {
-        const auto& d = k.nd[n];
+        const auto& d = w.nd[n];
         for (int i = 0; i < 3; ++i) {
             Ww[n][i] = W[i][0] * d.w[0] + W[i][1] * d.w[1] + W[i][2] * d.w[2];
             Wu[n][i] = W[i][0] * d.u[0] + W[i][1] * d.u[1] + W[i][2] * d.u[2];
@@ -159,9 +159,9 @@ void point_stiffness(Ctx& c, const double N[10], const double Nx[10], const doub
     }
     auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
     for (int na = 0; na < 10; ++na) {
-        const auto& da = k.nd[na];
+        const auto& da = w.nd[na];
         for (int nb = na; nb < 10; ++nb) {
-            const auto& db = k.nd[nb];
+            const auto& db = w.nd[nb];
             // Entry (a, b) of the pair's 7 x 7 block, on or above the diagonal of the element.
             double* kb = K + 70 * (7 * nb) + 7 * na;
             auto add = [&](int a, int b, double v) {
@@ -191,53 +191,53 @@ void point_stiffness(Ctx& c, const double N[10], const double Nx[10], const doub
 
 void elcas(Ctx& c) {
     auto& m = c.mdl;
-    auto& k = c.sel;
+    auto& w = c.pw();
     auto& d = c.drv;
-    const int e = m.iel;
-    c.sel.vel1.fill(0.0);
-    c.sel.fel.fill(0.0);
+    const int e = w.iel;
+    w.vel1.fill(0.0);
+    w.fel.fill(0.0);
     gathc(c);
 
     // Acceleration plus damping times velocity, and the mass matrix times it.
     const double cd = m.damp(e);
     for (int n = 1; n <= 10; ++n)
         for (int a = 1; a <= 7; ++a)
-            c.sel.vel1((n - 1) * 7 + a) = cd * m.rncas(e, a, n) + (1.0 + cd * d.gama * d.dt) *
+            w.vel1((n - 1) * 7 + a) = cd * m.rncas(e, a, n) + (1.0 + cd * d.gama * d.dt) *
                                                                   (m.qcas(e, a, n) / d.beta / (d.dt * d.dt) -
                                                                    m.qncas(e, a, n));
     for (int r = 1; r <= 70; ++r) {
         double s = 0;
-        for (int q = 1; q <= 70; ++q) s += c.sel.mcasca(r, q, e) * c.sel.vel1(q);
-        c.sel.fel(r) = s;
+        for (int q = 1; q <= 70; ++q) s += c.sel.mcasca(r, q, e) * w.vel1(q);
+        w.fel(r) = s;
     }
 
-    std::fill(k.kel.begin(), k.kel.end(), 0.0);
-    std::fill(std::begin(k.fint_el), std::end(k.fint_el), 0.0);
+    std::fill(w.kel.begin(), w.kel.end(), 0.0);
+    std::fill(std::begin(w.fint_el), std::end(w.fint_el), 0.0);
     const int is = m.isec(e);
     const int ncam = c.scs.ncamadas(is);
     double N[10], Nx[10], Ny[10];
     for (int ig = 1; ig <= m.npgb; ++ig) {
-        m.igauss = ig;
-        m.xi = m.ptB(ig, 1);
-        m.eta = m.ptB(ig, 2);
-        model::ftri10(m);
+        w.igauss = ig;
+        w.xi = m.ptB(ig, 1);
+        w.eta = m.ptB(ig, 2);
+        model::ftri10(w);
         for (int n = 0; n < 10; ++n) {
-            N[n] = m.sf(n + 1);
-            Nx[n] = m.dsf(n + 1, 1);
-            Ny[n] = m.dsf(n + 1, 2);
+            N[n] = w.sf(n + 1);
+            Nx[n] = w.dsf(n + 1, 1);
+            Ny[n] = w.dsf(n + 1, 2);
         }
         for (int ic = 1; ic <= ncam; ++ic) {
-            m.icam = ic;
-            m.imat = c.scs.imatcam(is, ic);
-            m.itec = c.scs.itecc(is, ic);
+            w.icam = ic;
+            w.imat = c.scs.imatcam(is, ic);
+            w.itec = c.scs.itecc(is, ic);
             // The frame, the local nodal parameters and the sums over the nodes depend only on
             // the surface point and the layer.
             parts::point_frame(c);
             parts::current_sums(c);
             for (int jg = 1; jg <= m.ng3; ++jg) {
-                m.igesp = jg;
-                m.zt = m.zg3(jg);
-                c.sel.tpt = ((1.0 - m.zt) * c.scs.tcinf(is, ic) + (1.0 + m.zt) * c.scs.tcsup(is, ic)) / 2.0;
+                w.igesp = jg;
+                w.zt = m.zg3(jg);
+                w.tpt = ((1.0 - w.zt) * c.scs.tcinf(is, ic) + (1.0 + w.zt) * c.scs.tcsup(is, ic)) / 2.0;
                 parts::reference_jacobian(c);
                 parts::current_jacobian(c);
                 gradef(c);
@@ -248,14 +248,14 @@ void elcas(Ctx& c) {
     }
 
     // Into the element arrays: force, upper triangle, inertia, then the mirror.
-    double* K = k.kel.data();
-    for (int r = 1; r <= 70; ++r) c.sel.fcas(r, e) += k.fint_el[r - 1];
+    double* K = w.kel.data();
+    for (int r = 1; r <= 70; ++r) c.sel.fcas(r, e) += w.fint_el[r - 1];
     for (int s = 1; s <= 70; ++s)
         for (int r = 1; r <= s; ++r) c.sel.kcas(r, s, e) += K[70 * (s - 1) + (r - 1)];
     if (d.gama != 1.0) {
         const double fm = (1.0 + cd * d.gama * d.dt) / d.beta / (d.dt * d.dt);
         for (int r = 1; r <= 70; ++r) {
-            c.sel.fcas(r, e) += c.sel.fel(r);
+            c.sel.fcas(r, e) += w.fel(r);
             for (int s = r; s <= 70; ++s) c.sel.kcas(r, s, e) += c.sel.mcasca(r, s, e) * fm;
         }
     }
@@ -263,9 +263,9 @@ void elcas(Ctx& c) {
         for (int r = 1; r < s; ++r) c.sel.kcas(s, r, e) = c.sel.kcas(r, s, e);
 
     // Skew supports: the element's nodes turned into the axes the solution loop uses there.
-    m.iel = e;
+    w.iel = e;
     driver::skew_element_shell(c);
-    m.iel = e;
+    w.iel = e;
 }
 
 }  // namespace shellel

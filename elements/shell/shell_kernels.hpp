@@ -2,10 +2,11 @@
 // stress recovery of output steps. (The skew rotation of the element matrices is the driver's
 // block rotation, driver::skew_element_shell.)
 //
-// Calling convention: the caller sets the current item (c.mdl.iel, icam, imat, itec, igauss,
-// igesp, xi, eta, zt, with sf/dsf filled by model::ftri10) and the kernels leave their results in
-// module storage (c.mdl.jac3, jac3c, jac3inv, detj0, detj, tang; c.sel.base3, base0, wkc1, wkc2
-// and the point values of c.sel). Every kernel below says what it reads and what it leaves.
+// Calling convention: the caller sets the current item in the work area c.pw() (iel, icam, imat,
+// itec, igauss, igesp, xi, eta, zt, with sf/dsf filled by model::ftri10) and the kernels leave
+// their results there (jac3, jac3c, jac3inv, detj0, detj, tang, base3, base0, wkc1, wkc2 and the
+// point values). Unless a line says otherwise, "reads" and "leaves" name members of the work area;
+// model and section tables are named as such.
 #pragma once
 #include "model/context.hpp"
 
@@ -13,45 +14,50 @@ namespace shellel {
 
 // ---- point kernels (order at a point: ftri10, then jac0c, jac1c, gradef, poisc)
 
-// Reference geometry of the point. Reads iel, imat, itec, zt, sf, dsf, xcas, xcasc, nexp and the
-// layer's thickness and eccentricity. Leaves tang, base3 (columns e1, e2, n), base0 (leading 7x7
-// block), wkc2 and wkc1 (nodal parameters in local components), c.sel.xpt (reference director),
-// jac3 (A0), detj0 and detj = detj0 / (h/2).
+// Reference geometry of the point. Reads iel, imat, itec, zt, sf, dsf; the model's xcas, xcasc,
+// the section's nexp and the layer's thickness and eccentricity. Leaves tang, base3 (columns e1,
+// e2, n), base0 (leading 7x7 block), wkc2 and wkc1 (nodal parameters in local components), the
+// reference sums xsum, vsum, vbar, xpt (reference director), jac3 (A0), detj0 and
+// detj = detj0 / (h/2).
 void jac0c(Ctx& c);
 // Current mapping gradient. Reads wkc1 of the jac0c call at the same point, itec, zt, sf, dsf.
-// Leaves c.sel.xpt (current director), c.sel.wfp1 and jac3c (A1).
+// Leaves ysum, gsum, xpt (current director), wfp1 and jac3c (A1).
 void jac1c(Ctx& c);
 // Deformation gradient and right Cauchy-Green tensor. Reads jac3, detj0, jac3c. Leaves jac3inv,
-// c.sel.fgrad (F in rows 1..3) and c.sel.cgreen (C = F^T F). The one gradient routine of both
-// elements: the frame section points (jac0p, jac1p) call it too.
+// fgrad (F in rows 1..3) and cgreen (C = F^T F). The one gradient routine of both elements: the
+// frame section points (jac0p, jac1p) call it too.
 void gradef(Ctx& c);
-// Thickness-direction data of the point. Reads c.sel.cgreen, iel, icam, igesp, itec, imat and the
-// section tables. Leaves c.sel.egl(1:2), c.mat.spt2 (effective Poisson ratios yz, xz, yx, xy),
-// c.sel.spt0, c.sel.spt1, c.sel.zlay, c.sel.kap1, c.sel.kap2.
+// Thickness-direction data of the point. Reads cgreen, iel, icam, igesp, itec, imat and the
+// section tables. Leaves egl(1:2), spt2 (effective Poisson ratios yz, xz, yx, xy), spt0, spt1,
+// zlay, kap1, kap2.
 void poisc(Ctx& c);
-// Point strain and stress: poisc, the transverse shears of C scaled by zlay, the Green strain
-// c.sel.egl, then the material point (thermal strain from c.sel.tpt, constitutive update, damage
-// update when ia > 2) leaving c.mat.epsgl, deps, dmat1, ddet and tens.
+// Point strain and stress. Reads cgreen, tpt and the cursor of poisc; the point's material
+// history (hisc1, hisc2, dano, eref_c). Runs poisc, scales the transverse shears of cgreen by
+// zlay, forms egl, then the material point (thermal strain from tpt, constitutive update, damage
+// update when ia > 2, which updates the history). Leaves egl, epsgl, deps, dmat1, ddet, dtan,
+// tens and the curve tables of the material.
 void deforc(Ctx& c);
 
 // ---- element driver
 
-// Current nodal parameters of element iel: qcas, xcasc and, when ia = 0, the predictor terms
-// rncas and qncas.
+// Current nodal parameters of element iel. Reads iel and the model's qcur, rn, qn. Leaves the
+// element's own qcas, xcasc and, when ia = 0, the predictor terms rncas and qncas.
 void gathc(Ctx& c);
-// Shell element iel: adds its tangent into kcas(:,:,iel) and its internal plus inertia and
-// damping force into fcas(:,iel), mirrored to a full symmetric matrix and turned into the axes of
-// the skew supports at its nodes (driver::skew_element_shell, the 3x3 block rotation that the
-// solution loop's own rotations match). Leaves vel1, fel and the values of the last point.
+// Shell element iel. Reads iel and the element's mcasca, damp and the Newmark constants. Adds its
+// tangent into kcas(:,:,iel) and its internal plus inertia and damping force into fcas(:,iel),
+// mirrored to a full symmetric matrix and turned into the axes of the skew supports at its nodes
+// (driver::skew_element_shell, the 3x3 block rotation that the solution loop's own rotations
+// match); updates the element's point histories when ia > 2. Leaves vel1, fel, kel, fint_el and
+// the values of the last point.
 void elcas(Ctx& c);
 
 // ---- set-up integrals
 
-// Mass matrix of element iel into mlc(:,:,iel) and mcasca(:,:,iel). Stops the run when a point
-// of a layer has a reference Jacobian determinant that is not positive or not finite, and when a
+// Mass matrix of element iel. Reads iel and the section tables. Leaves mlc(:,:,iel),
+// mcasca(:,:,iel) and the point values of the last node checked. Stops the run when a point of a
+// layer has a reference Jacobian determinant that is not positive or not finite, and when a
 // layer's material direction is parallel to the element normal at a point of table A or B or at
-// an element node (naming element, layer, material, direction and point). Leaves xi, eta, sf and
-// dsf at the last node checked.
+// an element node (naming element, layer, material, direction and point).
 void massc(Ctx& c);
 
 // ---- stress recovery of an output step
@@ -61,20 +67,20 @@ void massc(Ctx& c);
 // changes it. One element at a time, so the copy stays small whatever the model.
 void element_history(Ctx& c, int e, bool keep);
 
-// Determinant of the deformation gradient in c.sel.fgrad (rows 1..3).
+// Determinant of the deformation gradient in fgrad (rows 1..3).
 double fgrad_determinant(const Ctx& c);
-// Push-forward of the second Piola-Kirchhoff stress c.mat.tens(1..6) by F = c.sel.fgrad: leaves
-// c.sel.sigt = F S F^T and c.sel.sigc = F S F^T / det (S F^T on the way), det being the determinant
-// of F. The common step of the shell's cauchc and the frame's cauchp.
+// Push-forward of the second Piola-Kirchhoff stress tens(1..6) by F = fgrad: leaves
+// sigt = F S F^T and sigc = F S F^T / det (S F^T on the way), det being the determinant of F. The
+// common step of the shell's cauchc and the frame's cauchp.
 void push_forward(Ctx& c, double det);
-// Cauchy stress of the current point from c.sel.fgrad and c.mat.tens: writes c.sel.sigc, c.sel.sigt,
-// tens(1:6) and sig11 .. sig23 (iel, igauss). Stops the run on a deformation gradient whose
+// Cauchy stress of the current point. Reads fgrad, tens, iel, igauss. Leaves sigc, sigt, tens(1:6)
+// and the output's sig11 .. sig23 (iel, igauss). Stops the run on a deformation gradient whose
 // determinant is not positive or not finite.
 void cauchc(Ctx& c);
 // Stresses and resultants of every shell element at its ten nodes into forc1..forc4,
 // momc1..momc3 and sig11..sig23. The material history is evaluated on a copy and restored
 // afterwards, so an output step does not change the analysis; a point reaching total damage
-// still stops the run.
+// still stops the run. Leaves the work area at the last point.
 void tsaic(Ctx& c);
 
 }  // namespace shellel

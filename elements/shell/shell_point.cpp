@@ -24,24 +24,24 @@ void unit(double v[3]) {
 }  // namespace
 
 double point_height(const Ctx& c) {
-    const auto& m = c.mdl;
-    return c.scs.excentricidade(m.itec) + m.zt * (0.5 * c.scs.espessura(m.itec));
+    const auto& w = c.pw();
+    return c.scs.excentricidade(w.itec) + w.zt * (0.5 * c.scs.espessura(w.itec));
 }
 
 void point_frame(Ctx& c) {
     auto& m = c.mdl;
-    auto& k = c.sel;
-    const int e = m.iel;
+    auto& w = c.pw();
+    const int e = w.iel;
     double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
     for (int n = 1; n <= 10; ++n) {
-        const double dx = m.dsf(n, 1), de = m.dsf(n, 2);
+        const double dx = w.dsf(n, 1), de = w.dsf(n, 2);
         for (int r = 0; r < 3; ++r) {
             const double x = m.xcas(e, r + 1, n);
             t1[r] += dx * x;
             t2[r] += de * x;
         }
     }
-    double mv[3] = {c.scs.nexp(m.imat, 1), c.scs.nexp(m.imat, 2), c.scs.nexp(m.imat, 3)};
+    double mv[3] = {c.scs.nexp(w.imat, 1), c.scs.nexp(w.imat, 2), c.scs.nexp(w.imat, 3)};
     unit(mv);
     double nv[3], e2[3], e1[3];
     model::cross(t1, t2, nv);
@@ -51,11 +51,11 @@ void point_frame(Ctx& c) {
     model::cross(e2, nv, e1);
     unit(e1);
     for (int r = 0; r < 3; ++r) {
-        m.tang(r + 1, 1) = t1[r];
-        m.tang(r + 1, 2) = t2[r];
-        c.sel.base3(r + 1, 1) = e1[r];
-        c.sel.base3(r + 1, 2) = e2[r];
-        c.sel.base3(r + 1, 3) = nv[r];
+        w.tang(r + 1, 1) = t1[r];
+        w.tang(r + 1, 2) = t2[r];
+        w.base3(r + 1, 1) = e1[r];
+        w.base3(r + 1, 2) = e2[r];
+        w.base3(r + 1, 3) = nv[r];
     }
     // Nodal parameters in local components: b^T X, the thickness parameter as it is, b^T V.
     const double b[3][3] = {{e1[0], e1[1], e1[2]}, {e2[0], e2[1], e2[2]}, {nv[0], nv[1], nv[2]}};  // b[col][row]
@@ -68,51 +68,52 @@ void point_frame(Ctx& c) {
                 x1 += b[r][s] * m.xcasc(e, s + 1, n);
                 v1 += b[r][s] * m.xcasc(e, s + 5, n);
             }
-            c.sel.wkc2(r + 1, n) = x0;
-            c.sel.wkc2(r + 5, n) = v0;
-            c.sel.wkc1(r + 1, n) = x1;
-            c.sel.wkc1(r + 5, n) = v1;
+            w.wkc2(r + 1, n) = x0;
+            w.wkc2(r + 5, n) = v0;
+            w.wkc1(r + 1, n) = x1;
+            w.wkc1(r + 5, n) = v1;
         }
-        c.sel.wkc2(4, n) = m.xcas(e, 4, n);
-        c.sel.wkc1(4, n) = m.xcasc(e, 4, n);
+        w.wkc2(4, n) = m.xcas(e, 4, n);
+        w.wkc1(4, n) = m.xcasc(e, 4, n);
     }
     for (int r = 0; r < 3; ++r) {
         double xs = 0, xe = 0, vs = 0, ve = 0, vb = 0;
         for (int n = 1; n <= 10; ++n) {
-            const double dx = m.dsf(n, 1), de = m.dsf(n, 2);
-            xs += dx * c.sel.wkc2(r + 1, n);
-            xe += de * c.sel.wkc2(r + 1, n);
-            vs += dx * c.sel.wkc2(r + 5, n);
-            ve += de * c.sel.wkc2(r + 5, n);
-            vb += m.sf(n) * c.sel.wkc2(r + 5, n);
+            const double dx = w.dsf(n, 1), de = w.dsf(n, 2);
+            xs += dx * w.wkc2(r + 1, n);
+            xe += de * w.wkc2(r + 1, n);
+            vs += dx * w.wkc2(r + 5, n);
+            ve += de * w.wkc2(r + 5, n);
+            vb += w.sf(n) * w.wkc2(r + 5, n);
         }
-        k.xsum[0][r] = xs;
-        k.xsum[1][r] = xe;
-        k.vsum[0][r] = vs;
-        k.vsum[1][r] = ve;
-        k.vbar[r] = vb;
+        w.xsum[0][r] = xs;
+        w.xsum[1][r] = xe;
+        w.vsum[0][r] = vs;
+        w.vsum[1][r] = ve;
+        w.vbar[r] = vb;
     }
 }
 
 void fill_base0(Ctx& c) {
-    c.sel.base0.fill(0.0);
+    auto& w = c.pw();
+    w.base0.fill(0.0);
     for (int r = 1; r <= 3; ++r)
         for (int s = 1; s <= 3; ++s) {
-            c.sel.base0(r, s) = c.sel.base3(r, s);
-            c.sel.base0(r + 4, s + 4) = c.sel.base3(r, s);
+            w.base0(r, s) = w.base3(r, s);
+            w.base0(r + 4, s + 4) = w.base3(r, s);
         }
-    c.sel.base0(4, 4) = 1.0;
+    w.base0(4, 4) = 1.0;
 }
 
 void current_sums(Ctx& c) {
-    auto& m = c.mdl;
-    auto& k = c.sel;
+    auto& w = c.pw();
+    auto& k = w;
     double p = 0, px = 0, pe = 0;
     for (int n = 1; n <= 10; ++n) {
-        const double q = c.sel.wkc1(4, n);
-        p += m.sf(n) * q;
-        px += m.dsf(n, 1) * q;
-        pe += m.dsf(n, 2) * q;
+        const double q = w.wkc1(4, n);
+        p += w.sf(n) * q;
+        px += w.dsf(n, 1) * q;
+        pe += w.dsf(n, 2) * q;
     }
     k.wfp1(1) = p;
     k.wfp1(2) = px;
@@ -120,8 +121,8 @@ void current_sums(Ctx& c) {
     for (int r = 0; r < 3; ++r) {
         double g = 0, gx = 0, ge = 0, yx = 0, ye = 0;
         for (int n = 1; n <= 10; ++n) {
-            const double dx = m.dsf(n, 1), de = m.dsf(n, 2), v = c.sel.wkc1(r + 5, n), y = c.sel.wkc1(r + 1, n);
-            g += m.sf(n) * v;
+            const double dx = w.dsf(n, 1), de = w.dsf(n, 2), v = w.wkc1(r + 5, n), y = w.wkc1(r + 1, n);
+            g += w.sf(n) * v;
             gx += dx * v;
             ge += de * v;
             yx += dx * y;
@@ -136,34 +137,34 @@ void current_sums(Ctx& c) {
 }
 
 void reference_jacobian(Ctx& c) {
-    auto& m = c.mdl;
-    auto& k = c.sel;
-    const double h2 = 0.5 * c.scs.espessura(m.itec);
+    auto& w = c.pw();
+    auto& k = w;
+    const double h2 = 0.5 * c.scs.espessura(w.itec);
     const double z = point_height(c);
     for (int r = 0; r < 3; ++r) {
-        m.jac3(r + 1, 1) = k.xsum[0][r] + z * k.vsum[0][r];
-        m.jac3(r + 1, 2) = k.xsum[1][r] + z * k.vsum[1][r];
-        m.jac3(r + 1, 3) = h2 * k.vbar[r];
+        w.jac3(r + 1, 1) = k.xsum[0][r] + z * k.vsum[0][r];
+        w.jac3(r + 1, 2) = k.xsum[1][r] + z * k.vsum[1][r];
+        w.jac3(r + 1, 3) = h2 * k.vbar[r];
         k.xpt(r + 1) = k.vbar[r];
     }
-    const auto& a = m.jac3;
-    m.detj0 = a(1, 1) * (a(2, 2) * a(3, 3) - a(3, 2) * a(2, 3)) - a(1, 2) * (a(2, 1) * a(3, 3) - a(3, 1) * a(2, 3)) +
+    const auto& a = w.jac3;
+    w.detj0 = a(1, 1) * (a(2, 2) * a(3, 3) - a(3, 2) * a(2, 3)) - a(1, 2) * (a(2, 1) * a(3, 3) - a(3, 1) * a(2, 3)) +
               a(1, 3) * (a(2, 1) * a(3, 2) - a(3, 1) * a(2, 2));
-    m.detj = m.detj0 / h2;
+    w.detj = w.detj0 / h2;
 }
 
 void current_jacobian(Ctx& c) {
-    auto& m = c.mdl;
-    auto& k = c.sel;
-    const double h2 = 0.5 * c.scs.espessura(m.itec);
+    auto& w = c.pw();
+    auto& k = w;
+    const double h2 = 0.5 * c.scs.espessura(w.itec);
     const double z = point_height(c);
     const double z2 = z * z;
     const double p = k.wfp1(1), px = k.wfp1(2), pe = k.wfp1(3);
     for (int r = 0; r < 3; ++r) {
         const double g = k.gsum[r], gx = k.wfp1(4 + r), ge = k.wfp1(8 + r);
-        m.jac3c(r + 1, 1) = k.ysum[0][r] + z * gx + z2 * (px * g + p * gx);
-        m.jac3c(r + 1, 2) = k.ysum[1][r] + z * ge + z2 * (pe * g + p * ge);
-        m.jac3c(r + 1, 3) = h2 * (1.0 + 2.0 * p * z) * g;
+        w.jac3c(r + 1, 1) = k.ysum[0][r] + z * gx + z2 * (px * g + p * gx);
+        w.jac3c(r + 1, 2) = k.ysum[1][r] + z * ge + z2 * (pe * g + p * ge);
+        w.jac3c(r + 1, 3) = h2 * (1.0 + 2.0 * p * z) * g;
         k.xpt(r + 1) = g;
     }
 }
@@ -182,11 +183,11 @@ void jac1c(Ctx& c) {
 }
 
 void gradef(Ctx& c) {
-    auto& m = c.mdl;
-    auto& k = c.sel;
-    const auto& a = m.jac3;
-    const double d = m.detj0;
-    auto& v = m.jac3inv;
+    auto& w = c.pw();
+    auto& k = w;
+    const auto& a = w.jac3;
+    const double d = w.detj0;
+    auto& v = w.jac3inv;
     v(1, 1) = (a(2, 2) * a(3, 3) - a(3, 2) * a(2, 3)) / d;
     v(1, 2) = -(a(1, 2) * a(3, 3) - a(3, 2) * a(1, 3)) / d;
     v(1, 3) = (a(1, 2) * a(2, 3) - a(2, 2) * a(1, 3)) / d;
@@ -200,7 +201,7 @@ void gradef(Ctx& c) {
     for (int r = 1; r <= 3; ++r)
         for (int i = 1; i <= 3; ++i) {
             double s = 0;
-            for (int j = 1; j <= 3; ++j) s += m.jac3c(r, j) * v(j, i);
+            for (int j = 1; j <= 3; ++j) s += w.jac3c(r, j) * v(j, i);
             k.fgrad(r, i) = s;
         }
     for (int i = 1; i <= 3; ++i)
@@ -229,45 +230,45 @@ void pair_ratios(double ei, double ej, double nu, double& nij, double& nji) {
 
 void poisc(Ctx& c) {
     auto& m = c.mdl;
-    auto& k = c.sel;
+    auto& w = c.pw();
     const auto& s = c.scs;
-    const auto& C = k.cgreen;
-    const int is = m.isec(m.iel);
+    const auto& C = w.cgreen;
+    const int is = m.isec(w.iel);
 
     // Blend of the shear enrichment values by how the point is strained in its plane.
-    double w[4];
-    parts::shear_blend_weights(C, w);
-    k.zlay(1) = w[0] * s.enri4(is, m.icam, m.igesp) + w[1] * s.enri2(is, m.icam, m.igesp);
-    k.zlay(2) = w[2] * s.enri3(is, m.icam, m.igesp) + w[3] * s.enri1(is, m.icam, m.igesp);
+    double bw[4];
+    parts::shear_blend_weights(C, bw);
+    w.zlay(1) = bw[0] * s.enri4(is, w.icam, w.igesp) + bw[1] * s.enri2(is, w.icam, w.igesp);
+    w.zlay(2) = bw[2] * s.enri3(is, w.icam, w.igesp) + bw[3] * s.enri1(is, w.icam, w.igesp);
 
     // Effective Poisson ratios: each given ratio belongs to the stiffer direction of its pair.
-    const int im = m.imat;
+    const int im = w.imat;
     const double ex = s.ex(im), ey = s.ey(im), ez = s.ez(im);
     double nxy, nyx, nyz, nzy, nxz, nzx;
     pair_ratios(ex, ey, s.mix(im), nxy, nyx);
     pair_ratios(ey, ez, s.miy(im), nyz, nzy);
     pair_ratios(ex, ez, s.miz(im), nxz, nzx);
-    auto& sp2 = c.mat.spt2;
+    auto& sp2 = w.spt2;
     sp2(1) = nyz;
     sp2(2) = nxz;
     sp2(3) = nyx;
     sp2(4) = nxy;
-    k.egl(1) = (C(1, 1) - 1.0) / 2.0;
-    k.egl(2) = (C(2, 2) - 1.0) / 2.0;
+    w.egl(1) = (C(1, 1) - 1.0) / 2.0;
+    w.egl(2) = (C(2, 2) - 1.0) / 2.0;
     const double t1 = nzy * nyx * nxz;
     const double t2 = nzx * nyz * nxy;
-    k.spt0 = 1.0 - nyz * nzy - nxz * nzx - nxy * nyx - t1 - t2;
-    k.spt1(2) = 1.0 - nxy * nyx;
-    k.zlay(3) = std::fabs(s.secc8(is, m.itec)) * k.spt0 / (1.0 - nxy * nyx);
-    k.zlay(4) = k.zlay(3);
-    k.kap1 = nxz + nxy * nyz;
-    k.kap2 = nyz + nyx * nxz;
-    k.spt1(1) = k.kap1 * k.egl(1) + k.kap2 * k.egl(2);
+    w.spt0 = 1.0 - nyz * nzy - nxz * nzx - nxy * nyx - t1 - t2;
+    w.spt1(2) = 1.0 - nxy * nyx;
+    w.zlay(3) = std::fabs(s.secc8(is, w.itec)) * w.spt0 / (1.0 - nxy * nyx);
+    w.zlay(4) = w.zlay(3);
+    w.kap1 = nxz + nxy * nyz;
+    w.kap2 = nyz + nyx * nxz;
+    w.spt1(1) = w.kap1 * w.egl(1) + w.kap2 * w.egl(2);
 }
 
 void deforc(Ctx& c) {
-    auto& m = c.mdl;
-    auto& k = c.sel;
+    auto& w = c.pw();
+    auto& k = w;
     poisc(c);
     auto& C = k.cgreen;
     C(1, 3) = k.zlay(1) * C(1, 3);
@@ -282,12 +283,12 @@ void deforc(Ctx& c) {
     k.egl(6) = C(2, 3) / 2.0;
     // The material point takes the strain in the order 11, 22, 33, 12, 13, 23.
     const double green[6] = {k.egl(1), k.egl(2), k.egl(4), k.egl(3), k.egl(5), k.egl(6)};
-    materials::evaluate_shell_point(c, m.iel, m.icam, m.igauss, m.igesp, c.sel.tpt, green);
+    materials::evaluate_shell_point(c, w.iel, w.icam, w.igauss, w.igesp, w.tpt, green);
 }
 
 void gathc(Ctx& c) {
     auto& m = c.mdl;
-    const int e = m.iel;
+    const int e = c.pw().iel;
     const bool first = c.drv.ia == 0;
     for (int k = 1; k <= 10; ++k) {
         const int n = m.inc(e, k);

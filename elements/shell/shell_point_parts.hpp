@@ -7,20 +7,22 @@
 
 namespace shellel::parts {
 
-// Tangents, local frame base3, nodal parameters in local components (wkc2 reference, wkc1
-// current) and the reference sums over the nodes (shk.xsum, shk.vsum, shk.vbar). Needs iel, imat,
-// sf, dsf.
+// Reads iel, imat, sf, dsf (work area) and the element's xcas, xcasc. Leaves tang, the local frame
+// base3, nodal parameters in local components (wkc2 reference, wkc1 current) and the reference
+// sums over the nodes (xsum, vsum, vbar).
 void point_frame(Ctx& c);
-// base0: zero, then base3 on the position and director triples and 1 at the thickness parameter.
+// Reads base3. Leaves base0: zero, then base3 on the position and director triples and 1 at the
+// thickness parameter.
 void fill_base0(Ctx& c);
-// Current sums over the nodes from wkc1: shk.gsum, shk.ysum, shk.wfp1.
+// Reads wkc1, sf, dsf. Leaves the current sums over the nodes: gsum, ysum, wfp1(1..10).
 void current_sums(Ctx& c);
-// A0, detj0, detj at the thickness coordinate zt of layer type itec, from the reference sums;
-// leaves shk.xpt = reference director.
+// Reads zt, itec and the reference sums xsum, vsum, vbar. Leaves A0 in jac3, detj0, detj and
+// xpt = reference director.
 void reference_jacobian(Ctx& c);
-// A1 at zt from the current sums; leaves shk.xpt = current director.
+// Reads zt, itec and the current sums gsum, ysum, wfp1. Leaves A1 in jac3c and xpt = current
+// director.
 void current_jacobian(Ctx& c);
-// Distance of the current thickness point from the reference surface: e + zt h / 2.
+// Distance of the current thickness point (zt, itec) from the reference surface: e + zt h / 2.
 double point_height(const Ctx& c);
 
 // Blend weights of the transverse-shear factors by how the point is strained in its plane:

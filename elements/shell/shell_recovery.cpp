@@ -32,41 +32,41 @@ void element_history(Ctx& c, int e, bool keep) {
 }
 
 double fgrad_determinant(const Ctx& c) {
-    const auto& F = c.sel.fgrad;
+    const auto& F = c.pw().fgrad;
     return F(1, 1) * (F(2, 2) * F(3, 3) - F(3, 2) * F(2, 3)) + F(1, 2) * (F(2, 3) * F(3, 1) - F(3, 3) * F(2, 1)) +
            F(1, 3) * (F(3, 2) * F(2, 1) - F(2, 2) * F(3, 1));
 }
 
 void push_forward(Ctx& c, double det) {
-    auto& k = c.sel;
-    const auto& F = k.fgrad;
-    const auto& t = c.mat.tens;
+    auto& w = c.pw();
+    const auto& F = w.fgrad;
+    const auto& t = w.tens;
     const double S[3][3] = {{t(1), t(4), t(5)}, {t(4), t(2), t(6)}, {t(5), t(6), t(3)}};
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) {
             double s = 0;
             for (int l = 1; l <= 3; ++l) s += S[i - 1][l - 1] * F(j, l);
-            k.sigc(i, j) = s;
+            w.sigc(i, j) = s;
         }
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) {
             double s = 0;
-            for (int l = 1; l <= 3; ++l) s += F(i, l) * k.sigc(l, j);
-            k.sigt(i, j) = s;
+            for (int l = 1; l <= 3; ++l) s += F(i, l) * w.sigc(l, j);
+            w.sigt(i, j) = s;
         }
     for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) k.sigc(i, j) = k.sigt(i, j) / det;
+        for (int j = 1; j <= 3; ++j) w.sigc(i, j) = w.sigt(i, j) / det;
 }
 
 void cauchc(Ctx& c) {
-    auto& m = c.mdl;
-    auto& k = c.sel;
-    auto& t = c.mat.tens;
+    auto& w = c.pw();
+    auto& k = w;
+    auto& t = w.tens;
     const double det = fgrad_determinant(c);
     if (!(std::isfinite(det) && det > 0.0)) {
         std::ostringstream s;
-        s << "shell element " << m.iel << ", layer " << m.icam << ", node " << m.igauss << ", thickness point "
-          << m.igesp << ": the determinant of the deformation gradient is " << det
+        s << "shell element " << w.iel << ", layer " << w.icam << ", node " << w.igauss << ", thickness point "
+          << w.igesp << ": the determinant of the deformation gradient is " << det
           << "; the Cauchy stress of the output step cannot be formed";
         throw fort::FatalStop(s.str());
     }
@@ -77,7 +77,7 @@ void cauchc(Ctx& c) {
     t(4) = k.sigc(2, 1);
     t(5) = k.sigc(3, 1);
     t(6) = k.sigc(3, 2);
-    const int e = m.iel, p = m.igauss;
+    const int e = w.iel, p = w.igauss;
     c.out.sig11(e, p) = t(1);
     c.out.sig22(e, p) = t(2);
     c.out.sig33(e, p) = t(3);
@@ -87,34 +87,35 @@ void cauchc(Ctx& c) {
 }
 
 void tsaic(Ctx& c) {
+    auto& pw = c.pw();
     auto& m = c.mdl;
     const auto& s = c.scs;
     for (auto* a : {&c.out.forc1, &c.out.forc2, &c.out.forc3, &c.out.forc4, &c.out.momc1, &c.out.momc2, &c.out.momc3}) a->fill(0.0);
     for (int e = 1; e <= m.nel; ++e) {
-        m.iel = e;
+        pw.iel = e;
         element_history(c, e, true);
         gathc(c);
         const int is = m.isec(e);
         for (int kp = 1; kp <= 10; ++kp) {
-            m.igauss = kp;
-            model::triangle_node_point(kp, m.xi, m.eta);
-            model::ftri10(m);
+            pw.igauss = kp;
+            model::triangle_node_point(kp, pw.xi, pw.eta);
+            model::ftri10(pw);
             for (int ic = 1; ic <= s.ncamadas(is); ++ic) {
-                m.icam = ic;
-                m.imat = s.imatcam(is, ic);
-                m.itec = s.itecc(is, ic);
+                pw.icam = ic;
+                pw.imat = s.imatcam(is, ic);
+                pw.itec = s.itecc(is, ic);
                 for (int jg = 1; jg <= m.ng3; ++jg) {
-                    m.igesp = jg;
-                    m.zt = m.zg3(jg);
-                    c.sel.tpt = ((1.0 - m.zt) * s.tcinf(is, ic) + (1.0 + m.zt) * s.tcsup(is, ic)) / 2.0;
+                    pw.igesp = jg;
+                    pw.zt = m.zg3(jg);
+                    pw.tpt = ((1.0 - pw.zt) * s.tcinf(is, ic) + (1.0 + pw.zt) * s.tcsup(is, ic)) / 2.0;
                     jac0c(c);
                     jac1c(c);
                     gradef(c);
                     deforc(c);
                     cauchc(c);
-                    const auto& t = c.mat.tens;
-                    const double h2 = s.espessura(m.itec) / 2.0, w = m.wg3(jg);
-                    const double z = m.zt * h2 + s.excentricidade(m.itec);
+                    const auto& t = pw.tens;
+                    const double h2 = s.espessura(pw.itec) / 2.0, w = m.wg3(jg);
+                    const double z = pw.zt * h2 + s.excentricidade(pw.itec);
                     c.out.forc4(e, kp) += h2 * w * t(1);
                     c.out.forc3(e, kp) += h2 * w * t(2);
                     c.out.forc2(e, kp) += h2 * w * t(5);

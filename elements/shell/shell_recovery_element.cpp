@@ -11,14 +11,14 @@ using detail::check_range;
 void resulc(Ctx& c) {
     auto& m = c.mdl;
     auto& o = c.out;
-    check_range("resulc", "shell element", m.iel, 1, m.nel);
-    check_range("resulc", "recovery point", m.igauss, 1, o.forc4.extent(2));
-    check_range("resulc", "thickness point", m.igesp, 1, m.ng3);
-    check_range("resulc", "layer type", m.itec, 1, c.scs.nexc);
-    const auto& t = c.mat.tens;
-    const double h2 = c.scs.espessura(m.itec) / 2.0, w = m.wg3(m.igesp);
-    const double z = m.zt * h2 + c.scs.excentricidade(m.itec);
-    const int e = m.iel, k = m.igauss;
+    check_range("resulc", "shell element", c.pw().iel, 1, m.nel);
+    check_range("resulc", "recovery point", c.pw().igauss, 1, o.forc4.extent(2));
+    check_range("resulc", "thickness point", c.pw().igesp, 1, m.ng3);
+    check_range("resulc", "layer type", c.pw().itec, 1, c.scs.nexc);
+    const auto& t = c.pw().tens;
+    const double h2 = c.scs.espessura(c.pw().itec) / 2.0, w = m.wg3(c.pw().igesp);
+    const double z = c.pw().zt * h2 + c.scs.excentricidade(c.pw().itec);
+    const int e = c.pw().iel, k = c.pw().igauss;
     o.forc4(e, k) += h2 * w * t(1);
     o.forc3(e, k) += h2 * w * t(2);
     o.forc2(e, k) += h2 * w * t(5);
@@ -31,7 +31,7 @@ void resulc(Ctx& c) {
 void tsaic2(Ctx& c) {
     auto& m = c.mdl;
     const auto& s = c.scs;
-    const int e = m.iel;
+    const int e = c.pw().iel;
     check_range("tsaic2", "shell element", e, 1, m.nel);
     // Ten recovery points, the nodes of the cubic triangle, and their room in the result arrays.
     check_range("tsaic2", "nodes per shell element", m.nne, 10, 10);
@@ -40,17 +40,17 @@ void tsaic2(Ctx& c) {
     gathc(c);
     const int is = m.isec(e);
     for (int kp = 1; kp <= 10; ++kp) {
-        m.igauss = kp;
-        model::triangle_node_point(kp, m.xi, m.eta);
-        model::ftri10(m);
+        c.pw().igauss = kp;
+        model::triangle_node_point(kp, c.pw().xi, c.pw().eta);
+        model::ftri10(c.pw());
         for (int ic = 1; ic <= s.ncamadas(is); ++ic) {
-            m.icam = ic;
-            m.imat = s.imatcam(is, ic);
-            m.itec = s.itecc(is, ic);
+            c.pw().icam = ic;
+            c.pw().imat = s.imatcam(is, ic);
+            c.pw().itec = s.itecc(is, ic);
             for (int jg = 1; jg <= m.ng3; ++jg) {
-                m.igesp = jg;
-                m.zt = m.zg3(jg);
-                c.sel.tpt = ((1.0 - m.zt) * s.tcinf(is, ic) + (1.0 + m.zt) * s.tcsup(is, ic)) / 2.0;
+                c.pw().igesp = jg;
+                c.pw().zt = m.zg3(jg);
+                c.pw().tpt = ((1.0 - c.pw().zt) * s.tcinf(is, ic) + (1.0 + c.pw().zt) * s.tcsup(is, ic)) / 2.0;
                 jac0c(c);
                 jac1c(c);
                 gradef(c);

@@ -17,7 +17,7 @@ namespace {
 
 using detail::check_range;
 
-void check_element(const Ctx& c, const char* routine) { check_range(routine, "shell element", c.mdl.iel, 1, c.mdl.nel); }
+void check_element(const Ctx& c, const char* routine) { check_range(routine, "shell element", c.pw().iel, 1, c.mdl.nel); }
 
 void check_node(const char* routine, const char* which, int k) { check_range(routine, which, k, 1, 10); }
 
@@ -25,16 +25,16 @@ void check_node(const char* routine, const char* which, int k) { check_range(rou
 void check_layer_point(const Ctx& c, const char* routine) {
     const auto& m = c.mdl;
     check_element(c, routine);
-    check_range(routine, "layer", m.icam, 1, c.scs.ncamadas(m.isec(m.iel)));
-    check_range(routine, "shell material", m.imat, 1, c.scs.nmat);
-    check_range(routine, "layer type", m.itec, 1, c.scs.nexc);
-    check_range(routine, "thickness point", m.igesp, 1, m.ng3);
+    check_range(routine, "layer", c.pw().icam, 1, c.scs.ncamadas(m.isec(c.pw().iel)));
+    check_range(routine, "shell material", c.pw().imat, 1, c.scs.nmat);
+    check_range(routine, "layer type", c.pw().itec, 1, c.scs.nexc);
+    check_range(routine, "thickness point", c.pw().igesp, 1, m.ng3);
 }
 
 // Surface point igauss of table B and thickness point igesp: the weights of a point.
 void check_weights(const Ctx& c, const char* routine) {
-    check_range(routine, "surface point", c.mdl.igauss, 1, c.mdl.npgb);
-    check_range(routine, "thickness point", c.mdl.igesp, 1, c.mdl.ng3);
+    check_range(routine, "surface point", c.pw().igauss, 1, c.mdl.npgb);
+    check_range(routine, "thickness point", c.pw().igesp, 1, c.mdl.ng3);
 }
 
 // v / |v|; a zero or non-finite length gives non-finite components (nothing is tested here).
@@ -49,11 +49,11 @@ void tangents_normal_e2(Ctx& c, double t1[3], double t2[3], double nv[3], double
     for (int r = 0; r < 3; ++r) {
         t1[r] = t2[r] = 0.0;
         for (int k = 1; k <= 10; ++k) {
-            t1[r] += m.dsf(k, 1) * m.xcas(m.iel, r + 1, k);
-            t2[r] += m.dsf(k, 2) * m.xcas(m.iel, r + 1, k);
+            t1[r] += c.pw().dsf(k, 1) * m.xcas(c.pw().iel, r + 1, k);
+            t2[r] += c.pw().dsf(k, 2) * m.xcas(c.pw().iel, r + 1, k);
         }
     }
-    double mv[3] = {c.scs.nexp(m.imat, 1), c.scs.nexp(m.imat, 2), c.scs.nexp(m.imat, 3)};
+    double mv[3] = {c.scs.nexp(c.pw().imat, 1), c.scs.nexp(c.pw().imat, 2), c.scs.nexp(c.pw().imat, 3)};
     unit(mv);
     model::cross(t1, t2, nv);
     unit(nv);
@@ -64,11 +64,11 @@ void tangents_normal_e2(Ctx& c, double t1[3], double t2[3], double nv[3], double
 void store_tang_base3(Ctx& c, const double t1[3], const double t2[3], const double e1[3], const double e2[3],
                       const double nv[3]) {
     for (int r = 0; r < 3; ++r) {
-        c.mdl.tang(r + 1, 1) = t1[r];
-        c.mdl.tang(r + 1, 2) = t2[r];
-        c.sel.base3(r + 1, 1) = e1[r];
-        c.sel.base3(r + 1, 2) = e2[r];
-        c.sel.base3(r + 1, 3) = nv[r];
+        c.pw().tang(r + 1, 1) = t1[r];
+        c.pw().tang(r + 1, 2) = t2[r];
+        c.pw().base3(r + 1, 1) = e1[r];
+        c.pw().base3(r + 1, 2) = e2[r];
+        c.pw().base3(r + 1, 3) = nv[r];
     }
 }
 
@@ -86,10 +86,10 @@ ShellRule shell_rule(const Ctx& c, double c11, double c22, double c33, double c1
     s.e11 = 0.5 * c11;
     s.e22 = 0.5 * c22;
     s.e12 = 0.5 * c12;
-    s.e13 = 0.5 * k.zlay(1) * c13;
-    s.e23 = 0.5 * k.zlay(2) * c23;
-    s.coupling = k.kap1 * s.e11 + k.kap2 * s.e22;
-    s.e33 = 0.25 * (k.zlay(3) + k.zlay(4)) * c33 - s.coupling / k.spt1(2);
+    s.e13 = 0.5 * c.pw().zlay(1) * c13;
+    s.e23 = 0.5 * c.pw().zlay(2) * c23;
+    s.coupling = c.pw().kap1 * s.e11 + c.pw().kap2 * s.e22;
+    s.e33 = 0.25 * (c.pw().zlay(3) + c.pw().zlay(4)) * c33 - s.coupling / c.pw().spt1(2);
     return s;
 }
 
@@ -98,10 +98,10 @@ ShellRule shell_rule(const Ctx& c, double c11, double c22, double c33, double c1
 void offset_shear_factors(const Ctx& c, double& z1, double& z2) {
     const auto& m = c.mdl;
     const auto& s = c.scs;
-    const int is = m.isec(m.iel), ic = m.icam, it = m.itec, im = m.imat;
+    const int is = m.isec(c.pw().iel), ic = c.pw().icam, it = c.pw().itec, im = c.pw().imat;
     double w[4];
-    parts::shear_blend_weights(c.sel.cgreen, w);
-    const double h2 = 0.5 * s.espessura(it), zt = m.zt;
+    parts::shear_blend_weights(c.pw().cgreen, w);
+    const double h2 = 0.5 * s.espessura(it), zt = c.pw().zt;
     const double sz = 1.0 - zt, q = h2 * (1.0 - zt * zt) / 2.0;
     // h2 (sz c + q) is the integral of (c + w) over the distance w from the layer's mid-plane,
     // from the point (w = h2 zt) to the layer's upper face (w = h2).
@@ -115,7 +115,7 @@ void offset_shear_factors(const Ctx& c, double& z1, double& z2) {
 // out = A jac3inv for a 3 x 3 matrix A given by a(r, j).
 template <class A>
 void times_inverse(const Ctx& c, A a, fort::FFixed<double, 3, 3>& out) {
-    const auto& v = c.mdl.jac3inv;
+    const auto& v = c.pw().jac3inv;
     for (int r = 1; r <= 3; ++r)
         for (int j = 1; j <= 3; ++j) {
             double s = 0.0;
@@ -144,20 +144,20 @@ void nine_of(const ShellElementState& s, int a, int k, double* u) {
 
 void invjac0(Ctx& c) {
     auto& m = c.mdl;
-    const auto& a = m.jac3;
+    const auto& a = c.pw().jac3;
     // Entry (i, j) of the inverse is the cofactor of A0 at (j, i) over the determinant; with the
     // rows and columns taken cyclically the cofactor needs no sign.
     auto nx = [](int i) { return i % 3 + 1; };
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) {
             const int r1 = nx(j), r2 = nx(r1), c1 = nx(i), c2 = nx(c1);
-            m.jac3inv(i, j) = (a(r1, c1) * a(r2, c2) - a(r1, c2) * a(r2, c1)) / m.detj0;
+            c.pw().jac3inv(i, j) = (a(r1, c1) * a(r2, c2) - a(r1, c2) * a(r2, c1)) / c.pw().detj0;
         }
 }
 
 void basec(Ctx& c) {
     check_element(c, "basec");
-    check_range("basec", "shell material", c.mdl.imat, 1, c.scs.nmat);
+    check_range("basec", "shell material", c.pw().imat, 1, c.scs.nmat);
     auto& m = c.mdl;
     auto& k = c.sel;
     double t1[3], t2[3], nv[3], e2[3], e1[3];
@@ -165,36 +165,36 @@ void basec(Ctx& c) {
     model::cross(e2, nv, e1);
     unit(e1);
     store_tang_base3(c, t1, t2, e1, e2, nv);
-    k.base0.fill(0.0);
+    c.pw().base0.fill(0.0);
     for (int r = 1; r <= 3; ++r)
         for (int s = 1; s <= 3; ++s) {
-            k.base0(r, s) = k.base3(r, s);
-            k.base0(r + 4, s + 4) = k.base3(r, s);
+            c.pw().base0(r, s) = c.pw().base3(r, s);
+            c.pw().base0(r + 4, s + 4) = c.pw().base3(r, s);
         }
-    k.base0(4, 4) = 1.0;
-    k.wkc2.fill(0.0);
-    k.wkc1.fill(0.0);
+    c.pw().base0(4, 4) = 1.0;
+    c.pw().wkc2.fill(0.0);
+    c.pw().wkc1.fill(0.0);
     for (int n = 1; n <= 10; ++n)
         for (int r = 1; r <= 7; ++r) {
             double x0 = 0.0, x1 = 0.0;
             for (int s = 1; s <= 7; ++s) {
-                x0 += k.base0(s, r) * m.xcas(m.iel, s, n);
-                x1 += k.base0(s, r) * m.xcasc(m.iel, s, n);
+                x0 += c.pw().base0(s, r) * m.xcas(c.pw().iel, s, n);
+                x1 += c.pw().base0(s, r) * m.xcasc(c.pw().iel, s, n);
             }
-            k.wkc2(r, n) = x0;
-            k.wkc1(r, n) = x1;
+            c.pw().wkc2(r, n) = x0;
+            c.pw().wkc1(r, n) = x1;
         }
 }
 
 void basec2(Ctx& c) {
     check_element(c, "basec2");
-    check_range("basec2", "shell material", c.mdl.imat, 1, c.scs.nmat);
-    check_range("basec2", "surface point", c.mdl.igauss, 1, c.mdl.npgb);
+    check_range("basec2", "shell material", c.pw().imat, 1, c.scs.nmat);
+    check_range("basec2", "surface point", c.pw().igauss, 1, c.mdl.npgb);
     auto& m = c.mdl;
-    m.xi = m.ptB(m.igauss, 1);
-    m.eta = m.ptB(m.igauss, 2);
-    m.zeta = 1.0 - m.xi - m.eta;
-    model::ftri10(m);
+    c.pw().xi = m.ptB(c.pw().igauss, 1);
+    c.pw().eta = m.ptB(c.pw().igauss, 2);
+    c.pw().zeta = 1.0 - c.pw().xi - c.pw().eta;
+    model::ftri10(c.pw());
     double t1[3], t2[3], nv[3], e2[3], e1[3];
     tangents_normal_e2(c, t1, t2, nv, e2);
     model::cross(e2, nv, e1);  // unit already: e2 and n are orthonormal
@@ -202,13 +202,13 @@ void basec2(Ctx& c) {
     // Index pairs of the nine components.
     static constexpr int I[9] = {1, 2, 3, 1, 1, 2, 2, 3, 3};
     static constexpr int J[9] = {1, 2, 3, 2, 3, 3, 1, 1, 2};
-    const auto& b = c.sel.base3;
+    const auto& b = c.pw().base3;
     for (int p = 0; p < 9; ++p)
         for (int q = 0; q < 9; ++q) {
-            c.sel.rot9l(p + 1, q + 1) = b(I[q], I[p]) * b(J[q], J[p]);
-            c.sel.rot9g(p + 1, q + 1) = b(I[p], I[q]) * b(J[p], J[q]);
+            c.pw().rot9l(p + 1, q + 1) = b(I[q], I[p]) * b(J[q], J[p]);
+            c.pw().rot9g(p + 1, q + 1) = b(I[p], I[q]) * b(J[p], J[q]);
         }
-    c.sel.trot = c.sel.rot9l;
+    c.pw().trot = c.pw().rot9l;
 }
 
 // ---------------------------------------------------------------- thickness-direction data
@@ -227,7 +227,7 @@ void poiscd(Ctx& c) {
         k.dedq3(a, n) = s.e12;
         k.dedq2(a, n) = s.e13;
         k.dedq1(a, n) = s.e23;
-        k.spt1(1) = s.coupling;
+        c.pw().spt1(1) = s.coupling;
         k.dedq4(a, n) = s.e33;
     }
 }
@@ -245,7 +245,7 @@ void poiscdd(Ctx& c) {
             k.wkm4(a, b) = s.e12;
             k.wkm1(a, b) = s.e13;
             k.wkm2(a, b) = s.e23;
-            k.spt1(1) = s.coupling;
+            c.pw().spt1(1) = s.coupling;
             k.wkm5(a, b) = s.e33;
         }
 }
@@ -253,15 +253,15 @@ void poiscdd(Ctx& c) {
 void poiscr(Ctx& c) {
     check_layer_point(c, "poiscr");
     poisc(c);
-    offset_shear_factors(c, c.sel.zlay(1), c.sel.zlay(2));
+    offset_shear_factors(c, c.pw().zlay(1), c.pw().zlay(2));
 }
 
 void zlayr(Ctx& c) {
     check_layer_point(c, "zlayr");
     auto& k = c.sel;
-    offset_shear_factors(c, k.zlay(1), k.zlay(2));
-    k.zlay(3) = std::fabs(c.scs.secc8(c.mdl.isec(c.mdl.iel), c.mdl.itec));
-    k.zlay(4) = k.zlay(3);
+    offset_shear_factors(c, c.pw().zlay(1), c.pw().zlay(2));
+    c.pw().zlay(3) = std::fabs(c.scs.secc8(c.mdl.isec(c.pw().iel), c.pw().itec));
+    c.pw().zlay(4) = c.pw().zlay(3);
 }
 
 // ---------------------------------------------------------------- strain derivatives
@@ -270,14 +270,14 @@ void dadqc(Ctx& c) {
     auto& m = c.mdl;
     auto& k = c.sel;
     check_node("dadqc", "node ntk1", k.ntk1);
-    check_range("dadqc", "layer type", m.itec, 1, c.scs.nexc);
+    check_range("dadqc", "layer type", c.pw().itec, 1, c.scs.nexc);
     const int n = k.ntk1;
-    const double h2 = 0.5 * c.scs.espessura(m.itec);
+    const double h2 = 0.5 * c.scs.espessura(c.pw().itec);
     const double z = parts::point_height(c), z2 = z * z;
-    const double N = m.sf(n), Nx = m.dsf(n, 1), Ny = m.dsf(n, 2);
-    const double p = k.wfp1(1), px = k.wfp1(2), pe = k.wfp1(3);
+    const double N = c.pw().sf(n), Nx = c.pw().dsf(n, 1), Ny = c.pw().dsf(n, 2);
+    const double p = c.pw().wfp1(1), px = c.pw().wfp1(2), pe = c.pw().wfp1(3);
     for (int r = 1; r <= 3; ++r) {
-        const double g = k.xpt(r), gx = k.wfp1(3 + r), ge = k.wfp1(7 + r);
+        const double g = c.pw().xpt(r), gx = c.pw().wfp1(3 + r), ge = c.pw().wfp1(7 + r);
         // Position component r: row r = (N,xi, N,eta, 0).
         k.dadq2(r, 1, n, r) = Nx;
         k.dadq2(r, 2, n, r) = Ny;
@@ -298,7 +298,7 @@ void dcdqc(Ctx& c) {
     auto& k = c.sel;
     check_node("dcdqc", "node ntk1", k.ntk1);
     const int n = k.ntk1;
-    times_inverse(c, [&](int r, int l) { return m.jac3c(r, l); }, k.wk9a);
+    times_inverse(c, [&](int r, int l) { return c.pw().jac3c(r, l); }, k.wk9a);
     const auto& F = k.wk9a;
     for (int a = 1; a <= 7; ++a) {
         times_inverse(c, [&](int r, int l) { return k.dadq2(r, l, n, a); }, k.wk9b);
@@ -336,7 +336,7 @@ void second_derivatives_of_c(Ctx& c, bool with_tz) {
     const int n1 = k.ntk1, n2 = k.ntk2;
     k.wkm33.fill(0.0);
     fort::FFixed<double, 3, 3> F, d2F;
-    if (with_tz) times_inverse(c, [&](int r, int l) { return m.jac3c(r, l); }, F);
+    if (with_tz) times_inverse(c, [&](int r, int l) { return c.pw().jac3c(r, l); }, F);
     const fort::FFixed<double, 3, 12, 12>* tz[3] = {&k.tz1, &k.tz2, &k.tz3};
     for (int a = 1; a <= 7; ++a)
         for (int b = 1; b <= 7; ++b) {
@@ -380,16 +380,16 @@ void tzcas(Ctx& c) {
     auto& k = c.sel;
     check_node("tzcas", "node ntk1", k.ntk1);
     check_node("tzcas", "node ntk2", k.ntk2);
-    check_range("tzcas", "layer type", m.itec, 1, c.scs.nexc);
+    check_range("tzcas", "layer type", c.pw().itec, 1, c.scs.nexc);
     k.tz1.fill(0.0);
     k.tz2.fill(0.0);
     k.tz3.fill(0.0);
     const int n1 = k.ntk1, n2 = k.ntk2;
-    const double h2 = 0.5 * c.scs.espessura(m.itec);
+    const double h2 = 0.5 * c.scs.espessura(c.pw().itec);
     const double z = parts::point_height(c), z2 = z * z;
-    const double N1 = m.sf(n1), N2 = m.sf(n2);
-    const double sx = z2 * (m.dsf(n1, 1) * N2 + m.dsf(n2, 1) * N1);
-    const double se = z2 * (m.dsf(n1, 2) * N2 + m.dsf(n2, 2) * N1);
+    const double N1 = c.pw().sf(n1), N2 = c.pw().sf(n2);
+    const double sx = z2 * (c.pw().dsf(n1, 1) * N2 + c.pw().dsf(n2, 1) * N1);
+    const double se = z2 * (c.pw().dsf(n1, 2) * N2 + c.pw().dsf(n2, 2) * N1);
     const double sz = h2 * 2.0 * z * N1 * N2;
     fort::FFixed<double, 3, 12, 12>* tz[3] = {&k.tz1, &k.tz2, &k.tz3};
     for (int r = 1; r <= 3; ++r) {
@@ -423,7 +423,7 @@ void rigcas(Ctx& c) {
     check_node("rigcas", "node ntk1", k.ntk1);
     check_node("rigcas", "node ntk2", k.ntk2);
     check_weights(c, "rigcas");
-    const auto& S = c.mat.tens;
+    const auto& S = c.pw().tens;
     k.wkm0.fill(0.0);
     for (int a = 1; a <= 7; ++a)
         for (int b = 1; b <= 7; ++b) {
@@ -433,7 +433,7 @@ void rigcas(Ctx& c) {
             nine_of(k, b, k.ntk2, v);
             double s = 0.0;
             for (int p = 1; p <= 9; ++p)
-                for (int q = 1; q <= 9; ++q) s += u[p - 1] * (c.mat.dmat1(p, q) - c.mat.ddet(p, q)) * v[q - 1];
+                for (int q = 1; q <= 9; ++q) s += u[p - 1] * (c.pw().dmat1(p, q) - c.pw().ddet(p, q)) * v[q - 1];
             s += S(1) * k.wkm3(a, b) + S(2) * k.wkm6(a, b) + S(3) * k.wkm5(a, b) +
                  2.0 * (S(4) * k.wkm4(a, b) + S(5) * k.wkm1(a, b) + S(6) * k.wkm2(a, b));
             k.wkm0(a, b) = s;
@@ -443,12 +443,12 @@ void rigcas(Ctx& c) {
         for (int j = 1; j <= 7; ++j) {
             double s = 0.0;
             for (int p = 1; p <= 7; ++p)
-                for (int q = 1; q <= 7; ++q) s += k.base0(i, p) * k.wkm0(p, q) * k.base0(j, q);
+                for (int q = 1; q <= 7; ++q) s += c.pw().base0(i, p) * k.wkm0(p, q) * c.pw().base0(j, q);
             k.tmp33(i, j) = s;
         }
-    const double wt = m.wB(m.igauss) * m.wg3(m.igesp) * m.detj0;
+    const double wt = m.wB(c.pw().igauss) * m.wg3(c.pw().igesp) * c.pw().detj0;
     for (int i = 1; i <= 7; ++i)
-        for (int j = 1; j <= 7; ++j) k.kcas((k.ntk1 - 1) * 7 + i, (k.ntk2 - 1) * 7 + j, m.iel) += wt * k.tmp33(i, j);
+        for (int j = 1; j <= 7; ++j) k.kcas((k.ntk1 - 1) * 7 + i, (k.ntk2 - 1) * 7 + j, c.pw().iel) += wt * k.tmp33(i, j);
 }
 
 void forintc(Ctx& c) {
@@ -457,7 +457,7 @@ void forintc(Ctx& c) {
     check_element(c, "forintc");
     check_node("forintc", "node ntk1", k.ntk1);
     check_weights(c, "forintc");
-    const auto& S = c.mat.tens;
+    const auto& S = c.pw().tens;
     const int n = k.ntk1;
     for (int a = 1; a <= 7; ++a)
         k.wkv2(a) = S(1) * k.dedq6(a, n) + S(2) * k.dedq5(a, n) + S(3) * k.dedq4(a, n) +
@@ -465,11 +465,11 @@ void forintc(Ctx& c) {
     k.wkv1.fill(0.0);
     for (int r = 1; r <= 7; ++r) {
         double s = 0.0;
-        for (int a = 1; a <= 7; ++a) s += k.base0(r, a) * k.wkv2(a);
+        for (int a = 1; a <= 7; ++a) s += c.pw().base0(r, a) * k.wkv2(a);
         k.wkv1(r) = s;
     }
-    const double wt = m.wB(m.igauss) * m.wg3(m.igesp) * m.detj0;
-    for (int r = 1; r <= 7; ++r) k.fcas((n - 1) * 7 + r, m.iel) += wt * k.wkv1(r);
+    const double wt = m.wB(c.pw().igauss) * m.wg3(c.pw().igesp) * c.pw().detj0;
+    for (int r = 1; r <= 7; ++r) k.fcas((n - 1) * 7 + r, c.pw().iel) += wt * k.wkv1(r);
 }
 
 // ---------------------------------------------------------------- skew supports
@@ -480,7 +480,7 @@ void rbcelc(Ctx& c) {
     check_element(c, "rbcelc");
     check_range("rbcelc", "skew-support entry", m.ibc, 1, m.nbc);
     check_node("rbcelc", "node position noloc", m.noloc);
-    const int n = 70, e = m.iel;
+    const int n = 70, e = c.pw().iel;
     check_range("rbcelc", "element parameters", n, 1, std::min(k.tskew.extent(1), k.kwrk1.extent(1)));
     auto& T = k.tskew;
     T.fill(0.0);
@@ -505,13 +505,13 @@ void rbcelc(Ctx& c) {
         }
     for (int l = 1; l <= n; ++l)
         for (int j = 1; j <= n; ++j) k.kcas(l, j, e) = k.kwrk1(l, j);
-    k.fel.fill(0.0);
+    c.pw().fel.fill(0.0);
     for (int l = 1; l <= n; ++l) {
         double v = 0.0;
         for (int q = 1; q <= n; ++q) v += T(q, l) * k.fcas(q, e);
-        k.fel(l) = v;
+        c.pw().fel(l) = v;
     }
-    for (int l = 1; l <= n; ++l) k.fcas(l, e) = k.fel(l);
+    for (int l = 1; l <= n; ++l) k.fcas(l, e) = c.pw().fel(l);
 }
 
 }  // namespace shellel

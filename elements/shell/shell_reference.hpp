@@ -9,7 +9,7 @@
 // fast forms are checked against. d2cdqf and tzcas add the second derivative of the current
 // mapping gradient, which the element tangent leaves out.
 //
-// Calling convention as in shell_kernels.hpp: the caller sets the current item (c.mdl.iel, icam,
+// Calling convention as in shell_kernels.hpp: the caller sets the current item (c.pw().iel, icam,
 // imat, itec, igauss, igesp, xi, eta, zt, sf/dsf; c.sel.ntk1 and c.sel.ntk2 for the node and the
 // node pair) and runs the point kernels up to the step each routine needs; the routines leave
 // their results in module storage. An element, node, point, layer or material number outside its
@@ -71,7 +71,7 @@ void zlayr(Ctx& c);
 
 // Derivatives of the current mapping gradient A1 by the seven local parameters of node ntk1 into
 // dadq2(:, :, ntk1, 1..7); writes only the entries that can be non-zero (the caller clears
-// dadq2 at the point). Reads itec, zt, sf, dsf, c.sel.xpt and c.sel.wfp1 of jac1c.
+// dadq2 at the point). Reads itec, zt, sf, dsf, c.pw().xpt and c.pw().wfp1 of jac1c.
 void dadqc(Ctx& c);
 // Adds dC = F^T dF + dF^T F into dcdq(:, :, a, ntk1), a = 1..7, with F = jac3c jac3inv and
 // dF = dadq2(:, :, ntk1, a) jac3inv. Leaves wk9a = F and wk9b = dF of parameter 7.

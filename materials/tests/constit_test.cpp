@@ -33,7 +33,7 @@ TEST_P(TemperatureFactors, FollowsTheTemperatureRange) {
     c.mdl.itport = k.itport;
     c.mdl.temperaturamax = k.tmax;
     c.mdl.tempmin = k.tmin;
-    c.fel.tptp = k.tptp;
+    c.pw().tptp = k.tptp;
     EXPECT_EQ(materials::temperature_factor(c), k.tau);
 }
 
@@ -57,7 +57,7 @@ TEST(MaterialsFrame, TemperatureFactorScalesModuliAndCurvesNotPoissonRatios) {
         p.material(simetrico(sigma, E, nu));
         auto& c = p.c();
         c.mdl.itport = 1;
-        c.fel.tptp = tptp;
+        c.pw().tptp = tptp;
         const double tau = materials::temperature_factor(c);
         p.constitutiva(2, {0, 0, 0, 0, 0, 0});
         auto& d = p.mat().dmat1;
@@ -76,13 +76,13 @@ TEST(MaterialsFrame, TemperatureFactorScalesModuliAndCurvesNotPoissonRatios) {
         EXPECT_GT(m2, 0);
         EXPECT_GT(m3, 0);
         // Curves scaled in the work copies, stored tables untouched; the threshold follows.
-        EXPECT_DOUBLE_EQ(c.fcs.curvp3(1), tau * sigma);
-        EXPECT_DOUBLE_EQ(c.fcs.curp3(1, 2), tau * 0.02);
+        EXPECT_DOUBLE_EQ(c.pw().curvp3(1), tau * sigma);
+        EXPECT_DOUBLE_EQ(c.pw().curp3(1, 2), tau * 0.02);
         EXPECT_DOUBLE_EQ(c.fcs.curvep3(1, 1), sigma);
         EXPECT_NEAR(p.mat().xcrit, tau * sigma / sq3, 1e-12 * sigma);
         // Before the second iteration the copies are not scaled.
         p.constitutiva(1, {0, 0, 0, 0, 0, 0});
-        EXPECT_EQ(c.fcs.curvp3(1), sigma);
+        EXPECT_EQ(c.pw().curvp3(1), sigma);
     }
 }
 
@@ -199,10 +199,10 @@ TEST_P(YieldCriterion, SegmentCountZeroKeepsTheOldBreakpoints) {
     Material m0 = simetrico(250);
     for (auto& cv : m0.curvas) cv.resize(1);
     p.material(m0, 2);
-    p.c().mdl.imat = 1;
+    p.c().pw().imat = 1;
     p.constitutiva(2, uniaxial(50, 200000, 0.25));
     const auto c4 = p.seg(4).raw(), c5 = p.seg(5).raw();
-    p.c().mdl.imat = 2;
+    p.c().pw().imat = 2;
     p.c().drv.ia = 2;
     if (p.fam == Kind::Shell)
         materials::constc(p.c());

@@ -316,12 +316,12 @@ TEST_P(DamageUpdate, PointSequenceFormsStrainStressAndTangent) {
     auto& mt = p.mat();
     const double want[6] = {0.001, 0.0, -0.001, 0.0005, 0.0, 0.0};
     for (int j = 1; j <= 6; ++j) EXPECT_NEAR(mt.epsgl(j), want[j - 1], 1e-18);
-    EXPECT_EQ(c.mdl.imat, 1);
+    EXPECT_EQ(c.pw().imat, 1);
     if (p.fam == Kind::Shell) {
-        EXPECT_EQ(c.mdl.itec, 1);
-        EXPECT_EQ(c.sel.tpt, 410.0);
+        EXPECT_EQ(c.pw().itec, 1);
+        EXPECT_EQ(c.pw().tpt, 410.0);
     } else {
-        EXPECT_EQ(c.fel.tptp, 410.0);
+        EXPECT_EQ(c.pw().tptp, 410.0);
     }
     double d[10] = {0, 0.001 - 0.0001, 0, -0.001, 0.0005, 0, 0, 0.0005, 0, 0};
     for (int r = 1; r <= 9; ++r) {

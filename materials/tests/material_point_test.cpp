@@ -144,8 +144,8 @@ TEST_P(MaterialPoint, UniaxialPointPastYieldMatchesTheHandCalculation) {
         md.nelp = 1;
         md.npga = 7;
         model::qtri7a(md);
-        md.sf.allocate(10);
-        md.dsf.allocate(10, 2);
+        c.pw().sf.allocate(10);
+        c.pw().dsf.allocate(10, 2);
         framesec::leport(c);
         md.isecp.allocate(1);
         md.isecp(1) = 1;
@@ -187,7 +187,7 @@ TEST_P(MaterialPoint, UniaxialPointPastYieldMatchesTheHandCalculation) {
     else
         materials::evaluate_frame_point(c, 1, 1, 1, 1, 360.0, green);
 
-    auto& mt = c.mat;
+    auto& mt = c.pw();
     const double tol = 1e-9 * std::fabs(s);
     EXPECT_NEAR(mt.tens(1), (1 - lam) * s, tol);
     EXPECT_NEAR(mt.tens(2), 0.0, tol);

@@ -28,9 +28,9 @@ void fill_trot(Ctx& c, const double b[3][3]) {
     const int I[10] = {0, 1, 2, 3, 1, 1, 2, 2, 3, 3};
     const int J[10] = {0, 1, 2, 3, 2, 3, 3, 1, 1, 2};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) c.sel.base3(i + 1, j + 1) = b[i][j];
+        for (int j = 0; j < 3; ++j) c.pw().base3(i + 1, j + 1) = b[i][j];
     for (int p = 1; p <= 9; ++p)
-        for (int q = 1; q <= 9; ++q) c.sel.trot(p, q) = b[I[q] - 1][I[p] - 1] * b[J[q] - 1][J[p] - 1];
+        for (int q = 1; q <= 9; ++q) c.pw().trot(p, q) = b[I[q] - 1][I[p] - 1] * b[J[q] - 1][J[p] - 1];
 }
 
 }  // namespace

@@ -101,9 +101,9 @@ public:
             for (auto* a : {&s.curve1b, &s.curve2b, &s.curve3b}) a->allocate(nmat, 2, npmax + 2);
             s.dmatc.allocate(nmat, 9, 9);
             s.fatc.allocate(nmat, 6);
-            for (auto* a : {&s.curc1, &s.curc2, &s.curc3, &s.curc4, &s.curc5, &s.curc6, &s.curc7})
+            for (auto* a : {&c.pw().curc1, &c.pw().curc2, &c.pw().curc3, &c.pw().curc4, &c.pw().curc5, &c.pw().curc6, &c.pw().curc7})
                 a->allocate(2, npmax + 2);
-            for (auto* a : {&s.curv1, &s.curv2, &s.curv3, &s.curv4, &s.curv5, &s.curv6}) a->allocate(npmax + 2);
+            for (auto* a : {&c.pw().curv1, &c.pw().curv2, &c.pw().curv3, &c.pw().curv4, &c.pw().curv5, &c.pw().curv6}) a->allocate(npmax + 2);
             md.hisc1.allocate(1, 200, 10, md.ng3);
             md.hisc2.allocate(1, 200, 10, md.ng3);
             md.dano.allocate(1, 200, 10, md.ng3);
@@ -124,9 +124,9 @@ public:
             for (auto* a : {&p.curvbp1, &p.curvbp2, &p.curvbp3}) a->allocate(nmat, 2, npmax + 2);
             p.dmatp.allocate(nmat, 9, 9);
             p.fatp.allocate(nmat, 6);
-            for (auto* a : {&p.curp1, &p.curp2, &p.curp3, &p.curp4, &p.curp5, &p.curp6, &p.curp7})
+            for (auto* a : {&c.pw().curp1, &c.pw().curp2, &c.pw().curp3, &c.pw().curp4, &c.pw().curp5, &c.pw().curp6, &c.pw().curp7})
                 a->allocate(2, npmax + 2);
-            for (auto* a : {&p.curvp1, &p.curvp2, &p.curvp3, &p.curvp4, &p.curvp5, &p.curvp6}) a->allocate(npmax + 2);
+            for (auto* a : {&c.pw().curvp1, &c.pw().curvp2, &c.pw().curvp3, &c.pw().curvp4, &c.pw().curvp5, &c.pw().curvp6}) a->allocate(npmax + 2);
             md.hisp1.allocate(1, 200, md.ng1, 10);
             md.hisp2.allocate(1, 200, md.ng1, 10);
             md.eref_p.allocate(1, 200, md.ng1, 10, 6);
@@ -139,7 +139,7 @@ public:
     }
 
     Ctx& c() { return *cp; }
-    materials::MaterialState& mat() { return cp->mat; }
+    PointWork& mat() { return cp->pw(); }
 
     // Material m from its constants and curves; the criterion tables by the readers' rule.
     // Curves of directions 1..3 of d (points 1..n + 1) into the family's tables of material m: tensile
@@ -186,12 +186,12 @@ public:
             carrega({&p.curvep3, &p.curvep2, &p.curvep1}, {&p.curvbp3, &p.curvbp2, &p.curvbp1},
                     {&p.curvep6, &p.curvep5, &p.curvep4}, p.dmatp, p.fatp, d, Q, F, m, n);
         }
-        c.mdl.imat = m;
+        c.pw().imat = m;
     }
 
     // The point indices of the bench point, without evaluating it.
     void marca() {
-        auto& md = cp->mdl;
+        auto& md = cp->pw();
         md.iel = 1;
         md.icam = 1;
         md.igauss = 1;
@@ -213,7 +213,7 @@ public:
     void constitutiva(int ia, const std::array<double, 6>& eps) {
         marca();
         cp->drv.ia = ia;
-        for (int j = 0; j < 6; ++j) cp->mat.epsgl(j + 1) = eps[j];
+        for (int j = 0; j < 6; ++j) cp->pw().epsgl(j + 1) = eps[j];
         if (fam == Kind::Shell)
             materials::constc(*cp);
         else
@@ -227,8 +227,8 @@ public:
     }
     // Segment tables of the family: 4 to 7.
     fort::Arr2<double>& seg(int d) {
-        auto& s = cp->scs;
-        auto& p = cp->fcs;
+        auto& s = cp->pw();
+        auto& p = cp->pw();
         if (fam == Kind::Shell) return d == 4 ? s.curc4 : d == 5 ? s.curc5 : d == 6 ? s.curc6 : s.curc7;
         return d == 4 ? p.curp4 : d == 5 ? p.curp5 : d == 6 ? p.curp6 : p.curp7;
     }

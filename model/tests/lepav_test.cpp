@@ -240,8 +240,8 @@ TEST(ModelReader, ShellOnlyModelLandsInItsArrays) {
     for (int p = 1; p <= 7; ++p) wa += m.wA(p), wb += m.wB(p);
     EXPECT_NEAR(wa, 0.5, 1e-12);  // area of the unit triangle
     EXPECT_NEAR(wb, 0.5, 1e-12);
-    EXPECT_EQ(m.sf.size(), 10u);
-    EXPECT_EQ(m.dsf.extent(2), 2);
+    EXPECT_EQ(r->c->pw().sf.size(), 10u);
+    EXPECT_EQ(r->c->pw().dsf.extent(2), 2);
     EXPECT_EQ(m.nnos, 16);
     EXPECT_EQ(m.nel, 2);
     EXPECT_EQ(m.nfc, 1);

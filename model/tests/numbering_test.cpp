@@ -222,9 +222,9 @@ TEST(FrameVectors, StraightElementBothCodes) {
                 EXPECT_NEAR(m.xp(1, 9 + j, k), cs.vm[j], 1e-12) << k;
             }
         // last call: node 4, tangent (1.5, 0, 0)
-        EXPECT_NEAR(m.tang(1, 1), 1.5, 1e-6);
-        EXPECT_EQ(m.tang(2, 2), 0.0);
-        EXPECT_EQ(m.xieq(2), static_cast<double>(-1.0f / 3.0f));
+        EXPECT_NEAR(r.c->pw().tang(1, 1), 1.5, 1e-6);
+        EXPECT_EQ(r.c->pw().tang(2, 2), 0.0);
+        EXPECT_EQ(r.c->pw().xieq(2), static_cast<double>(-1.0f / 3.0f));
         // five records per call
         auto L = lines_of(r.log());
         ASSERT_EQ(L.size(), 20u);
@@ -371,10 +371,11 @@ TEST(FrameVectors, NoslagAndGeobar) {
         EXPECT_NEAR(m.xp(1, 10, k), -1.0, 1e-12);
     }
     model::ModelState s;
+    PointWork w;
     for (int n : {3, 5}) {
         s.notp = n;
-        s.xieq.allocate(n);
-        model::noslag(s);
-        for (int k = 1; k <= n; ++k) EXPECT_EQ(s.xieq(k), -1.0 + 2.0 * (k - 1) / (n - 1));
+        w.xieq.allocate(n);
+        model::noslag(s, w);
+        for (int k = 1; k <= n; ++k) EXPECT_EQ(w.xieq(k), -1.0 + 2.0 * (k - 1) / (n - 1));
     }
 }

@@ -7,8 +7,8 @@
 using namespace model;
 
 namespace {
-ModelState fresh() {
-    ModelState m;
+PointWork fresh() {
+    PointWork m;
     m.sf.allocate(10);
     m.dsf.allocate(10, 2);
     return m;

@@ -86,7 +86,7 @@ TEST(StateArrays, ShapesAndInitialValues) {
     EXPECT_EQ(r.c->sel.mcasca.extent(1), 70);
     EXPECT_EQ(r.c->out.esfp.extent(2), 6);
     EXPECT_EQ(m.zg3.extent(1), 20);
-    EXPECT_EQ(r.c->fel.wkf1.extent(1), 11);
+    EXPECT_EQ(r.c->pw().wkf1.extent(1), 11);
     EXPECT_EQ(r.c->sel.dadq2.extent(4), 10);
     EXPECT_EQ(r.c->out.sig11.extent(2), 12);
     for (std::size_t k = 0; k < m.qcur.size(); ++k) EXPECT_EQ(m.qcur.data()[k], 0.0);
@@ -123,7 +123,8 @@ std::array<double, 10> extrapolate(const model::ModelState& m, const fort::FFixe
 
 TEST(Extrapolation, SevenPointFields) {
     auto m = table7();
-    model::mextra(m);
+    PointWork w;
+    model::mextra(m, w);
     // constant, linear and the bubble 27 xi eta zeta come back at the nodes
     auto c = extrapolate(m, m.extrA, 7, m.ptA, [](double, double) { return 2.5; });
     auto l = extrapolate(m, m.extrA, 7, m.ptA, [](double x, double e) { return 1 + 2 * x - 3 * e; });
@@ -143,7 +144,7 @@ TEST(Extrapolation, SevenPointFields) {
     EXPECT_EQ(m.extrW(10, 4), 1.0);  // row 10 untouched
     EXPECT_EQ(m.extrW(10, 7), -3.0);
     // last point of table B
-    EXPECT_EQ(m.xi, m.ptB(7, 1));
+    EXPECT_EQ(w.xi, m.ptB(7, 1));
 }
 
 TEST(Extrapolation, ThreePointLinearField) {
@@ -151,7 +152,8 @@ TEST(Extrapolation, ThreePointLinearField) {
     m.npga = 3;
     model::qtri3a(m);
     fort::FFixed<double, 10, 10> E;
-    model::mextra(m, m.ptA, 3, E);
+    PointWork w;
+    model::mextra(m, w, m.ptA, 3, E);
     auto c = extrapolate(m, E, 3, m.ptA, [](double, double) { return 1.0; });
     auto l = extrapolate(m, E, 3, m.ptA, [](double x, double e) { return 4 * x + e; });
     for (int k = 1; k <= 10; ++k) {
@@ -165,11 +167,12 @@ TEST(Extrapolation, ThreePointLinearField) {
 TEST(Extrapolation, MextrfSetsFrameNodeCoordinates) {
     model::ModelState m;
     m.notp = 4;
-    model::mextrf(m);
-    EXPECT_EQ(m.xieq(1), -1.0);
-    EXPECT_EQ(m.xieq(2), -0.3333333432674408);
-    EXPECT_EQ(m.xieq(3), 0.3333333432674408);
-    EXPECT_EQ(m.xieq(4), 1.0);
+    PointWork w;
+    model::mextrf(m, w);
+    EXPECT_EQ(w.xieq(1), -1.0);
+    EXPECT_EQ(w.xieq(2), -0.3333333432674408);
+    EXPECT_EQ(w.xieq(3), 0.3333333432674408);
+    EXPECT_EQ(w.xieq(4), 1.0);
 }
 
 namespace {
@@ -201,7 +204,7 @@ TEST(SpringReader, TablesSlopesAndEcho) {
     model::lemola(*r.c);
     auto& m = r.m();
     EXPECT_EQ(m.nmatmola, 2);
-    EXPECT_EQ(m.imola, 1);  // the block read last
+    EXPECT_EQ(r.c->pw().imola, 1);  // the block read last
     EXPECT_EQ(m.rigidez(1), 1000.0);
     EXPECT_EQ(m.rigidez(2), 500.0);
     EXPECT_EQ(m.ntrechos(1), 2);

@@ -114,8 +114,8 @@ inline void load(Ctx& c, const Model& d) {
         c.fcs.nmodpl = d.nmodpl;
         c.fcs.nmodemp = d.nmodemp;
     }
-    m.sf.allocate(m.nne);
-    m.dsf.allocate(m.nne, 2);
+    c.pw().sf.allocate(m.nne);
+    c.pw().dsf.allocate(m.nne, 2);
     model::allocate_model_arrays(c);
     for (int e = 1; e <= d.nel; ++e)
         for (int j = 1; j <= 10; ++j) {

@@ -25,22 +25,22 @@ int end_history_point(const model::ModelState& m) {
 
 // Lagrange basis of the element's nodes (single-precision node coordinates) at the end xi = 1.
 void end_basis(Ctx& c) {
-    auto& m = c.mdl;
+    auto& m = c.pw();
     m.xi = 1.0;
-    model::noslag(m);
+    model::noslag(c.mdl, m);
     frameel::zerap(c);
 }
 
 void principal_point(Ctx& c) {
     auto& x = c.ext;
-    auto& m = c.mdl;
+    auto& w = c.pw();
     auto& f = c.fcs;
     x.autovet.fill(0.0);
     x.autoval.fill(0.0);
-    autosim(c.sel.sigc.data(), 3, 3, x.autoval.data(), x.autovet.data());
-    f.sigp11(m.iel, 1, m.icam, m.igauss) = x.autoval(1);
-    f.sigp22(m.iel, 1, m.icam, m.igauss) = x.autoval(2);
-    f.sigp33(m.iel, 1, m.icam, m.igauss) = x.autoval(3);
+    autosim(w.sigc.data(), 3, 3, x.autoval.data(), x.autovet.data());
+    f.sigp11(w.iel, 1, w.icam, w.igauss) = x.autoval(1);
+    f.sigp22(w.iel, 1, w.icam, w.igauss) = x.autoval(2);
+    f.sigp33(w.iel, 1, w.icam, w.igauss) = x.autoval(3);
 }
 
 void check_end_capacity(const Ctx& c, const char* routine) {
@@ -50,50 +50,52 @@ void check_end_capacity(const Ctx& c, const char* routine) {
 
 // End-section stresses of element iel.
 void end_section_pass(Ctx& c, bool principal) {
+    auto& w = c.pw();
     auto& m = c.mdl;
     const auto& f = c.fcs;
-    const int e = m.iel;
+    const int e = w.iel;
     detail::ElementPlanes keep({&m.xpc, &m.qpor, &m.rnpor, &m.qnpor}, e);
     frameel::gathp(c);
     const int t = m.isecp(e);
     const int n = f.nelsec(t);
-    m.icam = 1;
+    w.icam = 1;
     if (n < 1) return;
     const int g = end_history_point(m);
-    for (m.icam = 1; m.icam <= n; ++m.icam) {
-        frameel::detail::set_triangle(c, t, m.icam);
-        m.igaxial = 1;
+    for (w.icam = 1; w.icam <= n; ++w.icam) {
+        frameel::detail::set_triangle(c, t, w.icam);
+        w.igaxial = 1;
         end_basis(c);
         frameel::axial_frame(c);
         const int npga = m.npga;
         for (int p = 1; p <= npga; ++p) {
             frameel::section_point_geometry(c, p);
             frameel::deforp_on_saved_history(c, g);
-            m.igaxial = 1;
+            w.igaxial = 1;
             frameel::cauchp(c);
             if (principal) principal_point(c);
         }
-        m.igauss = npga + 1;
+        w.igauss = npga + 1;
     }
-    m.igaxial = 2;
+    w.igaxial = 2;
 }
 
 // Sum over the element nodes of sfp(k) a(iel, p, k).
 double at_end(const Ctx& c, const fort::Arr3<double>& a, int p) {
+    auto& w = c.pw();
     const auto& m = c.mdl;
     double s = 0.0;
-    for (int k = 1; k <= m.notp; ++k) s += m.sfp(k) * a(m.iel, p, k);
+    for (int k = 1; k <= m.notp; ++k) s += w.sfp(k) * a(w.iel, p, k);
     return s;
 }
 
 // The section vectors of the point into the frame point tables: g1 in xpt(1..3), g2 split over
 // xpt(5), wfp3(3), wfp3(2).
 void set_point_vectors(Ctx& c, const double g1[3], const double g2[3]) {
-    auto& w = c.fel;
-    c.sel.xpt(1) = g1[0];
-    c.sel.xpt(2) = g1[1];
-    c.sel.xpt(3) = g1[2];
-    c.sel.xpt(5) = g2[0];
+    auto& w = c.pw();
+    w.xpt(1) = g1[0];
+    w.xpt(2) = g1[1];
+    w.xpt(3) = g1[2];
+    w.xpt(5) = g2[0];
     w.wfp3(3) = g2[1];
     w.wfp3(2) = g2[2];
 }
@@ -118,17 +120,18 @@ void sprpore(Ctx& c) {
 }
 
 void sprpor(Ctx& c) {
+    auto& w = c.pw();
     check_end_capacity(c, "sprpor");
     auto& m = c.mdl;
     const int nelp = m.nelp;
-    for (m.iel = 1; m.iel <= nelp; ++m.iel) end_section_pass(c, true);
+    for (w.iel = 1; w.iel <= nelp; ++w.iel) end_section_pass(c, true);
 }
 
 void possec1(Ctx& c) {
     auto& m = c.mdl;
-    auto& w = c.fel;
+    auto& w = c.pw();
     const auto& f = c.fcs;
-    const int e = m.iel;
+    const int e = w.iel;
     double g1[3], g2[3];
     for (int i = 0; i < 3; ++i) {
         g1[i] = at_end(c, m.xpc, 5 + i);
@@ -136,32 +139,32 @@ void possec1(Ctx& c) {
     }
     set_point_vectors(c, g1, g2);
     const double a1 = at_end(c, m.xpc, 4), a2 = at_end(c, m.xpc, 8);
-    c.sel.wfp1(1) = a1;
-    c.sel.wfp1(7) = a2;
-    const double x1 = m.ysec(1), x2 = m.ysec(2);
+    w.wfp1(1) = a1;
+    w.wfp1(7) = a2;
+    const double x1 = w.ysec(1), x2 = w.ysec(2);
     double add[3];
     for (int i = 0; i < 3; ++i) add[i] = g1[i] * x2 * (1.0 + a1 * x2) + g2[i] * x1 * (1.0 + a2 * x1);
 
-    m.itsec = m.isecp(e);
-    const int t = m.itsec;
+    w.itsec = m.isecp(e);
+    const int t = w.itsec;
     const int nw = f.nmodemp, npl = f.nmodpl;
     auto section_value = [&](const fort::Arr3<double>& a, int mode) {
         double s = 0.0;
-        for (int n = 1; n <= 10; ++n) s += a(t, f.incsec(t, m.itec, n), mode) * m.sf(n);
+        for (int n = 1; n <= 10; ++n) s += a(t, f.incsec(t, w.itec, n), mode) * w.sf(n);
         return s;
     };
     // Warping along g2 x g1 (not normalised).
-    for (int k = 14; k <= 40; ++k) c.sel.wfp1(k) = 0.0;
+    for (int k = 14; k <= 40; ++k) w.wfp1(k) = 0.0;
     const double gx[3] = {g2[1] * g1[2] - g2[2] * g1[1], g2[2] * g1[0] - g2[0] * g1[2], g2[0] * g1[1] - g2[1] * g1[0]};
-    for (int mo = 1; mo <= nw; ++mo) c.sel.wfp1(13 + mo) = at_end(c, m.xpc, 11 + mo);
+    for (int mo = 1; mo <= nw; ++mo) w.wfp1(13 + mo) = at_end(c, m.xpc, 11 + mo);
     for (int mo = 1; mo <= nw; ++mo) {
-        const double aw = c.sel.wfp1(13 + mo) * section_value(f.wmod3, mo);
+        const double aw = w.wfp1(13 + mo) * section_value(f.wmod3, mo);
         for (int i = 0; i < 3; ++i) add[i] += gx[i] * aw;
     }
     // Plane modes along g1 and g2, amplitudes from wkf1.
     auto amplitude = [&](int row) {
         double s = 0.0;
-        for (int k = 1; k <= m.notp; ++k) s += m.sfp(k) * w.wkf1(row, k);
+        for (int k = 1; k <= m.notp; ++k) s += w.sfp(k) * w.wkf1(row, k);
         return s;
     };
     if (npl >= 1) {
@@ -184,47 +187,48 @@ void possec1(Ctx& c) {
         for (int i = 0; i < 3; ++i) add[i] += s1 * g1[i] + s2 * g2[i];
     }
     auto& fs = c.fcs;
-    fs.posp3(e, m.igaxial, m.icam, m.igauss) += add[0];
-    fs.posp2(e, m.igaxial, m.icam, m.igauss) += add[1];
-    fs.posp1(e, m.igaxial, m.icam, m.igauss) += add[2];
+    fs.posp3(e, w.igaxial, w.icam, w.igauss) += add[0];
+    fs.posp2(e, w.igaxial, w.icam, w.igauss) += add[1];
+    fs.posp1(e, w.igaxial, w.icam, w.igauss) += add[2];
 }
 
 void geosecp(Ctx& c) {
+    auto& w = c.pw();
     auto& m = c.mdl;
     auto& f = c.fcs;
     detail::check_frame_element(c, "geosecp");
     check_mode_capacity(c, "geosecp");
-    const int e = m.iel;
+    const int e = w.iel;
     detail::ElementPlanes keep({&m.xpc, &m.qpor, &m.rnpor, &m.qnpor}, e);
     frameel::gathp(c);
     const int t = m.isecp(e);
     const int n = f.nelsec(t);
-    m.icam = 1;
+    w.icam = 1;
     if (n < 1) return;
-    for (m.icam = 1; m.icam <= n; ++m.icam) {
-        m.itec = m.icam;
-        m.imat = f.matsec(t, m.icam);
-        m.igaxial = 1;
+    for (w.icam = 1; w.icam <= n; ++w.icam) {
+        w.itec = w.icam;
+        w.imat = f.matsec(t, w.icam);
+        w.igaxial = 1;
         end_basis(c);
-        for (m.igauss = 1; m.igauss <= 10; ++m.igauss) {
-            const int q = m.igauss, a = m.igaxial, j = m.icam;
+        for (w.igauss = 1; w.igauss <= 10; ++w.igauss) {
+            const int q = w.igauss, a = w.igaxial, j = w.icam;
             f.posp6(e, a, j, q) += at_end(c, m.xp, 1);
             f.posp5(e, a, j, q) += at_end(c, m.xp, 2);
             f.posp4(e, a, j, q) += at_end(c, m.xp, 3);
             f.posp3(e, a, j, q) += at_end(c, m.xpc, 1);
             f.posp2(e, a, j, q) += at_end(c, m.xpc, 2);
             f.posp1(e, a, j, q) += at_end(c, m.xpc, 3);
-            model::triangle_node_point(q, m.xi, m.eta);
-            model::ftri10(m);
-            m.itsec = t;
+            model::triangle_node_point(q, w.xi, w.eta);
+            model::ftri10(w);
+            w.itsec = t;
             double y1 = 0.0, y2 = 0.0;
             for (int k = 1; k <= 10; ++k) {
-                const int sn = f.incsec(t, m.itec, k);
-                y1 += f.x1sec(t, sn) * m.sf(k);
-                y2 += f.x2sec(t, sn) * m.sf(k);
+                const int sn = f.incsec(t, w.itec, k);
+                y1 += f.x1sec(t, sn) * w.sf(k);
+                y2 += f.x2sec(t, sn) * w.sf(k);
             }
-            m.ysec(1) = y1;
-            m.ysec(2) = y2;
+            w.ysec(1) = y1;
+            w.ysec(2) = y2;
             double G1[3], G2[3];
             for (int i = 0; i < 3; ++i) {
                 G1[i] = at_end(c, m.xp, 5 + i);
@@ -237,17 +241,18 @@ void geosecp(Ctx& c) {
             possec1(c);
         }
     }
-    m.igaxial = 2;
+    w.igaxial = 2;
 }
 
 void sigpgeo(Ctx& c) {
+    auto& w = c.pw();
     auto& m = c.mdl;
     auto& f = c.fcs;
     for (auto* a : {&f.posp6, &f.posp5, &f.posp4, &f.posp3, &f.posp2, &f.posp1}) a->fill(0.0);
     check_end_capacity(c, "sigpgeo");
     check_mode_capacity(c, "sigpgeo");
     const int nelp = m.nelp;
-    for (m.iel = 1; m.iel <= nelp; ++m.iel) {
+    for (w.iel = 1; w.iel <= nelp; ++w.iel) {
         end_section_pass(c, false);
         geosecp(c);
     }

@@ -6,16 +6,18 @@ namespace extra::detail {
 
 // S : (E - Eref) of the current point, each shear product counted twice.
 inline double point_work(const Ctx& c) {
-    const auto& s = c.mat.tens;
-    const auto& d = c.mat.deps;
+    auto& w = c.pw();
+    const auto& s = w.tens;
+    const auto& d = w.deps;
     return s(1) * d(1) + s(2) * d(2) + s(3) * d(3) + 2.0 * (s(4) * d(4) + s(5) * d(5) + s(6) * d(6));
 }
 
 // fel = M vel1 over the first n entries (M column-major, leading dimension ld), then adds
 // fel . vel1 / 2 to u entry by entry.
 inline void add_half_vmv(Ctx& c, const double* M, long ld, int n, double& u) {
-    auto& v = c.sel.vel1;
-    auto& f = c.sel.fel;
+    auto& w = c.pw();
+    auto& v = w.vel1;
+    auto& f = w.fel;
     for (int i = 1; i <= n; ++i) {
         const double vi = v(i);
         const double* col = M + static_cast<long>(i - 1) * ld;

@@ -3,7 +3,7 @@
 // date, ia the iteration count of the step). Nothing in the solution loop calls them.
 //
 // Calling convention: as the element routines, they take the run's storage and work on the
-// current-item variables; the forms named "current element" read c.mdl.iel from the caller and
+// current-item variables; the forms named "current element" read c.pw().iel from the caller and
 // leave it unchanged, the all-element forms leave it one past the last element.
 //
 // These routines never change the analysis: where a point computation runs the damage update

@@ -21,7 +21,7 @@ inline void check_capacity(const char* routine, const char* what, long value, lo
 
 // Stops the run when the current element iel is not a frame element number.
 inline void check_frame_element(const Ctx& c, const char* routine) {
-    const int e = c.mdl.iel;
+    const int e = c.pw().iel;
     if (e < 1 || e > c.mdl.nelp)
         throw fort::FatalStop(std::string(routine) + ": frame element " + std::to_string(e) + " is outside 1.." +
                               std::to_string(c.mdl.nelp));
@@ -29,7 +29,7 @@ inline void check_frame_element(const Ctx& c, const char* routine) {
 
 // Stops the run when the current element iel is not a shell element number.
 inline void check_shell_element(const Ctx& c, const char* routine) {
-    const int e = c.mdl.iel;
+    const int e = c.pw().iel;
     if (e < 1 || e > c.mdl.nel)
         throw fort::FatalStop(std::string(routine) + ": shell element " + std::to_string(e) + " is outside 1.." +
                               std::to_string(c.mdl.nel));

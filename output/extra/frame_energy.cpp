@@ -14,53 +14,56 @@ using detail::add_half_vmv;
 using detail::point_work;
 
 void edefp(Ctx& c) {
+    auto& w = c.pw();
     auto& m = c.mdl;
     const auto& f = c.fcs;
     detail::check_frame_element(c, "edefp");
     detail::check_capacity("edefp", "points per section triangle", m.npga, 10);
-    const int e = m.iel;
+    const int e = w.iel;
     detail::ElementPlanes keep({&m.xpc, &m.qpor, &m.rnpor, &m.qnpor}, e);
     frameel::gathp(c);
     const int is = m.isecp(e);
-    for (m.icam = 1; m.icam <= f.nelsec(is); ++m.icam) {
-        frameel::detail::set_triangle(c, is, m.icam);
-        for (m.igaxial = 1; m.igaxial <= m.ng1; ++m.igaxial) {
-            frameel::axial_point(c, m.zg1(m.igaxial));
+    for (w.icam = 1; w.icam <= f.nelsec(is); ++w.icam) {
+        frameel::detail::set_triangle(c, is, w.icam);
+        for (w.igaxial = 1; w.igaxial <= m.ng1; ++w.igaxial) {
+            frameel::axial_point(c, m.zg1(w.igaxial));
             frameel::axial_frame(c);
             for (int p = 1; p <= m.npga; ++p) {
                 frameel::section_point_geometry(c, p);
-                frameel::deforp_on_saved_history(c, m.igaxial);
-                c.ext.ustr_p += 0.5 * m.detj0 * m.wg1(m.igaxial) * m.wA(m.igauss) * point_work(c);
+                frameel::deforp_on_saved_history(c, w.igaxial);
+                c.ext.ustr_p += 0.5 * w.detj0 * m.wg1(w.igaxial) * m.wA(w.igauss) * point_work(c);
             }
         }
     }
 }
 
 void ecinp(Ctx& c) {
+    auto& w = c.pw();
     auto& m = c.mdl;
     detail::check_frame_element(c, "ecinp");
-    const int e = m.iel, nd = m.ndofp, n = nd * m.notp;
-    detail::check_capacity("ecinp", "entries of the element velocity vector", n, c.sel.vel1.extent(1));
+    const int e = w.iel, nd = m.ndofp, n = nd * m.notp;
+    detail::check_capacity("ecinp", "entries of the element velocity vector", n, w.vel1.extent(1));
     for (int k = 1; k <= m.notp; ++k) {
         const int node = m.incp(e, k);
         const int slot = m.nodpos(node, e);
         for (int a = 1; a <= nd; ++a) m.velelp(e, a, k) = m.vcur(m.dof(node, m.nodtab(node, slot, a)));
     }
-    c.sel.fel.fill(0.0);
-    c.sel.vel1.fill(0.0);
+    w.fel.fill(0.0);
+    w.vel1.fill(0.0);
     for (int k = 1; k <= m.notp; ++k)
-        for (int a = 1; a <= nd; ++a) c.sel.vel1(nd * (k - 1) + a) = m.velelp(e, a, k);
+        for (int a = 1; a <= nd; ++a) w.vel1(nd * (k - 1) + a) = m.velelp(e, a, k);
     const auto& M = c.fel.mep;
     add_half_vmv(c, &M(1, 1, e), M.extent(1), n, c.ext.ukin_p);
 }
 
 void energp(Ctx& c) {
+    auto& w = c.pw();
     auto& m = c.mdl;
     auto& x = c.ext;
     x.ustr_p = 0.0;
-    for (m.iel = 1; m.iel <= m.nelp; ++m.iel) edefp(c);
+    for (w.iel = 1; w.iel <= m.nelp; ++w.iel) edefp(c);
     x.ukin_p = 0.0;
-    for (m.iel = 1; m.iel <= m.nelp; ++m.iel) ecinp(c);
+    for (w.iel = 1; w.iel <= m.nelp; ++w.iel) ecinp(c);
     c.io.out(67).list({c.drv.passo, x.ustr_p, x.ukin_p});
 }
 

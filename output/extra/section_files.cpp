@@ -70,12 +70,13 @@ struct StressList {
 
 // One call of a section writer; stress lists when `lists` is given, displacement lists otherwise.
 void write_section_file(Ctx& c, const char* routine, const char* stem, const StressList* lists) {
+    auto& pw = c.pw();
     auto& m = c.mdl;
     auto& f = c.fcs;
     detail::check_frame_element(c, routine);
-    const int e = m.iel;
-    m.itsec = m.isecp(e);
-    const int t = m.itsec;
+    const int e = pw.iel;
+    pw.itsec = m.isecp(e);
+    const int t = pw.itsec;
     const std::string name = element_file_name(stem, e);
     const int p = c.drv.passo;
     const int nn = f.nnosec(t), nt = f.nelsec(t);

@@ -14,54 +14,57 @@ using detail::add_half_vmv;
 using detail::point_work;
 
 void edefc(Ctx& c) {
+    auto& w = c.pw();
     auto& m = c.mdl;
     const auto& s = c.scs;
     detail::check_shell_element(c, "edefc");
     detail::check_capacity("edefc", "surface points per element", m.npgb, 10);
-    c.sel.fel.fill(0.0);
-    c.sel.vel1.fill(0.0);
-    const int e = m.iel;
+    w.fel.fill(0.0);
+    w.vel1.fill(0.0);
+    const int e = w.iel;
     detail::ElementPlanes keep({&m.xcasc, &m.qcas, &m.rncas, &m.qncas}, e);
     shellel::gathc(c);
     const int is = m.isec(e);
-    for (m.icam = 1; m.icam <= s.ncamadas(is); ++m.icam) {
-        m.imat = s.imatcam(is, m.icam);
-        m.itec = s.itecc(is, m.icam);
-        for (m.igauss = 1; m.igauss <= m.npgb; ++m.igauss) {
-            m.xi = m.ptB(m.igauss, 1);
-            m.eta = m.ptB(m.igauss, 2);
-            for (m.igesp = 1; m.igesp <= m.ng3; ++m.igesp) {
-                model::ftri10(m);
-                m.zt = m.zg3(m.igesp);
+    for (w.icam = 1; w.icam <= s.ncamadas(is); ++w.icam) {
+        w.imat = s.imatcam(is, w.icam);
+        w.itec = s.itecc(is, w.icam);
+        for (w.igauss = 1; w.igauss <= m.npgb; ++w.igauss) {
+            w.xi = m.ptB(w.igauss, 1);
+            w.eta = m.ptB(w.igauss, 2);
+            for (w.igesp = 1; w.igesp <= m.ng3; ++w.igesp) {
+                model::ftri10(w);
+                w.zt = m.zg3(w.igesp);
                 detail::shell_point_stress(c, is);
-                c.ext.ustr_c += 0.5 * m.detj0 * m.wB(m.igauss) * m.wg3(m.igesp) * point_work(c);
+                c.ext.ustr_c += 0.5 * w.detj0 * m.wB(w.igauss) * m.wg3(w.igesp) * point_work(c);
             }
         }
     }
 }
 
 void ecinc(Ctx& c) {
+    auto& w = c.pw();
     auto& m = c.mdl;
     detail::check_shell_element(c, "ecinc");
-    const int e = m.iel, nne = m.nne, n = 7 * nne;
-    detail::check_capacity("ecinc", "entries of the element velocity vector", n, c.sel.vel1.extent(1));
+    const int e = w.iel, nne = m.nne, n = 7 * nne;
+    detail::check_capacity("ecinc", "entries of the element velocity vector", n, w.vel1.extent(1));
     for (int k = 1; k <= nne; ++k)
         for (int a = 1; a <= 7; ++a) m.velel(e, a, k) = m.vcur(m.dof(m.inc(e, k), a));
-    c.sel.fel.fill(0.0);
-    c.sel.vel1.fill(0.0);
+    w.fel.fill(0.0);
+    w.vel1.fill(0.0);
     for (int k = 1; k <= nne; ++k)
-        for (int a = 1; a <= 7; ++a) c.sel.vel1(7 * (k - 1) + a) = m.velel(e, a, k);
+        for (int a = 1; a <= 7; ++a) w.vel1(7 * (k - 1) + a) = m.velel(e, a, k);
     const auto& M = c.sel.mcasca;
     add_half_vmv(c, &M(1, 1, e), M.extent(1), n, c.ext.ukin_c);
 }
 
 void energc(Ctx& c) {
+    auto& w = c.pw();
     auto& m = c.mdl;
     auto& x = c.ext;
     x.ustr_c = 0.0;
-    for (m.iel = 1; m.iel <= m.nel; ++m.iel) edefc(c);
+    for (w.iel = 1; w.iel <= m.nel; ++w.iel) edefc(c);
     x.ukin_c = 0.0;
-    for (m.iel = 1; m.iel <= m.nel; ++m.iel) ecinc(c);
+    for (w.iel = 1; w.iel <= m.nel; ++w.iel) ecinc(c);
     c.io.out(68).list({c.drv.passo, x.ustr_c, x.ukin_c});
 }
 

@@ -25,6 +25,7 @@ struct SlotList {
 using output::OutputState;
 
 void write_shell_lists(Ctx& c, const char* routine, int unit, std::span<const SlotList> lists) {
+    auto& pw = c.pw();
     auto& m = c.mdl;
     auto& o = c.out;
     const int p = c.drv.passo;
@@ -41,8 +42,8 @@ void write_shell_lists(Ctx& c, const char* routine, int unit, std::span<const Sl
         }
         w.begin_elements();
         int nodes[10];
-        for (m.iel = 1; m.iel <= m.nel; ++m.iel) {
-            for (int k = 1; k <= 10; ++k) nodes[k - 1] = m.inc(m.iel, k);
+        for (pw.iel = 1; pw.iel <= m.nel; ++pw.iel) {
+            for (int k = 1; k <= 10; ++k) nodes[k - 1] = m.inc(pw.iel, k);
             w.element(viewer::triangle10, 3, nodes);
         }
     }

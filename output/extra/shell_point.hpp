@@ -11,16 +11,16 @@ namespace extra::detail {
 // type `section`, surface point igauss, thickness point igesp at zt; sf and dsf set by ftri10.
 // Leaves the point values of the shell kernels, with S in tens and E - Eref in deps.
 inline void shell_point_stress(Ctx& c, int section) {
-    auto& m = c.mdl;
+    auto& w = c.pw();
     const auto& s = c.scs;
-    c.sel.tpt = ((1.0 - m.zt) * s.tcinf(section, m.icam) + (1.0 + m.zt) * s.tcsup(section, m.icam)) / 2.0;
+    w.tpt = ((1.0 - w.zt) * s.tcinf(section, w.icam) + (1.0 + w.zt) * s.tcsup(section, w.icam)) / 2.0;
     shellel::jac0c(c);
     shellel::jac1c(c);
     shellel::gradef(c);
     ShellPointHistory h;
-    h.save(m, m.iel, m.icam, m.igauss, m.igesp);
+    h.save(c.mdl, w.iel, w.icam, w.igauss, w.igesp);
     shellel::deforc(c);
-    h.restore(m, m.iel, m.icam, m.igauss, m.igesp);
+    h.restore(c.mdl, w.iel, w.icam, w.igauss, w.igesp);
 }
 
 }  // namespace extra::detail

@@ -14,28 +14,28 @@
 namespace extra {
 
 void wperl(Ctx& c) {
-    const auto& m = c.mdl;
+    const auto& w = c.pw();
     const auto& s = c.scs;
-    const auto& t = c.mat.tens;
-    const double z = 0.5 * s.espessura(m.itec) * m.zt + s.excentricidade(m.itec);
+    const auto& t = w.tens;
+    const double z = 0.5 * s.espessura(w.itec) * w.zt + s.excentricidade(w.itec);
     static const fort::Format record("(7(1X,F27.10))");
     c.io.out(78).fmt(record, {z, t(1), t(2), t(3), t(4), t(5), t(6)});
 }
 
 void wperlc(Ctx& c) {
     const auto& m = c.mdl;
-    if (m.itec < 1 || m.itec > c.scs.espessura.extent(1))
-        throw fort::FatalStop("wperlc: layer type " + std::to_string(m.itec) + " is outside 1.." +
+    if (c.pw().itec < 1 || c.pw().itec > c.scs.espessura.extent(1))
+        throw fort::FatalStop("wperlc: layer type " + std::to_string(c.pw().itec) + " is outside 1.." +
                               std::to_string(c.scs.espessura.extent(1)));
     const double det = shellel::fgrad_determinant(c);
     if (!(std::isfinite(det) && det > 0.0))
-        throw fort::FatalStop("wperlc: shell element " + std::to_string(m.iel) + ", layer " + std::to_string(m.icam) +
-                              ", thickness point " + std::to_string(m.igesp) +
+        throw fort::FatalStop("wperlc: shell element " + std::to_string(c.pw().iel) + ", layer " + std::to_string(c.pw().icam) +
+                              ", thickness point " + std::to_string(c.pw().igesp) +
                               ": the determinant of the deformation gradient is " + std::to_string(det) +
                               "; the Cauchy stress cannot be formed");
     shellel::push_forward(c, det);
-    auto& t = c.mat.tens;
-    const auto& sg = c.sel.sigc;
+    auto& t = c.pw().tens;
+    const auto& sg = c.pw().sigc;
     t(1) = sg(1, 1);
     t(2) = sg(2, 2);
     t(3) = sg(3, 3);
@@ -46,13 +46,14 @@ void wperlc(Ctx& c) {
 }
 
 void wperfil(Ctx& c) {
+    auto& w = c.pw();
     auto& m = c.mdl;
     const auto& s = c.scs;
     auto& out = c.io.out(78);
     out.list({"perfil s11,s22,s33,s12,s13,s23"});
     for (int k = 1; k <= m.nperfil; ++k) {
-        m.iel = m.elperfil(k);
-        const int e = m.iel;
+        w.iel = m.elperfil(k);
+        const int e = w.iel;
         if (e < 1 || e > m.nel)
             throw fort::FatalStop("wperfil: entry " + std::to_string(k) + " of the profile list names shell element " +
                                   std::to_string(e) + ", outside 1.." + std::to_string(m.nel));
@@ -60,15 +61,15 @@ void wperfil(Ctx& c) {
         detail::ElementPlanes keep({&m.xcasc, &m.qcas, &m.rncas, &m.qncas}, e);
         shellel::gathc(c);
         const int is = m.isec(e);
-        for (m.icam = 1; m.icam <= s.ncamadas(is); ++m.icam) {
-            m.igauss = 1;
-            m.imat = s.imatcam(is, m.icam);
-            m.itec = s.itecc(is, m.icam);
-            m.xi = m.ptB(1, 1);
-            m.eta = m.ptB(1, 2);
-            model::ftri10(m);
-            for (m.igesp = 1; m.igesp <= m.ng3; ++m.igesp) {
-                m.zt = m.zg3(m.igesp);
+        for (w.icam = 1; w.icam <= s.ncamadas(is); ++w.icam) {
+            w.igauss = 1;
+            w.imat = s.imatcam(is, w.icam);
+            w.itec = s.itecc(is, w.icam);
+            w.xi = m.ptB(1, 1);
+            w.eta = m.ptB(1, 2);
+            model::ftri10(w);
+            for (w.igesp = 1; w.igesp <= m.ng3; ++w.igesp) {
+                w.zt = m.zg3(w.igesp);
                 detail::shell_point_stress(c, is);
                 wperl(c);
             }

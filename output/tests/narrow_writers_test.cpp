@@ -82,10 +82,10 @@ TEST(NarrowDisplacementFile, HeaderAtEveryCallListsOnOutputSteps) {
     c.io.open_out(8, "desnov.txt");
     for (int passo : {2, 3}) {
         c.drv.passo = passo;
-        c.mdl.i = c.mdl.iel = -7;
+        c.mdl.i = c.pw().iel = -7;
         output::wdesl2(c);
         EXPECT_EQ(c.mdl.i, 11);
-        EXPECT_EQ(c.mdl.iel, 2);
+        EXPECT_EQ(c.pw().iel, 2);
     }
     c.io.flush_all();
     golden::compare(kGolden / "displacement-narrow", s.dir.p);
@@ -103,7 +103,7 @@ TEST(NarrowDisplacementFile, TenCallsGiveTenHeadersAndNineLists) {
     for (int passo = 1; passo <= 10; ++passo) {
         c.drv.passo = passo;
         output::wdesl2(c);
-        EXPECT_EQ(c.mdl.iel, 1);
+        EXPECT_EQ(c.pw().iel, 1);
     }
     const auto l = s.lines("desnov.txt");
     EXPECT_EQ(count(l, "pegar comentarios em"), 10);
@@ -174,15 +174,15 @@ TEST(WarpingFile, MeshOfTheFirstTypeAndOneListPerType) {
     Scratch s;
     auto& c = s.c;
     two_section_types(c);
-    c.mdl.itsec = 1;
+    c.pw().itsec = 1;
     output::wempen(c);
     EXPECT_EQ(c.mdl.i, 11);
-    EXPECT_EQ(c.mdl.iel, 2);
-    c.mdl.itsec = 2;
-    c.mdl.i = c.mdl.iel = -7;
+    EXPECT_EQ(c.pw().iel, 2);
+    c.pw().itsec = 2;
+    c.mdl.i = c.pw().iel = -7;
     output::wempen(c);
     EXPECT_EQ(c.mdl.i, -7);  // no header: the counters are left alone
-    EXPECT_EQ(c.mdl.iel, -7);
+    EXPECT_EQ(c.pw().iel, -7);
     c.io.flush_all();
     golden::compare(kGolden / "warping-lists", s.dir.p);
 }
@@ -200,7 +200,7 @@ TEST(WarpingFile, BadSectionTypeOrNodeCountStopsWithoutWriting) {
         Scratch s;
         auto& c = s.c;
         two_section_types(c);
-        c.mdl.itsec = k.itsec;
+        c.pw().itsec = k.itsec;
         c.fcs.nsys = k.nsys;
         if (k.nmodes == 0) c.fcs.wmod3.allocate(2, 10, 0);
         try {

@@ -438,8 +438,8 @@ TEST(ResultFiles, SectionFileCopiesTheMeshPerElement) {
     EXPECT_EQ(l[63 + 42], " dy" + b(11) + "1");
     EXPECT_EQ(l[64 + 42], fields({"0.100000E+01", Z, dz, Z}));
     EXPECT_EQ(l[64 + 84], fields({"0.100000E+01", Z, dz, dz}));
-    EXPECT_EQ(c.mdl.itsec, 1);
-    EXPECT_EQ(c.mdl.iel, 3);
+    EXPECT_EQ(c.pw().itsec, 1);
+    EXPECT_EQ(c.pw().iel, 3);
 }
 
 // Node numbers beyond six columns: the displacement and force files stop the run before step 1,

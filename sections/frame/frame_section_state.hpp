@@ -48,10 +48,6 @@ struct FrameSectionState {
     Arr3<double> dmatp;                       // (nmatp, 9, 9) quadratic part
     Arr2<double> fatp;                        // (nmatp, 6) linear part
 
-    // ---- work tables of the frame material law
-    Arr2<double> curp1, curp2, curp3, curp4, curp5, curp6, curp7;  // (2, npcmax + 2)
-    Arr1<double> curvp1, curvp2, curvp3, curvp4, curvp5, curvp6;   // (npcmax + 2)
-
     // ---- per-step section temperatures
     Arr2<double> tport;                       // (nsecp, maxnnos)
 
@@ -62,8 +58,8 @@ struct FrameSectionState {
     Arr1<double> escsec;                      // (maxnnos) row scales of the factorisation
     Arr1<int> indsec;                         // (maxnnos) row exchanges of the factorisation
 
-    // ---- loop counters of the mode-field step
-    int itipk = 0, imodemp = 0;
+    // ---- loop counter of the mode-field step (its warping-mode counter is the work area's imodemp)
+    int itipk = 0;
 
     // ---- frame stresses and section positions per element, axial point, triangle, triangle point
     Arr4<double> sigp11, sigp22, sigp33, sigp12, sigp13, sigp23;  // (nelp, max(ng1,1), maxtri, npga)

@@ -436,9 +436,10 @@ void Reader::group13() {
     for (auto* a : {&f_.curvbp3, &f_.curvbp2, &f_.curvbp1}) a->allocate(nm, 2, np);
     for (auto* a : {&f_.curvep6, &f_.curvep5, &f_.curvep4, &f_.curvep3, &f_.curvep2, &f_.curvep1})
         a->allocate(nm, np);
-    for (auto* a : {&f_.curp7, &f_.curp4, &f_.curp3, &f_.curp2, &f_.curp1}) a->allocate(2, np);
-    for (auto* a : {&f_.curvp6, &f_.curvp5, &f_.curvp4, &f_.curvp3, &f_.curvp2, &f_.curvp1}) a->allocate(np);
-    for (auto* a : {&f_.curp6, &f_.curp5}) a->allocate(2, np);
+    auto& w = c_.pw();
+    for (auto* a : {&w.curp7, &w.curp4, &w.curp3, &w.curp2, &w.curp1}) a->allocate(2, np);
+    for (auto* a : {&w.curvp6, &w.curvp5, &w.curvp4, &w.curvp3, &w.curvp2, &w.curvp1}) a->allocate(np);
+    for (auto* a : {&w.curp6, &w.curp5}) a->allocate(2, np);
 
     fort::ItemBlock seen(rd_, nm, "material");
     for (int b = 1; b <= nm; ++b) {

@@ -22,20 +22,21 @@ const char* const secfile = "sec_portico.txt";
 // Modulus-weighted mean over section s of the nodal field fld(s, ., k): the integral of E times
 // the interpolated field over the integral of E, with table A on the cubic triangles.
 double secmean(Ctx& c, int s, const fort::Arr3<double>& fld, int k) {
+    auto& pw = c.pw();
     auto& m = c.mdl;
     auto& f = c.fcs;
     double num = 0.0, den = 0.0, denabs = 0.0;
-    for (m.icam = 1; m.icam <= f.nelsec(s); ++m.icam) {
-        const int t = m.icam;
-        m.imat = f.matsec(s, t);
-        const double e = f.exp(m.imat);
-        for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
-            section_point_at(c, s, t, m.igauss);
-            const double w = m.wA(m.igauss) * e * m.detj0;
+    for (pw.icam = 1; pw.icam <= f.nelsec(s); ++pw.icam) {
+        const int t = pw.icam;
+        pw.imat = f.matsec(s, t);
+        const double e = f.exp(pw.imat);
+        for (pw.igauss = 1; pw.igauss <= m.npga; ++pw.igauss) {
+            section_point_at(c, s, t, pw.igauss);
+            const double w = m.wA(pw.igauss) * e * pw.detj0;
             den = den + w;
             denabs += std::fabs(w);
             double v = 0.0;
-            for (int j = 1; j <= 10; ++j) v += m.sf(j) * fld(s, f.incsec(s, t, j), k);
+            for (int j = 1; j <= 10; ++j) v += pw.sf(j) * fld(s, f.incsec(s, t, j), k);
             num = num + w * v;
         }
     }
@@ -57,28 +58,29 @@ void centre(Ctx& c, int s, int k, fort::Arr3<double>& src, fort::Arr3<double>& s
 }  // namespace
 
 int chktri(Ctx& c, int s) {
+    auto& w = c.pw();
     auto& m = c.mdl;
     auto& f = c.fcs;
-    need_shape_tables(m);
+    need_shape_tables(w);
     // The orientation the section's triangles share: the sign of the whole signed area.
     double total = 0.0;
     for (int t = 1; t <= f.nelsec(s); ++t)
         for (int p = 1; p <= m.npga; ++p) {
             section_point_at(c, s, t, p);
-            total += m.wA(p) * m.detj0;
+            total += m.wA(p) * w.detj0;
         }
     const double orient = total > 0.0 ? 1.0 : total < 0.0 ? -1.0 : 0.0;
     for (int t = 1; t <= f.nelsec(s); ++t)
         for (int p = 1; p <= m.npga; ++p) {
             section_point_at(c, s, t, p);
-            if (!(m.detj0 * orient > 0.0)) return t;
+            if (!(w.detj0 * orient > 0.0)) return t;
         }
     return 0;
 }
 
 void intmod(Ctx& c) {
     auto& f = c.fcs;
-    const int s = c.mdl.itsec, k = f.itipk;
+    const int s = c.pw().itsec, k = f.itipk;
     centre(c, s, k, f.cyp2, f.cy1);
     centre(c, s, k, f.cyp1, f.cy1);
     centre(c, s, k, f.by1, f.cy1);
@@ -87,7 +89,7 @@ void intmod(Ctx& c) {
 
 void medsec(Ctx& c) {
     auto& f = c.fcs;
-    const int s = c.mdl.itsec, k = f.itipk;
+    const int s = c.pw().itsec, k = f.itipk;
     centre(c, s, k, f.wmodp4, f.wmod1);
     centre(c, s, k, f.wmodp3, f.wmod1);
     centre(c, s, k, f.wmodp2, f.wmod1);
@@ -96,8 +98,9 @@ void medsec(Ctx& c) {
 }
 
 void mode_fields(Ctx& c) {
+    auto& w = c.pw();
     auto& f = c.fcs;
-    need_shape_tables(c.mdl);
+    need_shape_tables(w);
     for (int m = 1; m <= f.nmodpl; ++m)
         for (int s = 1; s <= f.nsecp; ++s)
             for (int i = 1; i <= f.nnosec(s); ++i) {
@@ -117,7 +120,7 @@ void mode_fields(Ctx& c) {
                 f.by2(s, i, m) = (b2 - c2) * 0.5;
             }
     for (f.itipk = 1; f.itipk <= f.nmodpl; ++f.itipk)
-        for (c.mdl.itsec = 1; c.mdl.itsec <= f.nsecp; ++c.mdl.itsec) intmod(c);
+        for (w.itsec = 1; w.itsec <= f.nsecp; ++w.itsec) intmod(c);
 
     for (int k = 2; k <= f.nmodemp; ++k)
         for (int s = 1; s <= f.nsecp; ++s)
@@ -125,8 +128,8 @@ void mode_fields(Ctx& c) {
                 f.wmod1(s, i, k) -= f.x1sec(s, i);
                 f.wmod2(s, i, k) -= f.x2sec(s, i);
             }
-    for (f.imodemp = 2; f.imodemp <= f.nmodemp; ++f.imodemp) {
-        const int k = f.imodemp;
+    for (w.imodemp = 2; w.imodemp <= f.nmodemp; ++w.imodemp) {
+        const int k = w.imodemp;
         for (int s = 1; s <= f.nsecp; ++s)
             for (int i = 1; i <= f.nnosec(s); ++i) {
                 f.wmodp4(s, i, k) = 0.0;
@@ -136,7 +139,7 @@ void mode_fields(Ctx& c) {
             }
     }
     for (f.itipk = 2; f.itipk <= f.nmodemp; ++f.itipk)
-        for (c.mdl.itsec = 1; c.mdl.itsec <= f.nsecp; ++c.mdl.itsec) medsec(c);
+        for (w.itsec = 1; w.itsec <= f.nsecp; ++w.itsec) medsec(c);
 }
 
 namespace {
@@ -149,24 +152,24 @@ void mode_displacement(Ctx& c, const fort::Arr3<double>& q1, const fort::Arr3<do
                  const fort::Arr3<double>& l2, int cq, int cl, int ca, int idofm) {
     auto& m = c.mdl;
     auto& f = c.fcs;
-    auto& e = c.fel;
-    const int s = m.itsec, t = m.itec, md = e.imodpl;
+    auto& w = c.pw();
+    const int s = w.itsec, t = w.itec, md = w.imodpl;
     for (int j = 1; j <= 10; ++j) {
         const int n = f.incsec(s, t, j);
-        const double nj = m.sf(j);
-        e.tfp(md, cq) += nj * q1(s, n, md);
-        e.tfp(md, cq + 1) += nj * q2(s, n, md);
-        e.tfp(md, cl) += nj * l1(s, n, md);
-        e.tfp(md, cl + 1) += nj * l2(s, n, md);
+        const double nj = w.sf(j);
+        w.tfp(md, cq) += nj * q1(s, n, md);
+        w.tfp(md, cq + 1) += nj * q2(s, n, md);
+        w.tfp(md, cl) += nj * l1(s, n, md);
+        w.tfp(md, cl + 1) += nj * l2(s, n, md);
     }
-    e.idofm = idofm;
-    for (m.ino = 1; m.ino <= m.notp; ++m.ino) e.tfp(md, ca) += m.sfp(m.ino) * c.fel.wkf1(e.idofm + md, m.ino);
-    const double a = e.tfp(md, ca);
-    const double u1 = e.tfp(md, cl) * a + e.tfp(md, cq) * (a * a);
-    const double u2 = e.tfp(md, cl + 1) * a + e.tfp(md, cq + 1) * (a * a);
-    e.wsp(1) = u1 * c.sel.xpt(1) + u2 * c.sel.xpt(5);
-    e.wsp(2) = u1 * c.sel.xpt(2) + u2 * e.wfp3(3);
-    e.wsp(3) = u1 * c.sel.xpt(3) + u2 * e.wfp3(2);
+    w.idofm = idofm;
+    for (m.ino = 1; m.ino <= m.notp; ++m.ino) w.tfp(md, ca) += w.sfp(m.ino) * w.wkf1(w.idofm + md, m.ino);
+    const double a = w.tfp(md, ca);
+    const double u1 = w.tfp(md, cl) * a + w.tfp(md, cq) * (a * a);
+    const double u2 = w.tfp(md, cl + 1) * a + w.tfp(md, cq + 1) * (a * a);
+    w.wsp(1) = u1 * w.xpt(1) + u2 * w.xpt(5);
+    w.wsp(2) = u1 * w.xpt(2) + u2 * w.wfp3(3);
+    w.wsp(3) = u1 * w.xpt(3) + u2 * w.wfp3(2);
 }
 
 }  // namespace

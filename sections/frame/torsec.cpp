@@ -23,7 +23,7 @@ std::string where(int s) { return std::string(secfile) + ", section " + std::to_
 
 // Cartesian derivatives of the ten shape functions at the current point (after section_point_at).
 void cartesian(Ctx& c, double (&dx1)[11], double (&dx2)[11]) {
-    auto& m = c.mdl;
+    auto& m = c.pw();
     model::invgj(3, m.jac3.data(), m.jac3inv.data());
     const double i11 = m.jac3inv(1, 1), i12 = m.jac3inv(1, 2), i21 = m.jac3inv(2, 1), i22 = m.jac3inv(2, 2);
     for (int k = 1; k <= 10; ++k) {
@@ -34,33 +34,34 @@ void cartesian(Ctx& c, double (&dx1)[11], double (&dx2)[11]) {
 
 // Sets the current triangle of section s and returns its material.
 int settri(Ctx& c, int s, int t) {
-    auto& m = c.mdl;
-    m.icam = t;
-    m.itec = t;
-    m.imat = c.fcs.matsec(s, t);
-    return m.imat;
+    auto& w = c.pw();
+    w.icam = t;
+    w.itec = t;
+    w.imat = c.fcs.matsec(s, t);
+    return w.imat;
 }
 
 // Value at the current point of nodal field v (1-based over the section's nodes).
 double interp(Ctx& c, int s, int t, const fort::Arr1<double>& v) {
     double r = 0.0;
-    for (int k = 1; k <= 10; ++k) r += c.mdl.sf(k) * v(c.fcs.incsec(s, t, k));
+    for (int k = 1; k <= 10; ++k) r += c.pw().sf(k) * v(c.fcs.incsec(s, t, k));
     return r;
 }
 
 // Assembles the torsion load vector fe3 of every triangle into fsec3 (weight G).
 void load_torsion(Ctx& c, int s) {
+    auto& pw = c.pw();
     auto& m = c.mdl;
     auto& f = c.fcs;
     double dx1[11], dx2[11];
     for (int t = 1; t <= f.nelsec(s); ++t) {
         const double g = f.gmat(settri(c, s, t));
         double fe3[11] = {};
-        for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
-            section_point_at(c, s, t, m.igauss);
+        for (pw.igauss = 1; pw.igauss <= m.npga; ++pw.igauss) {
+            section_point_at(c, s, t, pw.igauss);
             cartesian(c, dx1, dx2);
-            const double w = m.wA(m.igauss) * m.detj0 * g;
-            const double x1 = m.ysec(1), x2 = m.ysec(2);
+            const double w = m.wA(pw.igauss) * pw.detj0 * g;
+            const double x1 = pw.ysec(1), x2 = pw.ysec(2);
             for (int k = 1; k <= 10; ++k) fe3[k] += (x2 * dx1[k] - x1 * dx2[k]) * w;
         }
         for (int k = 1; k <= 10; ++k) f.fsec3(f.incsec(s, t, k)) += fe3[k];
@@ -78,11 +79,12 @@ void shift_nodes(Ctx& c, int s, double dx, double dy) {
 }  // namespace
 
 SectionSolve torsec_section(Ctx& c, int s) {
+    auto& pw = c.pw();
     auto& m = c.mdl;
     auto& f = c.fcs;
-    need_shape_tables(m);
+    need_shape_tables(pw);
     SectionSolve r;
-    m.itsec = s;
+    pw.itsec = s;
     f.nsys = f.nnosec(s);
     const int nt = f.nelsec(s);
     double dx1[11], dx2[11];
@@ -91,14 +93,14 @@ SectionSolve torsec_section(Ctx& c, int s) {
     double ae = 0.0, s1 = 0.0, s2 = 0.0, aeabs = 0.0;
     for (int t = 1; t <= nt; ++t) {
         const double e = f.exp(settri(c, s, t));
-        for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
-            section_point_at(c, s, t, m.igauss);
+        for (pw.igauss = 1; pw.igauss <= m.npga; ++pw.igauss) {
+            section_point_at(c, s, t, pw.igauss);
             // The section integral: integrand times wA detj0 E, as in the later steps.
-            const double w = m.wA(m.igauss) * m.detj0 * e;
+            const double w = m.wA(pw.igauss) * pw.detj0 * e;
             ae += w;
             aeabs += std::fabs(w);
-            s1 += m.ysec(1) * w;
-            s2 += m.ysec(2) * w;
+            s1 += pw.ysec(1) * w;
+            s2 += pw.ysec(2) * w;
         }
     }
     c.io.con().list({ae});
@@ -122,11 +124,11 @@ SectionSolve torsec_section(Ctx& c, int s) {
         const double g = f.gmat(settri(c, s, t));
         double ke[11][11] = {};
         double fe1[11] = {}, fe2[11] = {}, fe3[11] = {};
-        for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
-            section_point_at(c, s, t, m.igauss);
+        for (pw.igauss = 1; pw.igauss <= m.npga; ++pw.igauss) {
+            section_point_at(c, s, t, pw.igauss);
             cartesian(c, dx1, dx2);
-            const double w = m.wA(m.igauss) * m.detj0 * g;
-            const double x1 = m.ysec(1), x2 = m.ysec(2);
+            const double w = m.wA(pw.igauss) * pw.detj0 * g;
+            const double x1 = pw.ysec(1), x2 = pw.ysec(2);
             for (int k = 1; k <= 10; ++k) {
                 for (int l = 1; l <= 10; ++l) ke[k][l] += (dx1[k] * dx1[l] + dx2[k] * dx2[l]) * w;
                 fe1[k] -= dx1[k] * w;
@@ -158,10 +160,10 @@ SectionSolve torsec_section(Ctx& c, int s) {
     double i1 = 0, i2 = 0, i3 = 0, i4 = 0, i5 = 0, i6 = 0, ipol = 0;
     for (int t = 1; t <= nt; ++t) {
         const double e = f.exp(settri(c, s, t));
-        for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
-            section_point_at(c, s, t, m.igauss);
-            const double w = m.wA(m.igauss) * m.detj0 * e;
-            const double x1 = m.ysec(1), x2 = m.ysec(2);
+        for (pw.igauss = 1; pw.igauss <= m.npga; ++pw.igauss) {
+            section_point_at(c, s, t, pw.igauss);
+            const double w = m.wA(pw.igauss) * pw.detj0 * e;
+            const double x1 = pw.ysec(1), x2 = pw.ysec(2);
             const double psi1 = interp(c, s, t, f.fsec1), psi2 = interp(c, s, t, f.fsec2);
             const double om = interp(c, s, t, f.fsec3);
             i1 += x1 * psi2 * w;
@@ -196,11 +198,11 @@ SectionSolve torsec_section(Ctx& c, int s) {
     double a7 = 0.0, w7 = 0.0;
     for (int t = 1; t <= nt; ++t) {
         const double e = f.exp(settri(c, s, t));
-        for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
-            section_point_at(c, s, t, m.igauss);
-            const double w = m.wA(m.igauss) * m.detj0 * e;
+        for (pw.igauss = 1; pw.igauss <= m.npga; ++pw.igauss) {
+            section_point_at(c, s, t, pw.igauss);
+            const double w = m.wA(pw.igauss) * pw.detj0 * e;
             double om = 0.0;
-            for (int k = 1; k <= 10; ++k) om += m.sf(k) * f.wmod3(s, f.incsec(s, t, k), 1);
+            for (int k = 1; k <= 10; ++k) om += pw.sf(k) * f.wmod3(s, f.incsec(s, t, k), 1);
             a7 += w;
             w7 += om * w;
         }
@@ -212,8 +214,8 @@ SectionSolve torsec_section(Ctx& c, int s) {
     double jt = 0.0;
     for (int t = 1; t <= nt; ++t) {
         settri(c, s, t);
-        for (m.igauss = 1; m.igauss <= m.npga; ++m.igauss) {
-            section_point_at(c, s, t, m.igauss);
+        for (pw.igauss = 1; pw.igauss <= m.npga; ++pw.igauss) {
+            section_point_at(c, s, t, pw.igauss);
             cartesian(c, dx1, dx2);
             double o1 = 0.0, o2 = 0.0;
             for (int k = 1; k <= 10; ++k) {
@@ -221,8 +223,8 @@ SectionSolve torsec_section(Ctx& c, int s) {
                 o1 += dx1[k] * wk;
                 o2 += dx2[k] * wk;
             }
-            const double x1 = m.ysec(1), x2 = m.ysec(2);
-            jt += (x1 * x1 + x2 * x2 + x1 * o2 - x2 * o1) * m.wA(m.igauss) * m.detj0;
+            const double x1 = pw.ysec(1), x2 = pw.ysec(2);
+            jt += (x1 * x1 + x2 * x2 + x1 * o2 - x2 * o1) * m.wA(pw.igauss) * pw.detj0;
         }
     }
     r.jt = jt;
@@ -250,7 +252,7 @@ void torsec(Ctx& c) {
     auto& f = c.fcs;
     int s = 1;
     for (; s <= f.nsecp; ++s) torsec_section(c, s);
-    c.mdl.itsec = s;
+    c.pw().itsec = s;
 }
 
 }  // namespace framesec

@@ -101,6 +101,7 @@ void scale_shell_yield_tables(ShellSectionState& s, int m) {
 }
 
 void lecasca(Ctx& c) {
+    auto& w = c.pw();
     auto& s = c.scs;
     auto& rd = c.io.in(30);
     auto& out = c.io.out(50);
@@ -359,9 +360,9 @@ void lecasca(Ctx& c) {
     const int nr = s.npmax + 2;
     for (auto* a : {&s.curve1b, &s.curve2b, &s.curve3b}) a->allocate(s.nmat, 2, nr);
     for (auto* a : {&s.curve1c, &s.curve2c, &s.curve3c, &s.curve1a, &s.curve2a, &s.curve3a}) a->allocate(s.nmat, nr);
-    for (auto* a : {&s.curc7, &s.curc4, &s.curc3, &s.curc2, &s.curc1}) a->allocate(2, nr);
-    for (auto* a : {&s.curv6, &s.curv5, &s.curv4, &s.curv3, &s.curv2, &s.curv1}) a->allocate(nr);
-    for (auto* a : {&s.curc6, &s.curc5}) a->allocate(2, nr);
+    for (auto* a : {&w.curc7, &w.curc4, &w.curc3, &w.curc2, &w.curc1}) a->allocate(2, nr);
+    for (auto* a : {&w.curv6, &w.curv5, &w.curv4, &w.curv3, &w.curv2, &w.curv1}) a->allocate(nr);
+    for (auto* a : {&w.curc6, &w.curc5}) a->allocate(2, nr);
 
     // ---- 12. curve blocks; each material's yield tables are scaled as soon as its block is read
     for (int i = 1; i <= s.nmat; ++i) {

@@ -41,10 +41,6 @@ struct ShellSectionState {
     Arr3<double> dmatc;                  // (nmat, 9, 9)
     Arr2<double> fatc;                   // (nmat, 6)
 
-    // ---- work tables of the material law for the material of the current point
-    Arr2<double> curc1, curc2, curc3, curc4, curc5, curc6, curc7;  // (2, npmax + 2)
-    Arr1<double> curv1, curv2, curv3, curv4, curv5, curv6;         // (npmax + 2)
-
     // ---- layer offsets from the weighted reference surfaces and the layer sums
     Arr1<double> layw1, layw2, layw3;            // (maxcam) per-layer integrals of one section type
     Arr2<double> layoff1, layoff2, layoff3;      // (ntsc, maxcam)

@@ -47,7 +47,7 @@ void perturb(Ctx& c, double size) {
 void element(Ctx& c) {
     c.fel.kpor.fill(0.0);
     c.fel.fpor.fill(0.0);
-    c.mdl.iel = 1;
+    c.pw().iel = 1;
     frameel::elport(c);
 }
 
@@ -63,7 +63,7 @@ TEST(FrameKernels, LagrangeNodesAndFunctions) {
     FrameRun r;
     Member s = mode_member(0);
     load(r, s);
-    auto& m = r.c->mdl;
+    auto& m = r.c->pw();
     // inner nodes of a 4-node element in single precision
     frameel::axial_point(*r.c, 0.3);
     EXPECT_EQ(m.xieq(1), -1.0);
@@ -98,20 +98,20 @@ TEST(FrameKernels, OrientationByKeyNodeCode) {
     for (int pb : {0, 1}) {
         FrameRun r;
         load(r, mode_member(pb));
-        auto& m = r.c->mdl;
+        auto& m = r.c->pw();
         m.iel = 1;
         frameel::axial_point(*r.c, 0.2);
         frameel::axial_frame(*r.c);
         const int col = pb == 0 ? 2 : 3;
         const double sg = pb == 0 ? 1.0 : -1.0;
         for (int i = 1; i <= 3; ++i) {
-            EXPECT_NEAR(r.c->sel.base3(i, 1), i == 1 ? 1.0 : 0.0, 1e-14);
-            EXPECT_NEAR(r.c->sel.base3(i, col), sg * d[i - 1], 1e-14) << "pb " << pb;
+            EXPECT_NEAR(r.c->pw().base3(i, 1), i == 1 ? 1.0 : 0.0, 1e-14);
+            EXPECT_NEAR(r.c->pw().base3(i, col), sg * d[i - 1], 1e-14) << "pb " << pb;
         }
         // right-handed: e1 x e2 = e3
-        EXPECT_NEAR(r.c->sel.base3(2, 1) * r.c->sel.base3(3, 2) - r.c->sel.base3(3, 1) * r.c->sel.base3(2, 2), r.c->sel.base3(1, 3), 1e-14);
-        EXPECT_NEAR(r.c->sel.base3(3, 1) * r.c->sel.base3(1, 2) - r.c->sel.base3(1, 1) * r.c->sel.base3(3, 2), r.c->sel.base3(2, 3), 1e-14);
-        EXPECT_NEAR(r.c->sel.base3(1, 1) * r.c->sel.base3(2, 2) - r.c->sel.base3(2, 1) * r.c->sel.base3(1, 2), r.c->sel.base3(3, 3), 1e-14);
+        EXPECT_NEAR(r.c->pw().base3(2, 1) * r.c->pw().base3(3, 2) - r.c->pw().base3(3, 1) * r.c->pw().base3(2, 2), r.c->pw().base3(1, 3), 1e-14);
+        EXPECT_NEAR(r.c->pw().base3(3, 1) * r.c->pw().base3(1, 2) - r.c->pw().base3(1, 1) * r.c->pw().base3(3, 2), r.c->pw().base3(2, 3), 1e-14);
+        EXPECT_NEAR(r.c->pw().base3(1, 1) * r.c->pw().base3(2, 2) - r.c->pw().base3(2, 1) * r.c->pw().base3(1, 2), r.c->pw().base3(3, 3), 1e-14);
     }
 }
 
@@ -126,24 +126,24 @@ TEST(FrameKernels, ReferenceStateMapping) {
         auto& c = *r.c;
         auto& m = c.mdl;
         for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
-        m.iel = 1;
+        c.pw().iel = 1;
         frameel::gathp(c);
         for (double s0 : {-0.8, 0.1}) {
             frameel::axial_point(c, s0);
             for (int t = 1; t <= 2; ++t) {
-                m.itec = m.icam = t;
-                m.xi = 0.2;
-                m.eta = 0.3;
-                model::ftri10(m);
+                c.pw().itec = c.pw().icam = t;
+                c.pw().xi = 0.2;
+                c.pw().eta = 0.3;
+                model::ftri10(c.pw());
                 frameel::jac0p(c);
                 frameel::jac1p(c);
                 for (int i = 1; i <= 3; ++i)
-                    for (int j = 1; j <= 3; ++j) EXPECT_NEAR(m.jac3c(i, j), m.jac3(i, j), 1e-14);
-                const auto& w = c.fel;
+                    for (int j = 1; j <= 3; ++j) EXPECT_NEAR(c.pw().jac3c(i, j), c.pw().jac3(i, j), 1e-14);
+                const auto& w = c.pw();
                 const double area = w.ysecd(1) * w.ysecd(2) - w.ysecd(3) * w.ysecd(4);
                 if (s.notp != 2) continue;
-                EXPECT_NEAR(m.detj0, s.length / 2 * area, 1e-14);
-                EXPECT_NEAR(m.jaxis, s.length / 2, 1e-14);
+                EXPECT_NEAR(c.pw().detj0, s.length / 2 * area, 1e-14);
+                EXPECT_NEAR(c.pw().jaxis, s.length / 2, 1e-14);
             }
         }
     }
@@ -159,7 +159,7 @@ TEST(FrameKernels, MappingDerivativesAgainstDifferences) {
     auto& c = *r.c;
     auto& m = c.mdl;
     perturb(c, 0.05);
-    m.iel = 1;
+    c.pw().iel = 1;
     frameel::gathp(c);
     const int nd = m.ndofp;
     std::vector<int> exact = {1, 2, 3, 4, 5, 8, 9};
@@ -167,25 +167,25 @@ TEST(FrameKernels, MappingDerivativesAgainstDifferences) {
     auto A1 = [&](double s0) {
         frameel::axial_point(c, s0);
         frameel::axial_frame(c);
-        m.itec = m.icam = 2;
-        m.xi = 0.25;
-        m.eta = 0.15;
-        model::ftri10(m);
+        c.pw().itec = c.pw().icam = 2;
+        c.pw().xi = 0.25;
+        c.pw().eta = 0.15;
+        model::ftri10(c.pw());
         frameel::reference_at_section_point(c);
         frameel::jac1p(c);
-        return m.jac3c;
+        return c.pw().jac3c;
     };
     const double s0 = 0.37;
     A1(s0);
     frameel::dadqp(c);
-    const auto& w = c.fel;
+    const auto& w = c.pw();
     const std::vector<double> dM = w.dM, dN = w.dN;
     double base[4][4];
     for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) base[i][j] = c.sel.base3(i, j);
+        for (int j = 1; j <= 3; ++j) base[i][j] = c.pw().base3(i, j);
     for (int k = 1; k <= m.notp; ++k)
         for (int a : exact) {
-            const double L = m.sfp(k), D = m.dsfp(k);
+            const double L = c.pw().sfp(k), D = c.pw().dsfp(k);
             // a step of local parameter a of node k: along column a of base0 in the node's values
             auto step = [&](double h) {
                 const int o = (a <= 3) ? 0 : (a >= 5 && a <= 7) ? 4 : (a >= 9 && a <= 11) ? 8 : -1;
@@ -236,7 +236,7 @@ TEST(FrameKernels, DriverMatchesTranscription) {
         std::vector<double> K(c.fel.kpor.data(), c.fel.kpor.data() + N * N), f(c.fel.fpor.data(), c.fel.fpor.data() + N);
         const auto er_after = m.eref_p.raw();
         m.hisp1.raw() = h1, m.hisp2.raw() = h2, m.eref_p.raw() = er;
-        m.iel = 1;
+        c.pw().iel = 1;
         const frametest::Transcribed t = frametest::transcribed_element(c);
         if (tc.ia > 2) {
             EXPECT_TRUE(er_after != er) << "the damage update did not act";
@@ -404,7 +404,7 @@ TEST(FrameKernels, MassOfOffsetSectionFollowsItsMapping) {
     }
     r.c->fel.mlp.fill(0.0);
     r.c->fel.mep.fill(0.0);
-    m.iel = 1;
+    r.c->pw().iel = 1;
     frameel::massp(*r.c);
     const int nd = m.ndofp, notp = m.notp;
     const double A = 0.3 * 0.8, rl = 1.5 * 2.0;
@@ -434,7 +434,7 @@ TEST(FrameKernels, CauchyStress) {
     FrameRun r;
     load(r, mode_member(0));
     auto& c = *r.c;
-    auto& m = c.mdl;
+    auto& m = c.pw();
     const double S[6] = {3.0, -1.0, 2.0, 0.5, -0.25, 0.75};
     const double Sm[3][3] = {{3.0, 0.5, -0.25}, {0.5, -1.0, 0.75}, {-0.25, 0.75, 2.0}};
     const double co = std::cos(0.6), si = std::sin(0.6);
@@ -451,8 +451,8 @@ TEST(FrameKernels, CauchyStress) {
     for (int ci = 0; ci < 3; ++ci) {
         const auto& tc = cases[ci];
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) c.sel.fgrad(i + 1, j + 1) = tc.F[i][j];
-        for (int k = 0; k < 6; ++k) c.mat.tens(k + 1) = S[k];
+            for (int j = 0; j < 3; ++j) c.pw().fgrad(i + 1, j + 1) = tc.F[i][j];
+        for (int k = 0; k < 6; ++k) c.pw().tens(k + 1) = S[k];
         frameel::cauchp(c);
         double R[3][3];
         for (int i = 0; i < 3; ++i)
@@ -466,7 +466,7 @@ TEST(FrameKernels, CauchyStress) {
                 want[i][j] = tc.scale * s;
             }
         const int ij[6][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}};
-        for (int k = 0; k < 6; ++k) EXPECT_NEAR(c.mat.tens(k + 1), want[ij[k][0]][ij[k][1]], 1e-14) << "case " << ci;
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(c.pw().tens(k + 1), want[ij[k][0]][ij[k][1]], 1e-14) << "case " << ci;
         EXPECT_NEAR(c.fcs.sigp13(1, 2, 1, 3), want[0][2], 1e-14);
     }
 }
@@ -504,17 +504,17 @@ TEST(FrameKernels, PlaneModeReproducesFileShape) {
         const Shape& sh = amp > 0 ? plus : minus;
         for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
         for (int n = 1; n <= m.nnos; ++n) m.qcur(m.dof(n, ip)) = amp;
-        m.iel = 1;
+        c.pw().iel = 1;
         frameel::gathp(c);
         frameel::axial_point(c, 0.4);
-        m.itec = m.icam = 2;
-        m.xi = 0.3;
-        m.eta = 0.45;
-        model::ftri10(m);
+        c.pw().itec = c.pw().icam = 2;
+        c.pw().xi = 0.3;
+        c.pw().eta = 0.45;
+        model::ftri10(c.pw());
         frameel::jac0p(c);
         frameel::jac1p(c);
-        const double x1 = m.ysec(1), x2 = m.ysec(2);
-        const auto& yd = c.fel.ysecd;
+        const double x1 = c.pw().ysec(1), x2 = c.pw().ysec(2);
+        const auto& yd = c.pw().ysecd;
         // derivatives of the displacement along xi and eta
         const double d1xi = sh.d11(x1, x2) * yd(1) + sh.d12(x1, x2) * yd(3);
         const double d2xi = sh.d21(x1, x2) * yd(1) + sh.d22(x1, x2) * yd(3);
@@ -523,7 +523,7 @@ TEST(FrameKernels, PlaneModeReproducesFileShape) {
         const double want[3][3] = {{0, 0, 0}, {0, d1xi, d1eta}, {0, d2xi, d2eta}};
         for (int i = 1; i <= 3; ++i)
             for (int j = 1; j <= 3; ++j)
-                EXPECT_NEAR(m.jac3c(i, j) - m.jac3(i, j), want[i - 1][j - 1], 1e-12) << "amplitude " << amp << " (" << i
+                EXPECT_NEAR(c.pw().jac3c(i, j) - c.pw().jac3(i, j), want[i - 1][j - 1], 1e-12) << "amplitude " << amp << " (" << i
                                                                                       << "," << j << ")";
     }
 }

@@ -58,7 +58,7 @@ void perturb(Ctx& c, double size) {
     std::mt19937 g(13);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     for (long e = 1; e <= c.mdl.ndof; ++e) c.mdl.qcur(e) = c.mdl.q0(e) + size * u(g);
-    c.mdl.iel = 1;
+    c.pw().iel = 1;
     frameel::gathp(c);
 }
 
@@ -66,13 +66,13 @@ void perturb(Ctx& c, double size) {
 // mappings, which leave the point tables the derivative routines read.
 void at_point(Ctx& c, double s0) {
     auto& m = c.mdl;
-    m.iel = 1;
+    c.pw().iel = 1;
     frameel::axial_point(c, s0);
     frameel::axial_frame(c);
-    m.itec = m.icam = 2;
-    m.xi = 0.25;
-    m.eta = 0.15;
-    model::ftri10(m);
+    c.pw().itec = c.pw().icam = 2;
+    c.pw().xi = 0.25;
+    c.pw().eta = 0.15;
+    model::ftri10(c.pw());
     frameel::reference_at_section_point(c);
     frameel::jac1p(c);
 }
@@ -102,7 +102,7 @@ using M3 = std::array<std::array<double, 3>, 3>;
 M3 base3_of(const Ctx& c) {
     M3 b;
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) b[i][j] = c.sel.base3(i + 1, j + 1);
+        for (int j = 0; j < 3; ++j) b[i][j] = c.pw().base3(i + 1, j + 1);
     return b;
 }
 M3 mul(const M3& a, const M3& b, bool ta = false, bool tb = false) {
@@ -146,29 +146,29 @@ TEST(FrameReference, BasisMatchesFastBasis) {
         for (double s0 : {-0.7, 0.35}) {
             frameel::axial_point(c, s0);
             frameel::axial_frame(c);
-            const auto tang = m.tang;
-            const auto b3 = c.sel.base3;
-            const auto b0 = c.sel.base0.raw();
-            const auto k2 = c.fel.wkf2.raw(), k1 = c.fel.wkf1.raw();
+            const auto tang = c.pw().tang;
+            const auto b3 = c.pw().base3;
+            const auto b0 = c.pw().base0.raw();
+            const auto k2 = c.pw().wkf2.raw(), k1 = c.pw().wkf1.raw();
             // poison the outputs, so that each must be written
-            m.tang.fill(9.0);
-            c.sel.base3.fill(9.0);
-            c.sel.base0.fill(9.0);
-            c.fel.wkf2.fill(9.0);
-            c.fel.wkf1.fill(9.0);
+            c.pw().tang.fill(9.0);
+            c.pw().base3.fill(9.0);
+            c.pw().base0.fill(9.0);
+            c.pw().wkf2.fill(9.0);
+            c.pw().wkf1.fill(9.0);
             frameel::basep(c);
             for (int i = 1; i <= 3; ++i) {
-                EXPECT_NEAR(m.tang(i, 1), tang(i, 1), 1e-15);
-                EXPECT_EQ(m.tang(i, 2), 0.0);
-                for (int j = 1; j <= 3; ++j) EXPECT_NEAR(c.sel.base3(i, j), b3(i, j), 1e-15) << "pb " << pb;
+                EXPECT_NEAR(c.pw().tang(i, 1), tang(i, 1), 1e-15);
+                EXPECT_EQ(c.pw().tang(i, 2), 0.0);
+                for (int j = 1; j <= 3; ++j) EXPECT_NEAR(c.pw().base3(i, j), b3(i, j), 1e-15) << "pb " << pb;
             }
-            EXPECT_EQ(c.sel.base0.raw(), b0);
+            EXPECT_EQ(c.pw().base0.raw(), b0);
             for (int k = 1; k <= notp; ++k) {
                 for (int j = 1; j <= nd; ++j) {
-                    EXPECT_NEAR(c.fel.wkf2(j, k), k2[(j - 1) + nd * (k - 1)], 1e-14) << "row " << j << " node " << k;
-                    EXPECT_NEAR(c.fel.wkf1(j, k), k1[(j - 1) + (nd + 1) * (k - 1)], 1e-14) << "row " << j << " node " << k;
+                    EXPECT_NEAR(c.pw().wkf2(j, k), k2[(j - 1) + nd * (k - 1)], 1e-14) << "row " << j << " node " << k;
+                    EXPECT_NEAR(c.pw().wkf1(j, k), k1[(j - 1) + (nd + 1) * (k - 1)], 1e-14) << "row " << j << " node " << k;
                 }
-                EXPECT_EQ(c.fel.wkf1(nd + 1, k), 0.0);
+                EXPECT_EQ(c.pw().wkf1(nd + 1, k), 0.0);
             }
         }
     }
@@ -189,7 +189,7 @@ TEST(FrameReference, BasisByHandOnStraightMember) {
         auto& c = *r.c;
         auto& m = c.mdl;
         for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
-        m.iel = 1;
+        c.pw().iel = 1;
         frameel::gathp(c);
         frameel::axial_point(c, 0.2);
         frameel::basep(c);
@@ -197,17 +197,17 @@ TEST(FrameReference, BasisByHandOnStraightMember) {
         const double e2[3] = {pb == 0 ? u[0] : -v[0], pb == 0 ? u[1] : -v[1], pb == 0 ? u[2] : -v[2]};
         const double e3[3] = {pb == 0 ? -v[0] : -u[0], pb == 0 ? -v[1] : -u[1], pb == 0 ? -v[2] : -u[2]};
         for (int i = 1; i <= 3; ++i) {
-            EXPECT_NEAR(c.sel.base3(i, 1), i == 1 ? 1.0 : 0.0, 1e-15);
-            EXPECT_NEAR(c.sel.base3(i, 2), e2[i - 1], 1e-15) << "pb " << pb;
-            EXPECT_NEAR(c.sel.base3(i, 3), e3[i - 1], 1e-15) << "pb " << pb;
+            EXPECT_NEAR(c.pw().base3(i, 1), i == 1 ? 1.0 : 0.0, 1e-15);
+            EXPECT_NEAR(c.pw().base3(i, 2), e2[i - 1], 1e-15) << "pb " << pb;
+            EXPECT_NEAR(c.pw().base3(i, 3), e3[i - 1], 1e-15) << "pb " << pb;
         }
-        EXPECT_NEAR(m.tang(1, 1), s.length / 2, 1e-14);
+        EXPECT_NEAR(c.pw().tang(1, 1), s.length / 2, 1e-14);
         for (int k = 1; k <= s.notp; ++k) {
             const double want[11] = {s.length * (k - 1) / (s.notp - 1), 0, 0, 0, 0, 0, 1, 0, 0, 1, 0};
             for (int j = 1; j <= 11; ++j) {
                 if (j == 4 || j == 8) continue;  // quadratic coefficients: zero at rest, unrotated
-                EXPECT_NEAR(c.fel.wkf2(j, k), want[j - 1], 1e-14) << "pb " << pb << " row " << j << " node " << k;
-                EXPECT_NEAR(c.fel.wkf1(j, k), want[j - 1], 1e-14) << "pb " << pb << " row " << j << " node " << k;
+                EXPECT_NEAR(c.pw().wkf2(j, k), want[j - 1], 1e-14) << "pb " << pb << " row " << j << " node " << k;
+                EXPECT_NEAR(c.pw().wkf1(j, k), want[j - 1], 1e-14) << "pb " << pb << " row " << j << " node " << k;
             }
         }
         // base0: base3 on the three vector triples, one on the rest of the diagonal
@@ -215,8 +215,8 @@ TEST(FrameReference, BasisByHandOnStraightMember) {
             for (int j = 1; j <= m.ndofp; ++j) {
                 const int bi = (i - 1) / 4, bj = (j - 1) / 4;
                 const bool vec = i <= 11 && i % 4 != 0 && j <= 11 && j % 4 != 0;
-                const double want = vec && bi == bj ? c.sel.base3(i - 4 * bi, j - 4 * bj) : (i == j && !vec ? 1.0 : 0.0);
-                EXPECT_EQ(c.sel.base0(i, j), want) << i << "," << j;
+                const double want = vec && bi == bj ? c.pw().base3(i - 4 * bi, j - 4 * bj) : (i == j && !vec ? 1.0 : 0.0);
+                EXPECT_EQ(c.pw().base0(i, j), want) << i << "," << j;
             }
     }
 }
@@ -234,25 +234,25 @@ TEST(FrameReference, NodeBasisAndTensorRotations) {
             load(r, arc ? arc_member(pb) : mode_member(pb, 4, 4));
             auto& c = *r.c;
             auto& m = c.mdl;
-            m.iel = 1;
+            c.pw().iel = 1;
             const int notp = m.notp;
             for (int k = 1; k <= notp; ++k) {
-                m.igaxial = k;
+                c.pw().igaxial = k;
                 frameel::basep2(c);
                 const double nodes3[3] = {-1.0, 0.0, 1.0};
                 const double nodes4[4] = {-1.0, -0.3333333432674408, 0.3333333432674408, 1.0};
                 const double want_xi = notp == 3 ? nodes3[k - 1] : nodes4[k - 1];
-                EXPECT_EQ(m.xi, want_xi);
-                EXPECT_EQ(m.xieq(k), want_xi);
-                for (int j = 1; j <= notp; ++j) EXPECT_NEAR(m.sfp(j), j == k ? 1.0 : 0.0, 1e-15) << "node " << k;
+                EXPECT_EQ(c.pw().xi, want_xi);
+                EXPECT_EQ(c.pw().xieq(k), want_xi);
+                for (int j = 1; j <= notp; ++j) EXPECT_NEAR(c.pw().sfp(j), j == k ? 1.0 : 0.0, 1e-15) << "node " << k;
                 const M3 B = base3_of(c);
-                const auto rl = c.sel.rot9l, rg = c.sel.rot9g, tr = c.sel.trot;
+                const auto rl = c.pw().rot9l, rg = c.pw().rot9g, tr = c.pw().trot;
                 // the same point through basep: first axis equal, the other two reversed
                 frameel::basep(c);
                 for (int i = 1; i <= 3; ++i) {
-                    EXPECT_NEAR(B[i - 1][0], c.sel.base3(i, 1), 1e-15);
-                    EXPECT_NEAR(B[i - 1][1], -c.sel.base3(i, 2), 1e-15) << "pb " << pb << " node " << k;
-                    EXPECT_NEAR(B[i - 1][2], -c.sel.base3(i, 3), 1e-15) << "pb " << pb << " node " << k;
+                    EXPECT_NEAR(B[i - 1][0], c.pw().base3(i, 1), 1e-15);
+                    EXPECT_NEAR(B[i - 1][1], -c.pw().base3(i, 2), 1e-15) << "pb " << pb << " node " << k;
+                    EXPECT_NEAR(B[i - 1][2], -c.pw().base3(i, 3), 1e-15) << "pb " << pb << " node " << k;
                 }
                 for (int p = 1; p <= 9; ++p)
                     for (int q = 1; q <= 9; ++q) {
@@ -283,8 +283,8 @@ TEST(FrameReference, MaterialRotationsOnNodeBasis) {
     load(r, arc_member(1));
     auto& c = *r.c;
     auto& m = c.mdl;
-    m.iel = 1;
-    m.igaxial = 3;
+    c.pw().iel = 1;
+    c.pw().igaxial = 3;
     frameel::basep2(c);
     const M3 B = base3_of(c);
     // orthotropic compliance in material axes (tensor shears: 1 / (2 G))
@@ -295,20 +295,20 @@ TEST(FrameReference, MaterialRotationsOnNodeBasis) {
     C(1, 3) = C(3, 1) = -0.25 / 200.0;
     C(2, 3) = C(3, 2) = -0.2 / 50.0;
     for (int s = 0; s < 3; ++s) C(4 + s, 4 + s) = C(7 + s, 7 + s) = 0.5 / G[s];
-    c.mat.cmat1 = C;
-    c.mat.dmat1.fill(3.0);
+    c.pw().cmat1 = C;
+    c.pw().dmat1.fill(3.0);
     materials::rotcm1(c);
     const M3 sg = {{{1.5, -0.4, 0.3}, {-0.4, 2.2, 0.8}, {0.3, 0.8, -1.1}}};  // global stress
     const M3 sl = mul(mul(B, sg, true), B);
     const auto el = times(C, nine(sl));
     const auto want = nine(mul(mul(B, tensor(el)), B, false, true));
-    const auto got = times(c.mat.cmat1, nine(sg));
+    const auto got = times(c.pw().cmat1, nine(sg));
     for (int p = 0; p < 9; ++p) EXPECT_NEAR(got[p], want[p], 1e-15) << "strain component " << p + 1;
     for (int p = 1; p <= 9; ++p)
-        for (int q = 1; q <= 9; ++q) EXPECT_EQ(c.mat.dmat1(p, q), 0.0);
+        for (int q = 1; q <= 9; ++q) EXPECT_EQ(c.pw().dmat1(p, q), 0.0);
 
     // criterion tables of material 1
-    m.imat = 1;
+    c.pw().imat = 1;
     auto& f = c.fcs;
     fort::FFixed<double, 9, 9> Q;
     for (int p = 1; p <= 9; ++p)
@@ -347,27 +347,27 @@ TEST(FrameReference, SectionOffsetsOnStraightMember) {
     auto& f = c.fcs;
     const double n = std::sqrt(0.4 * 0.4 + 25.0);
     const double g1[3] = {0, -5.0 / n, 0.4 / n}, g2[3] = {0, 0.4 / n, 5.0 / n};
-    m.iel = 1;
+    c.pw().iel = 1;
     const int is = m.isecp(1);
     for (auto* a : {&f.posp4, &f.posp5, &f.posp6}) a->fill(0.0);
     for (int k = 1; k <= s.notp; ++k) {
         frameel::station_point(c, k);
-        m.igaxial = k;
+        c.pw().igaxial = k;
         for (int t = 1; t <= f.nelsec(is); ++t)
             for (int q = 1; q <= 10; ++q) {
-                m.icam = m.itec = t;
-                m.igauss = q;
-                model::triangle_node_point(q, m.xi, m.eta);
-                model::ftri10(m);
+                c.pw().icam = c.pw().itec = t;
+                c.pw().igauss = q;
+                model::triangle_node_point(q, c.pw().xi, c.pw().eta);
+                model::ftri10(c.pw());
                 frameel::possec0(c);
                 const int node = f.incsec(is, t, q);
                 const double x1 = f.x1sec(is, node), x2 = f.x2sec(is, node);
-                EXPECT_NEAR(m.ysec(1), x1, 1e-7);
-                EXPECT_NEAR(m.ysec(2), x2, 1e-7);
-                for (int i = 0; i < 3; ++i) EXPECT_NEAR(c.sel.xpt(1 + i), g1[i], 1e-15);
-                EXPECT_NEAR(c.sel.xpt(5), g2[0], 1e-15);
-                EXPECT_NEAR(c.fel.wfp3(3), g2[1], 1e-15);
-                EXPECT_NEAR(c.fel.wfp3(2), g2[2], 1e-15);
+                EXPECT_NEAR(c.pw().ysec(1), x1, 1e-7);
+                EXPECT_NEAR(c.pw().ysec(2), x2, 1e-7);
+                for (int i = 0; i < 3; ++i) EXPECT_NEAR(c.pw().xpt(1 + i), g1[i], 1e-15);
+                EXPECT_NEAR(c.pw().xpt(5), g2[0], 1e-15);
+                EXPECT_NEAR(c.pw().wfp3(3), g2[1], 1e-15);
+                EXPECT_NEAR(c.pw().wfp3(2), g2[2], 1e-15);
                 const double want[3] = {x2 * g1[0] + x1 * g2[0], x2 * g1[1] + x1 * g2[1], x2 * g1[2] + x1 * g2[2]};
                 EXPECT_NEAR(f.posp6(1, k, t, q), want[0], 1e-7) << "station " << k << " triangle " << t << " node " << q;
                 EXPECT_NEAR(f.posp5(1, k, t, q), want[1], 1e-7) << "station " << k << " triangle " << t << " node " << q;
@@ -378,11 +378,11 @@ TEST(FrameReference, SectionOffsetsOnStraightMember) {
     const double before = f.posp5(1, 2, 1, 4);
     ASSERT_NE(before, 0.0);
     frameel::station_point(c, 2);
-    m.igaxial = 2;
-    m.icam = m.itec = 1;
-    m.igauss = 4;
-    model::triangle_node_point(4, m.xi, m.eta);
-    model::ftri10(m);
+    c.pw().igaxial = 2;
+    c.pw().icam = c.pw().itec = 1;
+    c.pw().igauss = 4;
+    model::triangle_node_point(4, c.pw().xi, c.pw().eta);
+    model::ftri10(c.pw());
     frameel::possec0(c);
     EXPECT_NEAR(f.posp5(1, 2, 1, 4), 2 * before, 1e-15);
 }
@@ -410,7 +410,7 @@ TEST(FrameReference, SectionOffsetsOnCurvedMember) {
         v2[k][1] = t[k][0] / l;
         v2[k][2] = 0.0;
     }
-    m.iel = 1;
+    c.pw().iel = 1;
     const int is = m.isecp(1);
     for (auto* p : {&f.posp4, &f.posp5, &f.posp6}) p->fill(0.0);
     // station k = 1..3, then the point s = 0.5 stored at station 2 of triangle 2
@@ -433,19 +433,19 @@ TEST(FrameReference, SectionOffsetsOnCurvedMember) {
             for (int i = 0; i < 3; ++i) g2[i] += L[k] * v2[k][i];
         }
         const int st = tc.station > 0 ? tc.station : 2, tri = tc.station > 0 ? 1 : 2;
-        m.igaxial = st;
-        m.icam = m.itec = tri;
+        c.pw().igaxial = st;
+        c.pw().icam = c.pw().itec = tri;
         for (int q = 1; q <= 10; ++q) {
-            m.igauss = q;
-            model::triangle_node_point(q, m.xi, m.eta);
-            model::ftri10(m);
+            c.pw().igauss = q;
+            model::triangle_node_point(q, c.pw().xi, c.pw().eta);
+            model::ftri10(c.pw());
             frameel::possec0(c);
             const int node = f.incsec(is, tri, q);
             const double x1 = f.x1sec(is, node), x2 = f.x2sec(is, node);
-            for (int i = 0; i < 3; ++i) EXPECT_NEAR(c.sel.xpt(1 + i), g1[i], 1e-14) << "station " << st;
-            EXPECT_NEAR(c.sel.xpt(5), g2[0], 1e-14) << "station " << st;
-            EXPECT_NEAR(c.fel.wfp3(3), g2[1], 1e-14) << "station " << st;
-            EXPECT_NEAR(c.fel.wfp3(2), g2[2], 1e-14) << "station " << st;
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(c.pw().xpt(1 + i), g1[i], 1e-14) << "station " << st;
+            EXPECT_NEAR(c.pw().xpt(5), g2[0], 1e-14) << "station " << st;
+            EXPECT_NEAR(c.pw().wfp3(3), g2[1], 1e-14) << "station " << st;
+            EXPECT_NEAR(c.pw().wfp3(2), g2[2], 1e-14) << "station " << st;
             EXPECT_NEAR(f.posp6(1, st, tri, q), x2 * g1[0] + x1 * g2[0], 1e-7) << "station " << st << " node " << q;
             EXPECT_NEAR(f.posp5(1, st, tri, q), x2 * g1[1] + x1 * g2[1], 1e-7) << "station " << st << " node " << q;
             EXPECT_NEAR(f.posp4(1, st, tri, q), x2 * g1[2] + x1 * g2[2], 1e-7) << "station " << st << " node " << q;
@@ -470,15 +470,15 @@ TEST(FrameReference, ModeDerivativesMatchFastForm) {
         zero_mode_amplitudes(c);
         at_point(c, 0.37);
         frameel::dadqp(c);
-        const std::vector<double> dM0 = c.fel.dM, dN0 = c.fel.dN;
+        const std::vector<double> dM0 = c.pw().dM, dN0 = c.pw().dN;
         m.xpc.raw() = xpc;
         at_point(c, 0.37);
         frameel::dadqp(c);
-        const std::vector<double> dM = c.fel.dM, dN = c.fel.dN;
+        const std::vector<double> dM = c.pw().dM, dN = c.pw().dN;
         int compared = 0;
         for (int k = 1; k <= m.notp; ++k) {
             frametest::mode_derivatives_of_node(c, k);
-            const double L = m.sfp(k), D = m.dsfp(k);
+            const double L = c.pw().sfp(k), D = c.pw().dsfp(k);
             for (int a = 1; a <= nd; ++a)
                 for (int j = 1; j <= 3; ++j)
                     for (int i = 1; i <= 3; ++i) {
@@ -503,7 +503,7 @@ TEST(FrameReference, ModeDerivativesMatchFastForm) {
         }
         EXPECT_GT(compared, 50);
         // the amplitude of plane mode p is parameter 2 nmodemp + 10 + p, left in idofm + p
-        EXPECT_EQ(c.fel.idofm, 2 * c.fcs.nmodemp + 10);
+        EXPECT_EQ(c.pw().idofm, 2 * c.fcs.nmodemp + 10);
     }
 }
 
@@ -527,7 +527,7 @@ TEST(FrameReference, ModeDerivativesAgainstDifferences) {
                 for (int i = 1; i <= 3; ++i) ref[k][9 * (a - 1) + (i - 1) + 3 * (j - 1)] = c.sel.dadq2(i, j, k, a);
     }
     double e1[3];
-    for (int i = 0; i < 3; ++i) e1[i] = c.sel.base3(i + 1, 1);
+    for (int i = 0; i < 3; ++i) e1[i] = c.pw().base3(i + 1, 1);
     const auto xpc = m.xpc.raw();
     // central difference of A1 for local parameter a of node k
     auto difference = [&](int k, int a) {
@@ -540,10 +540,10 @@ TEST(FrameReference, ModeDerivativesAgainstDifferences) {
         };
         step(h);
         at_point(c, s0);
-        const auto Ap = m.jac3c;
+        const auto Ap = c.pw().jac3c;
         step(-2 * h);
         at_point(c, s0);
-        const auto Am = m.jac3c;
+        const auto Am = c.pw().jac3c;
         step(h);
         std::array<double, 9> fd;
         for (int i = 1; i <= 3; ++i)
@@ -587,24 +587,24 @@ TEST(FrameReference, BadArgumentsStop) {
     };
     const int nst = static_cast<int>(c.fcs.posp6.extent(2));
     const std::vector<Case> cases = {
-        {[](Ctx& x) { x.mdl.iel = 0; }, frameel::basep, "basep: frame element 0 is outside 1..1"},
-        {[](Ctx& x) { x.mdl.iel = 2; }, frameel::basep2, "basep2: frame element 2 is outside 1..1"},
-        {[](Ctx& x) { x.mdl.igaxial = 4; }, frameel::basep2, "basep2: element node 4 is outside 1..3"},
-        {[](Ctx& x) { x.mdl.igaxial = 0; }, frameel::basep2, "basep2: element node 0 is outside 1..3"},
-        {[](Ctx& x) { x.mdl.iel = 2; }, frameel::possec0, "possec0: frame element 2 is outside 1..1"},
-        {[&](Ctx& x) { x.mdl.igaxial = nst + 1; }, frameel::possec0,
+        {[](Ctx& x) { x.pw().iel = 0; }, frameel::basep, "basep: frame element 0 is outside 1..1"},
+        {[](Ctx& x) { x.pw().iel = 2; }, frameel::basep2, "basep2: frame element 2 is outside 1..1"},
+        {[](Ctx& x) { x.pw().igaxial = 4; }, frameel::basep2, "basep2: element node 4 is outside 1..3"},
+        {[](Ctx& x) { x.pw().igaxial = 0; }, frameel::basep2, "basep2: element node 0 is outside 1..3"},
+        {[](Ctx& x) { x.pw().iel = 2; }, frameel::possec0, "possec0: frame element 2 is outside 1..1"},
+        {[&](Ctx& x) { x.pw().igaxial = nst + 1; }, frameel::possec0,
          "possec0: station " + std::to_string(nst + 1) + " is outside 1.." + std::to_string(nst)},
-        {[](Ctx& x) { x.mdl.igauss = 11; }, frameel::possec0, "possec0: triangle node 11 is outside 1..10"},
-        {[](Ctx& x) { x.mdl.itec = x.mdl.icam = 3; }, frameel::possec0, "possec0: section triangle 3 is outside 1..2"},
-        {[](Ctx& x) { x.fel.imodpl = 3; }, frameel::dtermpl1, "dtermpl1: mode 3 is outside 1..2"},
+        {[](Ctx& x) { x.pw().igauss = 11; }, frameel::possec0, "possec0: triangle node 11 is outside 1..10"},
+        {[](Ctx& x) { x.pw().itec = x.pw().icam = 3; }, frameel::possec0, "possec0: section triangle 3 is outside 1..2"},
+        {[](Ctx& x) { x.pw().imodpl = 3; }, frameel::dtermpl1, "dtermpl1: mode 3 is outside 1..2"},
         {[](Ctx& x) { x.sel.ntk1 = 0; }, frameel::dtermpl1, "dtermpl1: element node 0 is outside 1..3"},
-        {[](Ctx& x) { x.fel.imodpl = 1; }, frameel::dtermpl2, "dtermpl2: mode 1 is outside 2..2"},
+        {[](Ctx& x) { x.pw().imodpl = 1; }, frameel::dtermpl2, "dtermpl2: mode 1 is outside 2..2"},
         {[](Ctx& x) { x.sel.ntk1 = 4; }, frameel::dadqm1, "dadqm1: element node 4 is outside 1..3"},
-        {[](Ctx& x) { x.fel.imodpl = 3; }, frameel::dadqm2, "dadqm2: mode 3 is outside 2..2"},
+        {[](Ctx& x) { x.pw().imodpl = 3; }, frameel::dadqm2, "dadqm2: mode 3 is outside 2..2"},
     };
     for (const auto& tc : cases) {
-        m.iel = 1, m.igaxial = 1, m.icam = m.itec = 1, m.igauss = 1;
-        c.sel.ntk1 = 1, c.fel.imodpl = 2;
+        c.pw().iel = 1, c.pw().igaxial = 1, c.pw().icam = c.pw().itec = 1, c.pw().igauss = 1;
+        c.sel.ntk1 = 1, c.pw().imodpl = 2;
         tc.set(c);
         const auto posp = c.fcs.posp6.raw();
         const auto dq = c.sel.dadq2.raw();

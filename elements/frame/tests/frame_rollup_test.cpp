@@ -69,7 +69,7 @@ TEST(FrameRollUp, EndMomentClosesTheCircle) {
             c.fel.kpor.fill(0.0);
             c.fel.fpor.fill(0.0);
             for (int e = 1; e <= s.nelp; ++e) {
-                m.iel = e;
+                c.pw().iel = e;
                 frameel::elport(c);
                 std::vector<int> row(N);
                 for (int k = 1; k <= m.notp; ++k) {

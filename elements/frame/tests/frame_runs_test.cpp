@@ -297,7 +297,7 @@ TEST(FrameRuns, BadGeometryStops) {
         ASSERT_EQ(r.setup(s), 0) << r.console();
         auto& m = r.c->mdl;
         m.xkey(1) = 5.0, m.xkey(2) = 0.0, m.xkey(3) = 0.0;
-        m.iel = 1;
+        r.c->pw().iel = 1;
         frameel::axial_point(*r.c, 0.5);
         std::string got;
         try {

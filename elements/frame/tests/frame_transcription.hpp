@@ -26,12 +26,12 @@ inline void mode_derivatives_of_node(Ctx& c, int k) {
             for (int i = 1; i <= 3; ++i) d(i, j, k, a) = 0.0;
     c.sel.ntk1 = k;
     for (int mo = 2; mo <= c.fcs.nmodemp; ++mo) {
-        c.fel.imodpl = mo;
+        c.pw().imodpl = mo;
         frameel::dtermpl2(c);
         frameel::dadqm2(c);
     }
     for (int p = 1; p <= c.fcs.nmodpl; ++p) {
-        c.fel.imodpl = p;
+        c.pw().imodpl = p;
         frameel::dtermpl1(c);
         frameel::dadqm1(c);
     }
@@ -40,16 +40,16 @@ inline void mode_derivatives_of_node(Ctx& c, int k) {
 // dA1/dq(i, j, k, a) of node k, from the point tables left by jac1p.
 inline void transcribed_dadq(Ctx& c, int k, std::vector<double>& d) {
     auto& m = c.mdl;
-    auto& w = c.fel;
+    auto& w = c.pw();
     const auto& f = c.fcs;
     const int nd = m.ndofp, nme = f.nmodemp;
     auto D2 = [&](int i, int j, int a) -> double& { return d[(i - 1) + 3 * (j - 1) + 9 * (a - 1)]; };
     std::fill(d.begin(), d.end(), 0.0);
-    const double L = m.sfp(k), D = m.dsfp(k), x1 = m.ysec(1), x2 = m.ysec(2);
+    const double L = c.pw().sfp(k), D = c.pw().dsfp(k), x1 = c.pw().ysec(1), x2 = c.pw().ysec(2);
     const double y1 = w.ysecd(1), y2 = w.ysecd(2), y3 = w.ysecd(3), y4 = w.ysecd(4);
-    double g1[4] = {0, c.sel.xpt(1), c.sel.xpt(2), c.sel.xpt(3)}, g2[4] = {0, c.sel.xpt(5), c.fel.wfp3(3), c.fel.wfp3(2)};
-    double g1p[4] = {0, c.sel.wfp1(4), c.sel.wfp1(5), c.sel.wfp1(6)}, g2p[4] = {0, c.sel.wfp1(8), c.sel.wfp1(9), c.sel.wfp1(10)};
-    const double a1 = c.sel.wfp1(1), a1p = c.sel.wfp1(2), a2p = c.sel.wfp1(3), a2 = c.sel.wfp1(7);
+    double g1[4] = {0, c.pw().xpt(1), c.pw().xpt(2), c.pw().xpt(3)}, g2[4] = {0, c.pw().xpt(5), c.pw().wfp3(3), c.pw().wfp3(2)};
+    double g1p[4] = {0, c.pw().wfp1(4), c.pw().wfp1(5), c.pw().wfp1(6)}, g2p[4] = {0, c.pw().wfp1(8), c.pw().wfp1(9), c.pw().wfp1(10)};
+    const double a1 = c.pw().wfp1(1), a1p = c.pw().wfp1(2), a2p = c.pw().wfp1(3), a2 = c.pw().wfp1(7);
     for (int i = 1; i <= 3; ++i) {
         D2(i, 1, i) = D;
         D2(i, 1, 4) = (g1[i] * D + g1p[i] * L) * x2 * x2;
@@ -75,12 +75,12 @@ inline void transcribed_dadq(Ctx& c, int k, std::vector<double>& d) {
     for (int mo = 1; mo <= nme; ++mo) {
         double om = 0, omx = 0, ome = 0;
         for (int j = 1; j <= 10; ++j) {
-            const double v = f.wmod3(m.itsec, f.incsec(m.itsec, m.itec, j), mo);
-            om += m.sf(j) * v;
-            omx += m.dsf(j, 1) * v;
-            ome += m.dsf(j, 2) * v;
+            const double v = f.wmod3(c.pw().itsec, f.incsec(c.pw().itsec, c.pw().itec, j), mo);
+            om += c.pw().sf(j) * v;
+            omx += c.pw().dsf(j, 1) * v;
+            ome += c.pw().dsf(j, 2) * v;
         }
-        const double W = c.sel.wfp1(13 + mo), Wp = w.wfp2(3 + mo), K = Wp * L + W * D;
+        const double W = c.pw().wfp1(13 + mo), Wp = w.wfp2(3 + mo), K = Wp * L + W * D;
         for (int i = 1; i <= 3; ++i) {
             D2(i, 1, 11 + mo) = (D * n[i] + L * np[i]) * om;
             D2(i, 2, 11 + mo) = L * n[i] * omx;
@@ -109,7 +109,7 @@ inline void transcribed_dadq(Ctx& c, int k, std::vector<double>& d) {
 // Element iel integrated with the transcribed formulas (no inertia): stiffness and force.
 inline Transcribed transcribed_element(Ctx& c) {
     auto& m = c.mdl;
-    const int nd = m.ndofp, notp = m.notp, N = nd * notp, e = m.iel;
+    const int nd = m.ndofp, notp = m.notp, N = nd * notp, e = c.pw().iel;
     Transcribed r;
     r.K.assign(static_cast<std::size_t>(N) * N, 0.0);
     r.f.assign(N, 0.0);
@@ -118,23 +118,23 @@ inline Transcribed transcribed_element(Ctx& c) {
     std::vector<std::vector<double>> dadq(notp + 1, std::vector<double>(9 * nd));
     std::vector<std::vector<double>> e9(notp + 1, std::vector<double>(9 * nd));  // strain derivatives
     for (int t = 1; t <= c.fcs.nelsec(is); ++t) {
-        m.icam = m.itec = t;
-        m.imat = c.fcs.matsec(is, t);
+        c.pw().icam = c.pw().itec = t;
+        c.pw().imat = c.fcs.matsec(is, t);
         for (int ig = 1; ig <= m.ng1; ++ig) {
-            m.igaxial = ig;
+            c.pw().igaxial = ig;
             frameel::axial_point(c, m.zg1(ig));
             for (int p = 1; p <= m.npga; ++p) {
-                m.igauss = p;
-                m.xi = m.ptA(p, 1);
-                m.eta = m.ptA(p, 2);
-                model::ftri10(m);
+                c.pw().igauss = p;
+                c.pw().xi = m.ptA(p, 1);
+                c.pw().eta = m.ptA(p, 2);
+                model::ftri10(c.pw());
                 frameel::jac0p(c);
                 frameel::jac1p(c);
                 shellel::gradef(c);
                 frameel::deforp(c);
-                const double wt = m.wA(p) * m.wg1(ig) * m.detj0;
-                const auto& F = c.sel.fgrad;
-                const auto& S = c.mat.tens;
+                const double wt = m.wA(p) * m.wg1(ig) * c.pw().detj0;
+                const auto& F = c.pw().fgrad;
+                const auto& S = c.pw().tens;
                 for (int k = 1; k <= notp; ++k) {
                     transcribed_dadq(c, k, dadq[k]);
                     for (int a = 1; a <= nd; ++a) {
@@ -142,7 +142,7 @@ inline Transcribed transcribed_element(Ctx& c) {
                         for (int i = 0; i < 3; ++i)
                             for (int j = 0; j < 3; ++j) {
                                 double s = 0;
-                                for (int l = 0; l < 3; ++l) s += dadq[k][i + 3 * l + 9 * (a - 1)] * m.jac3inv(l + 1, j + 1);
+                                for (int l = 0; l < 3; ++l) s += dadq[k][i + 3 * l + 9 * (a - 1)] * c.pw().jac3inv(l + 1, j + 1);
                                 dF[i][j] = s;
                             }
                         for (int i = 0; i < 3; ++i)
@@ -162,7 +162,7 @@ inline Transcribed transcribed_element(Ctx& c) {
                         wk2[a] = S(1) * ev[0] + S(2) * ev[1] + S(3) * ev[2] + 2 * (S(4) * ev[3] + S(5) * ev[4] + S(6) * ev[5]);
                     }
                     for (int pp = 1; pp <= nd; ++pp)
-                        for (int a = 1; a <= nd; ++a) wk1[pp] += c.sel.base0(pp, a) * wk2[a];
+                        for (int a = 1; a <= nd; ++a) wk1[pp] += c.pw().base0(pp, a) * wk2[a];
                     for (int pp = 1; pp <= nd; ++pp) r.f[(k - 1) * nd + pp - 1] += wk1[pp] * wt;
                 }
                 for (int k1 = 1; k1 <= notp; ++k1)
@@ -175,8 +175,8 @@ inline Transcribed transcribed_element(Ctx& c) {
                                     for (int j = 0; j < 3; ++j) {
                                         double s1 = 0, s2 = 0;
                                         for (int l = 0; l < 3; ++l) {
-                                            s1 += dadq[k1][i + 3 * l + 9 * (a - 1)] * m.jac3inv(l + 1, j + 1);
-                                            s2 += dadq[k2][i + 3 * l + 9 * (b - 1)] * m.jac3inv(l + 1, j + 1);
+                                            s1 += dadq[k1][i + 3 * l + 9 * (a - 1)] * c.pw().jac3inv(l + 1, j + 1);
+                                            s2 += dadq[k2][i + 3 * l + 9 * (b - 1)] * c.pw().jac3inv(l + 1, j + 1);
                                         }
                                         dF1[i][j] = s1;
                                         dF2[i][j] = s2;
@@ -193,7 +193,7 @@ inline Transcribed transcribed_element(Ctx& c) {
                                 double s = 0;
                                 for (int i = 1; i <= 9; ++i)
                                     for (int j = 1; j <= 9; ++j)
-                                        s += ea[i - 1] * (c.mat.dmat1(i, j) - c.mat.ddet(i, j)) * eb[j - 1];
+                                        s += ea[i - 1] * (c.pw().dmat1(i, j) - c.pw().ddet(i, j)) * eb[j - 1];
                                 s += S(1) * w33[0][0] + S(2) * w33[1][1] + S(3) * w33[2][2] +
                                      2 * (S(4) * w33[0][1] + S(5) * w33[0][2] + S(6) * w33[1][2]);
                                 wkm0[(a - 1) + nd * (b - 1)] = s;
@@ -203,7 +203,7 @@ inline Transcribed transcribed_element(Ctx& c) {
                                 double s = 0;
                                 for (int cc = 1; cc <= nd; ++cc)
                                     for (int dd = 1; dd <= nd; ++dd)
-                                        s += c.sel.base0(pp, cc) * wkm0[(cc - 1) + nd * (dd - 1)] * c.sel.base0(q, dd);
+                                        s += c.pw().base0(pp, cc) * wkm0[(cc - 1) + nd * (dd - 1)] * c.pw().base0(q, dd);
                                 tmp[(pp - 1) + nd * (q - 1)] = s;
                             }
                         for (int pp = 1; pp <= nd; ++pp)

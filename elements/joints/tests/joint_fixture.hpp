@@ -140,12 +140,12 @@ struct JointNode {
                 m.kplast(i, k) = ks == k0 ? std::numeric_limits<double>::infinity() : k0 * ks / (k0 - ks);
             }
         }
-        m.imola = m.nmatmola;
+        c->pw().imola = m.nmatmola;
     }
     // One linear material that never yields within the tests' rotations.
     void set_elastic(double k0) { set_springs({{k0, {{1e12, 0.0}, {2e12, 1e9}}}}); }
 
-    const joints::JointWork& work() { return c->jnt.work; }
+    const joints::JointWork& work() { return c->pw().joint; }
 };
 
 }  // namespace jointtest

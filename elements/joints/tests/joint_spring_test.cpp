@@ -141,9 +141,9 @@ TEST(JointSpring, MaterialChoiceTable) {
         for (int e = 1; e <= 3; ++e) j.set_reference(e, 1, in_plane({1, 0, 0}, {0, 1, 0}, 0.7 * e));
         const int first = reversed ? 2 : 1, second = reversed ? 1 : 2;
         joints::ligang(*j.c, 1, first);
-        EXPECT_EQ(j.c->mdl.imola, first == 1 ? 2 : 1);
+        EXPECT_EQ(j.c->pw().imola, first == 1 ? 2 : 1);
         joints::ligang(*j.c, 1, second);
-        EXPECT_EQ(j.c->mdl.imola, second == 1 ? 2 : 1);
+        EXPECT_EQ(j.c->pw().imola, second == 1 ? 2 : 1);
     }
 }
 
@@ -152,7 +152,7 @@ TEST(JointSpring, MaterialChoiceTable) {
 TEST(JointSpring, AssemblyWithPrescribedSecondSide) {
     JointNode j({{2, 1}});
     auto& m = j.c->mdl;
-    auto& w = j.c->jnt.work;
+    auto& w = j.c->pw().joint;
     for (int r = 0; r < 6; ++r) {
         w.fjun[r] = r + 1.0;
         for (int q = 0; q < 6; ++q) w.kjun[r][q] = 10.0 * (r + 1) + (q + 1);
@@ -161,6 +161,7 @@ TEST(JointSpring, AssemblyWithPrescribedSecondSide) {
     // triple 13..15.
     const int prm[6] = {9, 10, 11, 13, 14, 15};
     for (int r = 3; r < 6; ++r) m.dof_fixed(JointNode::kEqOffset + prm[r]) = 1;
+    joints::keep_item(*j.c, 1, 1);  // the block of the item, as ligang keeps it
     joints::monlig(*j.c, 1, 1);
     for (int r = 0; r < 6; ++r) EXPECT_EQ(m.fint(JointNode::kEqOffset + prm[r]), r + 1.0);
     double total = 0.0;
@@ -210,7 +211,7 @@ TEST(JointSpring, DiagnosticRecordsAtFirstIteration) {
 TEST(JointSpring, AssemblyInTheAxesOfASkewSupport) {
     JointNode j({{2, 1}});
     auto& m = j.c->mdl;
-    auto& w = j.c->jnt.work;
+    auto& w = j.c->pw().joint;
     for (int r = 0; r < 6; ++r) {
         w.fjun[r] = r + 1.0;
         for (int q = 0; q < 6; ++q) w.kjun[r][q] = 1.0 / (1.0 + r + q) + (r == q ? 3.0 : 0.0);
@@ -230,6 +231,7 @@ TEST(JointSpring, AssemblyInTheAxesOfASkewSupport) {
     for (int a = 0; a < 3; ++a)
         for (int b = 0; b < 3; ++b) m.bcrot(1, a + 1, b + 1) = R[a][b];
     driver::skew_mark_nodes(*j.c);
+    joints::keep_item(*j.c, 1, 1);  // the block of the item, as ligang keeps it
     joints::monlig(*j.c, 1, 1);
     double T[6][6] = {};
     for (int a = 0; a < 3; ++a) {

@@ -136,7 +136,7 @@ TEST(ShellElement, RigidMotionsGiveNoForce) {
             rigid_motion(c, R, t);
             compute(c);
             EXPECT_LT(max_force(c), 1e-9 * tc.scale) << tc.name << " rotation " << deg;
-            for (int i = 1; i <= 6; ++i) EXPECT_LT(std::fabs(c.mat.tens(i)), 1e-9 * 2.0e11) << tc.name << " " << deg;
+            for (int i = 1; i <= 6; ++i) EXPECT_LT(std::fabs(c.pw().tens(i)), 1e-9 * 2.0e11) << tc.name << " " << deg;
         }
     }
 }
@@ -227,26 +227,26 @@ TEST(ShellElement, StrainDerivativesMatchCentralDifferences) {
         compute(c);
         double B[6][70];
         for (int i = 0; i < 6; ++i)
-            for (int j = 0; j < 70; ++j) B[i][j] = c.sel.bmat[i][j];
+            for (int j = 0; j < 70; ++j) B[i][j] = c.pw().bmat[i][j];
         // The last point of the element computation.
         const int ig = m.npgb, ic = c.scs.ncamadas(m.isec(1)), jg = m.ng3;
         auto strains = [&](double E[6]) {
-            m.iel = 1;
+            c.pw().iel = 1;
             shellel::gathc(c);
-            m.igauss = ig;
-            m.xi = m.ptB(ig, 1);
-            m.eta = m.ptB(ig, 2);
-            model::ftri10(m);
-            m.icam = ic;
-            m.imat = c.scs.imatcam(m.isec(1), ic);
-            m.itec = c.scs.itecc(m.isec(1), ic);
-            m.igesp = jg;
-            m.zt = m.zg3(jg);
+            c.pw().igauss = ig;
+            c.pw().xi = m.ptB(ig, 1);
+            c.pw().eta = m.ptB(ig, 2);
+            model::ftri10(c.pw());
+            c.pw().icam = ic;
+            c.pw().imat = c.scs.imatcam(m.isec(1), ic);
+            c.pw().itec = c.scs.itecc(m.isec(1), ic);
+            c.pw().igesp = jg;
+            c.pw().zt = m.zg3(jg);
             shellel::jac0c(c);
             shellel::jac1c(c);
             shellel::gradef(c);
             shellel::deforc(c);
-            const auto& g = c.sel.egl;  // 11, 22, 12, 33, 13, 23
+            const auto& g = c.pw().egl;  // 11, 22, 12, 33, 13, 23
             const double e[6] = {g(1), g(2), g(4), g(3), g(5), g(6)};
             for (int i = 0; i < 6; ++i) E[i] = e[i];
         };

@@ -58,7 +58,7 @@ inline std::unique_ptr<Run> set_up(const Model& md, double gama = 1.0) {
 
 // Element iel computed afresh: kcas and fcas cleared, then elcas.
 inline void compute(Ctx& c, int iel = 1) {
-    auto& m = c.mdl;
+    auto& m = c.pw();
     for (int s = 1; s <= 70; ++s) {
         c.sel.fcas(s, iel) = 0.0;
         for (int r = 1; r <= 70; ++r) c.sel.kcas(r, s, iel) = 0.0;

@@ -101,10 +101,10 @@ TEST(ShellMass, LoadIntegralsOfACurvedElementAtTheFirstLayersUpperFace) {
     Ctx& c = *r->c;
     const auto m10 = c.mdl.m10.raw();
     c.mdl.m10.fill(-1.0);
-    c.mdl.iel = 1;
+    c.pw().iel = 1;
     driver::m10elem(c);
     EXPECT_EQ(c.mdl.m10.raw(), m10);
-    c.mdl.iel = 2;
+    c.pw().iel = 2;
     EXPECT_THROW(driver::m10elem(c), fort::FatalStop);
 }
 
@@ -195,7 +195,7 @@ TEST(ShellSkew, ElementRotationEqualsTheDenseForm) {
         c.sel.fcas(i, 1) = f[i - 1];
         for (int j = 1; j <= 70; ++j) c.sel.kcas(i, j, 1) = K[(j - 1) * 70 + i - 1];
     }
-    m.iel = 1;
+    c.pw().iel = 1;
     for (int b = 1; b <= m.nbc; ++b)
         for (int k = 1; k <= 10; ++k)
             if (m.inc(1, k) == m.bcno(b)) {
@@ -208,7 +208,7 @@ TEST(ShellSkew, ElementRotationEqualsTheDenseForm) {
     for (int i = 1; i <= 70; ++i) {
         EXPECT_NEAR(fb[i - 1], c.sel.fcas(i, 1), 1e-12 * (std::fabs(f[i - 1]) + 1.0)) << i;
         for (int j = 1; j <= 70; ++j) EXPECT_NEAR(Kb[(j - 1) * 70 + i - 1], c.sel.kcas(i, j, 1), 1e-13 * kmax);
-        EXPECT_EQ(c.sel.fel(i), c.sel.fcas(i, 1));
+        EXPECT_EQ(c.pw().fel(i), c.sel.fcas(i, 1));
     }
     // Node 7 in two entries: its force triples end as (Rx Ry)^T applied to those before.
     std::array<double, 9> R7{};
@@ -243,7 +243,7 @@ TEST(ShellSetUp, BadReferenceJacobianStopsTheRun) {
         Ctx& c = *r->c;
         for (int k = 1; k <= 10; ++k)
             for (int a = 5; a <= 7; ++a) c.mdl.xcas(1, a, k) = -c.mdl.xcas(1, a, k);
-        c.mdl.iel = 1;
+        c.pw().iel = 1;
         try {
             shellel::massc(c);
             ADD_FAILURE() << "no stop";

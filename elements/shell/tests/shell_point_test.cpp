@@ -16,15 +16,15 @@ namespace {
 // point kernels up to gradef.
 void at_point(Ctx& c, double xi, double eta, int ic, double zt) {
     auto& m = c.mdl;
-    m.iel = 1;
-    m.xi = xi;
-    m.eta = eta;
-    model::ftri10(m);
-    m.icam = ic;
-    m.imat = c.scs.imatcam(m.isec(1), ic);
-    m.itec = c.scs.itecc(m.isec(1), ic);
-    m.igesp = 1;
-    m.zt = zt;
+    c.pw().iel = 1;
+    c.pw().xi = xi;
+    c.pw().eta = eta;
+    model::ftri10(c.pw());
+    c.pw().icam = ic;
+    c.pw().imat = c.scs.imatcam(m.isec(1), ic);
+    c.pw().itec = c.scs.itecc(m.isec(1), ic);
+    c.pw().igesp = 1;
+    c.pw().zt = zt;
     shellel::gathc(c);
     shellel::jac0c(c);
     shellel::jac1c(c);
@@ -51,17 +51,17 @@ TEST(ShellPoint, FlatUnitTriangleFrameJacobiansAndIdentityGradient) {
             for (auto& p : {std::array<double, 2>{0.2, 0.3}, std::array<double, 2>{0.6, 0.1}}) {
                 at_point(c, p[0], p[1], ic, zt);
                 const double h2 = ic == 1 ? 0.1 : 0.05;
-                EXPECT_NEAR(c.mdl.detj, 1.0, 1e-13);
-                EXPECT_NEAR(c.mdl.detj0, h2, 1e-14);
+                EXPECT_NEAR(c.pw().detj, 1.0, 1e-13);
+                EXPECT_NEAR(c.pw().detj0, h2, 1e-14);
                 for (int i = 1; i <= 3; ++i)
                     for (int j = 1; j <= 3; ++j) {
                         const double id = i == j ? 1.0 : 0.0;
-                        EXPECT_NEAR(c.sel.base3(i, j), id, 1e-15);
-                        EXPECT_NEAR(c.sel.fgrad(i, j), id, 1e-13);
-                        EXPECT_NEAR(c.sel.cgreen(i, j), id, 1e-13);
+                        EXPECT_NEAR(c.pw().base3(i, j), id, 1e-15);
+                        EXPECT_NEAR(c.pw().fgrad(i, j), id, 1e-13);
+                        EXPECT_NEAR(c.pw().cgreen(i, j), id, 1e-13);
                     }
-                EXPECT_NEAR(c.mdl.tang(1, 1), 1.0, 1e-13);
-                EXPECT_NEAR(c.mdl.tang(2, 2), 1.0, 1e-13);
+                EXPECT_NEAR(c.pw().tang(1, 1), 1.0, 1e-13);
+                EXPECT_NEAR(c.pw().tang(2, 2), 1.0, 1e-13);
             }
 }
 
@@ -80,9 +80,9 @@ TEST(ShellPoint, UniformThicknessParameterStretchesTheNormal) {
             for (int i = 1; i <= 3; ++i)
                 for (int j = 1; j <= 3; ++j) {
                     const double want = i != j ? 0.0 : (i == 3 ? f33 : 1.0);
-                    EXPECT_NEAR(c.sel.fgrad(i, j), want, 1e-13) << i << j;
+                    EXPECT_NEAR(c.pw().fgrad(i, j), want, 1e-13) << i << j;
                 }
-            EXPECT_NEAR(c.sel.cgreen(3, 3), f33 * f33, 1e-13);
+            EXPECT_NEAR(c.pw().cgreen(3, 3), f33 * f33, 1e-13);
         }
 }
 
@@ -101,7 +101,7 @@ TEST(ShellPoint, FrameFollowsTheProjectedMaterialDirection) {
         auto run = set_up(md);
         ASSERT_EQ(run->status, 0) << run->console;
         at_point(*run->c, 0.25, 0.25, 1, 0.0);
-        const auto& b = run->c->sel.base3;
+        const auto& b = run->c->pw().base3;
         for (int i = 1; i <= 3; ++i) {
             EXPECT_NEAR(b(i, 1), tc.e1[i - 1], 1e-14);
             EXPECT_NEAR(b(i, 3), i == 3 ? 1.0 : 0.0, 1e-14);
@@ -123,16 +123,16 @@ TEST(ShellPoint, IsotropicThicknessDataInClosedForm) {
         Ctx& c = *r->c;
         auto& s = c.scs;
         at_point(c, 0.3, 0.2, 1, 0.5);
-        c.mdl.igesp = 2;
+        c.pw().igesp = 2;
         // A stretch with shear: C11 = 1.2, C22 = 0.9, C12 = 0.05.
-        c.sel.cgreen.fill(0.0);
-        c.sel.cgreen(1, 1) = 1.2;
-        c.sel.cgreen(2, 2) = 0.9;
-        c.sel.cgreen(1, 2) = c.sel.cgreen(2, 1) = 0.05;
-        c.sel.cgreen(3, 3) = 1.0;
+        c.pw().cgreen.fill(0.0);
+        c.pw().cgreen(1, 1) = 1.2;
+        c.pw().cgreen(2, 2) = 0.9;
+        c.pw().cgreen(1, 2) = c.pw().cgreen(2, 1) = 0.05;
+        c.pw().cgreen(3, 3) = 1.0;
         shellel::poisc(c);
-        const auto& k = c.sel;
-        for (int i = 1; i <= 4; ++i) EXPECT_DOUBLE_EQ(c.mat.spt2(i), nu);
+        const auto& k = c.pw();
+        for (int i = 1; i <= 4; ++i) EXPECT_DOUBLE_EQ(c.pw().spt2(i), nu);
         EXPECT_NEAR(k.spt0, (1 + nu) * (1 + nu) * (1 - 2 * nu), 1e-15);
         EXPECT_NEAR(k.spt1(2), 1 - nu * nu, 1e-15);
         EXPECT_NEAR(k.zlay(3), (1 + nu) * (1 - 2 * nu) / (1 - nu), 1e-14);
@@ -142,13 +142,13 @@ TEST(ShellPoint, IsotropicThicknessDataInClosedForm) {
         EXPECT_NEAR(k.zlay(1), (0.2 * e4 + 0.05 * e2) / 0.25, 1e-14);
         EXPECT_NEAR(k.zlay(2), (0.1 * e3 + 0.05 * e1) / 0.15, 1e-14);
 
-        c.sel.cgreen.fill(0.0);
-        for (int i = 1; i <= 3; ++i) c.sel.cgreen(i, i) = 1.0;
+        c.pw().cgreen.fill(0.0);
+        for (int i = 1; i <= 3; ++i) c.pw().cgreen(i, i) = 1.0;
         shellel::poisc(c);
         EXPECT_NEAR(k.zlay(1), (e4 + e2) / 2, 1e-15);
         EXPECT_NEAR(k.zlay(2), (e3 + e1) / 2, 1e-15);
         EXPECT_EQ(k.spt1(1), 0.0);
-        c.sel.cgreen(1, 2) = c.sel.cgreen(2, 1) = 0.3;
+        c.pw().cgreen(1, 2) = c.pw().cgreen(2, 1) = 0.3;
         shellel::poisc(c);
         EXPECT_NEAR(k.zlay(1), e2, 1e-15);
         EXPECT_NEAR(k.zlay(2), e1, 1e-15);
@@ -168,14 +168,14 @@ TEST(ShellPoint, OrthotropicRatiosBelongToTheStifferDirection) {
     s.miz(1) = 0.1;
     at_point(c, 0.3, 0.2, 1, 0.0);
     shellel::poisc(c);
-    const auto& p = c.mat.spt2;
+    const auto& p = c.pw().spt2;
     EXPECT_DOUBLE_EQ(p(3), 0.3);               // nyx (Ey stiffer)
     EXPECT_DOUBLE_EQ(p(4), 0.3 * 100 / 200);   // nxy
     EXPECT_DOUBLE_EQ(p(1), 0.2);               // nyz (Ey stiffer than Ez)
     EXPECT_DOUBLE_EQ(p(2), 0.1);               // nxz (Ex stiffer than Ez)
     const double nzy = 0.2 * 50 / 200, nzx = 0.1 * 50 / 100, nxy = 0.15, nyx = 0.3;
     const double delta = 1 - 0.2 * nzy - 0.1 * nzx - nxy * nyx - nzy * nyx * 0.1 - nzx * 0.2 * nxy;
-    EXPECT_NEAR(c.sel.spt0, delta, 1e-15);
-    EXPECT_NEAR(c.sel.kap1, 0.1 + nxy * 0.2, 1e-15);
-    EXPECT_NEAR(c.sel.kap2, 0.2 + nyx * 0.1, 1e-15);
+    EXPECT_NEAR(c.pw().spt0, delta, 1e-15);
+    EXPECT_NEAR(c.pw().kap1, 0.1 + nxy * 0.2, 1e-15);
+    EXPECT_NEAR(c.pw().kap2, 0.2 + nyx * 0.1, 1e-15);
 }

@@ -25,8 +25,8 @@ Model eccentric_layer(double h, double e) {
 TEST(ShellRecovery, CauchyStressPushForward) {
     auto r = set_up(eccentric_layer(0.1, 0.0));
     Ctx& c = *r->c;
-    c.mdl.iel = 1;
-    c.mdl.igauss = 4;
+    c.pw().iel = 1;
+    c.pw().igauss = 4;
     const double S[6] = {3.0, -2.0, 0.5, 1.5, -0.7, 0.9};  // 11, 22, 33, 12, 13, 23
     const double Sm[3][3] = {{S[0], S[3], S[4]}, {S[3], S[1], S[5]}, {S[4], S[5], S[2]}};
     const double t = 0.6, cs = std::cos(t), sn = std::sin(t);
@@ -49,22 +49,22 @@ TEST(ShellRecovery, CauchyStressPushForward) {
             cases[2].want[i][j] = Sm[i][j] / 1.3;
         }
     for (const auto& tc : cases) {
-        c.sel.fgrad.fill(0.0);
+        c.pw().fgrad.fill(0.0);
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) c.sel.fgrad(i + 1, j + 1) = tc.F[i][j];
-        for (int k = 0; k < 6; ++k) c.mat.tens(k + 1) = S[k];
+            for (int j = 0; j < 3; ++j) c.pw().fgrad(i + 1, j + 1) = tc.F[i][j];
+        for (int k = 0; k < 6; ++k) c.pw().tens(k + 1) = S[k];
         shellel::cauchc(c);
         const double got[6] = {c.out.sig11(1, 4), c.out.sig22(1, 4), c.out.sig33(1, 4),
                                c.out.sig12(1, 4), c.out.sig13(1, 4), c.out.sig23(1, 4)};
         const double want[6] = {tc.want[0][0], tc.want[1][1], tc.want[2][2], tc.want[0][1], tc.want[0][2], tc.want[1][2]};
         for (int k = 0; k < 6; ++k) {
             EXPECT_NEAR(got[k], want[k], 1e-14);
-            EXPECT_EQ(c.mat.tens(k + 1), got[k]);
+            EXPECT_EQ(c.pw().tens(k + 1), got[k]);
         }
     }
-    c.sel.fgrad.fill(0.0);
-    c.sel.fgrad(1, 1) = c.sel.fgrad(2, 2) = 1.0;
-    c.sel.fgrad(3, 3) = -0.5;
+    c.pw().fgrad.fill(0.0);
+    c.pw().fgrad(1, 1) = c.pw().fgrad(2, 2) = 1.0;
+    c.pw().fgrad(3, 3) = -0.5;
     EXPECT_THROW(shellel::cauchc(c), fort::FatalStop);
 }
 

@@ -35,22 +35,22 @@ inline ReferenceForm reference_element(Ctx& c, StrainRule rule = StrainRule::she
         k.fcas(s, iel) = 0.0;
         for (int r = 1; r <= 70; ++r) k.kcas(r, s, iel) = 0.0;
     }
-    m.iel = iel;
+    c.pw().iel = iel;
     shellel::gathc(c);
     const int is = m.isec(iel);
     for (int ig = 1; ig <= m.npgb; ++ig) {
-        m.igauss = ig;
-        m.xi = m.ptB(ig, 1);
-        m.eta = m.ptB(ig, 2);
-        model::ftri10(m);
+        c.pw().igauss = ig;
+        c.pw().xi = m.ptB(ig, 1);
+        c.pw().eta = m.ptB(ig, 2);
+        model::ftri10(c.pw());
         for (int ic = 1; ic <= c.scs.ncamadas(is); ++ic) {
-            m.icam = ic;
-            m.imat = c.scs.imatcam(is, ic);
-            m.itec = c.scs.itecc(is, ic);
+            c.pw().icam = ic;
+            c.pw().imat = c.scs.imatcam(is, ic);
+            c.pw().itec = c.scs.itecc(is, ic);
             for (int jg = 1; jg <= m.ng3; ++jg) {
-                m.igesp = jg;
-                m.zt = m.zg3(jg);
-                k.tpt = ((1.0 - m.zt) * c.scs.tcinf(is, ic) + (1.0 + m.zt) * c.scs.tcsup(is, ic)) / 2.0;
+                c.pw().igesp = jg;
+                c.pw().zt = m.zg3(jg);
+                c.pw().tpt = ((1.0 - c.pw().zt) * c.scs.tcinf(is, ic) + (1.0 + c.pw().zt) * c.scs.tcsup(is, ic)) / 2.0;
                 shellel::jac0c(c);
                 shellel::jac1c(c);
                 shellel::gradef(c);

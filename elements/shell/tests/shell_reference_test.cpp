@@ -59,17 +59,17 @@ void perturb(Ctx& c, double size, unsigned seed) {
 // jac1c, gradef.
 void at_point(Ctx& c, int ig, int ic, int jg) {
     auto& m = c.mdl;
-    m.iel = 1;
+    c.pw().iel = 1;
     shellel::gathc(c);
-    m.igauss = ig;
-    m.xi = m.ptB(ig, 1);
-    m.eta = m.ptB(ig, 2);
-    model::ftri10(m);
-    m.icam = ic;
-    m.imat = c.scs.imatcam(m.isec(1), ic);
-    m.itec = c.scs.itecc(m.isec(1), ic);
-    m.igesp = jg;
-    m.zt = m.zg3(jg);
+    c.pw().igauss = ig;
+    c.pw().xi = m.ptB(ig, 1);
+    c.pw().eta = m.ptB(ig, 2);
+    model::ftri10(c.pw());
+    c.pw().icam = ic;
+    c.pw().imat = c.scs.imatcam(m.isec(1), ic);
+    c.pw().itec = c.scs.itecc(m.isec(1), ic);
+    c.pw().igesp = jg;
+    c.pw().zt = m.zg3(jg);
     shellel::jac0c(c);
     shellel::jac1c(c);
     shellel::gradef(c);
@@ -119,46 +119,46 @@ TEST(ShellReference, InverseJacobianAndFrameOfThePointKernels) {
         for (int ic = 1; ic <= 2; ++ic)
             for (int jg : {1, m.ng3}) {
                 at_point(c, ig, ic, jg);
-                const auto inv = m.jac3inv;
-                m.jac3inv.fill(-7.0);
+                const auto inv = c.pw().jac3inv;
+                c.pw().jac3inv.fill(-7.0);
                 shellel::invjac0(c);
                 for (int i = 1; i <= 3; ++i)
                     for (int j = 1; j <= 3; ++j) {
-                        EXPECT_NEAR(m.jac3inv(i, j), inv(i, j), 1e-14 * std::fabs(inv(i, j)) + 1e-300);
+                        EXPECT_NEAR(c.pw().jac3inv(i, j), inv(i, j), 1e-14 * std::fabs(inv(i, j)) + 1e-300);
                         double s = 0;
-                        for (int l = 1; l <= 3; ++l) s += m.jac3(i, l) * m.jac3inv(l, j);
+                        for (int l = 1; l <= 3; ++l) s += c.pw().jac3(i, l) * c.pw().jac3inv(l, j);
                         EXPECT_NEAR(s, i == j ? 1.0 : 0.0, 1e-13);
                     }
 
-                const auto tang = m.tang;
-                const auto base3 = k.base3;
-                const auto base0 = k.base0;
-                const auto wkc1 = k.wkc1, wkc2 = k.wkc2;
-                const auto jac3 = m.jac3;
-                const auto xpt = k.xpt;
-                const double detj0 = m.detj0, detj = m.detj;
-                m.tang.fill(-7.0);
-                k.base3.fill(-7.0);
-                k.base0.fill(-7.0);
-                k.wkc1.fill(-7.0);
-                k.wkc2.fill(-7.0);
+                const auto tang = c.pw().tang;
+                const auto base3 = c.pw().base3;
+                const auto base0 = c.pw().base0;
+                const auto wkc1 = c.pw().wkc1, wkc2 = c.pw().wkc2;
+                const auto jac3 = c.pw().jac3;
+                const auto xpt = c.pw().xpt;
+                const double detj0 = c.pw().detj0, detj = c.pw().detj;
+                c.pw().tang.fill(-7.0);
+                c.pw().base3.fill(-7.0);
+                c.pw().base0.fill(-7.0);
+                c.pw().wkc1.fill(-7.0);
+                c.pw().wkc2.fill(-7.0);
                 shellel::basec(c);
                 for (int i = 1; i <= 3; ++i) {
-                    for (int j = 1; j <= 2; ++j) EXPECT_EQ(m.tang(i, j), tang(i, j));
+                    for (int j = 1; j <= 2; ++j) EXPECT_EQ(c.pw().tang(i, j), tang(i, j));
                     for (int j = 1; j <= 3; ++j) {
-                        EXPECT_NEAR(k.base3(i, j), base3(i, j), 1e-15);
-                        EXPECT_EQ(m.jac3(i, j), jac3(i, j));
+                        EXPECT_NEAR(c.pw().base3(i, j), base3(i, j), 1e-15);
+                        EXPECT_EQ(c.pw().jac3(i, j), jac3(i, j));
                     }
-                    EXPECT_EQ(k.xpt(i), xpt(i));
+                    EXPECT_EQ(c.pw().xpt(i), xpt(i));
                 }
-                EXPECT_EQ(m.detj0, detj0);
-                EXPECT_EQ(m.detj, detj);
+                EXPECT_EQ(c.pw().detj0, detj0);
+                EXPECT_EQ(c.pw().detj, detj);
                 for (int i = 1; i <= m.ndofp; ++i)
-                    for (int j = 1; j <= m.ndofp; ++j) EXPECT_NEAR(k.base0(i, j), base0(i, j), 1e-15);
+                    for (int j = 1; j <= m.ndofp; ++j) EXPECT_NEAR(c.pw().base0(i, j), base0(i, j), 1e-15);
                 for (int a = 1; a <= 7; ++a)
                     for (int n = 1; n <= 10; ++n) {
-                        EXPECT_NEAR(k.wkc2(a, n), wkc2(a, n), 1e-14);
-                        EXPECT_NEAR(k.wkc1(a, n), wkc1(a, n), 1e-14);
+                        EXPECT_NEAR(c.pw().wkc2(a, n), wkc2(a, n), 1e-14);
+                        EXPECT_NEAR(c.pw().wkc1(a, n), wkc1(a, n), 1e-14);
                     }
             }
 }
@@ -191,24 +191,24 @@ TEST(ShellReference, QuadraturePointFrameAndTensorRotation) {
     for (int ig = 1; ig <= m.npgb; ++ig)
         for (int ic = 1; ic <= 2; ++ic) {
             at_point(c, ig, ic, 1);
-            const auto base3 = k.base3;
-            k.base3.fill(0.0);
-            m.sf.fill(0.0);
-            m.xi = m.eta = m.zeta = -1.0;
-            m.igauss = ig;
+            const auto base3 = c.pw().base3;
+            c.pw().base3.fill(0.0);
+            c.pw().sf.fill(0.0);
+            c.pw().xi = c.pw().eta = c.pw().zeta = -1.0;
+            c.pw().igauss = ig;
             shellel::basec2(c);
-            EXPECT_EQ(m.xi, m.ptB(ig, 1));
-            EXPECT_EQ(m.eta, m.ptB(ig, 2));
-            EXPECT_NEAR(m.zeta, 1.0 - m.xi - m.eta, 1e-15);
+            EXPECT_EQ(c.pw().xi, m.ptB(ig, 1));
+            EXPECT_EQ(c.pw().eta, m.ptB(ig, 2));
+            EXPECT_NEAR(c.pw().zeta, 1.0 - c.pw().xi - c.pw().eta, 1e-15);
             double sum = 0;
-            for (int n = 1; n <= 10; ++n) sum += m.sf(n);
+            for (int n = 1; n <= 10; ++n) sum += c.pw().sf(n);
             EXPECT_NEAR(sum, 1.0, 1e-14);
             for (int i = 1; i <= 3; ++i)
-                for (int j = 1; j <= 3; ++j) EXPECT_NEAR(k.base3(i, j), base3(i, j), 2e-15);
-            const auto& B = k.base3;
+                for (int j = 1; j <= 3; ++j) EXPECT_NEAR(c.pw().base3(i, j), base3(i, j), 2e-15);
+            const auto& B = c.pw().base3;
 
             // A general (unsymmetric) tensor: trot X = B^T X B, rot9g (trot X) = X; rot9l is trot.
-            EXPECT_TRUE(std::equal(k.rot9l.data(), k.rot9l.data() + 81, k.trot.data()));
+            EXPECT_TRUE(std::equal(c.pw().rot9l.data(), c.pw().rot9l.data() + 81, c.pw().trot.data()));
             double X[4][4] = {};
             for (int i = 1; i <= 3; ++i)
                 for (int j = 1; j <= 3; ++j) X[i][j] = u(g);
@@ -216,7 +216,7 @@ TEST(ShellReference, QuadraturePointFrameAndTensorRotation) {
             for (int p = 0; p < 9; ++p) x[p] = X[I9[p]][J9[p]];
             for (int p = 0; p < 9; ++p) {
                 y[p] = 0;
-                for (int q = 0; q < 9; ++q) y[p] += k.trot(p + 1, q + 1) * x[q];
+                for (int q = 0; q < 9; ++q) y[p] += c.pw().trot(p + 1, q + 1) * x[q];
             }
             for (int p = 0; p < 9; ++p) {
                 double want = 0;
@@ -224,16 +224,16 @@ TEST(ShellReference, QuadraturePointFrameAndTensorRotation) {
                     for (int b = 1; b <= 3; ++b) want += B(a, I9[p]) * X[a][b] * B(b, J9[p]);
                 EXPECT_NEAR(y[p], want, 1e-14) << p;
                 back[p] = 0;
-                for (int q = 0; q < 9; ++q) back[p] += k.rot9g(p + 1, q + 1) * y[q];
+                for (int q = 0; q < 9; ++q) back[p] += c.pw().rot9g(p + 1, q + 1) * y[q];
             }
             for (int p = 0; p < 9; ++p) EXPECT_NEAR(back[p], x[p], 1e-14);
 
             if (ic != 2) continue;
             // Compliance: rotcm1 carries cmat1 of the material axes to the axes of the point's
             // tensors: eps = cmat1_rot sigma equals B (C0 (B^T sigma B)) B^T.
-            m.imat = 2;
+            c.pw().imat = 2;
             materials::dortc(c);
-            const auto C0 = c.mat.cmat1;
+            const auto C0 = c.pw().cmat1;
             materials::rotcm1(c);
             double Sg[4][4] = {};
             for (int i = 1; i <= 3; ++i)
@@ -255,7 +255,7 @@ TEST(ShellReference, QuadraturePointFrameAndTensorRotation) {
                 double want = 0, got = 0;
                 for (int a = 1; a <= 3; ++a)
                     for (int b = 1; b <= 3; ++b) want += B(I9[p], a) * El[a][b] * B(J9[p], b);
-                for (int q = 0; q < 9; ++q) got += c.mat.cmat1(p + 1, q + 1) * sg[q];
+                for (int q = 0; q < 9; ++q) got += c.pw().cmat1(p + 1, q + 1) * sg[q];
                 EXPECT_NEAR(got, want, 1e-12 * 1e6 / 2.5e10) << p;
             }
 
@@ -309,14 +309,14 @@ TEST(ShellReference, FirstStrainDerivativesAreTheFastFormsColumns) {
         double B[6][70], bmax = 0;
         for (int i = 0; i < 6; ++i)
             for (int j = 0; j < 70; ++j) {
-                B[i][j] = k.bmat[i][j];
+                B[i][j] = c.pw().bmat[i][j];
                 bmax = std::max(bmax, std::fabs(B[i][j]));
             }
         at_point(c, m.npgb, c.scs.ncamadas(m.isec(1)), m.ng3);
         if (tc.rule == StrainRule::plain) {
-            for (int i = 1; i <= 4; ++i) ASSERT_NEAR(k.zlay(i), 1.0, 1e-15) << tc.name;
-            ASSERT_EQ(k.kap1, 0.0);
-            ASSERT_EQ(k.kap2, 0.0);
+            for (int i = 1; i <= 4; ++i) ASSERT_NEAR(c.pw().zlay(i), 1.0, 1e-15) << tc.name;
+            ASSERT_EQ(c.pw().kap1, 0.0);
+            ASSERT_EQ(c.pw().kap2, 0.0);
         }
         first_derivatives_of_c(c);
         for (int n = 1; n <= 10; ++n) {
@@ -324,14 +324,14 @@ TEST(ShellReference, FirstStrainDerivativesAreTheFastFormsColumns) {
             if (tc.rule == StrainRule::shell) {
                 shellel::poiscd(c);
                 // Left holding the coupling work value of parameter 7.
-                EXPECT_EQ(k.spt1(1), k.kap1 * k.dedq6(7, n) + k.kap2 * k.dedq5(7, n));
+                EXPECT_EQ(c.pw().spt1(1), c.pw().kap1 * k.dedq6(7, n) + c.pw().kap2 * k.dedq5(7, n));
             } else {
                 shellel::d1edq(c);
             }
             for (int row = 0; row < 6; ++row)
                 for (int ag = 1; ag <= 7; ++ag) {
                     double v = 0;
-                    for (int a = 1; a <= 7; ++a) v += k.base0(ag, a) * dedq_row(c, row, a, n);
+                    for (int a = 1; a <= 7; ++a) v += c.pw().base0(ag, a) * dedq_row(c, row, a, n);
                     EXPECT_NEAR(v, B[row][7 * (n - 1) + ag - 1], 1e-13 * bmax) << tc.name << " node " << n << " row " << row;
                 }
             if (tc.rule == StrainRule::plain) {
@@ -396,8 +396,8 @@ TEST(ShellReference, SecondDerivativesOfCMatchCentralDifferences) {
         shellel::d2cdq(c);
         const auto plain = k.wkm33;
         shellel::poiscdd(c);  // left holding the coupling work value of the pair (7, 7)
-        EXPECT_EQ(k.spt1(1), k.kap1 * k.wkm3(7, 7) + k.kap2 * k.wkm6(7, 7));
-        const auto b3 = k.base3;
+        EXPECT_EQ(c.pw().spt1(1), c.pw().kap1 * k.wkm3(7, 7) + c.pw().kap2 * k.wkm6(7, 7));
+        const auto b3 = c.pw().base3;
         double scale = 0;
         for (int i = 1; i <= 3; ++i)
             for (int j = 1; j <= 3; ++j)
@@ -482,37 +482,37 @@ TEST(ShellReference, ShearFactorsFromTheLayerOffsets) {
         for (int ic = 1; ic <= static_cast<int>(tc.layers.size()); ++ic)
             for (int jg = 0; jg <= m.ng3; ++jg) {
                 at_point(c, 1, ic, jg == 0 ? 1 : jg);
-                if (jg == 0) m.zt = 1.0;  // the layer's upper face
-                const double w = c.scs.excentricidade(m.itec) + m.zt * c.scs.espessura(m.itec) / 2;
+                if (jg == 0) c.pw().zt = 1.0;  // the layer's upper face
+                const double w = c.scs.excentricidade(c.pw().itec) + c.pw().zt * c.scs.espessura(c.pw().itec) / 2;
                 const double want = 1.25 * (1.0 - (w / (h / 2)) * (w / (h / 2)));
                 for (const auto& st : states) {
-                    k.cgreen.fill(0.0);
-                    k.cgreen(1, 1) = st[0];
-                    k.cgreen(2, 2) = st[1];
-                    k.cgreen(1, 2) = k.cgreen(2, 1) = st[2];
-                    k.cgreen(3, 3) = 1.0;
-                    k.zlay.fill(-7.0);
+                    c.pw().cgreen.fill(0.0);
+                    c.pw().cgreen(1, 1) = st[0];
+                    c.pw().cgreen(2, 2) = st[1];
+                    c.pw().cgreen(1, 2) = c.pw().cgreen(2, 1) = st[2];
+                    c.pw().cgreen(3, 3) = 1.0;
+                    c.pw().zlay.fill(-7.0);
                     shellel::zlayr(c);
-                    EXPECT_NEAR(k.zlay(1), want, 1e-12) << tc.name << " layer " << ic << " zt " << m.zt;
-                    EXPECT_NEAR(k.zlay(2), want, 1e-12) << tc.name << " layer " << ic << " zt " << m.zt;
-                    EXPECT_NEAR(k.zlay(3), 1.0, 1e-15);
-                    EXPECT_EQ(k.zlay(4), k.zlay(3));
+                    EXPECT_NEAR(c.pw().zlay(1), want, 1e-12) << tc.name << " layer " << ic << " zt " << c.pw().zt;
+                    EXPECT_NEAR(c.pw().zlay(2), want, 1e-12) << tc.name << " layer " << ic << " zt " << c.pw().zt;
+                    EXPECT_NEAR(c.pw().zlay(3), 1.0, 1e-15);
+                    EXPECT_EQ(c.pw().zlay(4), c.pw().zlay(3));
                     if (jg == 0) continue;
                     shellel::poisc(c);
-                    const auto zl = k.zlay;
-                    const auto sp1 = k.spt1;
-                    const double sp0 = k.spt0;
+                    const auto zl = c.pw().zlay;
+                    const auto sp1 = c.pw().spt1;
+                    const double sp0 = c.pw().spt0;
                     EXPECT_NEAR(zl(1), want, 1e-12) << tc.name << " layer " << ic << " point " << jg;
                     EXPECT_NEAR(zl(2), want, 1e-12) << tc.name << " layer " << ic << " point " << jg;
-                    k.zlay.fill(-7.0);
+                    c.pw().zlay.fill(-7.0);
                     shellel::poiscr(c);
-                    EXPECT_NEAR(k.zlay(1), zl(1), 1e-12) << tc.name << " layer " << ic << " point " << jg;
-                    EXPECT_NEAR(k.zlay(2), zl(2), 1e-12) << tc.name << " layer " << ic << " point " << jg;
-                    EXPECT_EQ(k.zlay(3), zl(3));
-                    EXPECT_EQ(k.zlay(4), zl(4));
-                    EXPECT_EQ(k.spt1(1), sp1(1));
-                    EXPECT_EQ(k.spt1(2), sp1(2));
-                    EXPECT_EQ(k.spt0, sp0);
+                    EXPECT_NEAR(c.pw().zlay(1), zl(1), 1e-12) << tc.name << " layer " << ic << " point " << jg;
+                    EXPECT_NEAR(c.pw().zlay(2), zl(2), 1e-12) << tc.name << " layer " << ic << " point " << jg;
+                    EXPECT_EQ(c.pw().zlay(3), zl(3));
+                    EXPECT_EQ(c.pw().zlay(4), zl(4));
+                    EXPECT_EQ(c.pw().spt1(1), sp1(1));
+                    EXPECT_EQ(c.pw().spt1(2), sp1(2));
+                    EXPECT_EQ(c.pw().spt0, sp0);
                 }
             }
     }
@@ -544,31 +544,31 @@ TEST(ShellReference, ShearFactorsFromHandSetTables) {
     const double states[2][3] = {{1.2, 1.0, 0.0}, {1.0, 1.0, 0.3}};
     const double w[2][4] = {{1, 0, 0.5, 0.5}, {0, 1, 0, 1}};
     for (double zt : {1.0, 0.2}) {
-        c.mdl.zt = zt;
+        c.pw().zt = zt;
         // h2 = 0.05; s = 1 - zt; q = h2 (1 - zt^2) / 2
         const double h2 = 0.05, sz = 1 - zt, q = h2 * (1 - zt * zt) / 2;
         const double x3 = h2 * (sz * 0.03 + q), x2 = h2 * (sz * -0.02 + q), y = h2 * (sz * 0.01 + q);
         for (int st = 0; st < 2; ++st) {
-            k.cgreen.fill(0.0);
-            k.cgreen(1, 1) = states[st][0];
-            k.cgreen(2, 2) = states[st][1];
-            k.cgreen(1, 2) = k.cgreen(2, 1) = states[st][2];
+            c.pw().cgreen.fill(0.0);
+            c.pw().cgreen(1, 1) = states[st][0];
+            c.pw().cgreen(2, 2) = states[st][1];
+            c.pw().cgreen(1, 2) = c.pw().cgreen(2, 1) = states[st][2];
             shellel::zlayr(c);
             const double z1 = std::fabs((8.0 * 2.0 * x3 + (-6.0)) * w[st][0]) + std::fabs((4.0 * 0.5 * y + 2.0) * w[st][1]);
             const double z2 = std::fabs((7.0 * 3.0 * x2 + 5.0) * w[st][2]) + std::fabs((3.0 * 0.5 * y + (-1.0)) * w[st][3]);
-            EXPECT_NEAR(k.zlay(1), z1, 1e-14) << zt << " " << st;
-            EXPECT_NEAR(k.zlay(2), z2, 1e-14) << zt << " " << st;
-            EXPECT_EQ(k.zlay(3), 1.5);
-            EXPECT_EQ(k.zlay(4), 1.5);
+            EXPECT_NEAR(c.pw().zlay(1), z1, 1e-14) << zt << " " << st;
+            EXPECT_NEAR(c.pw().zlay(2), z2, 1e-14) << zt << " " << st;
+            EXPECT_EQ(c.pw().zlay(3), 1.5);
+            EXPECT_EQ(c.pw().zlay(4), 1.5);
         }
     }
     // Upper face, stretched: |refc6| a1 + |refc2| b1 and |refc5| a2 + |refc1| b2.
-    c.mdl.zt = 1.0;
-    k.cgreen(1, 1) = 1.2;
-    k.cgreen(1, 2) = k.cgreen(2, 1) = 0.0;
+    c.pw().zt = 1.0;
+    c.pw().cgreen(1, 1) = 1.2;
+    c.pw().cgreen(1, 2) = c.pw().cgreen(2, 1) = 0.0;
     shellel::zlayr(c);
-    EXPECT_DOUBLE_EQ(k.zlay(1), 6.0);
-    EXPECT_DOUBLE_EQ(k.zlay(2), 0.5 * 5.0 + 0.5 * 1.0);
+    EXPECT_DOUBLE_EQ(c.pw().zlay(1), 6.0);
+    EXPECT_DOUBLE_EQ(c.pw().zlay(2), 0.5 * 5.0 + 0.5 * 1.0);
 }
 
 // tsaic2 for every element gives what tsaic gives for all (two elements, two eccentric layers, a
@@ -606,9 +606,9 @@ TEST(ShellReference, RecoveryOfEachElementEqualsTheRecoveryOfAll) {
     for (auto* a : arrs) a->fill(0.0);
     o.forc4(2, 5) = 1.0e6;  // tsaic2 adds to what is there
     for (int e = 1; e <= m.nel; ++e) {
-        m.iel = e;
+        c.pw().iel = e;
         shellel::tsaic2(c);
-        EXPECT_EQ(m.iel, e);
+        EXPECT_EQ(c.pw().iel, e);
     }
     o.forc4(2, 5) -= 1.0e6;
     for (int i = 0; i < 13; ++i)
@@ -629,14 +629,14 @@ TEST(ShellReference, ResultantsOfOnePoint) {
     Ctx& c = *r->c;
     auto& m = c.mdl;
     auto& o = c.out;
-    m.iel = 1;
-    m.igauss = 3;
-    m.itec = 2;
-    m.igesp = 3;  // third of three Gauss points: zt = sqrt(3/5), w = 5/9
-    m.zt = m.zg3(3);
-    ASSERT_NEAR(m.zt, std::sqrt(0.6), 1e-15);
+    c.pw().iel = 1;
+    c.pw().igauss = 3;
+    c.pw().itec = 2;
+    c.pw().igesp = 3;  // third of three Gauss points: zt = sqrt(3/5), w = 5/9
+    c.pw().zt = m.zg3(3);
+    ASSERT_NEAR(c.pw().zt, std::sqrt(0.6), 1e-15);
     const double sig[6] = {10.0, -4.0, 1.0, 3.0, 2.0, -5.0};
-    for (int i = 0; i < 6; ++i) c.mat.tens(i + 1) = sig[i];
+    for (int i = 0; i < 6; ++i) c.pw().tens(i + 1) = sig[i];
     o.forc4(1, 3) = 1.0;
     shellel::resulc(c);
     const double cw = 0.015 * 5.0 / 9.0, z = 0.015 + std::sqrt(0.6) * 0.015;
@@ -664,18 +664,18 @@ TEST(ShellReference, BadArgumentsStopWithAMessage) {
         const char* says;
     };
     const Case cases[] = {
-        {"forintc", shellel::forintc, [](Ctx& c) { c.mdl.iel = 2; }, "forintc: shell element 2 is outside 1..1"},
+        {"forintc", shellel::forintc, [](Ctx& c) { c.pw().iel = 2; }, "forintc: shell element 2 is outside 1..1"},
         {"rigcas", shellel::rigcas, [](Ctx& c) { c.sel.ntk2 = 11; }, "rigcas: node ntk2 11 is outside 1..10"},
         {"dadqc", shellel::dadqc, [](Ctx& c) { c.sel.ntk1 = 0; }, "dadqc: node ntk1 0 is outside 1..10"},
         {"tzcas", shellel::tzcas, [](Ctx& c) { c.sel.ntk2 = 12; }, "tzcas: node ntk2 12"},
         {"d2cdqf", shellel::d2cdqf, [](Ctx& c) { c.sel.ntk1 = -1; }, "d2cdqf: node ntk1 -1"},
-        {"basec2", shellel::basec2, [](Ctx& c) { c.mdl.igauss = c.mdl.npgb + 1; }, "basec2: surface point"},
-        {"basec", shellel::basec, [](Ctx& c) { c.mdl.iel = 0; }, "basec: shell element 0"},
-        {"poiscd", shellel::poiscd, [](Ctx& c) { c.mdl.icam = 3; }, "poiscd: layer 3 is outside 1..2"},
-        {"poiscr", shellel::poiscr, [](Ctx& c) { c.mdl.igesp = c.mdl.ng3 + 1; }, "poiscr: thickness point"},
-        {"zlayr", shellel::zlayr, [](Ctx& c) { c.mdl.imat = 3; }, "zlayr: shell material 3 is outside 1..2"},
-        {"resulc", shellel::resulc, [](Ctx& c) { c.mdl.igauss = 13; }, "resulc: recovery point 13 is outside 1..12"},
-        {"tsaic2", shellel::tsaic2, [](Ctx& c) { c.mdl.iel = 5; }, "tsaic2: shell element 5 is outside 1..1"},
+        {"basec2", shellel::basec2, [](Ctx& c) { c.pw().igauss = c.mdl.npgb + 1; }, "basec2: surface point"},
+        {"basec", shellel::basec, [](Ctx& c) { c.pw().iel = 0; }, "basec: shell element 0"},
+        {"poiscd", shellel::poiscd, [](Ctx& c) { c.pw().icam = 3; }, "poiscd: layer 3 is outside 1..2"},
+        {"poiscr", shellel::poiscr, [](Ctx& c) { c.pw().igesp = c.mdl.ng3 + 1; }, "poiscr: thickness point"},
+        {"zlayr", shellel::zlayr, [](Ctx& c) { c.pw().imat = 3; }, "zlayr: shell material 3 is outside 1..2"},
+        {"resulc", shellel::resulc, [](Ctx& c) { c.pw().igauss = 13; }, "resulc: recovery point 13 is outside 1..12"},
+        {"tsaic2", shellel::tsaic2, [](Ctx& c) { c.pw().iel = 5; }, "tsaic2: shell element 5 is outside 1..1"},
         {"rbcelc", shellel::rbcelc, [](Ctx& c) { c.mdl.ibc = 1; }, "rbcelc: skew-support entry 1 is outside 1..0"},
     };
     for (const auto& tc : cases) {
@@ -689,6 +689,6 @@ TEST(ShellReference, BadArgumentsStopWithAMessage) {
         } catch (const fort::FatalStop& e) {
             EXPECT_NE(std::string(e.what()).find(tc.says), std::string::npos) << e.what();
         }
-        m.iel = 1;
+        c.pw().iel = 1;
     }
 }

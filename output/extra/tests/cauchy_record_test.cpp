@@ -26,15 +26,15 @@ struct Point {
         c.scs.excentricidade.allocate(1);
         c.scs.espessura(1) = 0.2;
         c.scs.excentricidade(1) = 0.05;
-        c.mdl.itec = 1;
+        c.pw().itec = 1;
     }
     // Sets zt, F (rows) and S = (10, 4, -2, 2, 1, -1).
     void set(double zt, const double (&F)[3][3]) {
-        c.mdl.zt = zt;
+        c.pw().zt = zt;
         for (int i = 1; i <= 3; ++i)
-            for (int j = 1; j <= 3; ++j) c.sel.fgrad(i, j) = F[i - 1][j - 1];
+            for (int j = 1; j <= 3; ++j) c.pw().fgrad(i, j) = F[i - 1][j - 1];
         const double S[6] = {10, 4, -2, 2, 1, -1};
-        for (int k = 1; k <= 6; ++k) c.mat.tens(k) = S[k - 1];
+        for (int k = 1; k <= 6; ++k) c.pw().tens(k) = S[k - 1];
     }
     testfiles::Lines lines() {
         c.io.flush_all();
@@ -61,11 +61,11 @@ TEST(CauchyProfileRecord, FourDeformationGradients) {
     const double sigt[3][3] = {{13, 4, 1}, {4, 4, -2}, {1, -2, -8}};
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) {
-            EXPECT_NEAR(p.c.sel.sigt(i, j), sigt[i - 1][j - 1], 1e-13) << i << j;
-            EXPECT_NEAR(p.c.sel.sigc(i, j), sigt[i - 1][j - 1] / 2, 1e-13) << i << j;
+            EXPECT_NEAR(p.c.pw().sigt(i, j), sigt[i - 1][j - 1], 1e-13) << i << j;
+            EXPECT_NEAR(p.c.pw().sigc(i, j), sigt[i - 1][j - 1] / 2, 1e-13) << i << j;
         }
     const double sigma[6] = {6.5, 2, -4, 2, 0.5, -1};
-    for (int k = 1; k <= 6; ++k) EXPECT_NEAR(p.c.mat.tens(k), sigma[k - 1], 1e-13) << k;
+    for (int k = 1; k <= 6; ++k) EXPECT_NEAR(p.c.pw().tens(k), sigma[k - 1], 1e-13) << k;
     p.set(1.0, kQuarterTurn);
     extra::wperlc(p.c);
     p.c.io.flush_all();
@@ -101,7 +101,7 @@ TEST(CauchyProfileRecord, BadLayerTypeOrDeterminantStops) {
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) F[i][j] = k.F[i][j];
         p.set(0.0, F);
-        p.c.mdl.itec = k.itec;
+        p.c.pw().itec = k.itec;
         try {
             extra::wperlc(p.c);
             ADD_FAILURE() << "no stop for " << k.says;
@@ -109,6 +109,6 @@ TEST(CauchyProfileRecord, BadLayerTypeOrDeterminantStops) {
             EXPECT_NE(std::string(e.what()).find(k.says), std::string::npos) << e.what();
         }
         EXPECT_TRUE(p.lines().empty()) << k.says;
-        EXPECT_EQ(p.c.mat.tens(1), 10.0);
+        EXPECT_EQ(p.c.pw().tens(1), 10.0);
     }
 }

@@ -24,7 +24,7 @@ void all_shell_diagnostics(Ctx& c) {
         f(c);
     for (auto* f : {extra::sigsupre, extra::sigsupe, extra::siginfre, extra::siginfe, extra::sprsupe,
                     extra::sprinfe, extra::edefc, extra::ecinc}) {
-        c.mdl.iel = c.mdl.nel;
+        c.pw().iel = c.mdl.nel;
         f(c);
     }
     c.mdl.nperfil = 2;
@@ -42,7 +42,7 @@ void all_frame_diagnostics(Ctx& c) {
     for (int e = 1; e <= c.mdl.nelp; ++e)
         for (auto* f : {extra::sigpore, extra::sprpore, extra::edefp, extra::ecinp, extra::wtenp, extra::wcisp,
                         extra::wprinp, extra::wposp}) {
-            c.mdl.iel = e;
+            c.pw().iel = e;
             f(c);
         }
 }

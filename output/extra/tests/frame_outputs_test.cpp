@@ -61,9 +61,9 @@ TEST(FrameEndSection, UniformTension) {
     auto& f = c.fcs;
     const int ntri = f.nelsec(1);
     for (int e = 1; e <= s.nelp; ++e) {
-        c.mdl.iel = e;
+        c.pw().iel = e;
         extra::sigpore(c);
-        EXPECT_EQ(c.mdl.iel, e);
+        EXPECT_EQ(c.pw().iel, e);
         for (int j = 1; j <= ntri; ++j)
             for (int g = 1; g <= 7; ++g) {
                 EXPECT_NEAR(f.sigp11(e, 1, j, g), sigma, 1e-8 * sigma) << e << " " << j << " " << g;
@@ -72,7 +72,7 @@ TEST(FrameEndSection, UniformTension) {
             }
     }
     extra::sprpor(c);
-    EXPECT_EQ(c.mdl.iel, s.nelp + 1);
+    EXPECT_EQ(c.pw().iel, s.nelp + 1);
     for (int j = 1; j <= ntri; ++j)
         for (int g = 1; g <= 7; ++g) {
             std::array<double, 3> p = {f.sigp11(2, 1, j, g), f.sigp22(2, 1, j, g), f.sigp33(2, 1, j, g)};
@@ -122,7 +122,7 @@ TEST(FrameEndSection, TorsionWarpsTheSection) {
     Ctx& c = *r.c;
     auto& f = c.fcs;
     auto& m = c.mdl;
-    c.mdl.iel = 2;
+    c.pw().iel = 2;
     extra::sigpore(c);
     // torque of the end-section stresses, area of a point = wA * 2 * triangle area
     double torque = 0, smax = 0, nmax = 0;
@@ -291,11 +291,11 @@ TEST(FrameEndSection, WarpingModesPlaceTheSection) {
                 for (int a = 1; a <= nd; ++a) {
                     const bool vec = (a >= 5 && a <= 7) || (a >= 9 && a <= 11);  // stored as increments
                     m.qcur(m.dof(m.incp(1, k), a)) = vec ? p[a] - m.xp(1, a, k) : p[a];
-                    if (a >= 12) c.fel.wkf1(a, k) = p[a];
+                    if (a >= 12) c.pw().wkf1(a, k) = p[a];
                 }
             }
             for (auto* a : {&f.posp6, &f.posp5, &f.posp4, &f.posp3, &f.posp2, &f.posp1}) a->fill(0.0);
-            m.iel = 1;
+            c.pw().iel = 1;
             extra::geosecp(c);
 
             const V3 gx{g2[1] * g1[2] - g2[2] * g1[1], g2[2] * g1[0] - g2[0] * g1[2], g2[0] * g1[1] - g2[1] * g1[0]};
@@ -334,7 +334,7 @@ TEST(FrameEndSection, ElementOutsideTheModelStops) {
     for (auto* f : {extra::sigpore, extra::sprpore, extra::geosecp, extra::edefp, extra::ecinp, extra::wtenp,
                     extra::wposp}) {
         for (int e : {0, 2}) {
-            r.c->mdl.iel = e;
+            r.c->pw().iel = e;
             try {
                 f(*r.c);
                 ADD_FAILURE() << "no stop for element " << e;

@@ -58,7 +58,7 @@ TEST(GoldenFiles, NodeAveragedShellStressFiles) {
 
 void member_outputs(Ctx& c) {
     extra::sigpgeo(c);
-    c.mdl.iel = 1;
+    c.pw().iel = 1;
     extra::wtenp(c);
     extra::wposp(c);
 }

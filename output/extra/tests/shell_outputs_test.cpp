@@ -74,10 +74,10 @@ TEST(ShellFaces, UniformStretchAgainstClosedForm) {
             for (auto* a : {&c.out.sig11, &c.out.sig22, &c.out.sig33, &c.out.sig12, &c.out.sig13, &c.out.sig23})
                 a->fill(-7.0);
             c.drv.ia = 0;
-            c.mdl.iel = 2;
+            c.pw().iel = 2;
             k.f(c);
-            EXPECT_EQ(c.mdl.iel, k.all ? 5 : 2) << k.name;
-            EXPECT_EQ(c.mdl.igauss, 8) << k.name;
+            EXPECT_EQ(c.pw().iel, k.all ? 5 : 2) << k.name;
+            EXPECT_EQ(c.pw().igauss, 8) << k.name;
             for (int e = 1; e <= 4; ++e)
                 for (int g = 1; g <= 12; ++g) {
                     const Slots s = slots(c, e, g);
@@ -103,9 +103,9 @@ TEST(ShellFaces, UniformStretchAgainstClosedForm) {
                     for (int j = 3; j < 6; ++j) EXPECT_NEAR(s[j], 0.0, 1e-9 * std::fabs(sxx));
                 }
         }
-        c.mdl.iel = 1;
+        c.pw().iel = 1;
         extra::sprsupe(c);
-        EXPECT_EQ(c.mdl.iel, 1);
+        EXPECT_EQ(c.pw().iel, 1);
     }
 }
 
@@ -124,8 +124,8 @@ TEST(ShellFaces, FaceDamageCopy) {
         }
     c.out.sig12.fill(3.0);
     extra::danosai(c);
-    EXPECT_EQ(m.iel, 5);
-    EXPECT_EQ(m.igauss, 8);
+    EXPECT_EQ(c.pw().iel, 5);
+    EXPECT_EQ(c.pw().igauss, 8);
     for (int e = 1; e <= 2; ++e)
         for (int g = 1; g <= 7; ++g) {
             EXPECT_EQ(c.out.sig11(e, g), 0.1 * e + 0.01 * g);
@@ -139,7 +139,7 @@ TEST(ShellFaces, FaceDamageCopy) {
 TEST(ShellFaces, CurrentElementOutsideTheModelStops) {
     auto r = stretched_plate(0.0, 1.0, 1.0);
     Ctx& c = *r->c;
-    c.mdl.iel = 5;
+    c.pw().iel = 5;
     try {
         extra::sigsupe(c);
         FAIL() << "no stop";
@@ -157,7 +157,7 @@ TEST(ShellFaces, SurfacePointCapacityIsChecked) {
     c.drv.passo = 1;
     c.mdl.nprint = 1;
     for (auto* f : {extra::sigsup, extra::sprinf, extra::danosai, extra::wtenc}) {
-        c.mdl.iel = 1;
+        c.pw().iel = 1;
         try {
             f(c);
             ADD_FAILURE() << "no stop";

@@ -39,7 +39,7 @@ TEST(ExtraWriters, SectionFileSteps) {
     Ctx& c = *mb.r.c;
     const fs::path f = mb.r.dir.p / "ten_norm_elem_         1";
     const std::size_t header = 13 + 16 + 3 + 2, list = 4 + 16;
-    c.mdl.iel = 1;
+    c.pw().iel = 1;
     c.mdl.nprint = 5;
     c.drv.npt = 10;
     c.drv.passo = 1;
@@ -48,7 +48,7 @@ TEST(ExtraWriters, SectionFileSteps) {
     EXPECT_EQ(line_count(f), header + 3 * list);
     EXPECT_EQ(testfiles::read_lines(f)[9], "          16           2           6");
     EXPECT_EQ(c.mdl.i, 17);
-    EXPECT_EQ(c.mdl.itsec, 1);
+    EXPECT_EQ(c.pw().itsec, 1);
     c.drv.passo = 7;
     c.fcs.acnsec(1) = 42.0;
     extra::wtenp(c);
@@ -86,7 +86,7 @@ TEST(ExtraWriters, SectionNodeAveraging) {
         f.sigp33(1, 1, 1, g) = 1.0;
         f.sigp33(1, 1, 2, g) = 3.0;
     }
-    c.mdl.iel = 1;
+    c.pw().iel = 1;
     c.mdl.nprint = 1;
     c.drv.passo = 2;
     extra::wtenp(c);
@@ -122,7 +122,7 @@ TEST(ExtraWriters, ShellListSteps) {
     EXPECT_EQ(testfiles::read_lines(f)[9], "          16           2           4");
     EXPECT_EQ(testfiles::read_lines(f)[header + 3], " ep prim           1");
     EXPECT_EQ(c.mdl.i, 17);
-    EXPECT_EQ(c.mdl.iel, 3);
+    EXPECT_EQ(c.pw().iel, 3);
     c.drv.passo = 7;
     c.out.acnod(1) = 5.0;
     extra::wepc(c);

@@ -260,7 +260,7 @@ TEST(FrameSectionBadInput, DegenerateSectionsStopTheSolvers) {
         SecRun st("degenerate_modes", join(section_file(m, 0, 0, 0, {{1000, 0.25}, {2000, 0.25}}, md)));
         framesec::leport(*st.c);
         set_moduli(*st.c, {{-1000, 0.25}, {2000, 0.25}});
-        st.c->mdl.itsec = 1;
+        st.c->pw().itsec = 1;
         st.c->fcs.itipk = 1;
         try {
             framesec::intmod(*st.c);

@@ -155,8 +155,8 @@ TEST(FrameSectionFile, OneTriangleFileIsReadAndEchoedLineForLine) {
     EXPECT_EQ(f.curvbp3(1, 2, 1), 0.00119);
     EXPECT_EQ(f.curvep4(1, 1), 250.0);
     EXPECT_EQ(f.curvep1.extent(2), 2);
-    EXPECT_EQ(f.curp7.extent(1), 2);
-    EXPECT_EQ(f.curvp1.extent(1), 2);
+    EXPECT_EQ(c.pw().curp7.extent(1), 2);
+    EXPECT_EQ(c.pw().curvp1.extent(1), 2);
     // Equal yield stresses everywhere: the halved base tables.
     EXPECT_EQ(f.dmatp(1, 1, 1), 0.3333333432674408);
     EXPECT_EQ(f.dmatp(1, 2, 3), -0.1666666716337204);
@@ -186,7 +186,7 @@ TEST(FrameSectionFile, OneTriangleFileIsReadAndEchoedLineForLine) {
     EXPECT_NEAR(f.x2sec(1, 10), 0 - 0.25, 1e-12);
     EXPECT_NEAR(f.x1sec(1, 5), 1 - 0.5, 1e-12);
     EXPECT_NEAR(f.x2sec(1, 5), 1 - 0.25, 1e-12);
-    EXPECT_EQ(c.mdl.itsec, 2);
+    EXPECT_EQ(c.pw().itsec, 2);
     // Console: the weighted area E * 4.5, then the torsion constant line.
     const auto con = st.console();
     ASSERT_EQ(con.size(), 2u);
@@ -261,5 +261,5 @@ TEST(FrameSectionFile, SectionsInAnyOrderAndWarpingZeroBeyondTheMesh) {
     EXPECT_EQ(items(con[1])[1], "1");
     EXPECT_EQ(items(con[3])[1], "2");
     EXPECT_NEAR(std::stod(items(con[2])[0]), 2000.0, 1e-9);
-    EXPECT_EQ(c.mdl.itsec, 3);
+    EXPECT_EQ(c.pw().itsec, 3);
 }

@@ -283,8 +283,8 @@ struct SecRun {
         x.mdl.nelp = nelp;
         x.mdl.npga = 7;
         model::qtri7a(x.mdl);
-        x.mdl.sf.allocate(10);
-        x.mdl.dsf.allocate(10, 2);
+        x.pw().sf.allocate(10);
+        x.pw().dsf.allocate(10, 2);
     }
     ~SecRun() {
         c.reset();

@@ -99,24 +99,24 @@ void kernel_state(Ctx& c) {
         f.wmodp3(1, k, 2) = 0.5;
         f.wmodp4(1, k, 2) = -x1;
     }
-    m.sf.allocate(10);
-    m.dsf.allocate(10, 2);
-    m.xi = 0.2;  // the point (0.6, 0.9)
-    m.eta = 0.3;
-    model::ftri10(m);
-    m.itsec = 1;
-    m.itec = 1;
+    c.pw().sf.allocate(10);
+    c.pw().dsf.allocate(10, 2);
+    c.pw().xi = 0.2;  // the point (0.6, 0.9)
+    c.pw().eta = 0.3;
+    model::ftri10(c.pw());
+    c.pw().itsec = 1;
+    c.pw().itec = 1;
     m.notp = 3;
-    auto& e = c.fel;
-    c.mdl.sfp.allocate(3);
-    c.mdl.sfp(1) = 0.2, c.mdl.sfp(2) = 0.5, c.mdl.sfp(3) = 0.3;
+    auto& e = c.pw();
+    c.pw().sfp.allocate(3);
+    c.pw().sfp(1) = 0.2, c.pw().sfp(2) = 0.5, c.pw().sfp(3) = 0.3;
     const int ndofp = f.nmodpl + 2 * f.nmodemp + 10;
-    c.fel.wkf1.allocate(ndofp + 1, 3);
+    c.pw().wkf1.allocate(ndofp + 1, 3);
     // Plane mode 2 amplitude in row 10 + 2 nmodemp + 2 = 16, warping mode 2 in row 10 + nmodemp + 2 = 14.
-    c.fel.wkf1(16, 1) = 1, c.fel.wkf1(16, 2) = 2, c.fel.wkf1(16, 3) = -1;   // a = 0.9
-    c.fel.wkf1(14, 1) = 2, c.fel.wkf1(14, 2) = -1, c.fel.wkf1(14, 3) = 0.5;  // a = 0.05
-    c.sel.xpt(1) = 0.1, c.sel.xpt(2) = 0.2, c.sel.xpt(3) = 0.3;  // g1
-    c.sel.xpt(5) = 1, e.wfp3(3) = 2, e.wfp3(2) = 3;      // g2
+    c.pw().wkf1(16, 1) = 1, c.pw().wkf1(16, 2) = 2, c.pw().wkf1(16, 3) = -1;   // a = 0.9
+    c.pw().wkf1(14, 1) = 2, c.pw().wkf1(14, 2) = -1, c.pw().wkf1(14, 3) = 0.5;  // a = 0.05
+    c.pw().xpt(1) = 0.1, c.pw().xpt(2) = 0.2, c.pw().xpt(3) = 0.3;  // g1
+    c.pw().xpt(5) = 1, e.wfp3(3) = 2, e.wfp3(2) = 3;      // g2
     e.imodpl = 2;
 }
 
@@ -132,14 +132,14 @@ TEST(FrameSectionModes, PlaneModeKernelCombinesLinearAndQuadraticParts) {
         const double k = call, a = 0.9 * k;
         const double u1 = 1.2 * k * a + 1.6 * k * a * a;  // with g1
         const double u2 = 3.0 * k * a + 1.1 * k * a * a;  // with g2
-        EXPECT_NEAR(c.fel.tfp(2, 13), a, 1e-14);
-        EXPECT_NEAR(c.fel.wsp(1), u1 * 0.1 + u2 * 1, 1e-13);
-        EXPECT_NEAR(c.fel.wsp(2), u1 * 0.2 + u2 * 2, 1e-13);
-        EXPECT_NEAR(c.fel.wsp(3), u1 * 0.3 + u2 * 3, 1e-13);
-        EXPECT_EQ(c.fel.idofm, 14);
+        EXPECT_NEAR(c.pw().tfp(2, 13), a, 1e-14);
+        EXPECT_NEAR(c.pw().wsp(1), u1 * 0.1 + u2 * 1, 1e-13);
+        EXPECT_NEAR(c.pw().wsp(2), u1 * 0.2 + u2 * 2, 1e-13);
+        EXPECT_NEAR(c.pw().wsp(3), u1 * 0.3 + u2 * 3, 1e-13);
+        EXPECT_EQ(c.pw().idofm, 14);
         EXPECT_EQ(c.mdl.ino, 4);
     }
-    EXPECT_EQ(c.fel.tfp(1, 13), 0.0);
+    EXPECT_EQ(c.pw().tfp(1, 13), 0.0);
 }
 
 TEST(FrameSectionModes, WarpingModeKernelUsesItsOwnColumnsAndAmplitude) {
@@ -150,14 +150,14 @@ TEST(FrameSectionModes, WarpingModeKernelUsesItsOwnColumnsAndAmplitude) {
     const double a = 0.05;
     const double u1 = 0.9 * a + 0.5 * a * a;
     const double u2 = 1.0 * a - 0.6 * a * a;
-    EXPECT_NEAR(c.fel.tfp(2, 15), a, 1e-15);
-    EXPECT_NEAR(c.fel.tfp(2, 17), 0.5, 1e-14);
-    EXPECT_NEAR(c.fel.tfp(2, 18), -0.6, 1e-14);
-    EXPECT_NEAR(c.fel.tfp(2, 21), 0.9, 1e-14);
-    EXPECT_NEAR(c.fel.tfp(2, 22), 1.0, 1e-14);
-    EXPECT_NEAR(c.fel.wsp(1), u1 * 0.1 + u2 * 1, 1e-14);
-    EXPECT_NEAR(c.fel.wsp(2), u1 * 0.2 + u2 * 2, 1e-14);
-    EXPECT_NEAR(c.fel.wsp(3), u1 * 0.3 + u2 * 3, 1e-14);
-    EXPECT_EQ(c.fel.idofm, 12);
-    EXPECT_EQ(c.fel.tfp(2, 13), 0.0);
+    EXPECT_NEAR(c.pw().tfp(2, 15), a, 1e-15);
+    EXPECT_NEAR(c.pw().tfp(2, 17), 0.5, 1e-14);
+    EXPECT_NEAR(c.pw().tfp(2, 18), -0.6, 1e-14);
+    EXPECT_NEAR(c.pw().tfp(2, 21), 0.9, 1e-14);
+    EXPECT_NEAR(c.pw().tfp(2, 22), 1.0, 1e-14);
+    EXPECT_NEAR(c.pw().wsp(1), u1 * 0.1 + u2 * 1, 1e-14);
+    EXPECT_NEAR(c.pw().wsp(2), u1 * 0.2 + u2 * 2, 1e-14);
+    EXPECT_NEAR(c.pw().wsp(3), u1 * 0.3 + u2 * 3, 1e-14);
+    EXPECT_EQ(c.pw().idofm, 12);
+    EXPECT_EQ(c.pw().tfp(2, 13), 0.0);
 }

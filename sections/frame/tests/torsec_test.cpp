@@ -172,19 +172,19 @@ TEST(FrameTorsion, WarpingModeOneHasZeroWeightedMeanAndTheReferenceCodesMoveTheN
         for (int t = 1; t <= f.nelsec(1); ++t) {
             const double e = f.exp(f.matsec(1, t));
             for (int p = 1; p <= 7; ++p) {
-                c.mdl.xi = c.mdl.ptA(p, 1);
-                c.mdl.eta = c.mdl.ptA(p, 2);
-                model::ftri10(c.mdl);
+                c.pw().xi = c.mdl.ptA(p, 1);
+                c.pw().eta = c.mdl.ptA(p, 2);
+                model::ftri10(c.pw());
                 double om = 0, x1 = 0, x2 = 0, d11 = 0, d12 = 0, d21 = 0, d22 = 0;
                 for (int k = 1; k <= 10; ++k) {
                     const int n = f.incsec(1, t, k);
-                    om += c.mdl.sf(k) * f.wmod3(1, n, 1);
-                    x1 += c.mdl.sf(k) * (m.xy[n - 1][0] - xs);
-                    x2 += c.mdl.sf(k) * (m.xy[n - 1][1] - ys);
-                    d11 += c.mdl.dsf(k, 1) * m.xy[n - 1][0];
-                    d12 += c.mdl.dsf(k, 2) * m.xy[n - 1][0];
-                    d21 += c.mdl.dsf(k, 1) * m.xy[n - 1][1];
-                    d22 += c.mdl.dsf(k, 2) * m.xy[n - 1][1];
+                    om += c.pw().sf(k) * f.wmod3(1, n, 1);
+                    x1 += c.pw().sf(k) * (m.xy[n - 1][0] - xs);
+                    x2 += c.pw().sf(k) * (m.xy[n - 1][1] - ys);
+                    d11 += c.pw().dsf(k, 1) * m.xy[n - 1][0];
+                    d12 += c.pw().dsf(k, 2) * m.xy[n - 1][0];
+                    d21 += c.pw().dsf(k, 1) * m.xy[n - 1][1];
+                    d22 += c.pw().dsf(k, 2) * m.xy[n - 1][1];
                 }
                 const double w = c.mdl.wA(p) * (d11 * d22 - d12 * d21) * e;
                 ae += w;

@@ -132,9 +132,9 @@ TEST(ShellSectionReader, StoresTheRecordsUnderTheirItemNumbers) {
     EXPECT_EQ(s.refc8.extent(2), 5);
     EXPECT_EQ(s.secc8.extent(1), 2);
     EXPECT_EQ(s.layw3.extent(1), 3);
-    EXPECT_EQ(s.curc7.extent(1), 2);
-    EXPECT_EQ(s.curc7.extent(2), 3);
-    EXPECT_EQ(s.curv6.extent(1), 3);
+    EXPECT_EQ(r.c->pw().curc7.extent(1), 2);
+    EXPECT_EQ(r.c->pw().curc7.extent(2), 3);
+    EXPECT_EQ(r.c->pw().curv6.extent(1), 3);
     EXPECT_EQ(s.tcinf.extent(2), 3);
     EXPECT_EQ(s.tcsup.extent(1), 2);
     EXPECT_EQ(s.dmatc.extent(1), 3);

@@ -1,0 +1,15 @@
+// The element pass of a Newton iteration: every shell element, frame element and joint item
+// computed into its own slots, before the assembly walks the nodes and copies their rows.
+#pragma once
+#include "model/context.hpp"
+
+namespace driver {
+
+// Every element and joint item for the current iterate: for each shell element e, kcas(:, :, e)
+// and fcas(:, e) cleared and then filled by the shell routine elcas; for each frame element,
+// kpor(:, :, e) and fpor(:, e) by elport; for each joint item j of node n, its force and tangent
+// (ligang, kept in the item's block). Reads the cursor of no caller: it sets iel itself. Leaves
+// the work area of the calling thread at the last element or item computed.
+void element_pass(Ctx& c);
+
+}  // namespace driver
