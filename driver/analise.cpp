@@ -289,6 +289,7 @@ int run_program(Ctx& c) {
         m.fext.fill(0.0);
         if (routines_complete && m.nel != 0) matcas(c);
         if (routines_complete && m.nelp != 0) matpor(c);
+        check_stop_request(c);  // a signal during the set-up: no step begins
 
         run_stages(c);
         report_unconverged_steps(c);

@@ -28,6 +28,7 @@ void install_stop_handlers() {
 
 std::string interrupted_line(int signal, int passo) {
     const std::string name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "signal " + std::to_string(signal);
+    if (passo < 1) return "run interrupted by " + name + " before the first step";
     std::string s = "run interrupted by " + name + " at step " + std::to_string(passo);
     s += passo > 1 ? "; results are complete up to step " + std::to_string(passo - 1) : "; no step was completed";
     return s;

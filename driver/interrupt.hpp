@@ -24,12 +24,13 @@ struct Interrupted : fort::FatalStop {
     using fort::FatalStop::FatalStop;
 };
 
-// The line of an interrupted run: the signal and the step that was not completed (passo).
+// The line of an interrupted run: the signal and the step that was not completed (passo), or
+// "before the first step" when passo is 0.
 std::string interrupted_line(int signal, int passo);
 
 // When a stop has been asked for: writes the interrupted line (step c.drv.passo not completed) to
-// the console and to saida and stops with Interrupted. Called between steps and between Newton
-// iterations, where every result file holds whole records only.
+// the console and to saida and stops with Interrupted. Called after the set-up, between steps and
+// between Newton iterations, where every result file holds whole records only.
 void check_stop_request(Ctx& c);
 
 }  // namespace driver
