@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace fort {
@@ -27,9 +28,19 @@ public:
         static_assert(sizeof...(N) == R, "wrong number of extents");
         long e[] = {static_cast<long>(n)...};
         std::size_t total = 1;
+        bool too_large = false;
         for (int k = 0; k < R; ++k) {
             ext_[k] = e[k] < 0 ? 0 : e[k];
-            total *= static_cast<std::size_t>(ext_[k]);
+            too_large = __builtin_mul_overflow(total, static_cast<std::size_t>(ext_[k]), &total) || too_large;
+        }
+        for (int k = 0; k < R; ++k)
+            if (ext_[k] == 0) too_large = false;  // an empty extent: nothing to allocate
+        // A size past the address space cannot be had: the same answer as any other allocation
+        // the system refuses, rather than a wrapped, too small array.
+        if (too_large || total > v_.max_size()) {
+            ext_.fill(0);
+            v_.clear();
+            throw std::bad_alloc();
         }
         v_.assign(total, T{});
         allocated_ = true;

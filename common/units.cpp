@@ -1,6 +1,9 @@
 #include "common/units.hpp"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "common/fatal.hpp"
@@ -14,12 +17,38 @@ OutFile::~OutFile() {
     }
 }
 
-void OutFile::text(const std::string& s) {
-    if (!s.empty() && std::fwrite(s.data(), 1, s.size(), f_) != s.size())
-        throw FatalStop("cannot write to " + name_);
+void OutFile::fail(int err) {
+    failed_ = true;
+    throw FatalStop("cannot write to " + name_ + ": " + (err != 0 ? std::strerror(err) : "write refused"));
 }
 
-void OutFile::flush() { std::fflush(f_); }
+void OutFile::text(const std::string& s) {
+    if (!f_) fail(EBADF);
+    errno = 0;
+    if (!s.empty() && std::fwrite(s.data(), 1, s.size(), f_) != s.size()) fail(errno);
+}
+
+void OutFile::flush() {
+    if (!f_) fail(EBADF);
+    errno = 0;
+    if (std::fflush(f_) != 0 || std::ferror(f_)) fail(errno);
+}
+
+void OutFile::close() {
+    if (!f_) return;  // closed before, and any failure reported then
+    errno = 0;
+    // A file whose write failed earlier has lost text, whatever its flush says now.
+    const bool flushed = std::fflush(f_) == 0 && !std::ferror(f_) && !failed_;
+    int err = errno;
+    bool closed = true;
+    if (owned_) {
+        errno = 0;
+        closed = std::fclose(f_) == 0;
+        if (!closed && flushed) err = errno;
+        f_ = nullptr;
+    }
+    if (!flushed || !closed) fail(err);
+}
 
 Io::Io() = default;
 Io::~Io() { flush_all(); }
@@ -80,8 +109,42 @@ OutFile& Io::out(int unit) {
 
 void Io::capture_console(const std::string& p) { open_out(6, p); }
 
-void Io::flush_all() {
-    for (auto& [u, o] : outs_) o->flush();
+bool Io::is_open_out(int unit) const {
+    const auto it = outs_.find(unit);
+    return it != outs_.end() && it->second->is_open() && !it->second->failed();
+}
+
+void Io::flush_all() noexcept {
+    for (auto& [u, o] : outs_)
+        if (o->is_open()) {
+            try {
+                o->flush();
+            } catch (const std::exception&) {
+                // noted in the file's failed state; the caller is already stopping
+            }
+        }
+}
+
+void Io::close_all(std::initializer_list<int> keep) {
+    std::string first;
+    int status = 0;
+    auto attempt = [&](OutFile& o, bool close) {
+        try {
+            if (close) o.close();
+            else o.flush();
+        } catch (const FatalStop& e) {
+            if (first.empty()) {
+                first = e.what();
+                status = e.status;
+            }
+        }
+    };
+    for (auto& [u, o] : outs_) {
+        if (u == 6 || std::find(keep.begin(), keep.end(), u) != keep.end()) continue;
+        attempt(*o, true);
+    }
+    if (outs_.count(6) && std::find(keep.begin(), keep.end(), 6) == keep.end()) attempt(*outs_[6], false);
+    if (!first.empty()) throw FatalStop(first, status);
 }
 
 void Io::remove_out(int unit) {

@@ -1,9 +1,12 @@
 // Files by unit number, as the programs' readers and writers name them.
 // An input unit is read whole when opened; an output unit is written from its beginning.
+// A write, flush or close that the system refuses (a full disk, a lost file system) stops with
+// FatalStop "cannot write to <name>: <reason>": a result file is never left short in silence.
 // A unit written before it was opened goes to the default file of that unit: the file named by
 // the environment variable FORT<unit> when set, else "fort.<unit>". Unit 6 is the console.
 #pragma once
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,7 +19,10 @@ namespace fort {
 
 class OutFile {
 public:
+    // owned: the stream is closed by close() or the destructor; otherwise it is only flushed.
     OutFile(std::FILE* f, std::string name, bool owned) : f_(f), name_(std::move(name)), owned_(owned) {}
+    // Flushes and closes what close() has not, ignoring errors: a run that ends by close() has
+    // had them checked, a run that stops on an error has its message out already.
     ~OutFile();
     OutFile(const OutFile&) = delete;
     OutFile& operator=(const OutFile&) = delete;
@@ -25,13 +31,23 @@ public:
     void line(const std::string& s) { text(s + "\n"); }   // one line
     void list(const std::vector<Val>& vals) { line(list_line(vals)); }
     void fmt(const Format& f, const std::vector<Val>& vals) { text(f.write(vals)); }
+    // Hands the buffered text to the system; stops with a write error when it is refused.
     void flush();
+    // Flushes and closes the file (an unowned stream is flushed only); stops with a write error
+    // when either is refused or an earlier write has failed. Closing again does nothing; writing
+    // after close() is a write error.
+    void close();
+    // Whether a write, flush or close of this file has failed.
+    bool failed() const { return failed_; }
+    bool is_open() const { return f_ != nullptr; }
     const std::string& name() const { return name_; }
 
 private:
+    [[noreturn]] void fail(int err);
     std::FILE* f_;
     std::string name_;
     bool owned_;
+    bool failed_ = false;
 };
 
 class Io {
@@ -54,11 +70,16 @@ public:
     // The writer of an output unit (a unit never opened writes its default file).
     OutFile& out(int unit);
     OutFile& con() { return out(6); }
-    bool is_open_out(int unit) const { return outs_.count(unit) != 0; }
+    // Whether an output unit is open and has not failed: one that can still take a line.
+    bool is_open_out(int unit) const;
 
     // Sends console output to a file instead (tests).
     void capture_console(const std::string& path);
-    void flush_all();
+    // Flushes every output unit, ignoring errors (for the path of a run that is already stopping).
+    void flush_all() noexcept;
+    // Closes every output unit, in unit order, but those in keep; the console is flushed, not
+    // closed. Every unit is tried; the first failure then stops with its write error.
+    void close_all(std::initializer_list<int> keep = {});
     // Closes an output unit and removes its file.
     void remove_out(int unit);
     std::string path(const std::string& name) const;

@@ -2,10 +2,12 @@
 
 #include <ctime>
 #include <iostream>
+#include <new>
 #include <vector>
 
 #include "common/fatal.hpp"
 #include "driver/assembly.hpp"
+#include "driver/interrupt.hpp"
 #include "driver/lefase.hpp"
 #include "driver/loads.hpp"
 #include "driver/newmark.hpp"
@@ -229,9 +231,10 @@ void run_stages(Ctx& c) {
         m.dxstep.fill(0.0);
         const int npt = d.npt;
         for (d.ipasso = 1; d.ipasso <= npt; ++d.ipasso) {
+            d.passo = d.passo + 1;
+            check_stop_request(c);
             if (m.itcasca == 1) letempc(c);
             if (m.itport == 1) letempp(c);
-            d.passo = d.passo + 1;
             check_time_laws(c, ifase);
             predictor(c);
             newton_iterations(c);
@@ -241,6 +244,25 @@ void run_stages(Ctx& c) {
             for (long i = 1; i <= m.ndof; ++i) m.dxstep(i) = m.qcur(i) - m.xprev(i);
         }
     }
+}
+
+namespace {
+
+// The message of a stop as the last line of saida, when saida can still take a line.
+void log_stop(Ctx& c, const std::string& msg) noexcept {
+    if (!c.io.is_open_out(50)) return;
+    try {
+        c.io.out(50).list({msg});
+    } catch (const std::exception&) {
+        // saida itself cannot be written: the message is on the error console only
+    }
+}
+
+}  // namespace
+
+void close_result_files(Ctx& c) {
+    c.io.close_all({50});
+    c.io.close_all();
 }
 
 void analise(Ctx& c) {
@@ -267,27 +289,48 @@ void analise(Ctx& c) {
     m.fext.fill(0.0);
     if (routines_complete && m.nel != 0) matcas(c);
     if (routines_complete && m.nelp != 0) matpor(c);
+    check_stop_request(c);  // a signal during the set-up: no step begins
 
     run_stages(c);
     report_unconverged_steps(c);
 
+    // The closing lines say the run is complete: only once every result file is.
+    close_result_files(c);
     clock_time(d.hora1, d.min1, d.seg1, d.cent1);
     end_lines(c);
-    c.io.flush_all();
+    c.io.con().flush();
 }
 
 int run_program(Ctx& c) {
+    const auto& d = c.drv;
     try {
         analise(c);
         return 0;
+    } catch (const Interrupted& e) {
+        // Its line is on the console and in saida; what the files hold ends at a whole record.
+        try {
+            close_result_files(c);
+        } catch (const fort::FatalStop& w) {
+            std::cerr << w.what() << '\n';
+        }
+        return e.status;
     } catch (const fort::FatalStop& e) {
         std::cerr << e.what() << '\n';
-        if (!e.logged && c.io.is_open_out(50)) c.io.out(50).list({std::string(e.what())});
+        if (!e.logged) log_stop(c, e.what());
         c.io.flush_all();
         return e.status != 0 ? e.status : 1;
+    } catch (const std::bad_alloc&) {
+        // Memory that the arrays of a step (the sparse factors, element work) could not have.
+        const std::string when =
+            d.passo > 0 ? "at step " + std::to_string(d.passo) : std::string("before the first step");
+        const std::string msg = "out of memory " + when + ": a model of " + model::model_size_text(c);
+        std::cerr << msg << '\n';
+        log_stop(c, msg);
+        c.io.flush_all();
+        return 1;
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << '\n';
-        if (c.io.is_open_out(50)) c.io.out(50).list({"error: " + std::string(e.what())});
+        log_stop(c, "error: " + std::string(e.what()));
         c.io.flush_all();
         return 1;
     }

@@ -11,9 +11,15 @@ namespace driver {
 // enrichment, extrapolation and element integrals, runs the load stages and writes the end lines.
 // A fatal stop leaves it as a fort::FatalStop.
 void analise(Ctx& c);
-// The whole run: analise, with a fatal stop's message shown on the error console and as the last
-// line of saida; returns the process exit status (non-zero after a fatal stop).
+// The whole run of the analysis program; returns the process exit status (non-zero after a
+// fatal stop, whose message has been shown on the error console and as the last line of saida;
+// 128 plus the signal number after a stop request, see driver/interrupt.hpp). A result file that
+// cannot be written, flushed or closed is a fatal stop, and the closing lines are written only
+// after every result file has been closed without error.
 int run_program(Ctx& c);
+// Closes every output file, saida last (so that a failure of another file can still be noted in
+// it), and flushes the console; stops with the write error of the first that fails.
+void close_result_files(Ctx& c);
 
 // A file name held in 30 characters, padded with blanks (longer names are cut).
 std::string name_in_30(std::string_view name);

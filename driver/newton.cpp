@@ -5,6 +5,7 @@
 
 #include "common/fatal.hpp"
 #include "driver/impact.hpp"
+#include "driver/interrupt.hpp"
 #include "driver/skew.hpp"
 
 namespace driver {
@@ -79,6 +80,7 @@ void newton_iterations(Ctx& c) {
         skew_qcur_to_global(c);
         impacto(c);
         d.ia = d.ia + 1;
+        check_stop_request(c);
     } while ((d.erro > m.tol && d.ia <= m.itmax) || d.ia <= 3);
     // The loop ends with the error above the tolerance only at the iteration limit: the step is
     // accepted as it is, and said so on the console and in saida.

@@ -1,5 +1,6 @@
 // Solver sizes and the state, history, element, work and output arrays, allocated once per run.
 #include <algorithm>
+#include <new>
 
 #include "model/couplings.hpp"
 #include "model/topology.hpp"
@@ -21,7 +22,7 @@ void solver_sizes(ModelState& m) {
     m.LIW = static_cast<long>(prod);
 }
 
-void allocate_state(Ctx& c) {
+void allocate_state(Ctx& c) try {
     auto& w = c.pw();
     ModelState& m = c.mdl;
     if (m.nel > 0 && m.noel != 4)
@@ -123,6 +124,8 @@ void allocate_state(Ctx& c) {
         m.sid2(k) = s2[k - 1];
         m.sid3(k) = s3[k - 1];
     }
+} catch (const std::bad_alloc&) {
+    stop_out_of_memory(c, "the state arrays (sparse system, equation vectors, material history, element work)");
 }
 
 }  // namespace model

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <string>
 
 #include "common/fatal.hpp"
 #include "model/incid.hpp"
@@ -156,11 +158,23 @@ void stop_run(Ctx& c, const std::string& msg) {
     throw fort::FatalStop(msg);
 }
 
+std::string model_size_text(const Ctx& c) {
+    const ModelState& m = c.mdl;
+    std::string s = std::to_string(m.nnos) + " nodes, " + std::to_string(m.nel) + " shell elements, " +
+                    std::to_string(m.nelp) + " frame elements";
+    if (m.ndof > 0) s += ", " + std::to_string(m.ndof) + " equations";
+    return s;
+}
+
+void stop_out_of_memory(Ctx& c, const std::string& what) {
+    stop_run(c, "out of memory: cannot allocate " + what + " of a model of " + model_size_text(c));
+}
+
 void noslag(const ModelState& m, PointWork& w) {
     for (int k = 1; k <= m.notp; ++k) w.xieq(k) = node_coord(k, m.notp);
 }
 
-void allocate_model_arrays(Ctx& c) {
+void allocate_model_arrays(Ctx& c) try {
     auto& w = c.pw();
     ModelState& m = c.mdl;
     m.ndofp = c.fcs.nmodpl + 2 * c.fcs.nmodemp + 10;
@@ -206,6 +220,8 @@ void allocate_model_arrays(Ctx& c) {
     w.xieq.allocate(notp);
     m.iend.fill(0);
     m.vnmel.fill(0.0);
+} catch (const std::bad_alloc&) {
+    stop_out_of_memory(c, "the node and element arrays (nodes, incidences, parameter numbering, joint items)");
 }
 
 void normbar(Ctx& c) {

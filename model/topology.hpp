@@ -106,5 +106,11 @@ void start_state(Ctx& c);
 
 // Console line (list-directed) followed by a stop of the run.
 [[noreturn]] void stop_run(Ctx& c, const std::string& msg);
+// The size of the model as read so far: "N nodes, N shell elements, N frame elements" and, once
+// the parameters are numbered, ", N equations".
+std::string model_size_text(const Ctx& c);
+// The stop of a run whose memory cannot hold the arrays of group `what` (e.g. "the node and
+// element arrays"): a console line naming the group and the model's size, then a stop.
+[[noreturn]] void stop_out_of_memory(Ctx& c, const std::string& what);
 
 }  // namespace model

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/fatal.hpp"
 #include "common/tests/test_files.hpp"
 #include "common/units.hpp"
 
@@ -44,4 +45,61 @@ TEST(Units, OpeningReplacesOutputAndCreatesMissingInput) {
     EXPECT_EQ(read_text(t.p / "saida"), "new\n");
     EXPECT_TRUE(std::filesystem::exists(t.p / "pavimento.txt"));
     EXPECT_THROW(rd.skip(), fort::InputError);
+}
+
+// A file on a full disk (a link to /dev/full, which refuses every write): text larger than the
+// buffer fails at once, a short text at the flush or the close; each failure is a FatalStop that
+// names the file and the system's reason, and the file counts as failed from then on.
+TEST(Units, WriteFlushOrCloseOnAFullDiskStopsNamingTheFile) {
+    enum Step { write_long, flush_short, close_short };
+    for (const Step step : {write_long, flush_short, close_short}) {
+        SCOPED_TRACE(step);
+        TempDir t;
+        std::filesystem::create_symlink("/dev/full", t.p / "desnov.txt");
+        fort::Io io;
+        io.set_folder(t.p.string());
+        fort::OutFile& f = io.open_out(8, "desnov.txt");
+        ASSERT_TRUE(io.is_open_out(8));
+        try {
+            if (step == write_long) f.text(std::string(1 << 20, 'x'));
+            f.line("a line");
+            if (step == flush_short) f.flush();
+            f.close();
+            ADD_FAILURE() << "no write error";
+        } catch (const fort::FatalStop& e) {
+            EXPECT_EQ(std::string(e.what()), "cannot write to desnov.txt: No space left on device");
+        }
+        EXPECT_TRUE(f.failed());
+        EXPECT_FALSE(io.is_open_out(8));
+    }
+}
+
+// close_all closes every unit but those kept, tries them all, and then stops with the first
+// failure; the files that could be written are complete and closed.
+TEST(Units, CloseAllTriesEveryFileAndReportsTheFirstFailure) {
+    TempDir t;
+    std::filesystem::create_symlink("/dev/full", t.p / "esforcos1.txt");
+    fort::Io io;
+    io.set_folder(t.p.string());
+    io.open_out(8, "desnov.txt").line("whole");
+    io.open_out(89, "esforcos1.txt").line("lost");
+    io.open_out(99, "esforcos2.txt").line("whole too");
+    io.open_out(50, "saida").line("log");
+    try {
+        io.close_all({50});
+        ADD_FAILURE() << "no write error";
+    } catch (const fort::FatalStop& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write to esforcos1.txt: No space left on device");
+    }
+    EXPECT_EQ(read_text(t.p / "desnov.txt"), "whole\n");
+    EXPECT_EQ(read_text(t.p / "esforcos2.txt"), "whole too\n");
+    // The kept unit is still open and takes the message.
+    ASSERT_TRUE(io.is_open_out(50));
+    io.out(50).line("cannot write to esforcos1.txt");
+    EXPECT_FALSE(io.is_open_out(8));
+    io.close_all();
+    EXPECT_EQ(read_text(t.p / "saida"), "log\ncannot write to esforcos1.txt\n");
+    // A unit closed once cannot be written again: no second file of its name is started.
+    EXPECT_THROW(io.out(8).line("late"), fort::FatalStop);
+    EXPECT_EQ(read_text(t.p / "desnov.txt"), "whole\n");
 }

@@ -97,10 +97,14 @@ void write_section_file(Ctx& c, const char* routine, const char* stem, const Str
             for (int k = 1; k <= 10; ++k) nodes[k - 1] = f.incsec(t, j, k);
             w.element(viewer::triangle10, 3, nodes);
         }
+        out.close();
     }
 
     fort::OutFile out = open_file(c, name, "a");
-    if (p != 1 && !driver::is_output_step(p, m.nprint)) return;
+    if (p != 1 && !driver::is_output_step(p, m.nprint)) {
+        out.close();
+        return;
+    }
     viewer::Writer w(out, viewer::wide);
     if (!lists) {
         const char* titles[3] = {"dx", "dy", "dz"};
@@ -111,6 +115,7 @@ void write_section_file(Ctx& c, const char* routine, const char* stem, const Str
                 w.value(d[0], d[1], d[2], d[l]);
             }
         }
+        out.close();
         return;
     }
     const int npga = m.npga;
@@ -136,6 +141,7 @@ void write_section_file(Ctx& c, const char* routine, const char* stem, const Str
             w.value(d[0], d[1], d[2], f.acnsec(n));
         }
     }
+    out.close();
 }
 
 constexpr StressList kNormal[] = {

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/fatal.hpp"
 #include "common/fmtwrite.hpp"
@@ -41,32 +42,87 @@ public:
         ::close(fd);
     }
     ~PendingFile() {
-        if (!committed_) {
-            std::error_code ec;
-            fs::remove(temp_, ec);
-        }
+        std::error_code ec;
+        if (!committed_) fs::remove(temp_, ec);
+        if (!backup_.empty()) fs::remove(backup_, ec);
     }
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
+    // The whole text, flushed and closed: any failure (a full disk) stops the run.
     void write(const std::string& text) {
         std::ofstream o(temp_, std::ios::binary | std::ios::trunc);
+        errno = 0;
         o.write(text.data(), static_cast<std::streamsize>(text.size()));
         o.flush();
-        if (!o) throw fort::FatalStop("cannot write " + name_);
+        o.close();
+        if (!o) {
+            const int err = errno;
+            throw fort::FatalStop("cannot write " + name_ + (err != 0 ? ": " + std::string(std::strerror(err)) : "") +
+                                  "; nothing was written");
+        }
+    }
+    // Stops when the final name cannot take the file (a folder of that name is in the way).
+    void check_target() const {
+        std::error_code ec;
+        if (fs::is_directory(fs::symlink_status(final_, ec)))
+            throw fort::FatalStop("cannot write " + name_ +
+                                  ": a folder of that name is in the way; nothing was written");
+    }
+    // A second name for the file of the final name, if there is one, so that restore() can put it
+    // back after commit(); without it restore() can only remove what commit() put there.
+    void keep_earlier() {
+        std::error_code ec;
+        had_earlier_ = fs::exists(fs::symlink_status(final_, ec));
+        if (!had_earlier_) return;
+        const fs::path b = temp_.string() + ".old";
+        if (::link(final_.c_str(), b.c_str()) == 0) backup_ = b;
     }
     void commit() {
         std::error_code ec;
         fs::rename(temp_, final_, ec);
-        if (ec) throw fort::FatalStop("cannot write " + name_ + ": " + ec.message());
+        if (ec) throw fort::FatalStop("cannot write " + name_ + ": " + ec.message() + "; nothing was written");
         committed_ = true;
+    }
+    // Undoes commit(): the earlier file back under the final name, or the final name removed when
+    // there was none. Returns false when the earlier file could not be put back.
+    bool restore() {
+        std::error_code ec;
+        if (!committed_) return true;
+        if (!backup_.empty()) {
+            fs::rename(backup_, final_, ec);
+            if (ec) return false;
+            backup_.clear();
+            return true;
+        }
+        if (had_earlier_) return false;
+        fs::remove(final_, ec);
+        return !ec;
     }
 
 private:
-    fs::path final_, temp_;
+    fs::path final_, temp_, backup_;
     std::string name_;
     bool committed_ = false;
+    bool had_earlier_ = false;
 };
+
+// Gives the complete files their final names, all or none: every target is checked before the
+// first rename, and a rename that still fails undoes the ones before it.
+void commit_all(const std::vector<PendingFile*>& files) {
+    for (PendingFile* f : files) f->check_target();
+    for (PendingFile* f : files) f->keep_earlier();
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        try {
+            files[k]->commit();
+        } catch (const fort::FatalStop& e) {
+            bool restored = true;
+            for (std::size_t j = k; j-- > 0;) restored = files[j]->restore() && restored;
+            if (restored) throw;
+            throw fort::FatalStop(std::string(e.what()) + " (and an earlier file could not be put back)");
+        }
+    }
+}
 
 }  // namespace
 
@@ -107,9 +163,10 @@ int run(const std::string& dir, std::ostream& out, std::ostream& err) {
         PendingFile mesh(folder, "multex.txt");
         model.write(model_file_text(s));
         mesh.write(expanded_mesh_text(s));
-        model.commit();
-        mesh.commit();
+        // The console line is part of the run's output: it must be out before the files appear.
         out.flush();
+        if (!out) throw fort::FatalStop("cannot write to the console (standard output); nothing was written");
+        commit_all({&model, &mesh});
         return 0;
     } catch (const fort::FatalStop& e) {
         out.flush();

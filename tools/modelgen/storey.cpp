@@ -76,6 +76,14 @@ void read_patch_line(ListReader& rd, BlockWork& w, int p, const char* kind) {
     if (w.ndiv1(p) < 1 || w.ndiv2(p) < 1)
         rd.fail("ndiv1 and ndiv2 of " + pn + " must be at least 1, found " + num(w.ndiv1(p)) + " and " +
                 num(w.ndiv2(p)));
+    // Each count on its own first: a patch of (3 ndiv1 + 1)(3 ndiv2 + 1) grid nodes, at least 4
+    // along either side, holds no more than kMaxCount nodes only with both counts up to
+    // kMaxDiv; the product is formed only then, far from any overflow.
+    constexpr long long kMaxDiv = (kMaxCount / 4 - 1) / 3;
+    if (w.ndiv1(p) > kMaxDiv || w.ndiv2(p) > kMaxDiv)
+        rd.fail("ndiv1 and ndiv2 of " + pn + " must lie in 1.." + num(kMaxDiv) +
+                " (the grid nodes of a patch, (3 ndiv1 + 1)(3 ndiv2 + 1), come to at most " + num(kMaxCount) +
+                "), found " + num(w.ndiv1(p)) + " and " + num(w.ndiv2(p)));
     check_size(rd, (3LL * w.ndiv1(p) + 1) * (3LL * w.ndiv2(p) + 1), "the grid nodes of " + pn);
 }
 
@@ -223,6 +231,9 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
                         ", whose members are in the same model; found " + num(st.nintp));
         }
     }
+    // A frame element has nintp + 1 nodes: no more than a model can hold.
+    if (st.nintp >= kMaxCount)
+        rd.fail("nintp (intervals per frame element) must be less than " + num(kMaxCount) + ", found " + num(st.nintp));
     st.notp = st.nintp + 1;
     const int nbar = st.nbar;
     for (auto* a : {&w.nelbar, &w.icond1, &w.icond2, &w.isecbar, &w.keybar, &w.oribar}) a->allocate(nbar);

@@ -46,9 +46,10 @@ std::string view_file_text(const State& s, bool merged) {
         w.list("valor nulo", 1);
         for (int k = 1; k <= M; ++k) w.value(0.0, 0.0, 0.0, vnulo(k));
     }
-    std::fclose(f);
+    const bool closed = std::fclose(f) == 0;
     std::string text(buf, len);
     std::free(buf);
+    if (!closed) throw fort::FatalStop("cannot build the view file text");
     return latin1(text);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,7 @@ public:
     fort::OutFile& out() { return *out_; }
     // Closes the file and gives it its final name.
     void commit() {
+        errno = 0;
         out_.reset();
         const bool written = std::fflush(f_) == 0 && !std::ferror(f_);
         const bool closed = std::fclose(f_) == 0;
@@ -65,8 +67,9 @@ public:
         std::error_code ec;
         if (written && closed) fs::rename(io_.path(name_), io_.path(output_name), ec);
         if (!written || !closed || ec) {
+            const std::string why = ec ? ec.message() : std::strerror(errno != 0 ? errno : EIO);
             fs::remove(io_.path(name_), ec);
-            throw fort::FatalStop(std::string("cannot write ") + output_name);
+            throw fort::FatalStop(std::string("cannot write ") + output_name + ": " + why);
         }
     }
 
@@ -164,10 +167,17 @@ void Generator::section_type(int s) {
     const int nreg = region_count(g_.ishape);
     if (nreg == 0) in_.fail(type + "shape code " + num(g_.ishape) + " is not one of the codes 1 to 10");
     if (g_.ndiv < 1) in_.fail(type + "ndiv " + num(g_.ndiv) + " is below 1; expected at least one division");
-    const long long tri = 2LL * nreg * g_.ndiv * g_.ndiv;
-    if (tri > max_section_triangles)
-        in_.fail(type + "shape " + num(g_.ishape) + " with ndiv " + num(g_.ndiv) + " gives " + num(tri) +
-                 " triangles, more than the " + num(max_section_triangles) + " a frame section may have");
+    // 2 nreg ndiv^2 triangles: the largest ndiv within the limit first, so that the count is
+    // formed only for an ndiv far from any overflow.
+    int max_ndiv = 0;
+    while (2LL * nreg * (max_ndiv + 1) * (max_ndiv + 1) <= max_section_triangles) ++max_ndiv;
+    if (g_.ndiv > max_ndiv) {
+        const std::string count = g_.ndiv <= max_section_triangles
+                                      ? num(2LL * nreg * g_.ndiv * g_.ndiv) + " triangles, more than the "
+                                      : "more triangles than the ";
+        in_.fail(type + "shape " + num(g_.ishape) + " with ndiv " + num(g_.ndiv) + " gives " + count +
+                 num(max_section_triangles) + " a frame section may have; expected ndiv from 1 to " + num(max_ndiv));
+    }
 
     in_.skip("the title line before the dimensions of " + name);
     in_.read(item(g_.d1, "d1"), item(g_.d2, "d2"), item(g_.d3, "d3"), item(g_.d4, "d4"));
@@ -221,8 +231,10 @@ int run_sectionprep(fort::Io& io) {
         load_input(io, in);
         PendingFile file(io);
         Generator(io, in, file.out(), built).run();
+        // The console lines are part of the run's output: out before the file takes its name.
+        io.con().flush();
         file.commit();
-        io.flush_all();
+        io.close_all();
         return 0;
     } catch (const fort::FatalStop& e) {
         message = e.what();

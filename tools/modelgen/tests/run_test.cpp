@@ -1,6 +1,8 @@
 // Whole runs: bad input, values too wide for their fields, the files a run leaves, warnings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tests/child_run.hpp"
 #include "mg_test_util.hpp"
 
 namespace {
@@ -80,6 +83,12 @@ TEST(ModelgenRun, BadValuesStopAtTheirLine) {
         {6, "3 1 3.0", "noel"},
         {10, "0 1 1 1 -5.0", "ndiv1 and ndiv2 of slab patch 1"},
         {10, "100000 100000 1 1 -5.0", "grid nodes of slab patch 1 come to 90000600001"},
+        // Division counts whose node count (3 ndiv1 + 1)(3 ndiv2 + 1) would not fit 64 bits
+        // (2^32 x 2^32 wraps round to 0 nodes): refused by the counts alone, with their range.
+        {10, "1431655765 1431655765 1 1 -5.0", "ndiv1 and ndiv2 of slab patch 1 must lie in 1..8333333"},
+        {10, "1 2147483647 1 1 -5.0", "found 1 and 2147483647"},
+        {10, "8333334 1 1 1 -5.0", "must lie in 1..8333333"},
+        {19, "1 2147483647", "nintp (intervals per frame element) must be less than 100000000"},
         {12, "1 1 a 1 0.0", "idiag"},
         {16, "1 1 1 1", "two distinct ends of wall patch 2"},
         {19, "1 0", "nintp"},
@@ -160,6 +169,78 @@ TEST(ModelgenRun, MixedStoreyHeightsWarnAndStillRun) {
     ASSERT_EQ(mgtest::run_in(dir.p.string(), out, err), 0) << err;
     EXPECT_NE(err.find("warning: block(s) 1 have a storey height other than 4"), std::string::npos) << err;
     EXPECT_TRUE(fs::exists(dir.p / "saidamult.txt"));
+}
+
+// A file of the name of an output that cannot be replaced (a folder): the run stops before it
+// renames either file, so the earlier model file or mesh stays, and no file is added.
+TEST(ModelgenRun, OutputNameTakenByAFolderLeavesTheFolderAsItWas) {
+    struct Case {
+        const char* folder;   // the output name taken by a folder
+        const char* earlier;  // the other output, from an earlier run
+    };
+    for (const Case c : {Case{"multex.txt", "saidamult.txt"}, Case{"saidamult.txt", "multex.txt"}}) {
+        SCOPED_TRACE(c.folder);
+        testfiles::TempDir dir("modelgen_run");
+        write(dir.p / "arqgera.txt", mgtest::kTwoStoreys);
+        write(dir.p / c.earlier, "from an earlier run\n");
+        fs::create_directory(dir.p / c.folder);
+        std::string out, err;
+        EXPECT_NE(mgtest::run_in(dir.p.string(), out, err), 0);
+        EXPECT_NE(err.find(std::string("cannot write ") + c.folder + ": a folder of that name"), std::string::npos)
+            << err;
+        EXPECT_EQ(files_in(dir.p), (std::set<std::string>{"arqgera.txt", c.earlier, c.folder}));
+        EXPECT_EQ(testfiles::read_text(dir.p / c.earlier), "from an earlier run\n");
+        EXPECT_TRUE(fs::is_empty(dir.p / c.folder));
+    }
+}
+
+// A full disk: the console on /dev/full (which refuses every write), or a limit on the size of a
+// file that either output passes. The program stops with the file named and a non-zero status,
+// and the folder keeps the model file of an earlier run and nothing else of this one.
+TEST(ModelgenRun, WriteFailureLeavesTheFolderAsItWas) {
+    // The sizes of the two outputs of a complete run.
+    std::uintmax_t model_size = 0, mesh_size = 0;
+    {
+        testfiles::TempDir dir("modelgen_run");
+        write(dir.p / "arqgera.txt", mgtest::kTwoStoreys);
+        std::string out, err;
+        ASSERT_EQ(mgtest::run_in(dir.p.string(), out, err), 0) << err;
+        model_size = fs::file_size(dir.p / "saidamult.txt");
+        mesh_size = fs::file_size(dir.p / "multex.txt");
+    }
+    const bool model_smaller = model_size < mesh_size;
+    const std::uintmax_t small = std::min(model_size, mesh_size), large = std::max(model_size, mesh_size);
+    struct Case {
+        const char* name;
+        bool console_full;
+        long long file_size;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"console on a full disk", true, -1, "cannot write to the console"},
+        // The model file is written first.
+        {"both outputs past the limit", false, static_cast<long long>(small / 2),
+         "cannot write saidamult.txt: File too large"},
+        {"the larger output past the limit", false, static_cast<long long>((small + large) / 2),
+         model_smaller ? "cannot write multex.txt: File too large" : "cannot write saidamult.txt: File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testfiles::TempDir dir("modelgen_run"), aside("modelgen_out");
+        write(dir.p / "arqgera.txt", mgtest::kTwoStoreys);
+        write(dir.p / "saidamult.txt", "an earlier model\n");
+        testfiles::ChildOptions o;
+        o.out = c.console_full ? "/dev/full" : (aside.p / "out").string();
+        o.err = (aside.p / "err").string();
+        o.file_size = c.file_size;
+        const testfiles::ChildEnd e = testfiles::run_child(dir.p, TOOL_EXE, o);
+        EXPECT_EQ(e.signal, 0);
+        EXPECT_NE(e.status, 0);
+        const std::string err = testfiles::read_text(aside.p / "err");
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_EQ(files_in(dir.p), (std::set<std::string>{"arqgera.txt", "saidamult.txt"}));
+        EXPECT_EQ(testfiles::read_text(dir.p / "saidamult.txt"), "an earlier model\n");
+    }
 }
 
 // The program itself: exit status and console.

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "common/tests/child_run.hpp"
+
 #include "tools/sectionprep/tests/sectionprep_fixture.hpp"
 
 using namespace sptest;
@@ -50,6 +52,14 @@ TEST(SectionprepRun, BadInputStopsAtItsLineWithNoSectionFile) {
         // 7 regions of 4 x 4 cells: 224 triangles; a rectangle of 11 x 11 cells: 242.
         {12, "8 4", {"line 12", "section type 2", "224 triangles", "200"}},
         {4, "1 11", {"line 4", "section type 1", "242 triangles"}},
+        // Division counts whose triangle count 2 regions ndiv^2 would not fit an integer (8 regions
+        // of 1518500250^2 cells wrap round to 16 triangles in 64 bits): refused by ndiv alone,
+        // with the range that fits.
+        {12, "10 1518500250",
+         {"line 12", "section type 2", "more triangles than the 200", "expected ndiv from 1 to 3"}},
+        {4, "1 2147483647", {"line 4", "section type 1", "more triangles than the 200", "expected ndiv from 1 to 10"}},
+        {12, "2 6", {"line 12", "section type 2", "288 triangles", "expected ndiv from 1 to 5"}},
+        {12, "4 201", {"line 12", "section type 2", "more triangles than the 200", "expected ndiv from 1 to 4"}},
         {14, "400 200 400 8", {"line 14", "section type 2", "d3"}},
         {6, "0.3 -3 0 0", {"line 6", "section type 1", "d1 and d2"}},
         {18, "3", {"line 18", "section type 2", "material 3"}},
@@ -129,4 +139,41 @@ TEST(SectionprepRun, FailedRunKeepsTheOlderSectionFileAndShowsTheMeshesBuilt) {
     EXPECT_EQ(counts, (std::vector<std::vector<std::string>>{{"16", "2", "1"}, {"112", "14", "1"}}));
     const Lines list = read_lines(run.file("malhaexpand.txt"));
     EXPECT_EQ(list.size(), 2u * 4 + 16 + 2 + 2 + 112 + 2 + 14);
+}
+
+// A full disk: the console on /dev/full (which refuses every write), or a limit on the size of a
+// file that the section file passes. The run stops with the file named and a non-zero status;
+// an older section file stays as it was and no temporary file is left (the raw meshes of a
+// stopped run may be there).
+TEST(SectionprepRun, WriteFailureLeavesTheOlderSectionFile) {
+    struct Case {
+        const char* name;
+        bool console_full;
+        long long file_size;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"console on a full disk", true, -1, "cannot write to console: No space left on device"},
+        {"section file past the file size limit", false, 600, "secaobarras.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolRun run;
+        run.write("arqbarra.txt", input(two_types, one_mat));
+        run.write("secaobarras.txt", {"an older section file"});
+        testfiles::ChildOptions o;
+        o.out = c.console_full ? "/dev/full" : (run.aside.p / "out").string();
+        o.err = (run.aside.p / "err").string();
+        o.file_size = c.file_size;
+        const testfiles::ChildEnd e = testfiles::run_child(run.dir.p, TOOL_EXE, o);
+        EXPECT_EQ(e.signal, 0);
+        EXPECT_NE(e.status, 0);
+        EXPECT_TRUE(has(run.errors(), c.message)) << run.errors();
+        const auto files = run.files();
+        EXPECT_EQ(files.at("secaobarras.txt"), "an older section file\n");
+        for (const auto& [name, text] : files)
+            EXPECT_TRUE(name == "arqbarra.txt" || name == "secaobarras.txt" || name == "visaopavexp.txt" ||
+                        name == "malhaexpand.txt")
+                << name;
+    }
 }

@@ -1,0 +1,36 @@
+// Stop requests: SIGTERM or SIGINT during a run of the analysis program. The handler only records
+// the signal; the time loop looks at the record between steps and between Newton iterations and
+// ends the run from ordinary code, with every result file ending at a whole line.
+#pragma once
+#include <csignal>
+#include <string>
+
+#include "common/fatal.hpp"
+#include "model/context.hpp"
+
+namespace driver {
+
+// Number of the signal (SIGTERM or SIGINT) that asked the run to stop; 0 while none has.
+extern volatile std::sig_atomic_t stop_signal;
+
+// Installs the handler for SIGTERM and SIGINT (the program's main routine calls it). A signal
+// that was ignored when the program started stays ignored; a second signal ends the process at
+// once, as if no handler were installed.
+void install_stop_handlers();
+
+// The stop of a run by a signal: its status is 128 plus the signal number, and its line has been
+// written to the console and to saida already.
+struct Interrupted : fort::FatalStop {
+    using fort::FatalStop::FatalStop;
+};
+
+// The line of an interrupted run: the signal and the step that was not completed (passo), or
+// "before the first step" when passo is 0.
+std::string interrupted_line(int signal, int passo);
+
+// When a stop has been asked for: writes the interrupted line (step c.drv.passo not completed) to
+// the console and to saida and stops with Interrupted. Called after the set-up, between steps and
+// between Newton iterations, where every result file holds whole records only.
+void check_stop_request(Ctx& c);
+
+}  // namespace driver
