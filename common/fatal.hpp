@@ -3,6 +3,8 @@
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fort {
 
@@ -13,6 +15,10 @@ struct FatalStop : std::runtime_error {
         : std::runtime_error(msg), status(status), logged(logged) {}
     int status;
     bool logged;
+    // Lines (unit, text) the stopping code could not write yet: a stop raised inside a parallel
+    // region, where the units are shared, carries its lines here, and the code that rethrows it
+    // after the region writes them first (fort::write_pending, common/units.hpp).
+    std::vector<std::pair<int, std::string>> pending;
 };
 
 // Bad input found by a reader: file, line and what was expected.

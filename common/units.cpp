@@ -1,5 +1,7 @@
 #include "common/units.hpp"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -153,6 +155,21 @@ void Io::remove_out(int unit) {
     std::string p = path(it->second->name());
     outs_.erase(it);
     std::filesystem::remove(p);
+}
+
+void stop_with_lines(Io& io, std::vector<std::pair<int, std::string>> lines, FatalStop stop) {
+    if (omp_in_parallel()) {
+        stop.pending = std::move(lines);
+        throw stop;
+    }
+    for (const auto& [unit, text] : lines) io.out(unit).line(text);
+    io.flush_all();
+    throw stop;
+}
+
+void write_pending(Io& io, const FatalStop& stop) {
+    for (const auto& [unit, text] : stop.pending) io.out(unit).line(text);
+    io.flush_all();
 }
 
 }  // namespace fort

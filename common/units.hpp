@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fatal.hpp"
 #include "common/fmtwrite.hpp"
 #include "common/listread.hpp"
 
@@ -90,5 +91,12 @@ private:
     std::map<int, std::unique_ptr<ListReader>> ins_;
     std::map<int, std::unique_ptr<OutFile>> outs_;
 };
+
+// Writes the lines (unit, text) of a stop and flushes every unit, then throws the stop. Inside a
+// parallel region the lines go with the exception instead (FatalStop::pending), so that only the
+// stop that the region reports writes them, after the region (write_pending).
+[[noreturn]] void stop_with_lines(Io& io, std::vector<std::pair<int, std::string>> lines, FatalStop stop);
+// Writes the lines a stop carries and flushes every unit.
+void write_pending(Io& io, const FatalStop& stop);
 
 }  // namespace fort

@@ -1,6 +1,18 @@
 #include "driver/element_pass.hpp"
 
+#include <omp.h>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
+#include <climits>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "common/fatal.hpp"
 
 namespace driver {
 
@@ -26,13 +38,98 @@ void compute_frame(Ctx& c, int e) {
     if (c.drv.rt.frame.elport) c.drv.rt.frame.elport(c);
 }
 
+// One work area per thread, each a copy of the first: the arrays the model reader and the
+// section readers sized there, and the same starting values whatever thread takes an element.
+// Copies into areas of the same shape reuse their storage.
+void prepare_work_areas(Ctx& c, int threads) {
+    // Added at the end of the deque: references to the first area stay valid.
+    if (static_cast<int>(c.work.size()) < threads) c.work.resize(static_cast<std::size_t>(threads));
+    for (int t = 1; t < threads; ++t) c.work[static_cast<std::size_t>(t)] = c.work[0];
+}
+
+// The stop of element k of the pass (shell elements 1..nel, then frame elements), thrown again
+// after the region: a stop that names the element keeps its message; anything else becomes a
+// stop naming it.
+[[noreturn]] void rethrow_for_element(Ctx& c, std::exception_ptr error, int k) {
+    const int nel = c.mdl.nel;
+    const std::string which = k <= nel ? "shell element " + std::to_string(k) : "frame element " + std::to_string(k - nel);
+    const std::string number = "element " + std::to_string(k <= nel ? k : k - nel);
+    // The message names the element when it holds "element <number>" not followed by a digit.
+    auto names_element = [&](const std::string& text) {
+        for (auto p = text.find(number); p != std::string::npos; p = text.find(number, p + 1)) {
+            const auto end = p + number.size();
+            if (end == text.size() || text[end] < '0' || text[end] > '9') return true;
+        }
+        return false;
+    };
+    try {
+        std::rethrow_exception(error);
+    } catch (fort::FatalStop& stop) {
+        fort::write_pending(c.io, stop);
+        stop.pending.clear();
+        if (names_element(stop.what())) throw;
+        fort::FatalStop named(which + ": " + stop.what(), stop.status, stop.logged);
+        throw named;
+    } catch (const std::exception& e) {
+        throw fort::FatalStop(which + ": " + e.what());
+    } catch (...) {
+        throw fort::FatalStop(which + ": unknown error");
+    }
+}
+
 }  // namespace
 
 void element_pass(Ctx& c) {
     const auto& m = c.mdl;
-    for (int e = 1; e <= m.nel; ++e) compute_shell(c, e);
-    for (int e = 1; e <= m.nelp; ++e) compute_frame(c, e);
-    // Joint items read the frame elements' current vectors (xpc, gathered by elport).
+    const int nel = std::max(m.nel, 0), nelp = std::max(m.nelp, 0), total = nel + nelp;
+    const int threads = std::max(1, std::min(omp_get_max_threads(), total));
+    prepare_work_areas(c, threads);
+
+    // Every element writes only its own slots (kcas, fcas / kpor, fpor, fpor2, its gathered
+    // parameters and its point histories) and its thread's work area, so the results do not
+    // depend on the thread count or on which thread takes an element. A failing element does not
+    // stop the others at once: the elements before it in element order are still computed, so
+    // that the stop reported is the first in element order, whatever the schedule.
+    std::atomic<int> first_failure{INT_MAX};
+    std::vector<std::exception_ptr> error(static_cast<std::size_t>(threads));
+    std::vector<int> error_at(static_cast<std::size_t>(threads), INT_MAX);
+#if defined(__SSE__)
+    // The worker threads take the calling thread's floating-point modes (denormals flushed).
+    const unsigned int csr = _mm_getcsr();
+#endif
+#pragma omp parallel num_threads(threads)
+    {
+#if defined(__SSE__)
+        _mm_setcsr(csr);
+#endif
+        const std::size_t t = static_cast<std::size_t>(omp_get_thread_num());
+#pragma omp for schedule(dynamic, 1)
+        for (int k = 1; k <= total; ++k) {
+            if (k > first_failure.load(std::memory_order_relaxed)) continue;
+            try {
+                if (k <= nel)
+                    compute_shell(c, k);
+                else
+                    compute_frame(c, k - nel);
+            } catch (...) {
+                if (k < error_at[t]) {
+                    error_at[t] = k;
+                    error[t] = std::current_exception();
+                }
+                int seen = first_failure.load();
+                while (k < seen && !first_failure.compare_exchange_weak(seen, k)) {
+                }
+            }
+        }
+    }
+    const int k = first_failure.load();
+    if (k != INT_MAX)
+        for (std::size_t t = 0; t < error.size(); ++t)
+            if (error_at[t] == k) rethrow_for_element(c, error[t], k);
+
+    // Joint items, one after the other in node and item order (each is a few hundred operations,
+    // and the first iteration of a step writes their records to saida in that order). They read
+    // the frame elements' current vectors (xpc, gathered by elport).
     if (c.drv.rt.joints.ligang)
         for (int n = 1; n <= m.nnos; ++n)
             for (int j = 1; j <= m.nitem(n); ++j) c.drv.rt.joints.ligang(c, n, j);

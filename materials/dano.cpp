@@ -168,8 +168,6 @@ void update_point(Ctx& c, MaterialFamily& f, int n, double& hs1, double& hs2, do
         const double Cq = sms - f0 * f0;
         double l1 = 0, l2 = 0;
         if (!detail::quadratic_roots(A, B, Cq, X, l1, l2)) {
-            c.io.out(50).list({"deterioração total"});
-            c.io.flush_all();
             const auto& md = w;
             const std::string where =
                 estrito ? "frame element " + std::to_string(md.iel) + ", section triangle " + std::to_string(md.icam) +
@@ -178,7 +176,8 @@ void update_point(Ctx& c, MaterialFamily& f, int n, double& hs1, double& hs2, do
                         : "shell element " + std::to_string(md.iel) + ", layer " + std::to_string(md.icam) +
                               ", surface point " + std::to_string(md.igauss) + ", thickness point " +
                               std::to_string(md.igesp);
-            throw fort::FatalStop("deterioração total: " + where, 1, true);
+            fort::stop_with_lines(c.io, {{50, fort::list_line({"deterioração total"})}},
+                                  fort::FatalStop("deterioração total: " + where, 1, true));
         }
         double lam = l1;
         if (l2 > 0.0 && l2 < l1) lam = l2;

@@ -3,7 +3,7 @@
 #pragma once
 #include <omp.h>
 
-#include <vector>
+#include <deque>
 
 #include "common/units.hpp"
 #include "driver/driver_state.hpp"
@@ -30,9 +30,9 @@ struct Ctx {
     extra::ExtraState ext;            // further result routines (energies, principal stresses)
 
     // Work areas of the element computations, one per thread of the element pass (the first is
-    // the one every routine uses outside a parallel region; the element pass gives the others its
-    // shape before it starts).
-    std::vector<PointWork> work = std::vector<PointWork>(1);
+    // the one every routine uses outside a parallel region; the element pass adds the others as
+    // copies of it). A deque, so that a reference to an area stays valid when areas are added.
+    std::deque<PointWork> work = std::deque<PointWork>(1);
     // The calling thread's work area.
     PointWork& pw() { return work[static_cast<std::size_t>(omp_get_thread_num())]; }
     const PointWork& pw() const { return work[static_cast<std::size_t>(omp_get_thread_num())]; }

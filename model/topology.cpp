@@ -153,9 +153,7 @@ void number_slot1(ModelState& m, int i) {
 }  // namespace
 
 void stop_run(Ctx& c, const std::string& msg) {
-    c.io.con().list({msg});
-    c.io.flush_all();
-    throw fort::FatalStop(msg);
+    fort::stop_with_lines(c.io, {{6, fort::list_line({msg})}}, fort::FatalStop(msg));
 }
 
 std::string model_size_text(const Ctx& c) {

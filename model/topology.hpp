@@ -104,7 +104,8 @@ void mextrf(const ModelState& m, PointWork& w);
 // ---- starting state: qcur = q0, or positions and velocities from posicaoatual.txt (unit 7)
 void start_state(Ctx& c);
 
-// Console line (list-directed) followed by a stop of the run.
+// Console line (list-directed) followed by a stop of the run (inside a parallel region the line
+// goes with the exception: fort::stop_with_lines).
 [[noreturn]] void stop_run(Ctx& c, const std::string& msg);
 // The size of the model as read so far: "N nodes, N shell elements, N frame elements" and, once
 // the parameters are numbered, ", N equations".

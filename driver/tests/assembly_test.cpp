@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -18,7 +19,8 @@ namespace {
 int g_scale = 1;
 bool g_late = false;  // one coupling of element 1 is 0 until set
 bool g_zero_first = false;  // entry (1, 1) of every element tangent is 0
-int g_shell_calls = 0, g_frame_calls = 0, g_joint_calls = 0;
+// Call counts; the element pass may call the element routines from several threads.
+std::atomic<int> g_shell_calls{0}, g_frame_calls{0}, g_joint_calls{0};
 
 double shell_k(int e, int i, int j) {
     const int pi = (i - 1) % 7 + 1, pj = (j - 1) % 7 + 1;
@@ -267,7 +269,7 @@ TEST_F(AssemblyTest, ShellElementsMatchDenseAssembly) {
     m.dof_fixed(m.dof(11, 2)) = 1;  // restrained, node of the second element only
     m.dof_fixed(m.dof(16, 3)) = 2;  // neither loaded nor moved: no matrix entry, treated free
     pass(1, 0);
-    EXPECT_EQ(g_shell_calls, 2);  // each element computed once per pass
+    EXPECT_EQ(g_shell_calls.load(), 2);  // each element computed once per pass
     EXPECT_EQ(c.drv.N, 112);
     std::vector<double> f;
     const Dense d = dense_reference(c, f);
@@ -314,7 +316,7 @@ TEST_F(AssemblyTest, ElementWithZeroFirstEntryComputedOncePerPass) {
     const Dense d = dense_reference(c, f);
     for (int ia = 0; ia < 3; ++ia) {
         pass(1, ia);
-        EXPECT_EQ(g_shell_calls, 2 * (ia + 1));
+        EXPECT_EQ(g_shell_calls.load(), 2 * (ia + 1));
         expect_same(dense_from_triplets(c), d);
         expect_forces(c, f);
     }
@@ -349,7 +351,7 @@ TEST_F(AssemblyTest, RefillKeepsPatternAndTakesNewValues) {
     g_scale = 2;
     g_shell_calls = 0;
     pass(1, 2);
-    EXPECT_EQ(g_shell_calls, 2);
+    EXPECT_EQ(g_shell_calls.load(), 2);
     ASSERT_EQ(c.drv.NZ, nz);
     for (long k = 1; k <= nz; ++k) EXPECT_EQ(std::make_pair(m.irn(k), m.icn(k)), pattern[k - 1]);
     std::vector<double> f;
@@ -367,7 +369,7 @@ TEST_F(AssemblyTest, NodeOfShellAndFrameElements) {
     EXPECT_EQ(model::count_couplings(m), 4836);
     m.dof_fixed(m.dof(17, 2)) = 1;
     pass(1, 0);
-    EXPECT_EQ(g_frame_calls, 1);
+    EXPECT_EQ(g_frame_calls.load(), 1);
     std::vector<double> f;
     expect_same(dense_from_triplets(c), dense_reference(c, f));
     expect_forces(c, f);
@@ -419,8 +421,8 @@ TEST_F(AssemblyTest, FrameElementsAndJointMatchDenseAssembly) {
     for (int a = 1; a <= 3; ++a) m.dof_fixed(m.dof(1, a)) = 1;
     m.dof_fixed(m.dof(2, 14)) = 1;  // one component of the second element's own vector
     pass(1, 0);
-    EXPECT_EQ(g_frame_calls, 2);
-    EXPECT_EQ(g_joint_calls, 1);
+    EXPECT_EQ(g_frame_calls.load(), 2);
+    EXPECT_EQ(g_joint_calls.load(), 1);
     std::vector<double> f;
     expect_same(dense_from_triplets(c), dense_reference(c, f));
     expect_forces(c, f);

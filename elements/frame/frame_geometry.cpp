@@ -244,10 +244,10 @@ void reference_at_section_point(Ctx& c) {
     w.detj0 = det3(w.jac3);
     if (!(w.detj0 > 0.0)) {
         const char* text = "jac negativo A0p - verifique dimensão da ligação entre elementos ou linta de tipo de elemento";
-        c.io.con().list({text, w.iel, w.detj0, m.i});
-        c.io.flush_all();
-        throw fort::FatalStop(std::string(text) + ": frame element " + std::to_string(w.iel) + ", section triangle " +
-                              std::to_string(w.itec) + ", reference Jacobian determinant " + std::to_string(w.detj0));
+        fort::stop_with_lines(c.io, {{6, fort::list_line({text, w.iel, w.detj0, m.i})}},
+                              fort::FatalStop(std::string(text) + ": frame element " + std::to_string(w.iel) +
+                                              ", section triangle " + std::to_string(w.itec) +
+                                              ", reference Jacobian determinant " + std::to_string(w.detj0)));
     }
 }
 
@@ -369,11 +369,11 @@ void jac1p(Ctx& c) {
     // 12. the current configuration must keep its orientation
     const double det = det3(w.jac3c);
     if (!(det > 0.0) || !std::isfinite(det)) {
-        c.io.con().list({"jacb negativo afp", c.drv.ia, w.iel, det, w.icam, w.igauss});
-        c.io.flush_all();
-        throw fort::FatalStop("jacb negativo afp: frame element " + std::to_string(w.iel) + ", section triangle " +
-                              std::to_string(w.icam) + ", point " + std::to_string(w.igauss) +
-                              ", current Jacobian determinant " + std::to_string(det));
+        fort::stop_with_lines(c.io, {{6, fort::list_line({"jacb negativo afp", c.drv.ia, w.iel, det, w.icam, w.igauss})}},
+                              fort::FatalStop("jacb negativo afp: frame element " + std::to_string(w.iel) +
+                                              ", section triangle " + std::to_string(w.icam) + ", point " +
+                                              std::to_string(w.igauss) + ", current Jacobian determinant " +
+                                              std::to_string(det)));
     }
 }
 

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/fatal.hpp"
+#include "common/tests/test_files.hpp"
+#include "driver/analise.hpp"
+#include "driver/element_pass.hpp"
+#include "elements/shell/tests/shell_model.hpp"
+#include "model/context.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets the thread count of the element pass for the scope, and puts back the one before.
+struct Threads {
+    int before = omp_get_max_threads();
+    explicit Threads(int n) { omp_set_num_threads(n); }
+    ~Threads() { omp_set_num_threads(before); }
+};
+
+// Every file a run left in its folder, by name, but the captured console (it carries the clock).
+std::vector<std::pair<std::string, std::string>> result_files(const fs::path& dir) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& f : fs::directory_iterator(dir))
+        if (f.is_regular_file() && f.path().filename() != "console")
+            files.emplace_back(f.path().filename().string(), testfiles::read_text(f.path()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+struct WholeRun {
+    testfiles::TempDir dir{"element_pass_run"};
+    std::unique_ptr<Ctx> c = std::make_unique<Ctx>();
+    int status = -1;
+    void run() {
+        c->io.set_folder(dir.p.string());
+        c->io.capture_console((dir.p / "console").string());
+        status = driver::run_program(*c);
+        c->io.flush_all();
+    }
+};
+
+// A shell strip of three layers clamped at x = 0 and bent by a settlement of its far edge, far
+// enough for the outer layers to yield: the damage update runs from the third iteration on.
+shelltest::Model yielding_strip() {
+    shelltest::Model md;
+    shelltest::plate_mesh(md, 1.0, 0.5, 4, 2);
+    md.layers = {{0.01, -0.01, 1}, {0.01, 0.0, 1}, {0.01, 0.01, 1}};
+    md.mats[0].fy = 2.5e8;
+    md.mats[0].fu = 3.6e8;
+    md.itmax = 8;
+    md.tol = 1e-9;
+    shelltest::Stage s;
+    s.npt = 3;
+    const int gx = 3 * 4 + 1, gy = 3 * 2 + 1;
+    for (int j = 0; j < gy; ++j) {
+        s.fix[j * gx + 1] = {1, 1, 1, 1, 1, 1, 1};
+        s.fix[j * gx + gx] = {0, 0, 1, 0, 0, 0, 0};
+        s.settle[j * gx + gx] = {0, 0, 0.04, 0, 0, 0, 0};
+    }
+    md.stages = {s};
+    return md;
+}
+
+}  // namespace
+
+// The same run with the element pass on one thread and on three: every result file byte for byte
+// the same. Cases: shells and frames together, frames with spring joints, and a shell strip whose
+// points yield (material histories and damage updated in the pass).
+TEST(ElementPass, WholeRunsGiveTheSameFilesOnOneAndThreeThreads) {
+    struct Case {
+        std::string name;
+        fs::path input;  // folder of input files, or empty for the yielding strip
+    };
+    const fs::path src(SOURCE_DIR);
+    const std::vector<Case> cases = {{"mixed-cantilever", src / "tests" / "regression" / "cases" / "mixed-cantilever" / "input"},
+                                     {"frame-spring", src / "examples" / "frame-spring"},
+                                     {"yielding strip", {}}};
+    for (const auto& cs : cases) {
+        std::vector<std::pair<std::string, std::string>> files[2];
+        int status[2] = {-1, -1};
+        double damage = 0.0;
+        for (int k = 0; k < 2; ++k) {
+            Threads t(k == 0 ? 1 : 3);
+            WholeRun r;
+            if (cs.input.empty()) {
+                shelltest::write_model(yielding_strip(), r.dir.p);
+            } else {
+                for (const auto& f : fs::directory_iterator(cs.input))
+                    if (f.path().extension() == ".txt") fs::copy_file(f.path(), r.dir.p / f.path().filename());
+            }
+            r.run();
+            status[k] = r.status;
+            files[k] = result_files(r.dir.p);
+            if (cs.input.empty())
+                for (double v : r.c->mdl.hisc2.raw()) damage += std::fabs(v);
+        }
+        EXPECT_EQ(status[0], 0) << cs.name;
+        EXPECT_EQ(status[1], status[0]) << cs.name;
+        ASSERT_EQ(files[0].size(), files[1].size()) << cs.name;
+        EXPECT_GE(files[0].size(), 5u) << cs.name;
+        for (std::size_t i = 0; i < files[0].size(); ++i) {
+            EXPECT_EQ(files[1][i].first, files[0][i].first) << cs.name;
+            EXPECT_TRUE(files[1][i].second == files[0][i].second) << cs.name << ": " << files[0][i].first << " differs";
+        }
+        if (cs.input.empty()) {
+            EXPECT_GT(damage, 0.0) << "the strip's points did not yield";
+        }
+    }
+}
+
+namespace {
+
+// A stand-in shell routine that fails on elements 3 and 7: element 3 with a stop that carries a
+// saida line, element 7 with a plain exception.
+void failing_shell(Ctx& c) {
+    const int e = c.pw().iel;
+    c.sel.fcas(1, e) = e;
+    if (e == 3) fort::stop_with_lines(c.io, {{50, "stop line of element 3"}}, fort::FatalStop("the point failed"));
+    if (e == 7) throw std::runtime_error("out of range");
+}
+
+}  // namespace
+
+// Whatever the thread count, the stop reported is that of the first failing element in element
+// order, named, with its own saida line written once; every element before it is computed.
+TEST(ElementPass, FirstFailingElementIsReportedWhateverTheThreadCount) {
+    for (int threads : {1, 4}) {
+        Threads t(threads);
+        testfiles::TempDir dir("element_pass_stop");
+        auto c = std::make_unique<Ctx>();
+        c->io.set_folder(dir.p.string());
+        c->io.open_out(50, "saida");
+        c->mdl.nel = 12;
+        c->sel.kcas.allocate(70, 70, 12);
+        c->sel.fcas.allocate(70, 12);
+        c->drv.rt.shell.elcas = failing_shell;
+        std::string what;
+        try {
+            driver::element_pass(*c);
+        } catch (const fort::FatalStop& e) {
+            what = e.what();
+            EXPECT_TRUE(e.pending.empty());
+        }
+        EXPECT_EQ(what, "shell element 3: the point failed") << threads;
+        c->io.flush_all();
+        EXPECT_EQ(testfiles::read_text(dir.p / "saida"), "stop line of element 3\n") << threads;
+        for (int e = 1; e <= 2; ++e) EXPECT_EQ(c->sel.fcas(1, e), e) << threads;
+    }
+    // The plain exception of element 7 alone: named as well.
+    Threads t(4);
+    auto c = std::make_unique<Ctx>();
+    c->mdl.nel = 12;
+    c->sel.kcas.allocate(70, 70, 12);
+    c->sel.fcas.allocate(70, 12);
+    c->drv.rt.shell.elcas = [](Ctx& cx) {
+        if (cx.pw().iel >= 7) failing_shell(cx);
+    };
+    try {
+        driver::element_pass(*c);
+        ADD_FAILURE() << "no stop";
+    } catch (const fort::FatalStop& e) {
+        EXPECT_EQ(std::string(e.what()), "shell element 7: out of range");
+    }
+}
