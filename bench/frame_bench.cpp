@@ -43,8 +43,8 @@ Figure measure(int plane_modes, int extra_warping_modes, int nelp) {
     double sec = 1e30;
     for (int rep = 0; rep < 3; ++rep) {
         const auto t0 = std::chrono::steady_clock::now();
-        c.fel.kpor.fill(0.0);
-        c.fel.fpor.fill(0.0);
+        c.frm.kpor.fill(0.0);
+        c.frm.fpor.fill(0.0);
         for (int e = 1; e <= m.nelp; ++e) {
             c.pw().iel = e;
             frameel::elport(c);

@@ -178,8 +178,8 @@ int main(int argc, char** argv) {
     for (auto* v : {&m.fint, &m.fglob3, &m.dx, &m.rhs27}) v->allocate(m.ndof);
     c.sel.kcas.allocate(70, 70, m.nel);
     c.sel.fcas.allocate(70, m.nel);
-    c.fel.kpor.allocate(0, 0, 0);
-    c.fel.fpor.allocate(0, 0);
+    c.frm.kpor.allocate(0, 0, 0);
+    c.frm.fpor.allocate(0, 0);
     m.krow.allocate(7, m.ndof);
     c.drv.rt.shell.elcas = bench_element;
 

@@ -184,7 +184,7 @@ void monpor(Ctx& c, int n) {
     for (int a = 1; a <= np; ++a) {
         r[a] = m.nodtab(n, s, a);
         const int eq = m.dof(n, r[a]);
-        m.fint(eq) += c.fel.fpor(i0 + a, e);
+        m.fint(eq) += c.frm.fpor(i0 + a, e);
         row_free[a] = m.dof_fixed(eq) == 0;
         any_free = any_free || row_free[a];
     }
@@ -198,7 +198,7 @@ void monpor(Ctx& c, int n) {
             krow_touch(c, col);
             const int cb = np * (mm - 1) + b;
             for (int a = 1; a <= np; ++a)
-                if (row_free[a]) m.krow(r[a], col) += c.fel.kpor(i0 + a, cb, e);
+                if (row_free[a]) m.krow(r[a], col) += c.frm.kpor(i0 + a, cb, e);
         }
     }
 }

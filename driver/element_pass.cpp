@@ -30,7 +30,7 @@ void compute_shell(Ctx& c, int e) {
 }
 
 void compute_frame(Ctx& c, int e) {
-    auto& f = c.fel;
+    auto& f = c.frm;
     const long nr = f.kpor.extent(1), nc = f.kpor.extent(2), nf = f.fpor.extent(1);
     std::fill_n(&f.kpor(1, 1, e), nr * nc, 0.0);
     std::fill_n(&f.fpor(1, e), nf, 0.0);

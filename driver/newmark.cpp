@@ -9,7 +9,7 @@
 
 namespace driver {
 
-double flei(const fort::FFixed<double, 11>& cf, double t) {
+double time_law_value(const fort::FFixed<double, 11>& cf, double t) {
     double f = cf(1);
     f = f + cf(2) * t;
     f = f + cf(3) * t * t;
@@ -31,7 +31,7 @@ void check_time_laws(Ctx& c, int stage) {
                 {d.cdist, "the shell distributed load law (cdist)"},
                 {d.cdistp, "the frame distributed load law (cdistp)"}};
     for (const auto& l : laws) {
-        const double f = flei(l.cf, t);
+        const double f = time_law_value(l.cf, t);
         if (std::isfinite(f)) continue;
         char tv[40];
         std::snprintf(tv, sizeof tv, "%.10g", t);
@@ -129,10 +129,10 @@ void predictor(Ctx& c) {
     }
 
     const double t = d.ipasso * dt;
-    const double fc = flei(d.ccarga, t);
-    const double fb = flei(d.cbase, t);
-    const double fd = flei(d.cdist, t);
-    const double fp = flei(d.cdistp, t);
+    const double fc = time_law_value(d.ccarga, t);
+    const double fb = time_law_value(d.cbase, t);
+    const double fd = time_law_value(d.cdist, t);
+    const double fp = time_law_value(d.cdistp, t);
 
     if (m.nbc > 0) skew_mark_nodes(c);
     const bool skew = m.nbc > 0;

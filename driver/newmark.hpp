@@ -7,7 +7,7 @@ namespace driver {
 
 // Time law c1 + c2 t + c3 t^2 + c4 sin(c5 t) + c6 cos(c7 t) + c8 exp(c9 t) + c10 exp(c11 t),
 // summed in this order.
-double flei(const fort::FFixed<double, 11>& cf, double t);
+double time_law_value(const fort::FFixed<double, 11>& cf, double t);
 
 // Step start, before the predictor: the time laws that act on the structure (base movement,
 // nodal loads, shell and frame distributed loads) at t = ipasso*dt must be finite; a law that is

@@ -31,14 +31,14 @@ struct ShellRoutines {
     void (*tsaic)(Ctx&) = nullptr;
 };
 
-// Frame elements (elements/frame/). Fills c.fel; the point work is the calling thread's c.pw().
+// Frame elements (elements/frame/). Fills c.frm; the point work is the calling thread's c.pw().
 struct FrameRoutines {
-    // Mass matrix of element iel into c.fel.mep(:, :, iel) (and mlp); leaves iel unchanged.
+    // Mass matrix of element iel into c.frm.mep(:, :, iel) (and mlp); leaves iel unchanged.
     void (*massp)(Ctx&) = nullptr;
     // Reference geometry of the current section point of element iel (leaves base3, base0, jac3,
     // detj0, jaxis, tptp, itsec).
     void (*jac0p)(Ctx&) = nullptr;
-    // Element iel for one Newton pass: ADDS into c.fel.kpor(:, :, iel) and c.fel.fpor(:, iel)
+    // Element iel for one Newton pass: ADDS into c.frm.kpor(:, :, iel) and c.frm.fpor(:, iel)
     // (ndofp notp rows node-major), cleared by the assembly just before the call. Rotates its
     // skew-support nodes with driver::skew_element_frame.
     void (*elport)(Ctx&) = nullptr;

@@ -196,7 +196,7 @@ void skew_element_frame(Ctx& c) {
     const auto& m = c.mdl;
     if (m.nbc == 0) return;
     const int e = c.pw().iel, np = m.ndofp;
-    auto& fl = c.fel;
+    auto& fl = c.frm;
     const long ld = fl.kpor.extent(1);
     double* K = &fl.kpor(1, 1, e);
     double* f = &fl.fpor(1, e);

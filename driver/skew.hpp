@@ -50,7 +50,7 @@ void skew_rotate_block(double* K, long ld, int n, double* f, int a0, const doubl
 // Shell: c.sel.kcas(:, :, iel) and c.sel.fcas(:, iel), 7 parameters per node (a triple 9-11 of a
 // node that also carries frame parameters is not the shell's).
 void skew_element_shell(Ctx& c);
-// Frame: c.fel.kpor(:, :, iel) and c.fel.fpor(:, iel), element parameter a of node k at node
+// Frame: c.frm.kpor(:, :, iel) and c.frm.fpor(:, iel), element parameter a of node k at node
 // parameter nodtab(n, nodpos(n, iel), a): a joined element whose vectors have their own node
 // parameters (not 5-7 or 9-11) keeps them in global axes, as the driver does.
 void skew_element_frame(Ctx& c);

@@ -24,7 +24,7 @@ struct Ctx {
     shellsec::ShellSectionState scs;
     framesec::FrameSectionState fcs;
     shellel::ShellElementState sel;   // shell element
-    frameel::FrameElementState fel;   // frame element (not the element vector fel, which is c.pw().fel)
+    frameel::FrameElementState frm;   // frame element
     joints::JointState jnt;           // joints between frame elements
     output::OutputState out;          // result routines of the output steps
     extra::ExtraState ext;            // further result routines (energies, principal stresses)

@@ -163,14 +163,14 @@ void check_element_node_positions(Ctx& c) {
     for (int e = 1; e <= m.nelp; ++e) check("frame", e, m.notp, [&](int i) { return m.incp(e, i); });
 }
 
-void errinc(Ctx& c, int node) {
+void stop_unconnected_node(Ctx& c, int node) {
     const std::string msg = "algo errado nas incidências";
     c.io.con().list({msg});
     c.io.flush_all();
     throw fort::FatalStop(node > 0 ? msg + ": node " + std::to_string(node) + " lies in no element" : msg);
 }
 
-void errinv(Ctx& c, int node, int slot, int el) {
+void stop_not_an_element_end(Ctx& c, int node, int slot, int el) {
     const std::string msg = "algo errado na incidência inversa";
     c.io.con().list({msg, node, slot, el});
     c.io.flush_all();

@@ -27,7 +27,7 @@ void check_element_node_positions(Ctx& c);
 // Stops of the numbering on an inconsistent mesh, each a console line then the end of the run:
 // a node in no element (node, when given, named in the stop message only), and a node shared by
 // frame elements that is not an end of the element in slot `slot` of its list.
-[[noreturn]] void errinc(Ctx& c, int node = 0);
-[[noreturn]] void errinv(Ctx& c, int node, int slot, int el);
+[[noreturn]] void stop_unconnected_node(Ctx& c, int node = 0);
+[[noreturn]] void stop_not_an_element_end(Ctx& c, int node, int slot, int el);
 
 }  // namespace model

@@ -305,7 +305,7 @@ void lepav(Ctx& c) {
     check_element_node_positions(c);  // no two nodes of an element at one position
 
     number_equations(c);  // parameters and equations with the frame node vectors; ndof, q0, nodtab
-    chkmola(c);           // the spring material of every joint item
+    choose_item_springs(c);           // the spring material of every joint item
     partrab(c);
     parproc(c);
     allocate_state(c);    // solver sizes and the state, history and work arrays

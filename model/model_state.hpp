@@ -104,7 +104,7 @@ struct ModelState {
     Arr1<int> nitem;    // (nnos): joint items at node n
     Arr2<int> itemno;   // (nnos, 38): slot of the second side of item j (the first side is slot 1)
     Arr3<int> itemel;   // (nnos, 38, 2): vector number (1 or 2) of side s of item j
-    Arr2<int> item_spring;  // (nnos, 38): spring material of item j (set after the numbering by chkmola)
+    Arr2<int> item_spring;  // (nnos, 38): spring material of item j (set after the numbering by choose_item_springs)
     FFixed<int, 38> iend;            // end (1 first, 2 last) of the element of each slot of the node being numbered
     FFixed<double, 38, 2, 3> vnmel;  // its two unit vectors, one row per slot of the node being numbered
     Arr1<int> incpaux, incpexaux;    // (notp): work copies of one frame incidence

@@ -147,7 +147,7 @@ void lemola(Ctx& c) {
     }
 }
 
-void chkmola(Ctx& c) {
+void choose_item_springs(Ctx& c) {
     ModelState& m = c.mdl;
     // End of element e at node i: 2 when i is its last node, else 1.
     auto end_at = [&](int e, int i) {

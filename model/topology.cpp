@@ -248,7 +248,7 @@ void normbe(Ctx& c) {
     m.je = m.lcp(i, 1);
     m.nodpos(i, m.je) = 1;
     m.ino = position_in(m, m.je, i);
-    if (m.ino > m.notp) errinv(c, i, 1, m.je);  // the list names an element without the node
+    if (m.ino > m.notp) stop_not_an_element_end(c, i, 1, m.je);  // the list names an element without the node
     m.jel = 1;
     number_slot1(m, i);
     normbar(c);
@@ -266,7 +266,7 @@ void normbi(Ctx& c) {
         m.je = m.lcp(i, jel);
         m.nodpos(i, m.je) = jel;
         m.ino = position_in(m, m.je, i);
-        if (m.ino != 1 && m.ino != m.notp) errinv(c, i, jel, m.je);
+        if (m.ino != 1 && m.ino != m.notp) stop_not_an_element_end(c, i, jel, m.je);
         normbar(c);
         m.iend(jel) = m.ino == 1 ? 1 : 2;
     }
@@ -341,7 +341,7 @@ void number_equations(Ctx& c) {
             for (int a = 1; a <= 7; ++a) m.dof(i, a) = m.ndofcnt + a;
             m.ndofcnt = m.dof(i, 7);
         } else {
-            errinc(c, i);
+            stop_unconnected_node(c, i);
         }
     }
     m.ndof = m.ndofcnt;
@@ -357,7 +357,7 @@ void normbac(Ctx& c) {
         m.jel = jel;
         m.je = m.lcp(i, jel);
         m.ino = position_in(m, m.je, i);
-        if (m.ino != 1 && m.ino != m.notp) errinv(c, i, jel, m.je);
+        if (m.ino != 1 && m.ino != m.notp) stop_not_an_element_end(c, i, jel, m.je);
         normbar(c);
     }
     if (m.ncp(i) < 2) return;

@@ -77,7 +77,7 @@ void lemola(Ctx& c);
 // the softer (c1 unless rigidez(c1) > rigidez(c2)); one names one: that one; neither: material 1
 // when mola.txt has exactly one. The run stops, naming the node and both elements, on a code of 0
 // or above the materials, and on two negative codes with other than one material.
-void chkmola(Ctx& c);
+void choose_item_springs(Ctx& c);
 
 // ---- solver sizes, state, work and output arrays
 // LA from the couplings of the equations through elements and joint items (numbering done), LIW

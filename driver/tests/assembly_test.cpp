@@ -50,8 +50,8 @@ void test_frame(Ctx& c) {
     ++g_frame_calls;
     const int e = c.pw().iel;
     for (int j = 1; j <= 2 * kNdofp; ++j) {
-        c.fel.fpor(j, e) += j + 50.0 * e;
-        for (int i = 1; i <= 2 * kNdofp; ++i) c.fel.kpor(i, j, e) += frame_k(e, i, j);
+        c.frm.fpor(j, e) += j + 50.0 * e;
+        for (int i = 1; i <= 2 * kNdofp; ++i) c.frm.kpor(i, j, e) += frame_k(e, i, j);
     }
 }
 
@@ -91,8 +91,8 @@ void allocate_system(Ctx& c, int nel, int nelp) {
     const int nb = 10 * m.ndofp;
     c.sel.kcas.allocate(nb, nb, nel);
     c.sel.fcas.allocate(nb, nel);
-    c.fel.kpor.allocate(nb, nb, nelp);
-    c.fel.fpor.allocate(nb, nelp);
+    c.frm.kpor.allocate(nb, nb, nelp);
+    c.frm.fpor.allocate(nb, nelp);
     m.krow.allocate(nb, nd);
     m.LA = 2 * (nel + nelp) * nb * nb;
     m.irn.allocate(m.LA);

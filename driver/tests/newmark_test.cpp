@@ -142,7 +142,7 @@ TEST(TimeLaws, TableOfCoefficientsAndTimes) {
     for (const auto& cs : cases) {
         fort::FFixed<double, 11> cf;
         for (int k = 1; k <= 11; ++k) cf(k) = cs.cf[k - 1];
-        EXPECT_NEAR(driver::flei(cf, cs.t), cs.f, 1e-14) << cs.t;
+        EXPECT_NEAR(driver::time_law_value(cf, cs.t), cs.f, 1e-14) << cs.t;
     }
 }
 

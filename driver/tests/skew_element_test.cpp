@@ -169,18 +169,18 @@ TEST(SkewElementRotation, FrameNodeWithVectorTriples) {
     const Mat R = rotation(2, -1, 1, 0.9);
     set_entry(*c, 1, 2, R);
     driver::skew_mark_nodes(*c);
-    c->fel.kpor.allocate(2 * np, 2 * np, 2);
-    c->fel.fpor.allocate(2 * np, 2);
+    c->frm.kpor.allocate(2 * np, 2 * np, 2);
+    c->frm.fpor.allocate(2 * np, 2);
     Mat K1, K2;
     std::vector<double> f1, f2;
     random_element(2 * np, K1, f1, 3);
     random_element(2 * np, K2, f2, 4);
     for (int i = 1; i <= 2 * np; ++i) {
-        c->fel.fpor(i, 1) = f1[i - 1];
-        c->fel.fpor(i, 2) = f2[i - 1];
+        c->frm.fpor(i, 1) = f1[i - 1];
+        c->frm.fpor(i, 2) = f2[i - 1];
         for (int j = 1; j <= 2 * np; ++j) {
-            c->fel.kpor(i, j, 1) = K1[i - 1][j - 1];
-            c->fel.kpor(i, j, 2) = K2[i - 1][j - 1];
+            c->frm.kpor(i, j, 1) = K1[i - 1][j - 1];
+            c->frm.kpor(i, j, 2) = K2[i - 1][j - 1];
         }
     }
     c->pw().iel = 1;
@@ -189,6 +189,6 @@ TEST(SkewElementRotation, FrameNodeWithVectorTriples) {
     driver::skew_element_frame(*c);
     for (int a0 : {12, 16, 20}) dense_turn(K1, f1, a0, R);  // element 1: node 2 is its node 2
     dense_turn(K2, f2, 0, R);                               // element 2: node 2 is its node 1
-    expect_equal(c->fel.kpor, c->fel.fpor, 1, K1, f1);
-    expect_equal(c->fel.kpor, c->fel.fpor, 2, K2, f2);
+    expect_equal(c->frm.kpor, c->frm.fpor, 1, K1, f1);
+    expect_equal(c->frm.kpor, c->frm.fpor, 2, K2, f2);
 }

@@ -110,9 +110,9 @@ void axial_point_to_element(Ctx& c) {
     rotate_block(c, w.sNN.data(), np);
     rotate_vector(c, w.sfM.data());
     rotate_vector(c, w.sfN.data());
-    double* K = c.fel.kpor.data() + static_cast<std::size_t>(e - 1) * N * N;
-    double* f = c.fel.fpor.data() + static_cast<std::size_t>(e - 1) * N;
-    double* f2 = c.fel.fpor2.data() + static_cast<std::size_t>(e - 1) * N;
+    double* K = c.frm.kpor.data() + static_cast<std::size_t>(e - 1) * N * N;
+    double* f = c.frm.fpor.data() + static_cast<std::size_t>(e - 1) * N;
+    double* f2 = c.frm.fpor2.data() + static_cast<std::size_t>(e - 1) * N;
     const double* MM = w.sMM.data();
     const double* MN = w.sMN.data();
     const double* NN = w.sNN.data();
@@ -421,7 +421,7 @@ void elport(Ctx& c) {
     auto& w = c.pw();
     const int e = w.iel, nd = m.ndofp, notp = m.notp, N = nd * notp;
     size_point_work(w, nd);
-    for (int r = 1; r <= N; ++r) c.fel.fpor2(r, e) = 0.0;
+    for (int r = 1; r <= N; ++r) c.frm.fpor2(r, e) = 0.0;
     // 1-4. inertia and damping force of the current iterate
     w.fel.fill(0.0);
     w.vel1.fill(0.0);
@@ -434,7 +434,7 @@ void elport(Ctx& c) {
         }
     for (int i = 1; i <= N; ++i) {
         double s = 0.0;
-        for (int j = 1; j <= N; ++j) s += c.fel.mep(i, j, e) * w.vel1(j);
+        for (int j = 1; j <= N; ++j) s += c.frm.mep(i, j, e) * w.vel1(j);
         w.fel(i) = s;
     }
     // 5. integration: axial points, then the section's triangles and points
@@ -464,13 +464,13 @@ void elport(Ctx& c) {
     if (gama != 1.0) {
         const double f = (1.0 + cd * gama * dt) / beta / (dt * dt);
         for (int i = 1; i <= N; ++i) {
-            c.fel.fpor(i, e) += w.fel(i);
-            for (int j = i; j <= N; ++j) c.fel.kpor(i, j, e) += c.fel.mep(i, j, e) * f;
+            c.frm.fpor(i, e) += w.fel(i);
+            for (int j = i; j <= N; ++j) c.frm.kpor(i, j, e) += c.frm.mep(i, j, e) * f;
         }
     }
     // 7. the lower triangle is a copy of the upper one
     for (int i = 1; i <= N; ++i)
-        for (int j = i + 1; j <= N; ++j) c.fel.kpor(j, i, e) = c.fel.kpor(i, j, e);
+        for (int j = i + 1; j <= N; ++j) c.frm.kpor(j, i, e) = c.frm.kpor(i, j, e);
     // 8. skew supports at the element's nodes
     rbcelp(c);
 }
@@ -504,7 +504,7 @@ void massp(Ctx& c) {
             for (int j = 1; j <= notp; ++j) {
                 const double ll = pw.sfp(i) * pw.sfp(j);
                 for (int al = 1; al <= 3; ++al)
-                    for (int be = 1; be <= 3; ++be) c.fel.mlp(3 * (j - 1) + al, 3 * (i - 1) + be, e) += ll * S[al - 1][be - 1];
+                    for (int be = 1; be <= 3; ++be) c.frm.mlp(3 * (j - 1) + al, 3 * (i - 1) + be, e) += ll * S[al - 1][be - 1];
             }
     }
     for (int i = 1; i <= notp; ++i)
@@ -515,8 +515,8 @@ void massp(Ctx& c) {
                 const int P[3] = {q, 8 + q, 4 + q};
                 for (int al = 1; al <= 3; ++al)
                     for (int be = 1; be <= 3; ++be)
-                        c.fel.mep((i - 1) * nd + P[al - 1], (j - 1) * nd + P[be - 1], e) =
-                            c.fel.mlp(3 * (i - 1) + al, 3 * (j - 1) + be, e);
+                        c.frm.mep((i - 1) * nd + P[al - 1], (j - 1) * nd + P[be - 1], e) =
+                            c.frm.mlp(3 * (i - 1) + al, 3 * (j - 1) + be, e);
             }
 }
 

@@ -97,7 +97,7 @@ void check_mode(const Ctx& c, const char* routine, int first, int count) {
 // The 27 derivative values of a plane-mode or companion term (c g1 + b g2 with
 // c = a L1 + a^2 Q1, b = a L2 + a^2 Q2) at element node ntk1.
 void mode_term_derivatives(Ctx& c, const ModeColumns& k) {
-    auto& w = c.fel;
+    auto& w = c.frm;
     const auto& t = c.pw().tfp;
     const int r = c.pw().imodpl, node = c.sel.ntk1;
     const double L = c.pw().sfp(node), D = c.pw().dsfp(node);
@@ -129,7 +129,7 @@ void mode_term_derivatives(Ctx& c, const ModeColumns& k) {
 
 // dtfp into dadq2 of node ntk1: row 1 of parameters 5 and 9, and the amplitude parameter ipar.
 void add_mode_derivatives(Ctx& c, const char* routine, int ipar) {
-    auto& w = c.fel;
+    auto& w = c.frm;
     auto& d = c.sel.dadq2;
     check_index(routine, "amplitude parameter", ipar, 1, c.mdl.ndofp);
     check_index(routine, "amplitude parameter", ipar, 1, d.extent(4));
@@ -159,7 +159,7 @@ void basep(Ctx& c) {
     b0(8, 8) = 1.0;
     for (int j = 12; j <= nd; ++j) b0(j, j) = 1.0;
     // 5. node parameters in the local basis, the whole product base0^T x
-    auto& w = c.fel;
+    auto& w = c.frm;
     c.pw().wkf2.fill(0.0);
     c.pw().wkf1.fill(0.0);
     for (int k = 1; k <= notp; ++k)
@@ -192,7 +192,7 @@ void basep2(Ctx& c) {
     //    21, 31, 32
     static constexpr int kPair[9][2] = {{1, 1}, {2, 2}, {3, 3}, {1, 2}, {1, 3}, {2, 3}, {2, 1}, {3, 1}, {3, 2}};
     const auto& R = c.pw().base3;
-    auto& w = c.fel;
+    auto& w = c.frm;
     for (int p = 1; p <= 9; ++p)
         for (int q = 1; q <= 9; ++q) {
             const int kp = kPair[p - 1][0], lp = kPair[p - 1][1];

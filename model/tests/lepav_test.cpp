@@ -670,9 +670,9 @@ TEST(Incidences, StopsOfTheNumberingWriteTheirConsoleLine) {
     TempDir d;
     Ctx c;
     c.io.capture_console((d.p / "console").string());
-    EXPECT_THROW(model::errinc(c, 3), fort::FatalStop);
+    EXPECT_THROW(model::stop_unconnected_node(c, 3), fort::FatalStop);
     try {
-        model::errinv(c, 7, 2, 15);
+        model::stop_not_an_element_end(c, 7, 2, 15);
         FAIL();
     } catch (const fort::FatalStop& e) {
         EXPECT_NE(std::string(e.what()).find("node 7, slot 2, element 15"), std::string::npos);

@@ -52,7 +52,7 @@ void ecinp(Ctx& c) {
     w.vel1.fill(0.0);
     for (int k = 1; k <= m.notp; ++k)
         for (int a = 1; a <= nd; ++a) w.vel1(nd * (k - 1) + a) = m.velelp(e, a, k);
-    const auto& M = c.fel.mep;
+    const auto& M = c.frm.mep;
     add_half_vmv(c, &M(1, 1, e), M.extent(1), n, c.ext.ukin_p);
 }
 

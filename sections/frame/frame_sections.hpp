@@ -13,7 +13,7 @@ void leport(Ctx& c);
 // Checks the triangles of section s: the Jacobian determinant must have, at every point of table A,
 // the strict sign that the section's triangles share (all anticlockwise or all clockwise).
 // Returns the first triangle that fails, or 0.
-int chktri(Ctx& c, int s);
+int first_badly_oriented_triangle(Ctx& c, int s);
 
 // Mode fields from the mode records: displacements, linear and quadratic parts, zero-mean fields.
 void mode_fields(Ctx& c);

@@ -500,7 +500,7 @@ void Reader::run() {
     f_.dmatp.allocate(f_.nmatp, 9, 9);
     f_.fatp.allocate(f_.nmatp, 6);
     for (int s = 1; s <= f_.nsecp; ++s)
-        if (int t = chktri(c_, s))
+        if (int t = first_badly_oriented_triangle(c_, s))
             bad_at(line_tri_[static_cast<std::size_t>(s) * static_cast<std::size_t>(f_.maxtri + 1) + t],
                    "section " + num(s) + ", triangle " + num(t) +
                        ": zero or negative area (the nodes of every triangle must run the same way round, corners "

@@ -57,7 +57,7 @@ void centre(Ctx& c, int s, int k, fort::Arr3<double>& src, fort::Arr3<double>& s
 
 }  // namespace
 
-int chktri(Ctx& c, int s) {
+int first_badly_oriented_triangle(Ctx& c, int s) {
     auto& w = c.pw();
     auto& m = c.mdl;
     auto& f = c.fcs;

@@ -45,8 +45,8 @@ void perturb(Ctx& c, double size) {
 
 // Runs the element (iel = 1) into zeroed kpor and fpor.
 void element(Ctx& c) {
-    c.fel.kpor.fill(0.0);
-    c.fel.fpor.fill(0.0);
+    c.frm.kpor.fill(0.0);
+    c.frm.fpor.fill(0.0);
     c.pw().iel = 1;
     frameel::elport(c);
 }
@@ -233,7 +233,7 @@ TEST(FrameKernels, DriverMatchesTranscription) {
         const auto h1 = m.hisp1.raw(), h2 = m.hisp2.raw(), er = m.eref_p.raw();
         element(c);
         const int N = m.ndofp * m.notp;
-        std::vector<double> K(c.fel.kpor.data(), c.fel.kpor.data() + N * N), f(c.fel.fpor.data(), c.fel.fpor.data() + N);
+        std::vector<double> K(c.frm.kpor.data(), c.frm.kpor.data() + N * N), f(c.frm.fpor.data(), c.frm.fpor.data() + N);
         const auto er_after = m.eref_p.raw();
         m.hisp1.raw() = h1, m.hisp2.raw() = h2, m.eref_p.raw() = er;
         c.pw().iel = 1;
@@ -270,10 +270,10 @@ TEST(FrameKernels, TangentIsForceDerivativeWhereExact) {
                     if (linear(a)) m.qcur(m.dof(n, a)) += u(g);
         }
         element(c);
-        std::vector<double> K(c.fel.kpor.data(), c.fel.kpor.data() + N * N);
+        std::vector<double> K(c.frm.kpor.data(), c.frm.kpor.data() + N * N);
         const double ks = maxabs(K);
         if (stressed) {
-            ASSERT_GT(maxabs(std::vector<double>(c.fel.fpor.data(), c.fel.fpor.data() + N)), 1e-3 * ks);
+            ASSERT_GT(maxabs(std::vector<double>(c.frm.fpor.data(), c.frm.fpor.data() + N)), 1e-3 * ks);
         }
         for (int k = 1; k <= m.notp; ++k)
             for (int b = 1; b <= nd; ++b) {
@@ -283,14 +283,14 @@ TEST(FrameKernels, TangentIsForceDerivativeWhereExact) {
                 const double h = 1e-7;
                 m.qcur(eq) += h;
                 element(c);
-                std::vector<double> fp(c.fel.fpor.data(), c.fel.fpor.data() + N);
+                std::vector<double> fp(c.frm.fpor.data(), c.frm.fpor.data() + N);
                 m.qcur(eq) -= 2 * h;
                 element(c);
                 m.qcur(eq) += h;
                 const int col = (k - 1) * nd + b - 1;
                 for (int i = 0; i < N; ++i) {
                     if (stressed && !linear(i % nd + 1)) continue;
-                    const double fd = (fp[i] - c.fel.fpor.data()[i]) / (2 * h);
+                    const double fd = (fp[i] - c.frm.fpor.data()[i]) / (2 * h);
                     EXPECT_NEAR(K[i + N * col], fd, 1e-6 * ks) << "row " << i << " column " << col << " stressed " << stressed;
                 }
             }
@@ -338,7 +338,7 @@ TEST(FrameKernels, RigidMotionsGiveNoForce) {
         element(c);
         const int N = m.ndofp * m.notp;
         const double scale = s.E * 0.3 * 0.5;
-        for (int i = 1; i <= N; ++i) EXPECT_NEAR(c.fel.fpor(i, 1), 0.0, 1e-11 * scale) << "row " << i << " pb " << pb;
+        for (int i = 1; i <= N; ++i) EXPECT_NEAR(c.frm.fpor(i, 1), 0.0, 1e-11 * scale) << "row " << i << " pb " << pb;
     }
 }
 
@@ -355,7 +355,7 @@ TEST(FrameKernels, MassSumsToMemberMass) {
         for (int q = 1; q <= 3; ++q) {
             double sum = 0;
             for (int i = 1; i <= notp; ++i)
-                for (int j = 1; j <= notp; ++j) sum += r.c->fel.mep((i - 1) * nd + q, (j - 1) * nd + q, 1);
+                for (int j = 1; j <= notp; ++j) sum += r.c->frm.mep((i - 1) * nd + q, (j - 1) * nd + q, 1);
             EXPECT_NEAR(sum, 2.5 * 0.3 * 0.5 * s.length, 1e-12);
             // g1, carried by x2 (extent 0.5), and g2, carried by x1 (extent 0.3): a unit rate of
             // either vector has kinetic energy rho l I / 2 with I the second moment of its
@@ -363,10 +363,10 @@ TEST(FrameKernels, MassSumsToMemberMass) {
             double s1 = 0, s2 = 0, c1 = 0, c2 = 0;
             for (int i = 1; i <= notp; ++i)
                 for (int j = 1; j <= notp; ++j) {
-                    s1 += r.c->fel.mep((i - 1) * nd + 4 + q, (j - 1) * nd + 4 + q, 1);
-                    s2 += r.c->fel.mep((i - 1) * nd + 8 + q, (j - 1) * nd + 8 + q, 1);
-                    c1 += r.c->fel.mep((i - 1) * nd + q, (j - 1) * nd + 4 + q, 1);
-                    c2 += r.c->fel.mep((i - 1) * nd + q, (j - 1) * nd + 8 + q, 1);
+                    s1 += r.c->frm.mep((i - 1) * nd + 4 + q, (j - 1) * nd + 4 + q, 1);
+                    s2 += r.c->frm.mep((i - 1) * nd + 8 + q, (j - 1) * nd + 8 + q, 1);
+                    c1 += r.c->frm.mep((i - 1) * nd + q, (j - 1) * nd + 4 + q, 1);
+                    c2 += r.c->frm.mep((i - 1) * nd + q, (j - 1) * nd + 8 + q, 1);
                 }
             EXPECT_NEAR(s1, 2.5 * s.length * 0.3 * std::pow(0.5, 3) / 12, 1e-12);
             EXPECT_NEAR(s2, 2.5 * s.length * 0.5 * std::pow(0.3, 3) / 12, 1e-12);
@@ -377,7 +377,7 @@ TEST(FrameKernels, MassSumsToMemberMass) {
             const int a = (i - 1) % nd + 1;
             if (a != 4 && a != 8 && a < 12) continue;
             for (int j = 1; j <= notp * nd; ++j) {
-                EXPECT_EQ(r.c->fel.mep(i, j, 1), 0.0);
+                EXPECT_EQ(r.c->frm.mep(i, j, 1), 0.0);
             }
         }
     }
@@ -402,8 +402,8 @@ TEST(FrameKernels, MassOfOffsetSectionFollowsItsMapping) {
         r.c->fcs.x1sec(1, n) += 0.25;
         r.c->fcs.x2sec(1, n) += 0.3;
     }
-    r.c->fel.mlp.fill(0.0);
-    r.c->fel.mep.fill(0.0);
+    r.c->frm.mlp.fill(0.0);
+    r.c->frm.mep.fill(0.0);
     r.c->pw().iel = 1;
     frameel::massp(*r.c);
     const int nd = m.ndofp, notp = m.notp;
@@ -413,7 +413,7 @@ TEST(FrameKernels, MassOfOffsetSectionFollowsItsMapping) {
     auto sum = [&](int a, int b) {
         double x = 0;
         for (int i = 1; i <= notp; ++i)
-            for (int j = 1; j <= notp; ++j) x += r.c->fel.mep((i - 1) * nd + a, (j - 1) * nd + b, 1);
+            for (int j = 1; j <= notp; ++j) x += r.c->frm.mep((i - 1) * nd + a, (j - 1) * nd + b, 1);
         return x;
     };
     for (int q = 1; q <= 3; ++q) {

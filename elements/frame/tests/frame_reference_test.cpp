@@ -497,8 +497,8 @@ TEST(FrameReference, ModeDerivativesMatchFastForm) {
                     }
             for (int j = 0; j < 3; ++j)
                 for (int rep = 1; rep <= 2; ++rep) {
-                    EXPECT_EQ(c.fel.dtfp(6 * j + 1 + 2 * rep), c.fel.dtfp(6 * j + 1));
-                    EXPECT_EQ(c.fel.dtfp(6 * j + 2 + 2 * rep), c.fel.dtfp(6 * j + 2));
+                    EXPECT_EQ(c.frm.dtfp(6 * j + 1 + 2 * rep), c.frm.dtfp(6 * j + 1));
+                    EXPECT_EQ(c.frm.dtfp(6 * j + 2 + 2 * rep), c.frm.dtfp(6 * j + 2));
                 }
         }
         EXPECT_GT(compared, 50);

@@ -66,8 +66,8 @@ TEST(FrameRollUp, EndMomentClosesTheCircle) {
         const double M = Mend * step / steps;
         for (int it = 0; it < 30; ++it) {
             std::vector<double> K(static_cast<std::size_t>(nf) * nf, 0.0), R(nf, 0.0);
-            c.fel.kpor.fill(0.0);
-            c.fel.fpor.fill(0.0);
+            c.frm.kpor.fill(0.0);
+            c.frm.fpor.fill(0.0);
             for (int e = 1; e <= s.nelp; ++e) {
                 c.pw().iel = e;
                 frameel::elport(c);
@@ -78,9 +78,9 @@ TEST(FrameRollUp, EndMomentClosesTheCircle) {
                 }
                 for (int i = 0; i < N; ++i) {
                     if (row[i] < 0) continue;
-                    R[row[i]] += c.fel.fpor(i + 1, e);
+                    R[row[i]] += c.frm.fpor(i + 1, e);
                     for (int j = 0; j < N; ++j)
-                        if (row[j] >= 0) K[row[i] + static_cast<std::size_t>(nf) * row[j]] += c.fel.kpor(i + 1, j + 1, e);
+                        if (row[j] >= 0) K[row[i] + static_cast<std::size_t>(nf) * row[j]] += c.frm.kpor(i + 1, j + 1, e);
                 }
             }
             // the couple: -M along the unit axis n = g2 x g1 / |g2 x g1| on the tip's g2

@@ -113,7 +113,7 @@ struct JointNode {
     // Spring code of the end of element e at node 1.
     void set_code(int e, int code) { c->mdl.m2(e, e == 1 ? 2 : 1) = code; }
     // The spring material of every item from the codes, as the model reader chooses it.
-    void choose_springs() { model::chkmola(*c); }
+    void choose_springs() { model::choose_item_springs(*c); }
 
     // Spring materials: stiffness and diagram points of each; slopes and hinge stiffnesses by the
     // series rule, a segment as steep as the spring being a rigid hinge.
