@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
+#include "common/tests/finite_difference.hpp"
 #include "model/numerics.hpp"
 
 using namespace model;
@@ -66,21 +68,23 @@ TEST(Ftri10, DerivativesMatchFiniteDifferences) {
     auto m = fresh();
     const double h = 1e-6;
     for (auto p : {std::pair{0.21, 0.33}, std::pair{0.6, 0.15}, std::pair{0.1, 0.05}}) {
-        double plus[10], minus[10], d[10][2];
+        double d[10][2];
         m.xi = p.first;
         m.eta = p.second;
         ftri10(m);
         for (int j = 0; j < 10; ++j) d[j][0] = m.dsf(j + 1, 1), d[j][1] = m.dsf(j + 1, 2);
         for (int dir = 0; dir < 2; ++dir) {
-            m.xi = p.first + (dir == 0 ? h : 0);
-            m.eta = p.second + (dir == 1 ? h : 0);
-            ftri10(m);
-            for (int j = 0; j < 10; ++j) plus[j] = m.sf(j + 1);
-            m.xi = p.first - (dir == 0 ? h : 0);
-            m.eta = p.second - (dir == 1 ? h : 0);
-            ftri10(m);
-            for (int j = 0; j < 10; ++j) minus[j] = m.sf(j + 1);
-            for (int j = 0; j < 10; ++j) EXPECT_NEAR((plus[j] - minus[j]) / (2 * h), d[j][dir], 1e-7) << j << dir;
+            const auto fd = testing_support::central_difference(
+                [&](double s) {
+                    m.xi = p.first + (dir == 0 ? s : 0);
+                    m.eta = p.second + (dir == 1 ? s : 0);
+                    ftri10(m);
+                    std::array<double, 10> v;
+                    for (int j = 0; j < 10; ++j) v[j] = m.sf(j + 1);
+                    return v;
+                },
+                h);
+            for (int j = 0; j < 10; ++j) EXPECT_NEAR(fd[j], d[j][dir], 1e-7) << j << dir;
         }
     }
 }

@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
+#include "common/tests/finite_difference.hpp"
 #include "model/numerics.hpp"
 
 using namespace model;
@@ -87,10 +89,14 @@ TEST(LagrangeBasis, NodalValuesPartitionOfUnityAndDerivatives) {
                 EXPECT_NEAR(sl, 1.0, 1e-14) << form.name;
                 EXPECT_NEAR(sdl, 0.0, 1e-13) << form.name;
                 const double h = 1e-6;
-                double lp[5], lm[5];
-                form.f(n, x, xi + h, lp, nullptr);
-                form.f(n, x, xi - h, lm, nullptr);
-                for (int k = 0; k < n; ++k) EXPECT_NEAR(dl[k], (lp[k] - lm[k]) / (2 * h), 1e-8) << form.name;
+                const auto fd = testing_support::central_difference(
+                    [&](double s) {
+                        std::vector<double> v(n);
+                        form.f(n, x, xi + s, v.data(), nullptr);
+                        return v;
+                    },
+                    h);
+                for (int k = 0; k < n; ++k) EXPECT_NEAR(dl[k], fd[k], 1e-8) << form.name;
             }
         }
     }

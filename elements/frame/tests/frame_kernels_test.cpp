@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "common/tests/finite_difference.hpp"
 #include "frame_fixture.hpp"
 #include "frame_transcription.hpp"
 #include "model/numerics.hpp"
@@ -195,14 +196,19 @@ TEST(FrameKernels, MappingDerivativesAgainstDifferences) {
                     for (int i = 1; i <= 3; ++i) m.xpc(1, o + i, k) += h * base[i][a - o];
             };
             const double h = 1e-6;
-            step(h);
-            const auto Ap = A1(s0);
-            step(-2 * h);
-            const auto Am = A1(s0);
-            step(h);
+            // A1 column major: entry (i - 1) + 3 (j - 1)
+            const auto dA = testing_support::central_difference(
+                [&](double d) {
+                    const auto xpc = m.xpc.raw();
+                    step(d);
+                    const auto A = A1(s0);
+                    m.xpc.raw() = xpc;
+                    return std::vector<double>(A.data(), A.data() + 9);
+                },
+                h);
             for (int i = 1; i <= 3; ++i)
                 for (int j = 1; j <= 3; ++j) {
-                    const double fd = (Ap(i, j) - Am(i, j)) / (2 * h);
+                    const double fd = dA[(i - 1) + 3 * (j - 1)];
                     const double an = L * dM[9 * (a - 1) + (i - 1) + 3 * (j - 1)] + D * dN[9 * (a - 1) + (i - 1) + 3 * (j - 1)];
                     EXPECT_NEAR(an, fd, 1e-7 * (1 + std::fabs(fd))) << "node " << k << " parameter " << a << " A1(" << i
                                                                      << "," << j << ")";
@@ -281,17 +287,19 @@ TEST(FrameKernels, TangentIsForceDerivativeWhereExact) {
                 const int n = m.incp(1, k);
                 const int eq = m.dof(n, m.nodtab(n, m.nodpos(n, 1), b));
                 const double h = 1e-7;
-                m.qcur(eq) += h;
-                element(c);
-                std::vector<double> fp(c.frm.fpor.data(), c.frm.fpor.data() + N);
-                m.qcur(eq) -= 2 * h;
-                element(c);
-                m.qcur(eq) += h;
+                const auto fd = testing_support::central_difference(
+                    [&](double d) {
+                        const double q0 = m.qcur(eq);
+                        m.qcur(eq) = q0 + d;
+                        element(c);
+                        m.qcur(eq) = q0;
+                        return std::vector<double>(c.frm.fpor.data(), c.frm.fpor.data() + N);
+                    },
+                    h);
                 const int col = (k - 1) * nd + b - 1;
                 for (int i = 0; i < N; ++i) {
                     if (stressed && !linear(i % nd + 1)) continue;
-                    const double fd = (fp[i] - c.frm.fpor.data()[i]) / (2 * h);
-                    EXPECT_NEAR(K[i + N * col], fd, 1e-6 * ks) << "row " << i << " column " << col << " stressed " << stressed;
+                    EXPECT_NEAR(K[i + N * col], fd[i], 1e-6 * ks) << "row " << i << " column " << col << " stressed " << stressed;
                 }
             }
     }

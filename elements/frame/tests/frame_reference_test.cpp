@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/fatal.hpp"
+#include "common/tests/finite_difference.hpp"
 #include "elements/frame/frame_reference.hpp"
 #include "frame_fixture.hpp"
 #include "frame_transcription.hpp"
@@ -538,17 +539,18 @@ TEST(FrameReference, ModeDerivativesAgainstDifferences) {
             else
                 m.xpc(1, a, k) += d;
         };
-        step(h);
-        at_point(c, s0);
-        const auto Ap = c.pw().jac3c;
-        step(-2 * h);
-        at_point(c, s0);
-        const auto Am = c.pw().jac3c;
-        step(h);
-        std::array<double, 9> fd;
-        for (int i = 1; i <= 3; ++i)
-            for (int j = 1; j <= 3; ++j) fd[(i - 1) + 3 * (j - 1)] = (Ap(i, j) - Am(i, j)) / (2 * h);
-        return fd;
+        // A1 column major: entry (i - 1) + 3 (j - 1)
+        return testing_support::central_difference(
+            [&](double d) {
+                const auto saved = m.xpc.raw();
+                step(d);
+                at_point(c, s0);
+                const auto& A = c.pw().jac3c;
+                std::vector<double> v(A.data(), A.data() + 9);
+                m.xpc.raw() = saved;
+                return v;
+            },
+            h);
     };
     for (int k = 1; k <= notp; ++k)
         for (int a = 5; a <= nd; ++a) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/fatal.hpp"
+#include "common/tests/finite_difference.hpp"
 #include "elements/joints/tests/joint_fixture.hpp"
 
 using namespace jointtest;
@@ -107,18 +108,21 @@ TEST(Joints, ForceAndTangentMatchDifferencesOfEnergyAndForce) {
         EXPECT_NEAR(p.j.work().detet, cs.turn2 - cs.turn1, 1e-13);
         const double h = 1e-6;
         for (int r = 0; r < 6; ++r) {
-            Vec6 xp = x, xm = x;
-            xp[r] += h;
-            xm[r] -= h;
-            EXPECT_NEAR(f[r], (energy(xp) - energy(xm)) / (2 * h), 1e-6 * k0) << "force " << r;
-            p.set(xp);
-            joints::ligang(*p.j.c, 1, 1);
-            const Vec6 fp = p.j.work().fjun;
-            p.set(xm);
-            joints::ligang(*p.j.c, 1, 1);
-            const Vec6 fm = p.j.work().fjun;
-            for (int q = 0; q < 6; ++q)
-                EXPECT_NEAR(kt[q][r], (fp[q] - fm[q]) / (2 * h), 1e-5 * k0) << "tangent " << q << "," << r;
+            auto stepped = [&](double s) {
+                Vec6 y = x;
+                y[r] += s;
+                return y;
+            };
+            EXPECT_NEAR(f[r], testing_support::central_difference([&](double s) { return energy(stepped(s)); }, h), 1e-6 * k0)
+                << "force " << r;
+            const auto fd = testing_support::central_difference(
+                [&](double s) {
+                    p.set(stepped(s));
+                    joints::ligang(*p.j.c, 1, 1);
+                    return p.j.work().fjun;
+                },
+                h);
+            for (int q = 0; q < 6; ++q) EXPECT_NEAR(kt[q][r], fd[q], 1e-5 * k0) << "tangent " << q << "," << r;
         }
     }
 }

@@ -3,10 +3,12 @@
 // routines.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "common/tests/finite_difference.hpp"
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/tests/shell_fixture.hpp"
 #include "elements/shell/tests/shell_reference_form.hpp"
@@ -89,15 +91,15 @@ double tangent_error(Ctx& c, const std::vector<int>& rows, const std::vector<int
     for (int s : cols) {
         double& qv = c.mdl.qcur(element_equation(c, s));
         const double q0 = qv;
-        qv = q0 + h;
-        const auto fp = element_force(c);
-        qv = q0 - h;
-        const auto fm = element_force(c);
-        qv = q0;
-        for (int r : rows) {
-            const double fd = (fp[r - 1] - fm[r - 1]) / (2 * h);
-            err = std::max(err, std::fabs(fd - K[(s - 1) * 70 + r - 1]) / kmax);
-        }
+        const auto fd = testing_support::central_difference(
+            [&](double d) {
+                qv = q0 + d;
+                const auto f = element_force(c);
+                qv = q0;
+                return f;
+            },
+            h);
+        for (int r : rows) err = std::max(err, std::fabs(fd[r - 1] - K[(s - 1) * 70 + r - 1]) / kmax);
     }
     return err;
 }
@@ -230,7 +232,7 @@ TEST(ShellElement, StrainDerivativesMatchCentralDifferences) {
             for (int j = 0; j < 70; ++j) B[i][j] = c.pw().bmat[i][j];
         // The last point of the element computation.
         const int ig = m.npgb, ic = c.scs.ncamadas(m.isec(1)), jg = m.ng3;
-        auto strains = [&](double E[6]) {
+        auto strains = [&] {
             c.pw().iel = 1;
             shellel::gathc(c);
             c.pw().igauss = ig;
@@ -247,8 +249,7 @@ TEST(ShellElement, StrainDerivativesMatchCentralDifferences) {
             shellel::gradef(c);
             shellel::deforc(c);
             const auto& g = c.pw().egl;  // 11, 22, 12, 33, 13, 23
-            const double e[6] = {g(1), g(2), g(4), g(3), g(5), g(6)};
-            for (int i = 0; i < 6; ++i) E[i] = e[i];
+            return std::array<double, 6>{g(1), g(2), g(4), g(3), g(5), g(6)};
         };
         double bmax = 0;
         for (auto& row : B)
@@ -257,14 +258,15 @@ TEST(ShellElement, StrainDerivativesMatchCentralDifferences) {
         for (int col = 1; col <= 70; ++col) {
             double& qv = m.qcur(element_equation(c, col));
             const double q0 = qv;
-            double Ep[6], Em[6];
-            qv = q0 + hstep;
-            strains(Ep);
-            qv = q0 - hstep;
-            strains(Em);
-            qv = q0;
-            for (int i = 0; i < 6; ++i)
-                EXPECT_NEAR((Ep[i] - Em[i]) / (2 * hstep), B[i][col - 1], 1e-7 * bmax) << "strain " << i << " column " << col;
+            const auto fd = testing_support::central_difference(
+                [&](double d) {
+                    qv = q0 + d;
+                    const auto E = strains();
+                    qv = q0;
+                    return E;
+                },
+                hstep);
+            for (int i = 0; i < 6; ++i) EXPECT_NEAR(fd[i], B[i][col - 1], 1e-7 * bmax) << "strain " << i << " column " << col;
         }
     }
 }

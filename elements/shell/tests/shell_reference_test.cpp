@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/fatal.hpp"
+#include "common/tests/finite_difference.hpp"
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/shell_reference.hpp"
 #include "elements/shell/tests/shell_fixture.hpp"
@@ -418,21 +419,24 @@ TEST(ShellReference, SecondDerivativesOfCMatchCentralDifferences) {
                 if (b <= 3) dq[s] = b3(s, b);
                 if (b >= 5) dq[4 + s] = b3(s, b - 4);
             }
-            double D[2][3][3][8];
-            for (int sg = 0; sg < 2; ++sg) {
-                const double step = sg == 0 ? h : -h;
-                for (int a = 1; a <= 7; ++a) m.qcur(m.dof(node, a)) += step * dq[a];
-                at_point(c, ig, ic, jg);
-                first_derivatives_of_c(c);
-                for (int i = 1; i <= 3; ++i)
-                    for (int j = 1; j <= 3; ++j)
-                        for (int a = 1; a <= 7; ++a) D[sg][i - 1][j - 1][a] = k.dcdq(i, j, a, n1);
-                for (int a = 1; a <= 7; ++a) m.qcur(m.dof(node, a)) -= step * dq[a];
-            }
+            // dcdq(i, j, a, n1) at entry (i - 1) + 3 (j - 1) + 9 (a - 1)
+            const auto D = testing_support::central_difference(
+                [&](double step) {
+                    for (int a = 1; a <= 7; ++a) m.qcur(m.dof(node, a)) += step * dq[a];
+                    at_point(c, ig, ic, jg);
+                    first_derivatives_of_c(c);
+                    std::vector<double> v(63);
+                    for (int i = 1; i <= 3; ++i)
+                        for (int j = 1; j <= 3; ++j)
+                            for (int a = 1; a <= 7; ++a) v[(i - 1) + 3 * (j - 1) + 9 * (a - 1)] = k.dcdq(i, j, a, n1);
+                    for (int a = 1; a <= 7; ++a) m.qcur(m.dof(node, a)) -= step * dq[a];
+                    return v;
+                },
+                h);
             for (int i = 1; i <= 3; ++i)
                 for (int j = 1; j <= 3; ++j)
                     for (int a = 1; a <= 7; ++a) {
-                        const double fd = (D[0][i - 1][j - 1][a] - D[1][i - 1][j - 1][a]) / (2 * h);
+                        const double fd = D[(i - 1) + 3 * (j - 1) + 9 * (a - 1)];
                         err_full = std::max(err_full, std::fabs(full(i, j, a, b) - fd) / scale);
                         const bool thickness_director = (a == 4 && b >= 5) || (b == 4 && a >= 5);
                         if (thickness_director) {

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "common/tests/finite_difference.hpp"
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/tests/shell_fixture.hpp"
 #include "elements/shell/tests/shell_reference_form.hpp"
@@ -76,12 +77,15 @@ void tangent_and_differences(Ctx& c, double h, std::vector<double>& K, std::vect
     for (int s = 1; s <= 70; ++s) {
         double& qv = c.mdl.qcur(element_equation(c, s));
         const double q0 = qv;
-        qv = q0 + h;
-        const auto fp = element_force(c);
-        qv = q0 - h;
-        const auto fm = element_force(c);
-        qv = q0;
-        for (int r = 1; r <= 70; ++r) D[(s - 1) * 70 + r - 1] = (fp[r - 1] - fm[r - 1]) / (2 * h);
+        const auto fd = testing_support::central_difference(
+            [&](double d) {
+                qv = q0 + d;
+                const auto f = element_force(c);
+                qv = q0;
+                return f;
+            },
+            h);
+        for (int r = 1; r <= 70; ++r) D[(s - 1) * 70 + r - 1] = fd[r - 1];
     }
 }
 
