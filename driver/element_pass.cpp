@@ -108,6 +108,7 @@ void element_pass(Ctx& c) {
         _mm_setcsr(csr);
 #endif
         const std::size_t t = static_cast<std::size_t>(omp_get_thread_num());
+        Ctx::work_index = omp_get_thread_num();
 #pragma omp for schedule(dynamic, 4)
         for (int k = 1; k <= total; ++k) {
             if (k > first_failure.load(std::memory_order_relaxed)) continue;
@@ -126,6 +127,7 @@ void element_pass(Ctx& c) {
                 }
             }
         }
+        Ctx::work_index = 0;
     }
     if (threads > 1 && levels < 1) omp_set_max_active_levels(levels);
     const int k = first_failure.load();
