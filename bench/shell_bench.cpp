@@ -5,13 +5,20 @@
 //    (63 points), in the first iteration of a step and in a later one (material criterion and
 //    damage update running); the best of three rounds.
 // 2. A square plate of about 30,000 equations (clamped edges, uniform pressure as nodal loads),
-//    one static step: time per Newton iteration split into the element computations, the rest
-//    of the assembly and the sparse solve.
+//    one static step: time per Newton iteration split into the element pass, the rest of the
+//    assembly and the sparse solve (the element pass on OMP_NUM_THREADS threads, every core by
+//    default).
+// 3. The element pass alone on a larger plate (argument: cells per side, 60 by default, about
+//    230,000 equations): time per pass on one thread and on every thread (OMP_NUM_THREADS), the
+//    best of five passes each, and the ratio.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <string>
+
+#include <omp.h>
 
 #include "driver/assembly.hpp"
 #include "driver/element_pass.hpp"
@@ -121,19 +128,55 @@ void plate_iteration() {
     std::printf("plate: %ld equations, %d shell elements, exit status %d\n", c.mdl.ndof, c.mdl.nel, status);
     std::printf("  run %.2f s, %d iterations\n", total, n_iter);
     if (n_iter > 0) {
-        std::printf("  per iteration: elements %.3f s, rest of assembly %.3f s, solve %.3f s\n", t_elem / n_iter,
+        std::printf("  per iteration: element pass %.3f s (%d threads), rest of assembly %.3f s, solve %.3f s\n",
+                    t_elem / n_iter, omp_get_max_threads(),
                     (t_total - t_elem) / n_iter, t_solve / n_iter);
     }
 }
 
+void plate_pass(int n) {
+    shelltest::Model md;
+    shelltest::plate_mesh(md, 10.0, 10.0, n, n);
+    md.layers = {shelltest::Layer{0.1, 0.0, 1}};
+    md.nfc = 0;
+    const auto t0 = clk::now();
+    auto r = shelltest::run(md);
+    Ctx& c = *r->c;
+    auto& m = c.mdl;
+    std::printf("plate for the element pass: %ld equations, %d shell elements (set up in %.1f s)\n", m.ndof, m.nel,
+                since(t0));
+    c.drv.ia = 1;
+    c.drv.beta = 0.25;
+    c.drv.gama = 0.5;
+    c.drv.dt = 0.01;
+    std::mt19937 g(1);
+    std::uniform_real_distribution<double> u(-1e-4, 1e-4);
+    for (long i = 1; i <= m.ndof; ++i) m.qcur(i) += u(g);
+    const int all = omp_get_max_threads();
+    double best[2] = {1e30, 1e30};
+    for (int k = 0; k < 2; ++k) {
+        omp_set_num_threads(k == 0 ? 1 : all);
+        driver::element_pass(c);  // work areas and first touch
+        for (int rep = 0; rep < 5; ++rep) {
+            const auto t1 = clk::now();
+            driver::element_pass(c);
+            best[k] = std::min(best[k], since(t1));
+        }
+    }
+    omp_set_num_threads(all);
+    std::printf("  element pass: 1 thread %.3f s, %d threads %.3f s, ratio %.3f\n", best[0], all, best[1],
+                best[1] / best[0]);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     std::printf("shell elements per second (force + tangent, one core)\n");
     for (int layers : {1, 3})
         for (int ia : {0, 3})
             std::printf("  %d layer(s), ng3 = 3 (%d points), iteration %d: %.0f elements/s\n", layers, 21 * layers, ia,
                         element_rate(layers, ia));
     plate_iteration();
+    plate_pass(argc > 1 ? std::stoi(argv[1]) : 60);
     return 0;
 }

@@ -97,13 +97,19 @@ void element_pass(Ctx& c) {
     // The worker threads take the calling thread's floating-point modes (denormals flushed).
     const unsigned int csr = _mm_getcsr();
 #endif
+    // The pass needs one active level of parallel regions. The sparse solver turns them off for
+    // the process (the factorisation library's own regions then run inline), so the pass turns
+    // one level on for its region and puts the setting back after it.
+    const int levels = omp_get_max_active_levels();
+    if (threads > 1 && levels < 1) omp_set_max_active_levels(1);
 #pragma omp parallel num_threads(threads)
     {
 #if defined(__SSE__)
         _mm_setcsr(csr);
 #endif
         const std::size_t t = static_cast<std::size_t>(omp_get_thread_num());
-#pragma omp for schedule(dynamic, 1)
+        Ctx::work_index = omp_get_thread_num();
+#pragma omp for schedule(dynamic, 4)
         for (int k = 1; k <= total; ++k) {
             if (k > first_failure.load(std::memory_order_relaxed)) continue;
             try {
@@ -121,7 +127,9 @@ void element_pass(Ctx& c) {
                 }
             }
         }
+        Ctx::work_index = 0;
     }
+    if (threads > 1 && levels < 1) omp_set_max_active_levels(levels);
     const int k = first_failure.load();
     if (k != INT_MAX)
         for (std::size_t t = 0; t < error.size(); ++t)

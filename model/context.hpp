@@ -33,7 +33,10 @@ struct Ctx {
     // the one every routine uses outside a parallel region; the element pass adds the others as
     // copies of it). A deque, so that a reference to an area stays valid when areas are added.
     std::deque<PointWork> work = std::deque<PointWork>(1);
+    // Index of the calling thread's work area: its thread number inside the element pass (set
+    // there), 0 everywhere else. A thread-local copy of the number, read without a library call.
+    static inline thread_local int work_index = 0;
     // The calling thread's work area.
-    PointWork& pw() { return work[static_cast<std::size_t>(omp_get_thread_num())]; }
-    const PointWork& pw() const { return work[static_cast<std::size_t>(omp_get_thread_num())]; }
+    PointWork& pw() { return work[static_cast<std::size_t>(work_index)]; }
+    const PointWork& pw() const { return work[static_cast<std::size_t>(work_index)]; }
 };
