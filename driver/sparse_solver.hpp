@@ -14,6 +14,10 @@
 // Each path analyses the pattern once (MUMPS only when it is first needed) and keeps its
 // analysis while the pattern is unchanged. Both orderings are the same from run to run (nested
 // dissection or minimum degree for Cholesky, PORD for MUMPS).
+// The Cholesky factorisation runs CHOLMOD's OpenMP regions inline on the calling thread
+// (SerialRegions, below), whatever the program's thread settings, which it leaves as they were;
+// CHOLMOD's memory and the indefinite path's workspace sit on transparent huge pages
+// (common/huge_pages.hpp). Neither changes a value.
 //
 // Equations without entries: an equation that appears in no entry, or whose entries all hold
 // exactly 0 in the values factorised (a restrained equation, a position never stored), has no
