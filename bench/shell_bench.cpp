@@ -4,10 +4,10 @@
 //    in a deformed state): one layer with 3 thickness points (21 points) and three layers
 //    (63 points), in the first iteration of a step and in a later one (material criterion and
 //    damage update running); the best of three rounds.
-// 2. A square plate of about 30,000 equations (clamped edges, uniform pressure as nodal loads),
-//    one static step: time per Newton iteration split into the element pass, the rest of the
-//    assembly and the sparse solve (the element pass on OMP_NUM_THREADS threads, every core by
-//    default).
+// 2. A square plate of about 30,000 equations (bench/plate_run.hpp: clamped edges, uniform
+//    pressure as nodal loads), one static step: time per Newton iteration split into the element
+//    computations, the rest of the assembly and the sparse solve (newton_bench does larger plates
+//    on several threads).
 // 3. The element pass alone on a larger plate (argument: cells per side, 60 by default, about
 //    230,000 equations): time per pass on one thread and on every thread (OMP_NUM_THREADS), the
 //    best of five passes each, and the ratio.
@@ -23,6 +23,7 @@
 #include "driver/assembly.hpp"
 #include "driver/element_pass.hpp"
 #include "elements/shell/shell_kernels.hpp"
+#include "bench/plate_run.hpp"
 #include "elements/shell/tests/shell_model.hpp"
 
 namespace {
@@ -71,67 +72,21 @@ double element_rate(int layers, int ia) {
     return best;
 }
 
-// Timers around the element pass, the rest of the assembly and the solve of the plate run.
-double t_elem = 0, t_solve = 0, t_total = 0;
-int n_iter = 0;
-void (*real_solve)(Ctx&) = nullptr;
-void timed_solve(Ctx& c) {
-    const auto t0 = clk::now();
-    real_solve(c);
-    t_solve += since(t0);
-}
-void timed_assemble(Ctx& c) {
-    const auto t0 = clk::now();
-    driver::element_pass(c);
-    t_elem += since(t0);
-    driver::assemble_rows(c);
-    t_total += since(t0);
-    ++n_iter;
-}
-
 void plate_iteration() {
-    const int n = 21;  // cells per side: (3n + 1)^2 nodes of 7 parameters
-    shelltest::Model md;
-    shelltest::plate_mesh(md, 10.0, 10.0, n, n);
-    md.layers = {shelltest::Layer{0.1, 0.0, 1}};
-    md.itmax = 6;
-    md.tol = 1e-14;
-    shelltest::Stage s;
-    const int g = 3 * n + 1;
-    for (int j = 0; j < g; ++j)
-        for (int i = 0; i < g; ++i) {
-            const int node = j * g + i + 1;
-            if (i == 0 || j == 0 || i == g - 1 || j == g - 1)
-                s.fix[node] = {1, 1, 1, 0, 1, 1, 1};
-            else
-                s.load[node] = {0, 0, -2000.0, 0, 0, 0, 0};
-        }
-    md.stages = {s};
-    // The model is read and set up with no stage; then the stage runs with timers around the
-    // element routine, the assembly and the solve.
-    md.nfc = 0;
-    auto r = shelltest::run(md);
-    Ctx& c = *r->c;
-    c.mdl.nfc = 1;
-    real_solve = c.drv.rt.solve;
-    c.drv.rt.solve = timed_solve;
-    c.drv.rt.assemble = timed_assemble;
-    const auto t0 = clk::now();
-    int status = 0;
-    try {
-        driver::run_stages(c);
-    } catch (const std::exception& e) {
-        std::printf("stopped: %s\n", e.what());
-        status = 1;
-    }
-    const double total = since(t0);
-    std::printf("plate: %ld equations, %d shell elements, exit status %d\n", c.mdl.ndof, c.mdl.nel, status);
-    std::printf("  run %.2f s, %d iterations\n", total, n_iter);
-    if (n_iter > 0) {
-        std::printf("  per iteration: element pass %.3f s (%d threads), rest of assembly %.3f s, solve %.3f s\n",
-                    t_elem / n_iter, omp_get_max_threads(),
-                    (t_total - t_elem) / n_iter, t_solve / n_iter);
-    }
+    // 21 cells per side: (3 * 21 + 1)^2 nodes of 7 parameters; 2000 N per inner node.
+    const auto p = benchplate::run_plate(benchplate::clamped_plate(21, 2000.0, 6));
+    const Ctx& c = *p->run->c;
+    const auto& t = p->times;
+    std::printf("plate: %ld equations, %d shell elements, exit status %d\n", c.mdl.ndof, c.mdl.nel, p->status);
+    std::printf("  run %.2f s, %zu iterations\n", p->seconds, t.size());
+    if (t.size() == 0) return;
+    auto mean = [&](const std::vector<double>& v) {
+        double s = 0;
+        for (double x : v) s += x;
+        return s / static_cast<double>(v.size());
+    };
+    std::printf("  per iteration: elements %.3f s, rest of assembly %.3f s, solve %.3f s (factorisation %.3f s)\n",
+                mean(t.elements), mean(t.assembly), mean(t.factorisation) + mean(t.solve), mean(t.factorisation));
 }
 
 void plate_pass(int n) {

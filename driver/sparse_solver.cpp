@@ -4,13 +4,52 @@
 #include <dlfcn.h>
 #include <dmumps_c.h>
 
+#include <omp.h>
+
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "common/fatal.hpp"
+#include "common/huge_pages.hpp"
+
+// ---------------------------------------------------------------------------------------------
+// OpenMP regions run inline on the calling thread.
+//
+// GCC compiles every "#pragma omp parallel" into a call of GOMP_parallel(fn, data, ...), which
+// sets up a team of threads (of one thread when nesting or the settings allow no more) and runs
+// fn(data) on each. CHOLMOD's supernodal factorisation opens such regions several times per
+// supernode and per update of a supernode by a descendant (clearing, mapping, scattering), with
+// four threads; on cores shared with other work four threads wait on one another at every region,
+// and even a team of one costs the set-up, 10 to 25 % of the factorisation. The definition below
+// takes the place of the OpenMP runtime's (the program's own definition binds first for every
+// library it loads): on a thread that has asked for it (SerialRegions) and is in no region of its
+// own, fn(data) is called directly, which is exactly a team of one: each region's loop reads its
+// share from omp_get_num_threads() = 1 and omp_get_thread_num() = 0 and does all of it, and a
+// barrier outside a team does nothing. Every other call goes to the runtime's own function
+// unchanged. The regions of the factorisation split work without sums across threads, so the
+// factors are the same bits however many threads run them.
+namespace {
+thread_local bool g_regions_inline = false;
+using ParallelEntry = void (*)(void (*)(void*), void*, unsigned, unsigned);
+ParallelEntry runtime_parallel() {
+    static const ParallelEntry next = reinterpret_cast<ParallelEntry>(dlsym(RTLD_NEXT, "GOMP_parallel"));
+    return next;
+}
+}  // namespace
+
+extern "C" void GOMP_parallel(void (*fn)(void*), void* data, unsigned num_threads, unsigned flags) {
+    const ParallelEntry next = runtime_parallel();
+    if (!next || (g_regions_inline && omp_get_level() == 0)) {
+        fn(data);
+        return;
+    }
+    next(fn, data, num_threads, flags);
+}
 
 namespace driver {
 
@@ -55,14 +94,56 @@ std::string cholmod_failure_text(const char* phase, int status) {
            std::to_string(status) + ")";
 }
 
+// Adds the wall-clock time of its lifetime to a counter.
+class AddTime {
+public:
+    explicit AddTime(double& sum) : sum_(sum), t0_(std::chrono::steady_clock::now()) {}
+    ~AddTime() { sum_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0_).count(); }
+    AddTime(const AddTime&) = delete;
+    AddTime& operator=(const AddTime&) = delete;
+
+private:
+    double& sum_;
+    std::chrono::steady_clock::time_point t0_;
+};
+
+// CHOLMOD's memory (the factors, the matrix and the work arrays of every factorisation) on huge
+// pages: its allocation functions are the SuiteSparse-wide hooks, set once before the first CHOLMOD
+// call of the process.
+void use_huge_pages_for_cholmod() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        SuiteSparse_config.malloc_func = fort::huge_malloc;
+        SuiteSparse_config.calloc_func = fort::huge_calloc;
+        SuiteSparse_config.realloc_func = fort::huge_realloc;
+        SuiteSparse_config.free_func = fort::huge_free;
+    });
+}
+
 }  // namespace
+
+SerialRegions::SerialRegions()
+    : levels_(omp_get_max_active_levels()), inline_before_(g_regions_inline) {
+    // Also no active level: a region the inline path does not reach (another runtime entry)
+    // still gets a team of one.
+    omp_set_max_active_levels(0);
+    g_regions_inline = true;
+}
+
+SerialRegions::~SerialRegions() {
+    g_regions_inline = inline_before_;
+    omp_set_max_active_levels(levels_);
+}
 
 struct SparseSolver::Mumps {
     DMUMPS_STRUC_C id;
     bool started = false;
     // Real workspace handed to MUMPS and kept between factorisations (it also holds the factors
-    // until the next factorisation), and its length in reals.
-    std::unique_ptr<double[]> ws;
+    // until the next factorisation), and its length in reals; on huge pages.
+    struct HugeFree {
+        void operator()(double* p) const { fort::huge_free(p); }
+    };
+    std::unique_ptr<double, HugeFree> ws;
     long ws_len = 0;
     int analysis_relax = 0;  // workspace relaxation (percent) the last analysis estimated with
     Mumps() { std::memset(&id, 0, sizeof(id)); }
@@ -81,12 +162,7 @@ struct SparseSolver::Cholmod {
 
     void start() {
         if (started) return;
-        // The supernodal factorisation opens OpenMP parallel regions of its own (four threads);
-        // the program is single-threaded and shares its machine, so every OpenMP region of the
-        // process runs on the calling thread alone.
-        using SetLevels = void (*)(int);
-        if (auto set_levels = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels")))
-            set_levels(0);
+        use_huge_pages_for_cholmod();
         cholmod_l_start(&cm);
         started = true;
         cm.print = 0;  // silent
@@ -219,7 +295,10 @@ void SparseSolver::mumps_size_workspace() {
     if (mu_->ws_len < need) {
         mu_->ws.reset();
         mu_->ws_len = 0;
-        mu_->ws.reset(new double[need]);
+        mu_->ws.reset(static_cast<double*>(fort::huge_malloc(sizeof(double) * static_cast<std::size_t>(need))));
+        if (!mu_->ws)
+            throw fort::FatalStop("sparse solver: out of memory for the workspace of the factorisation (" +
+                                  std::to_string(need / 131072) + " MB)");
         mu_->ws_len = need;
     }
     id.wk_user = mu_->ws.get();
@@ -361,7 +440,10 @@ bool SparseSolver::cholmod_factorise(const double* a) {
     const int* slot = c.slot.data();
     for (long k = 0; k < nz_; ++k) ax[slot[k]] += a[k];
     for (int i = 0; i < n_; ++i) ax[slot[nz_ + i]] += diag_[i];
-    cholmod_l_factorize(c.A, c.L, &c.cm);
+    {
+        const SerialRegions serial;  // CHOLMOD's parallel regions inline, on this thread
+        cholmod_l_factorize(c.A, c.L, &c.cm);
+    }
     if (c.cm.status == CHOLMOD_NOT_POSDEF) return false;
     if (c.cm.status < CHOLMOD_OK) throw fort::FatalStop(cholmod_failure_text("factorisation", c.cm.status));
     return pivots_sound();
@@ -404,6 +486,7 @@ void SparseSolver::release_cholesky_values() {
 // ---------------------------------------------------------------------------------------------
 
 void SparseSolver::analyse(int n, long nz, const int* irn, const int* icn) {
+    const AddTime timer(sec_analyse_);
     analysed_ = false;
     factorised_ = false;
     mumps_analysed_ = false;
@@ -441,6 +524,7 @@ bool SparseSolver::same_pattern(int n, long nz, const int* irn, const int* icn) 
 }
 
 void SparseSolver::factorise(const double* a) {
+    const AddTime timer(sec_factorise_);
     if (!analysed_) throw fort::FatalStop("sparse solver: factorisation without analysis");
     if (n_ <= 0) {
         factorised_ = true;
@@ -485,6 +569,7 @@ void SparseSolver::factorise(const double* a) {
 }
 
 void SparseSolver::solve(double* rhs) {
+    const AddTime timer(sec_solve_);
     if (!factorised_) throw fort::FatalStop("sparse solver: solve without factorisation");
     if (n_ <= 0) return;
     for (int i : empty_) rhs[i] = 0.0;

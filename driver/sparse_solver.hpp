@@ -14,6 +14,10 @@
 // Each path analyses the pattern once (MUMPS only when it is first needed) and keeps its
 // analysis while the pattern is unchanged. Both orderings are the same from run to run (nested
 // dissection or minimum degree for Cholesky, PORD for MUMPS).
+// The Cholesky factorisation runs CHOLMOD's OpenMP regions inline on the calling thread
+// (SerialRegions, below), whatever the program's thread settings, which it leaves as they were;
+// CHOLMOD's memory and the indefinite path's workspace sit on transparent huge pages
+// (common/huge_pages.hpp). Neither changes a value.
 //
 // Equations without entries: an equation that appears in no entry, or whose entries all hold
 // exactly 0 in the values factorised (a restrained equation, a position never stored), has no
@@ -27,6 +31,24 @@
 struct cholmod_sparse_struct;
 
 namespace driver {
+
+// While one exists, every OpenMP parallel region that the constructing thread opens outside a
+// region of its own runs on that thread alone, inline, without setting up a team; and no region
+// of the process gets more than one thread (the maximum of active levels is 0). The destructor
+// restores both settings as they were. The sparse solver holds one around the supernodal
+// factorisation, whose many small regions cost more to set up than they save; the program's own
+// parallel passes run before and after it with their settings untouched.
+class SerialRegions {
+public:
+    SerialRegions();
+    ~SerialRegions();
+    SerialRegions(const SerialRegions&) = delete;
+    SerialRegions& operator=(const SerialRegions&) = delete;
+
+private:
+    int levels_;
+    bool inline_before_;
+};
 
 class SparseSolver {
 public:
@@ -95,6 +117,10 @@ public:
     long workspace_entries() const;    // reals of the workspace kept by the indefinite path
     int order() const { return n_; }
     long entries() const { return nz_; }
+    // Wall-clock seconds spent so far in analyse, factorise and solve (figures for benchmarks).
+    double seconds_analysing() const { return sec_analyse_; }
+    double seconds_factorising() const { return sec_factorise_; }
+    double seconds_solving() const { return sec_solve_; }
 
 private:
     struct Mumps;
@@ -126,6 +152,7 @@ private:
     bool cholesky_barred_ = false;  // the step found the matrix not positive definite
     long step_ = 0;
     long count_chol_ = 0, count_indef_ = 0, count_fail_ = 0;
+    double sec_analyse_ = 0, sec_factorise_ = 0, sec_solve_ = 0;
     int n_ = 0;
     long nz_ = 0;
     // The caller's positions followed by one diagonal position per equation, whose value diag_

@@ -321,8 +321,8 @@ CaseResult column(const Env& env) {
 // Lee's frame.
 CaseResult lee_frame(const Env& env) {
     CaseResult r = header("lee-frame", "Lee's frame: load against vertical displacement of the load point",
-                          "Lee, Manuel and Rossow, J. Eng. Mech. Div. ASCE 94 (1968); shear-rigid elastica values "
-                          "P = 9,635 at v = 10, 15,953 at v = 30, 18,393 at v = 45 (as given with the issue)",
+                          "Lee, Manuel and Rossow, J. Eng. Mech. Div. ASCE 94 (1968): their elastica computation of the "
+                          "shear-rigid frame, P = 9,635 at v = 10, 15,953 at v = 30, 18,393 at v = 45",
                           "downward displacement v of the load point", "load P");
     const double L = 120, E = 7.2e6;
     Model m;
@@ -474,8 +474,6 @@ CaseResult hemisphere(const Env& env) {
 Analysis analyse_to_limit(const Env& env, int nnos, double tol, CaseResult& r, std::string& stopped) {
     try {
         return analyse(env, nnos, tol, r);
-    } catch (const MissingRoutines&) {
-        throw;
     } catch (const std::runtime_error& e) {
         std::ifstream f(env.out / "console.txt");
         std::stringstream ss;

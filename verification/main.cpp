@@ -4,8 +4,8 @@
 //   verify [--quick] [--solver PATH] [--out DIR] [--no-plots] [case ...]
 //
 // --quick runs the CI subset; naming cases runs those alone. The exit status is 0 when every
-// compared value is within its tolerance, 1 otherwise, 2 on a usage error, 77 when nothing failed
-// but cases were skipped because the analysis program lacks their element routines.
+// compared value is within its tolerance, 1 otherwise (a case that could not run, for instance
+// because the analysis program lacks its element routines, fails), 2 on a usage error.
 #include <unistd.h>
 
 #include <cmath>
@@ -51,7 +51,7 @@ Analysis analyse(const Env& env, int nnos, double tol, CaseResult& r) {
         std::string tail;
         for (size_t k = lines.size() > 3 ? lines.size() - 3 : 0; k < lines.size(); ++k) tail += " | " + lines[k];
         if (run.console.find("not available in this build") != std::string::npos)
-            throw MissingRoutines("the analysis program lacks element routines:" + tail);
+            throw std::runtime_error("the analysis program lacks element routines:" + tail);
         throw std::runtime_error("the analysis stopped with status " + std::to_string(run.status) + tail);
     }
     a.progress = read_progress(run.console);
@@ -191,17 +191,12 @@ int main(int argc, char** argv) {
         CaseResult r;
         try {
             r = c.run(env);
-        } catch (const MissingRoutines& e) {
-            r.name = c.name;
-            r.title = c.what;
-            r.error = e.what();
-            r.skipped = true;
         } catch (const std::exception& e) {
             r.name = c.name;
             r.title = c.what;
             r.error = e.what();
         }
-        std::cout << " " << (r.skipped ? "skipped" : r.pass() ? "pass" : "FAIL") << " (" << fmt(r.seconds, 2)
+        std::cout << " " << (r.pass() ? "pass" : "FAIL") << " (" << fmt(r.seconds, 2)
                   << " s)\n";
         results.push_back(r);
     }
@@ -209,13 +204,8 @@ int main(int argc, char** argv) {
     // Table on the console.
     std::printf("\n%-24s %-40s %12s %12s %10s %10s  %s\n", "case", "quantity", "reference", "computed", "error",
                 "tolerance", "result");
-    int failed = 0, skipped = 0;
+    int failed = 0;
     for (const auto& r : results) {
-        if (r.skipped) {
-            std::printf("%-24s %s\n", r.name.c_str(), "skipped: this build of the analysis program lacks its routines");
-            ++skipped;
-            continue;
-        }
         if (!r.error.empty()) {
             std::printf("%-24s %s\n", r.name.c_str(), ("could not run: " + r.error).c_str());
             ++failed;
@@ -236,8 +226,7 @@ int main(int argc, char** argv) {
     rep << "| case | quantity | reference | computed | error | tolerance | result |\n|---|---|---|---|---|---|---|\n";
     for (const auto& r : results) {
         if (!r.error.empty()) {
-            rep << "| " << r.name << " | " << (r.skipped ? "skipped (routines missing)" : "could not run")
-                << " | | | | | " << (r.skipped ? "skipped" : "FAIL") << " |\n";
+            rep << "| " << r.name << " | could not run | | | | | FAIL |\n";
             continue;
         }
         for (const auto& c : r.checks)
@@ -259,9 +248,7 @@ int main(int argc, char** argv) {
         if (!png.empty()) rep << "\n![" << r.title << "](" << png << ")\n";
     }
     rep.close();
-    std::printf("\n%zu cases, %d failed, %d skipped; report: %s\n", results.size(), failed, skipped,
-                (out / "report.md").c_str());
+    std::printf("\n%zu cases, %d failed; report: %s\n", results.size(), failed, (out / "report.md").c_str());
     if (!draw && plots) std::printf("(gnuplot not found: plots not drawn; scripts are in each case folder)\n");
-    // 77: nothing failed but some cases could not run in this build (a skip for CTest).
-    return failed ? 1 : skipped ? 77 : 0;
+    return failed ? 1 : 0;
 }

@@ -43,13 +43,7 @@ struct CaseResult {
     double seconds = 0;              // analysis run time
     int steps = 0, unconverged = 0;  // steps run, steps that ended at the iteration limit
     std::string error;               // set when the case could not be run or read
-    bool skipped = false;            // the program lacks routines the case needs
     bool pass() const;
-};
-
-// Thrown when the analysis program stops because this build lacks routines the case needs.
-struct MissingRoutines : std::runtime_error {
-    using std::runtime_error::runtime_error;
 };
 
 struct Env {

@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <vector>
 
 #include "common/fatal.hpp"
 #include "driver/ressis.hpp"
@@ -350,4 +356,100 @@ TEST(SparseSolverLayer, NoEntriesAtAll) {
     std::vector<double> x = {1, 2, 3};
     s.solve(x.data());
     expect_near_vec(x, {0, 0, 0}, 0.0);
+}
+
+// The supernodal factorisation runs its OpenMP regions inline (SerialRegions): on a grid matrix
+// large enough for the regions to open (columns of more than 128 rows, supernodes of more than 1024
+// entries), the Cholesky solution must still be the true one. The 9-point stencil of a 70 x 70
+// grid of 3 unknowns per point, diagonally dominant, and a solution chosen first; the indefinite
+// path, which has no OpenMP regions, solves it too, and both must agree with the chosen solution.
+TEST(SparseSolverLayer, LargeGridSolvedByBothPathsWithInlineRegions) {
+    const int g = 70, dof = 3, n = g * g * dof;
+    Triplets t;
+    auto id = [&](int i, int j, int a) { return (j * g + i) * dof + a + 1; };
+    for (int j = 0; j < g; ++j)
+        for (int i = 0; i < g; ++i)
+            for (int a = 0; a < dof; ++a)
+                for (int dj = 0; dj <= 1; ++dj)
+                    for (int di = -1; di <= 1; ++di)
+                        for (int b = 0; b < dof; ++b) {
+                            if (dj == 0 && (di < 0 || (di == 0 && b < a))) continue;  // upper triangle
+                            const int i2 = i + di, j2 = j + dj;
+                            if (i2 < 0 || i2 >= g || j2 >= g) continue;
+                            const bool diag = di == 0 && dj == 0 && a == b;
+                            t.irn.push_back(id(i, j, a));
+                            t.icn.push_back(id(i2, j2, b));
+                            t.a.push_back(diag ? 40.0 + a : -1.0 / (1 + a + b));
+                        }
+    std::vector<double> xt(n), b(n, 0.0);
+    for (int k = 0; k < n; ++k) xt[k] = std::sin(0.01 * k) + 0.1 * (k % 7);
+    for (std::size_t k = 0; k < t.a.size(); ++k) {
+        const int i = t.irn[k] - 1, j = t.icn[k] - 1;
+        b[i] += t.a[k] * xt[j];
+        if (i != j) b[j] += t.a[k] * xt[i];
+    }
+    SparseSolver chol, indef;
+    chol.set_mode(Mode::cholesky_only);
+    indef.set_mode(Mode::indefinite_only);
+    const auto xc = solve_with(chol, t, b), xi = solve_with(indef, t, b);
+    EXPECT_EQ(chol.last_path(), Path::cholesky);
+    expect_near_vec(xc, xt, 1e-11);
+    expect_near_vec(xi, xt, 1e-11);
+    // A second factorisation of the same values reuses the factor's memory and gives the same bits.
+    EXPECT_EQ(solve_with(chol, t, b), xc);
+}
+
+// Inside a SerialRegions scope a parallel region asking for four threads runs on the calling
+// thread alone and inline (no team is set up: the nesting level stays 0, where a team of one would
+// be level 1), its static loop covering every index once; afterwards the settings are as before
+// and a region gets its threads again. Scopes nest.
+TEST(SerialRegions, RegionsRunOnTheCallingThreadAndSettingsComeBack) {
+    const int levels = omp_get_max_active_levels();
+    omp_set_max_active_levels(3);
+    const auto caller = std::this_thread::get_id();
+    int level = -1;
+    auto run_region = [&](int& team, bool& other_thread, std::vector<int>& hits) {
+        team = 0;
+        other_thread = false;
+        std::fill(hits.begin(), hits.end(), 0);
+#pragma omp parallel num_threads(4)
+        {
+#pragma omp single
+            {
+                team = omp_get_num_threads();
+                level = omp_get_level();
+            }
+            if (std::this_thread::get_id() != caller) {
+#pragma omp atomic write
+                other_thread = true;
+            }
+#pragma omp for schedule(static)
+            for (int k = 0; k < static_cast<int>(hits.size()); ++k) hits[k] += 1;
+        }
+    };
+    int team = 0;
+    bool other = false;
+    std::vector<int> hits(1000);
+    {
+        const driver::SerialRegions outer;
+        EXPECT_EQ(omp_get_max_active_levels(), 0);
+        {
+            const driver::SerialRegions inner;
+            run_region(team, other, hits);
+            EXPECT_EQ(team, 1);
+            EXPECT_EQ(level, 0);
+            EXPECT_FALSE(other);
+            EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), 1000);
+        }
+        run_region(team, other, hits);  // still inside the outer scope
+        EXPECT_EQ(team, 1);
+        EXPECT_FALSE(other);
+        EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), 1000);
+    }
+    EXPECT_EQ(omp_get_max_active_levels(), 3);
+    run_region(team, other, hits);
+    EXPECT_EQ(team, std::min(4, omp_get_thread_limit()));
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), 1000);
+    omp_set_max_active_levels(levels);
 }

@@ -159,9 +159,9 @@ void basep(Ctx& c) {
     b0(8, 8) = 1.0;
     for (int j = 12; j <= nd; ++j) b0(j, j) = 1.0;
     // 5. node parameters in the local basis, the whole product base0^T x
-    auto& w = c.frm;
-    c.pw().wkf2.fill(0.0);
-    c.pw().wkf1.fill(0.0);
+    auto& w = c.pw();
+    w.wkf2.fill(0.0);
+    w.wkf1.fill(0.0);
     for (int k = 1; k <= notp; ++k)
         for (int j = 1; j <= nd; ++j) {
             double s2 = 0.0, s1 = 0.0;
@@ -169,8 +169,8 @@ void basep(Ctx& c) {
                 s2 += b0(i, j) * m.xp(e, i, k);
                 s1 += b0(i, j) * m.xpc(e, i, k);
             }
-            c.pw().wkf2(j, k) = s2;
-            c.pw().wkf1(j, k) = s1;
+            w.wkf2(j, k) = s2;
+            w.wkf1(j, k) = s1;
         }
 }
 
@@ -192,16 +192,16 @@ void basep2(Ctx& c) {
     //    21, 31, 32
     static constexpr int kPair[9][2] = {{1, 1}, {2, 2}, {3, 3}, {1, 2}, {1, 3}, {2, 3}, {2, 1}, {3, 1}, {3, 2}};
     const auto& R = c.pw().base3;
-    auto& w = c.frm;
+    auto& w = c.pw();
     for (int p = 1; p <= 9; ++p)
         for (int q = 1; q <= 9; ++q) {
             const int kp = kPair[p - 1][0], lp = kPair[p - 1][1];
             const int iq = kPair[q - 1][0], jq = kPair[q - 1][1];
-            c.pw().rot9l(p, q) = R(iq, kp) * R(jq, lp);
-            c.pw().rot9g(p, q) = R(kp, iq) * R(lp, jq);
+            w.rot9l(p, q) = R(iq, kp) * R(jq, lp);
+            w.rot9g(p, q) = R(kp, iq) * R(lp, jq);
         }
     // the material laws' rotation routines read the global-to-local table as trot
-    c.pw().trot = c.pw().rot9l;
+    w.trot = w.rot9l;
 }
 
 void possec0(Ctx& c) {

@@ -81,15 +81,15 @@ struct ShellRule {
 };
 
 ShellRule shell_rule(const Ctx& c, double c11, double c22, double c33, double c12, double c13, double c23) {
-    const auto& k = c.sel;
+    auto& w = c.pw();
     ShellRule s;
     s.e11 = 0.5 * c11;
     s.e22 = 0.5 * c22;
     s.e12 = 0.5 * c12;
-    s.e13 = 0.5 * c.pw().zlay(1) * c13;
-    s.e23 = 0.5 * c.pw().zlay(2) * c23;
-    s.coupling = c.pw().kap1 * s.e11 + c.pw().kap2 * s.e22;
-    s.e33 = 0.25 * (c.pw().zlay(3) + c.pw().zlay(4)) * c33 - s.coupling / c.pw().spt1(2);
+    s.e13 = 0.5 * w.zlay(1) * c13;
+    s.e23 = 0.5 * w.zlay(2) * c23;
+    s.coupling = w.kap1 * s.e11 + w.kap2 * s.e22;
+    s.e33 = 0.25 * (w.zlay(3) + w.zlay(4)) * c33 - s.coupling / w.spt1(2);
     return s;
 }
 
@@ -143,15 +143,15 @@ void nine_of(const ShellElementState& s, int a, int k, double* u) {
 // ---------------------------------------------------------------- point geometry
 
 void invjac0(Ctx& c) {
-    auto& m = c.mdl;
-    const auto& a = c.pw().jac3;
+    auto& w = c.pw();
+    const auto& a = w.jac3;
     // Entry (i, j) of the inverse is the cofactor of A0 at (j, i) over the determinant; with the
     // rows and columns taken cyclically the cofactor needs no sign.
     auto nx = [](int i) { return i % 3 + 1; };
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) {
             const int r1 = nx(j), r2 = nx(r1), c1 = nx(i), c2 = nx(c1);
-            c.pw().jac3inv(i, j) = (a(r1, c1) * a(r2, c2) - a(r1, c2) * a(r2, c1)) / c.pw().detj0;
+            w.jac3inv(i, j) = (a(r1, c1) * a(r2, c2) - a(r1, c2) * a(r2, c1)) / w.detj0;
         }
 }
 
@@ -159,30 +159,30 @@ void basec(Ctx& c) {
     check_element(c, "basec");
     check_range("basec", "shell material", c.pw().imat, 1, c.scs.nmat);
     auto& m = c.mdl;
-    auto& k = c.sel;
+    auto& w = c.pw();
     double t1[3], t2[3], nv[3], e2[3], e1[3];
     tangents_normal_e2(c, t1, t2, nv, e2);
     model::cross(e2, nv, e1);
     unit(e1);
     store_tang_base3(c, t1, t2, e1, e2, nv);
-    c.pw().base0.fill(0.0);
+    w.base0.fill(0.0);
     for (int r = 1; r <= 3; ++r)
         for (int s = 1; s <= 3; ++s) {
-            c.pw().base0(r, s) = c.pw().base3(r, s);
-            c.pw().base0(r + 4, s + 4) = c.pw().base3(r, s);
+            w.base0(r, s) = w.base3(r, s);
+            w.base0(r + 4, s + 4) = w.base3(r, s);
         }
-    c.pw().base0(4, 4) = 1.0;
-    c.pw().wkc2.fill(0.0);
-    c.pw().wkc1.fill(0.0);
+    w.base0(4, 4) = 1.0;
+    w.wkc2.fill(0.0);
+    w.wkc1.fill(0.0);
     for (int n = 1; n <= 10; ++n)
         for (int r = 1; r <= 7; ++r) {
             double x0 = 0.0, x1 = 0.0;
             for (int s = 1; s <= 7; ++s) {
-                x0 += c.pw().base0(s, r) * m.xcas(c.pw().iel, s, n);
-                x1 += c.pw().base0(s, r) * m.xcasc(c.pw().iel, s, n);
+                x0 += w.base0(s, r) * m.xcas(w.iel, s, n);
+                x1 += w.base0(s, r) * m.xcasc(w.iel, s, n);
             }
-            c.pw().wkc2(r, n) = x0;
-            c.pw().wkc1(r, n) = x1;
+            w.wkc2(r, n) = x0;
+            w.wkc1(r, n) = x1;
         }
 }
 
@@ -258,26 +258,26 @@ void poiscr(Ctx& c) {
 
 void zlayr(Ctx& c) {
     check_layer_point(c, "zlayr");
-    auto& k = c.sel;
-    offset_shear_factors(c, c.pw().zlay(1), c.pw().zlay(2));
-    c.pw().zlay(3) = std::fabs(c.scs.secc8(c.mdl.isec(c.pw().iel), c.pw().itec));
-    c.pw().zlay(4) = c.pw().zlay(3);
+    auto& w = c.pw();
+    offset_shear_factors(c, w.zlay(1), w.zlay(2));
+    w.zlay(3) = std::fabs(c.scs.secc8(c.mdl.isec(w.iel), w.itec));
+    w.zlay(4) = w.zlay(3);
 }
 
 // ---------------------------------------------------------------- strain derivatives
 
 void dadqc(Ctx& c) {
-    auto& m = c.mdl;
+    auto& w = c.pw();
     auto& k = c.sel;
     check_node("dadqc", "node ntk1", k.ntk1);
-    check_range("dadqc", "layer type", c.pw().itec, 1, c.scs.nexc);
+    check_range("dadqc", "layer type", w.itec, 1, c.scs.nexc);
     const int n = k.ntk1;
-    const double h2 = 0.5 * c.scs.espessura(c.pw().itec);
+    const double h2 = 0.5 * c.scs.espessura(w.itec);
     const double z = parts::point_height(c), z2 = z * z;
-    const double N = c.pw().sf(n), Nx = c.pw().dsf(n, 1), Ny = c.pw().dsf(n, 2);
-    const double p = c.pw().wfp1(1), px = c.pw().wfp1(2), pe = c.pw().wfp1(3);
+    const double N = w.sf(n), Nx = w.dsf(n, 1), Ny = w.dsf(n, 2);
+    const double p = w.wfp1(1), px = w.wfp1(2), pe = w.wfp1(3);
     for (int r = 1; r <= 3; ++r) {
-        const double g = c.pw().xpt(r), gx = c.pw().wfp1(3 + r), ge = c.pw().wfp1(7 + r);
+        const double g = w.xpt(r), gx = w.wfp1(3 + r), ge = w.wfp1(7 + r);
         // Position component r: row r = (N,xi, N,eta, 0).
         k.dadq2(r, 1, n, r) = Nx;
         k.dadq2(r, 2, n, r) = Ny;
@@ -294,11 +294,11 @@ void dadqc(Ctx& c) {
 }
 
 void dcdqc(Ctx& c) {
-    auto& m = c.mdl;
+    auto& w = c.pw();
     auto& k = c.sel;
     check_node("dcdqc", "node ntk1", k.ntk1);
     const int n = k.ntk1;
-    times_inverse(c, [&](int r, int l) { return c.pw().jac3c(r, l); }, k.wk9a);
+    times_inverse(c, [&](int r, int l) { return w.jac3c(r, l); }, k.wk9a);
     const auto& F = k.wk9a;
     for (int a = 1; a <= 7; ++a) {
         times_inverse(c, [&](int r, int l) { return k.dadq2(r, l, n, a); }, k.wk9b);
@@ -331,12 +331,12 @@ namespace {
 // wkm33(:, :, a, b) += dFa^T dFb + dFb^T dFa for every a, b = 1..7 of the pair (ntk1, ntk2);
 // with the second derivative of A1 first when tz is set.
 void second_derivatives_of_c(Ctx& c, bool with_tz) {
-    auto& m = c.mdl;
+    auto& w = c.pw();
     auto& k = c.sel;
     const int n1 = k.ntk1, n2 = k.ntk2;
     k.wkm33.fill(0.0);
     fort::FFixed<double, 3, 3> F, d2F;
-    if (with_tz) times_inverse(c, [&](int r, int l) { return c.pw().jac3c(r, l); }, F);
+    if (with_tz) times_inverse(c, [&](int r, int l) { return w.jac3c(r, l); }, F);
     const fort::FFixed<double, 3, 12, 12>* tz[3] = {&k.tz1, &k.tz2, &k.tz3};
     for (int a = 1; a <= 7; ++a)
         for (int b = 1; b <= 7; ++b) {
@@ -376,20 +376,20 @@ void d2cdqf(Ctx& c) {
 }
 
 void tzcas(Ctx& c) {
-    auto& m = c.mdl;
+    auto& w = c.pw();
     auto& k = c.sel;
     check_node("tzcas", "node ntk1", k.ntk1);
     check_node("tzcas", "node ntk2", k.ntk2);
-    check_range("tzcas", "layer type", c.pw().itec, 1, c.scs.nexc);
+    check_range("tzcas", "layer type", w.itec, 1, c.scs.nexc);
     k.tz1.fill(0.0);
     k.tz2.fill(0.0);
     k.tz3.fill(0.0);
     const int n1 = k.ntk1, n2 = k.ntk2;
-    const double h2 = 0.5 * c.scs.espessura(c.pw().itec);
+    const double h2 = 0.5 * c.scs.espessura(w.itec);
     const double z = parts::point_height(c), z2 = z * z;
-    const double N1 = c.pw().sf(n1), N2 = c.pw().sf(n2);
-    const double sx = z2 * (c.pw().dsf(n1, 1) * N2 + c.pw().dsf(n2, 1) * N1);
-    const double se = z2 * (c.pw().dsf(n1, 2) * N2 + c.pw().dsf(n2, 2) * N1);
+    const double N1 = w.sf(n1), N2 = w.sf(n2);
+    const double sx = z2 * (w.dsf(n1, 1) * N2 + w.dsf(n2, 1) * N1);
+    const double se = z2 * (w.dsf(n1, 2) * N2 + w.dsf(n2, 2) * N1);
     const double sz = h2 * 2.0 * z * N1 * N2;
     fort::FFixed<double, 3, 12, 12>* tz[3] = {&k.tz1, &k.tz2, &k.tz3};
     for (int r = 1; r <= 3; ++r) {

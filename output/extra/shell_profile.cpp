@@ -23,19 +23,19 @@ void wperl(Ctx& c) {
 }
 
 void wperlc(Ctx& c) {
-    const auto& m = c.mdl;
-    if (c.pw().itec < 1 || c.pw().itec > c.scs.espessura.extent(1))
-        throw fort::FatalStop("wperlc: layer type " + std::to_string(c.pw().itec) + " is outside 1.." +
+    auto& w = c.pw();
+    if (w.itec < 1 || w.itec > c.scs.espessura.extent(1))
+        throw fort::FatalStop("wperlc: layer type " + std::to_string(w.itec) + " is outside 1.." +
                               std::to_string(c.scs.espessura.extent(1)));
     const double det = shellel::fgrad_determinant(c);
     if (!(std::isfinite(det) && det > 0.0))
-        throw fort::FatalStop("wperlc: shell element " + std::to_string(c.pw().iel) + ", layer " + std::to_string(c.pw().icam) +
-                              ", thickness point " + std::to_string(c.pw().igesp) +
+        throw fort::FatalStop("wperlc: shell element " + std::to_string(w.iel) + ", layer " + std::to_string(w.icam) +
+                              ", thickness point " + std::to_string(w.igesp) +
                               ": the determinant of the deformation gradient is " + std::to_string(det) +
                               "; the Cauchy stress cannot be formed");
     shellel::push_forward(c, det);
-    auto& t = c.pw().tens;
-    const auto& sg = c.pw().sigc;
+    auto& t = w.tens;
+    const auto& sg = w.sigc;
     t(1) = sg(1, 1);
     t(2) = sg(2, 2);
     t(3) = sg(3, 3);

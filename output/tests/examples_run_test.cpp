@@ -97,12 +97,11 @@ TEST(ResultFilesRun, ExamplesWriteTheirViewerFiles) {
         {"frame-spring", {F::frame, F::joints}, {"desnov.txt", "esfport1.txt", "esfport2.txt", "fort.500"},
          {"esforcos1.txt", "esforcos2.txt"}},
     };
-    int ran = 0;
     for (const auto& ex : examples) {
         bool built = true;
         for (auto f : ex.needs) built = built && routines_built(f);
+        EXPECT_TRUE(built) << ex.name << ": the program lacks routines the example needs";
         if (!built) continue;
-        ++ran;
         testfiles::TempDir first("examples_run"), second("examples_run");
         for (const auto* d : {&first, &second}) {
             for (const auto& e : fs::directory_iterator(fs::path(SOURCE_DIR) / "examples" / ex.name))
@@ -119,6 +118,5 @@ TEST(ResultFilesRun, ExamplesWriteTheirViewerFiles) {
         for (const char* f : ex.empty) EXPECT_EQ(testfiles::read_text(first.p / f), "") << ex.name << " " << f;
         EXPECT_EQ(testfiles::read_text(first.p / "saida"), testfiles::read_text(second.p / "saida")) << ex.name;
     }
-    if (ran == 0) GTEST_SKIP() << "no example has its element routines in this build";
 }
 #endif

@@ -22,8 +22,7 @@ if(EXISTS ${CASE_DIR}/status)
 endif()
 if(NOT rc STREQUAL want)
   file(READ ${WORK_DIR}/errors err)
-  # A build without the element routines the case needs stops before the first stage; the test
-  # is then reported as skipped (the message matches the test's skip expression).
+  # A build without the element routines the case needs stops before the first stage: a failure.
   message(FATAL_ERROR "solver ended with status ${rc}, expected ${want}\n${err}")
 endif()
 

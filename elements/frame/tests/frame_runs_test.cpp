@@ -318,7 +318,7 @@ TEST(FrameRuns, CornerResultantsBalanceTheLoad) {
     {
         Ctx probe;
         driver::install_program_routines(probe);
-        if (!probe.drv.rt.joints.ligang) GTEST_SKIP() << "the joint routines are not in this build";
+        ASSERT_NE(probe.drv.rt.joints.ligang, nullptr) << "the joint routines are not installed";
     }
     const double H = 3.0, Lb = 2.0;
     Member s;

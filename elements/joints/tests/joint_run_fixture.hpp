@@ -184,7 +184,8 @@ struct ModelRun {
         sink->push_back(std::move(r));
     }
 
-    // False when this build lacks the frame element routines.
+    // False when the program installs no frame element or joint routines (a lost family: the tests
+    // fail on it).
     static bool frame_built() {
         Ctx t;
         driver::install_program_routines(t);

@@ -39,7 +39,7 @@ double joint_turn(const ModelRun& r, std::size_t step) { return kPi / 2 - r.step
 // M (L + H)/EI + M/k0; tip displacements ux = (M L/EI + M/k0) H + M H^2/(2 EI) and uz = -M L^2/(2 EI)
 // (to first order).
 TEST(JointRuns, CornerSpringUnderCoupleMatchesClosedForm) {
-    if (!ModelRun::frame_built()) GTEST_SKIP() << "the frame element routines are not built";
+    ASSERT_TRUE(ModelRun::frame_built()) << "the frame element or joint routines are not installed";
     const double L = 3.0, H = 3.0, k0 = 2e7, M = 2e4;
     FrameModel fm = l_frame(L, H, k0, elastic(k0));
     Stage s;
@@ -73,7 +73,7 @@ TEST(JointRuns, CornerSpringUnderCoupleMatchesClosedForm) {
 // perpendicular vectors carry a twist, so an end torque T twists the joint by T/(2 k0). The far end
 // is held across the axis, since the joint is a hinge in bending.
 TEST(JointRuns, CollinearMembersTwistByTorqueOverBothSprings) {
-    if (!ModelRun::frame_built()) GTEST_SKIP() << "the frame element routines are not built";
+    ASSERT_TRUE(ModelRun::frame_built()) << "the frame element or joint routines are not installed";
     const double k0 = 1e6, T = 2e3;
     FrameModel fm;
     for (int i = 0; i < 7; ++i) fm.nodes.push_back({i * 1.0, 0.0, 0.0});
@@ -102,7 +102,7 @@ TEST(JointRuns, CollinearMembersTwistByTorqueOverBothSprings) {
 // unloads with the slope k0 and keeps 0.09 - 0.014 = 0.076. The moment is the force on the tip's
 // vector times the cosine of the tip's rotation (the force keeps its direction).
 TEST(JointRuns, CornerLoadedPastBreakpointAndUnloaded) {
-    if (!ModelRun::frame_built()) GTEST_SKIP() << "the frame element routines are not built";
+    ASSERT_TRUE(ModelRun::frame_built()) << "the frame element or joint routines are not installed";
     const double k0 = 1e6;
     FrameModel fm = l_frame(3.0, 3.0, k0, {{0.0, 0.0}, {1e4, 0.01}, {1.5e4, 0.11}});
     Stage up;
@@ -138,7 +138,7 @@ TEST(JointRuns, CornerLoadedPastBreakpointAndUnloaded) {
 // joint turns past a whole revolution and its end-of-step angle stays continuous, equal modulo
 // 2 pi to the angle of the column's vector at the joint.
 TEST(JointRuns, JointTurnedPastOneRevolutionStaysContinuous) {
-    if (!ModelRun::frame_built()) GTEST_SKIP() << "the frame element routines are not built";
+    ASSERT_TRUE(ModelRun::frame_built()) << "the frame element or joint routines are not installed";
     const double w = 2 * kPi;
     FrameModel fm = l_frame(3.0, 1.0, 10.0, elastic(10.0));
     std::vector<double> v4(15, 0.0);
@@ -179,7 +179,7 @@ TEST(JointRuns, JointTurnedPastOneRevolutionStaysContinuous) {
 // turns as its diagram says: M/1e6 up to 1e4, then 0.01 + (M - 1e4)/5e4, and keeps
 // 0.01 + (M2 - 1e4)/5e4 - M2/1e6 after unloading (M2 the moment at the end of stage 2).
 TEST(JointRuns, BundledCornerExampleFollowsItsDiagram) {
-    if (!ModelRun::frame_built()) GTEST_SKIP() << "the frame element routines are not built";
+    ASSERT_TRUE(ModelRun::frame_built()) << "the frame element or joint routines are not installed";
     ModelRun r("frame-spring");
     ASSERT_EQ(r.status, 0);
     ASSERT_EQ(r.steps.size(), 12u);
