@@ -16,6 +16,7 @@
 // the two. The rest of the assembly is the pass's time less that. Factorisation and solve are the
 // sparse solver's own clocks.
 #pragma once
+#include <utility>
 #include <omp.h>
 
 #include <algorithm>
@@ -162,6 +163,11 @@ inline std::unique_ptr<PlateRun> run_plate(const shelltest::Model& model) {
     md.nfc = 0;
     p->run = shelltest::run(md);
     Ctx& c = *p->run->c;
+    // A complete run closes its result files: the stage writes to fresh ones.
+    for (const auto& [unit, name] : {std::pair<int, const char*>{57, "stempcasc.txt"}, {58, "stempportico.txt"},
+                                     {50, "saida"}, {8, "desnov.txt"}, {89, "esforcos1.txt"}, {99, "esforcos2.txt"},
+                                     {64, "esfport1.txt"}, {63, "esfport2.txt"}})
+        c.io.open_out(unit, name);
     c.mdl.nfc = stages;
     install_timers(c, p->times);
     const auto t0 = detail::clk::now();
