@@ -133,13 +133,19 @@ void ligang(Ctx& c, int n, int j) {
     }
 
     angle_derivatives(w.a, w.b, w.ori, w.der);
+    molaep(c, n, j);
+    joint_force(w.spring.mmola, w.spring.kmola, w.der, w.fjun, w.kjun);
+    keep_item(c, n, j);
+}
+
+void molaep(Ctx& c, int n, int j) {
+    auto& pw = c.pw();
+    auto& js = c.jnt;
     SpringHistory h{js.ligst1(n, j), js.ligst2(n, j), js.ligst3(n, j)};
-    w.spring = molaep(spring_law(m, pw.imola), w.detet, h);
+    pw.joint.spring = molaep(spring_law(c.mdl, pw.imola), pw.joint.detet, h);
     js.ligst1(n, j) = h.ligst1;
     js.ligst2(n, j) = h.ligst2;
     js.ligst3(n, j) = h.ligst3;
-    joint_force(w.spring.mmola, w.spring.kmola, w.der, w.fjun, w.kjun);
-    keep_item(c, n, j);
 }
 
 void size_item_blocks(Ctx& c) {

@@ -15,6 +15,11 @@ namespace joints {
 // and keeps fjun and kjun in the item's block (keep_item). When ia = 0 writes nine diagnostic
 // records to saida.
 void ligang(Ctx& c, int n, int j);
+// The spring update of item n, j as a routine of its own (ligang performs it in place of the same
+// steps): reads the work area's spring rotation detet and spring material imola and the item's
+// history ligst1..3; updates the history and leaves kmolap, gmolap, kmolas, mmola and kmola in the
+// work area's joint spring result.
+void molaep(Ctx& c, int n, int j);
 // Adds item j of node n as its block holds it: all six forces into fint, the tangent entries
 // whose row and column equations are both free into the node's row block krow.
 void monlig(Ctx& c, int n, int j);

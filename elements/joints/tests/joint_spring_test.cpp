@@ -64,6 +64,44 @@ TEST(JointSpring, LoadingFollowsDiagramAndUnloadsElastically) {
 // A first segment as steep as the spring is a rigid hinge: the moment is k0 times the rotation,
 // the hardening tracks the moment, nothing is infinite; past the breakpoint the moment follows the
 // second segment.
+// The item form reads the spring material and rotation from the work area and the history of
+// its own item from the joint state: the hand values of the diagram above, with the history of
+// every other item left as it was.
+TEST(JointSpring, ItemFormUpdatesTheItemsHistory) {
+    Ctx c;
+    auto& m = c.mdl;
+    m.nmatmola = 2;
+    m.rigidez.allocate(2);
+    m.ntrechos.allocate(2);
+    for (auto* a : {&m.momento, &m.giro, &m.kseg, &m.kplast}) a->allocate(2, 100);
+    m.rigidez(2) = 1000.0;
+    m.ntrechos(2) = 2;
+    const double mom[3] = {0.0, 10.0, 15.0}, rot[3] = {0.0, 0.02, 0.12};
+    for (int k = 1; k <= 3; ++k) {
+        m.momento(2, k) = mom[k - 1];
+        m.giro(2, k) = rot[k - 1];
+    }
+    m.kseg(2, 1) = 500.0;
+    m.kseg(2, 2) = 50.0;
+    m.kplast(2, 1) = 1000.0;
+    m.kplast(2, 2) = 1000.0 * 50.0 / 950.0;
+    for (auto* a : {&c.jnt.ligst1, &c.jnt.ligst2, &c.jnt.ligst3}) {
+        a->allocate(3, 38);
+        a->fill(0.25);
+    }
+    c.jnt.ligst1(2, 3) = c.jnt.ligst2(2, 3) = c.jnt.ligst3(2, 3) = 0.0;
+    c.pw().imola = 2;
+    c.pw().joint.detet = 0.05;
+    joints::molaep(c, 2, 3);
+    const auto& r = c.pw().joint.spring;
+    EXPECT_EQ(r.npass, 2);
+    EXPECT_NEAR(r.mmola, 11.5, 1e-12);
+    EXPECT_NEAR(r.kmola, 50.0, 1e-12);
+    EXPECT_NEAR(c.jnt.ligst3(2, 3), 0.05 - 11.5 / 1000.0, 1e-14);
+    EXPECT_EQ(c.jnt.ligst3(2, 2), 0.25);
+    EXPECT_EQ(c.jnt.ligst3(1, 3), 0.25);
+}
+
 TEST(JointSpring, RigidFirstSegmentFollowsTheDiagram) {
     Law l(1000.0, {{0.0, 0.0}, {10.0, 0.01}, {15.0, 0.11}});
     joints::SpringHistory h;
