@@ -37,7 +37,7 @@ void cargdnc(Ctx& c) {
     auto& m = c.mdl;
     const double f = time_law_value(c.drv.cdistnc, c.drv.ipasso * c.drv.dt);
     const bool reference = c.drv.ipasso == 1 && c.drv.ia == 0;
-    m.pdistnc.fill(0.0);
+    c.drv.pdistnc.fill(0.0);
     for (int e = 1; e <= m.nel; ++e) {
         double dir[10][3];
         for (int j = 1; j <= 10; ++j) direction(c, reference, m.xcas, m.xcasc, e, 5, j, dir[j - 1], "shell");
@@ -45,7 +45,7 @@ void cargdnc(Ctx& c) {
             const int n = m.inc(e, i);
             for (int j = 1; j <= 10; ++j)
                 for (int cc = 1; cc <= 3; ++cc)
-                    m.pdistnc(m.dof(n, cc)) += dir[j - 1][cc - 1] * m.qnc(e, j) * m.m10(i, j, e) * f;
+                    c.drv.pdistnc(m.dof(n, cc)) += dir[j - 1][cc - 1] * m.qnc(e, j) * m.m10(i, j, e) * f;
         }
     }
 }
@@ -54,7 +54,7 @@ void cargnnc(Ctx& c) {
     auto& m = c.mdl;
     const double f = time_law_value(c.drv.cncons, c.drv.ipasso * c.drv.dt);
     const bool reference = c.drv.ipasso == 1 && c.drv.ia == 0;
-    m.pdistnc.fill(0.0);
+    c.drv.pdistnc.fill(0.0);
     for (int e = 1; e <= m.nelp; ++e) {
         for (int k = 1; k <= m.notp; ++k) {
             const int n = m.incp(e, k);
@@ -64,9 +64,9 @@ void cargnnc(Ctx& c) {
             direction(c, reference, m.xp, m.xpc, e, 5, k, a, "frame");
             direction(c, reference, m.xp, m.xpc, e, 9, k, b, "frame");
             for (int cc = 1; cc <= 3; ++cc)
-                m.pdistnc(m.dof(n, cc)) += m.pncons(m.dof(n, 4 + cc)) * f * a[cc - 1] / p;
+                c.drv.pdistnc(m.dof(n, cc)) += c.drv.pncons(m.dof(n, 4 + cc)) * f * a[cc - 1] / p;
             for (int cc = 1; cc <= 3; ++cc)
-                m.pdistnc(m.dof(n, cc)) += m.pncons(m.dof(n, 8 + cc)) * f * b[cc - 1] / p;
+                c.drv.pdistnc(m.dof(n, cc)) += c.drv.pncons(m.dof(n, 8 + cc)) * f * b[cc - 1] / p;
         }
     }
 }

@@ -86,12 +86,12 @@ void diret0(Ctx& c) {
 
 void diret1(Ctx& c) {
     ModelState& m = c.mdl;
-    element_normals(c, m.qcur, m.xcasc);
+    element_normals(c, c.drv.qcur, m.xcasc);
     medir1(c);
     for (int e = 1; e <= m.nel; ++e)
         for (int j = 1; j <= m.nne; ++j) {
             const int n = m.inc(e, j);
-            for (int r = 5; r <= 7; ++r) m.qcur(m.dof(n, r)) = m.xcasc(e, r, j) - m.xcas(e, r, j);
+            for (int r = 5; r <= 7; ++r) c.drv.qcur(m.dof(n, r)) = m.xcasc(e, r, j) - m.xcas(e, r, j);
         }
 }
 

@@ -1,5 +1,5 @@
 // Model storage of the analysis program: counts and switches, mesh, numbering, tables read from
-// files, the state vectors by equation and the material histories. The current item and point
+// files and the material histories. The current item and point
 // through which the element and point routines pass their inputs and results are in the work
 // area (model/point_work.hpp). Element, joint and output storage lives with those subsystems
 // (elements/, output/).
@@ -120,36 +120,6 @@ struct ModelState {
     // (nmatmola, 100): moment and rotation of diagram point k; slope of segment k; hinge stiffness
     // k0 kseg / (k0 - kseg) of segment k (+infinity for a segment as steep as k0)
     Arr2<double> momento, giro, kseg, kplast;
-
-    // ---- sparse solver sizes and arrays
-    long LA = 0, LIW = 0;              // capacity of the triplet arrays; integer workspace size (kept)
-    Arr1<int> irn, icn;                // (LA): row and column equation of each stored entry (upper triangle)
-    Arr1<int> nodnz, rownz;            // (LA): node and node row that gave each stored entry
-    Arr1<double> a27;                  // (LA): value of each stored entry
-    Arr1<int> iw27;                    // (0): the sparse solver keeps its own workspace
-    Arr1<double> w27;                  // (0)
-    Arr1<int> iw1;                     // (2*ndof): integer work array of the analyse step
-    Arr2<int> ikeep;                   // (ndof, 3): pivot sequence and tree data between the solver steps
-    Arr1<double> rhs27;                // (ndof): right-hand side / solution of the solver
-    Arr2<double> krow;                 // (largest ndofn, ndof): rows of the node being assembled
-
-    // ---- vectors by equation
-    // qcur current parameters; xprev those at the start of the step; dxstep their change over the
-    // step; dx right-hand side in, increment out; vcur velocities; acel, acelnew accelerations and
-    // the corrector's new ones; rn, qn Newmark predictor vectors of the velocity and acceleration
-    // updates; fext external forces of the step; fint assembled internal and inertia forces;
-    // fglob3 cleared by the assembly, work vector of the conjugate-gradient solver
-    Arr1<double> qcur, xprev, dxstep, dx, vcur, acel, acelnew, rn, qn, fext, fint, fglob3;
-    // wsv1..3 conjugate-gradient work; urec prescribed settlements; pnod prescribed nodal loads;
-    // pdist, pdistp shell and frame distributed loads as nodal vectors; pdistnc non-conservative
-    // distributed loads; pncons non-conservative nodal loads
-    Arr1<double> wsv1, wsv2, wsv3, urec, pnod, pdist, pdistp, pdistnc, pncons;
-    // 1: equation prescribed in the current stage (2: neither loaded nor moved); 1: clamped by the impact cube
-    Arr1<int> dof_fixed, dof_contact;
-    // How far the impact clamp of the last iteration moved each equation (clamped minus unclamped
-    // value; zero where it moved nothing): the corrector takes the acceleration of a held equation
-    // at its unclamped position
-    Arr1<double> clamp_move;
 
     // ---- material history per integration point
     // (layer extent: largest layer count maxcam; triangle extent: largest triangle count maxtri;

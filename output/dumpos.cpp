@@ -47,7 +47,7 @@ void dumpos(Ctx& c) {
     DumpLine line(out);
     for (m.i = 1; m.i <= m.nnos; ++m.i) {
         line.begin(m.i);
-        for (w.iel = 1; w.iel <= m.ndofn(m.i); ++w.iel) line.add(m.qcur(m.dof(m.i, w.iel)));
+        for (w.iel = 1; w.iel <= m.ndofn(m.i); ++w.iel) line.add(c.drv.qcur(m.dof(m.i, w.iel)));
         line.end();
     }
     if (m.nelp == 0) return;

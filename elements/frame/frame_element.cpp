@@ -148,13 +148,13 @@ void gathp(Ctx& c) {
         const int s = m.nodpos(n, e);
         for (int a = 1; a <= nd; ++a) {
             const int eq = m.dof(n, m.nodtab(n, s, a));
-            const double q = m.qcur(eq);
+            const double q = c.drv.qcur(eq);
             m.qpor(e, a, k) = q;
             const bool vec = (a >= 5 && a <= 7) || (a >= 9 && a <= 11);
             m.xpc(e, a, k) = vec ? m.xp(e, a, k) + q : q;
             if (a <= 3 || vec) {
-                m.rnpor(e, a, k) = m.rn(eq);
-                m.qnpor(e, a, k) = m.qn(eq);
+                m.rnpor(e, a, k) = c.drv.rn(eq);
+                m.qnpor(e, a, k) = c.drv.qn(eq);
             }
         }
     }

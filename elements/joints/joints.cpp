@@ -176,7 +176,7 @@ void monlig(Ctx& c, int n, int j) {
         const int iv = m.itemel(n, j, side + 1);
         row[r] = m.nodtab(n, slot, 4 * iv + comp);
         eq[r] = m.dof(n, row[r]);
-        free_eq[r] = m.dof_fixed(eq[r]) == 0;
+        free_eq[r] = c.drv.dof_fixed(eq[r]) == 0;
     }
     // Force and tangent column-major, turned into the axes in which the driver holds the node's
     // parameters: side 1's vector is a triple of the node's first element (5-7 or 9-11), which a
@@ -199,13 +199,13 @@ void monlig(Ctx& c, int n, int j) {
                 if (row[0] == first[t]) driver::skew_rotate_block(k, 6, 6, f, 0, rot);
         }
     }
-    for (int r = 0; r < 6; ++r) m.fint(eq[r]) += f[r];
+    for (int r = 0; r < 6; ++r) c.drv.fint(eq[r]) += f[r];
     for (int r = 0; r < 6; ++r) {
         if (!free_eq[r]) continue;
         for (int q = 0; q < 6; ++q) {
             if (!free_eq[q]) continue;
             driver::krow_touch(c, eq[q]);
-            m.krow(row[r], eq[q]) += k[r + 6 * q];
+            c.drv.krow(row[r], eq[q]) += k[r + 6 * q];
         }
     }
 }

@@ -294,11 +294,11 @@ void gathc(Ctx& c) {
         const int n = m.inc(e, k);
         for (int a = 1; a <= 4; ++a) {
             const int q = m.dof(n, a);
-            m.qcas(e, a, k) = m.qcur(q);
+            m.qcas(e, a, k) = c.drv.qcur(q);
             m.xcasc(e, a, k) = m.qcas(e, a, k);
             if (first && a <= 3) {
-                m.rncas(e, a, k) = m.rn(q);
-                m.qncas(e, a, k) = m.qn(q);
+                m.rncas(e, a, k) = c.drv.rn(q);
+                m.qncas(e, a, k) = c.drv.qn(q);
             }
         }
     }
@@ -306,11 +306,11 @@ void gathc(Ctx& c) {
         const int n = m.inc(e, k);
         for (int a = 5; a <= 7; ++a) {
             const int q = m.dof(n, a);
-            m.qcas(e, a, k) = m.qcur(q);
-            m.xcasc(e, a, k) = m.xcas(e, a, k) + m.qcur(q);
+            m.qcas(e, a, k) = c.drv.qcur(q);
+            m.xcasc(e, a, k) = m.xcas(e, a, k) + c.drv.qcur(q);
             if (first) {
-                m.rncas(e, a, k) = m.rn(q);
-                m.qncas(e, a, k) = m.qn(q);
+                m.rncas(e, a, k) = c.drv.rn(q);
+                m.qncas(e, a, k) = c.drv.qn(q);
             }
         }
     }

@@ -46,7 +46,7 @@ void ecinp(Ctx& c) {
     for (int k = 1; k <= m.notp; ++k) {
         const int node = m.incp(e, k);
         const int slot = m.nodpos(node, e);
-        for (int a = 1; a <= nd; ++a) m.velelp(e, a, k) = m.vcur(m.dof(node, m.nodtab(node, slot, a)));
+        for (int a = 1; a <= nd; ++a) m.velelp(e, a, k) = c.drv.vcur(m.dof(node, m.nodtab(node, slot, a)));
     }
     w.fel.fill(0.0);
     w.vel1.fill(0.0);

@@ -48,7 +48,7 @@ void ecinc(Ctx& c) {
     const int e = w.iel, nne = m.nne, n = 7 * nne;
     detail::check_capacity("ecinc", "entries of the element velocity vector", n, w.vel1.extent(1));
     for (int k = 1; k <= nne; ++k)
-        for (int a = 1; a <= 7; ++a) m.velel(e, a, k) = m.vcur(m.dof(m.inc(e, k), a));
+        for (int a = 1; a <= 7; ++a) m.velel(e, a, k) = c.drv.vcur(m.dof(m.inc(e, k), a));
     w.fel.fill(0.0);
     w.vel1.fill(0.0);
     for (int k = 1; k <= nne; ++k)

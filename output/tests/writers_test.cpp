@@ -65,17 +65,17 @@ void computational_mesh(Ctx& c) {
     }
     m.ndof = q;
     m.q0.allocate(q);
-    m.qcur.allocate(q);
+    c.drv.qcur.allocate(q);
     for (int n = 1; n <= 13; ++n) {
         m.q0(m.dof(n, 1)) = n;
         m.q0(m.dof(n, 2)) = -0.5 * n;
     }
-    for (int k = 1; k <= q; ++k) m.qcur(k) = m.q0(k);
-    m.qcur(m.dof(1, 2)) += -2.5e-3;
-    m.qcur(m.dof(1, 3)) = 1.0e-120;
-    m.qcur(m.dof(2, 3)) = std::numeric_limits<double>::infinity();
-    m.qcur(m.dof(10, 12)) = -2.25;
-    m.qcur(m.dof(10, 13)) = 1.0e17;
+    for (int k = 1; k <= q; ++k) c.drv.qcur(k) = m.q0(k);
+    c.drv.qcur(m.dof(1, 2)) += -2.5e-3;
+    c.drv.qcur(m.dof(1, 3)) = 1.0e-120;
+    c.drv.qcur(m.dof(2, 3)) = std::numeric_limits<double>::infinity();
+    c.drv.qcur(m.dof(10, 12)) = -2.25;
+    c.drv.qcur(m.dof(10, 13)) = 1.0e17;
     m.xpc.allocate(1, 13, 4);
     for (int j = 1; j <= 4; ++j) {
         m.xpc(1, 5, j) = j;       // first section vector (j, 0, 0)

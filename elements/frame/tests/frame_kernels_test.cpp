@@ -40,7 +40,7 @@ void load(FrameRun& r, const Member& s) { ASSERT_EQ(r.setup(s), 0) << r.console(
 void perturb(Ctx& c, double size) {
     std::mt19937 g(7);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
-    for (long e = 1; e <= c.mdl.ndof; ++e) c.mdl.qcur(e) = c.mdl.q0(e) + size * u(g);
+    for (long e = 1; e <= c.mdl.ndof; ++e) c.drv.qcur(e) = c.mdl.q0(e) + size * u(g);
 }
 
 // Runs the element (iel = 1) into zeroed kpor and fpor.
@@ -125,7 +125,7 @@ TEST(FrameKernels, ReferenceStateMapping) {
         load(r, s);
         auto& c = *r.c;
         auto& m = c.mdl;
-        for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
+        for (long e = 1; e <= m.ndof; ++e) c.drv.qcur(e) = m.q0(e);
         c.pw().iel = 1;
         frameel::gathp(c);
         for (double s0 : {-0.8, 0.1}) {
@@ -259,7 +259,7 @@ TEST(FrameKernels, TangentIsForceDerivativeWhereExact) {
         load(r, s);
         auto& c = *r.c;
         auto& m = c.mdl;
-        for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
+        for (long e = 1; e <= m.ndof; ++e) c.drv.qcur(e) = m.q0(e);
         const int nd = m.ndofp, N = nd * m.notp;
         auto linear = [](int a) { return a <= 3 || (a >= 5 && a <= 7) || (a >= 9 && a <= 11); };
         if (stressed) {
@@ -267,7 +267,7 @@ TEST(FrameKernels, TangentIsForceDerivativeWhereExact) {
             std::uniform_real_distribution<double> u(-0.05, 0.05);
             for (int n = 1; n <= m.nnos; ++n)
                 for (int a = 1; a <= nd; ++a)
-                    if (linear(a)) m.qcur(m.dof(n, a)) += u(g);
+                    if (linear(a)) c.drv.qcur(m.dof(n, a)) += u(g);
         }
         element(c);
         std::vector<double> K(c.frm.kpor.data(), c.frm.kpor.data() + N * N);
@@ -281,12 +281,12 @@ TEST(FrameKernels, TangentIsForceDerivativeWhereExact) {
                 const int n = m.incp(1, k);
                 const int eq = m.dof(n, m.nodtab(n, m.nodpos(n, 1), b));
                 const double h = 1e-7;
-                m.qcur(eq) += h;
+                c.drv.qcur(eq) += h;
                 element(c);
                 std::vector<double> fp(c.frm.fpor.data(), c.frm.fpor.data() + N);
-                m.qcur(eq) -= 2 * h;
+                c.drv.qcur(eq) -= 2 * h;
                 element(c);
-                m.qcur(eq) += h;
+                c.drv.qcur(eq) += h;
                 const int col = (k - 1) * nd + b - 1;
                 for (int i = 0; i < N; ++i) {
                     if (stressed && !linear(i % nd + 1)) continue;
@@ -330,9 +330,9 @@ TEST(FrameKernels, RigidMotionsGiveNoForce) {
                     a += R[i][j] * g1[j];
                     b += R[i][j] * g2[j];
                 }
-                m.qcur(m.dof(n, i + 1)) = x;
-                m.qcur(m.dof(n, 5 + i)) = a - g1[i];
-                m.qcur(m.dof(n, 9 + i)) = b - g2[i];
+                c.drv.qcur(m.dof(n, i + 1)) = x;
+                c.drv.qcur(m.dof(n, 5 + i)) = a - g1[i];
+                c.drv.qcur(m.dof(n, 9 + i)) = b - g2[i];
             }
         }
         element(c);
@@ -502,8 +502,8 @@ TEST(FrameKernels, PlaneModeReproducesFileShape) {
     const int ip = frameel::ParamIndex{c.fcs.nmodemp}.plane(1);
     for (double amp : {1.0, -1.0}) {
         const Shape& sh = amp > 0 ? plus : minus;
-        for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
-        for (int n = 1; n <= m.nnos; ++n) m.qcur(m.dof(n, ip)) = amp;
+        for (long e = 1; e <= m.ndof; ++e) c.drv.qcur(e) = m.q0(e);
+        for (int n = 1; n <= m.nnos; ++n) c.drv.qcur(m.dof(n, ip)) = amp;
         c.pw().iel = 1;
         frameel::gathp(c);
         frameel::axial_point(c, 0.4);

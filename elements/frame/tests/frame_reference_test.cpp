@@ -57,7 +57,7 @@ void load(FrameRun& r, const Member& s) { ASSERT_EQ(r.setup(s), 0) << r.console(
 void perturb(Ctx& c, double size) {
     std::mt19937 g(13);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
-    for (long e = 1; e <= c.mdl.ndof; ++e) c.mdl.qcur(e) = c.mdl.q0(e) + size * u(g);
+    for (long e = 1; e <= c.mdl.ndof; ++e) c.drv.qcur(e) = c.mdl.q0(e) + size * u(g);
     c.pw().iel = 1;
     frameel::gathp(c);
 }
@@ -188,7 +188,7 @@ TEST(FrameReference, BasisByHandOnStraightMember) {
         load(r, s);
         auto& c = *r.c;
         auto& m = c.mdl;
-        for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
+        for (long e = 1; e <= m.ndof; ++e) c.drv.qcur(e) = m.q0(e);
         c.pw().iel = 1;
         frameel::gathp(c);
         frameel::axial_point(c, 0.2);

@@ -92,9 +92,9 @@ struct JointNode {
                 m.nodtab(1, s, 9 + k) = kNdofp + 6 * (s - 2) + 4 + k;
             }
         m.ndof = kEqOffset + m.ndofn(1);
-        m.dof_fixed.allocate(m.ndof);
-        m.fint.allocate(m.ndof);
-        m.krow.allocate(m.ndofn(1), m.ndof);
+        c->drv.dof_fixed.allocate(m.ndof);
+        c->drv.fint.allocate(m.ndof);
+        c->drv.krow.allocate(m.ndofn(1), m.ndof);
         c->drv.passo = 1;
         c->drv.ia = 0;
     }

@@ -87,7 +87,7 @@ double tangent_error(Ctx& c, const std::vector<int>& rows, const std::vector<int
         }
     double err = 0;
     for (int s : cols) {
-        double& qv = c.mdl.qcur(element_equation(c, s));
+        double& qv = c.drv.qcur(element_equation(c, s));
         const double q0 = qv;
         qv = q0 + h;
         const auto fp = element_force(c);
@@ -255,7 +255,7 @@ TEST(ShellElement, StrainDerivativesMatchCentralDifferences) {
             for (double x : row) bmax = std::max(bmax, std::fabs(x));
         const double hstep = 1e-6;
         for (int col = 1; col <= 70; ++col) {
-            double& qv = m.qcur(element_equation(c, col));
+            double& qv = c.drv.qcur(element_equation(c, col));
             const double q0 = qv;
             double Ep[6], Em[6];
             qv = q0 + hstep;

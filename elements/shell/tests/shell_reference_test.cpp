@@ -421,13 +421,13 @@ TEST(ShellReference, SecondDerivativesOfCMatchCentralDifferences) {
             double D[2][3][3][8];
             for (int sg = 0; sg < 2; ++sg) {
                 const double step = sg == 0 ? h : -h;
-                for (int a = 1; a <= 7; ++a) m.qcur(m.dof(node, a)) += step * dq[a];
+                for (int a = 1; a <= 7; ++a) c.drv.qcur(m.dof(node, a)) += step * dq[a];
                 at_point(c, ig, ic, jg);
                 first_derivatives_of_c(c);
                 for (int i = 1; i <= 3; ++i)
                     for (int j = 1; j <= 3; ++j)
                         for (int a = 1; a <= 7; ++a) D[sg][i - 1][j - 1][a] = k.dcdq(i, j, a, n1);
-                for (int a = 1; a <= 7; ++a) m.qcur(m.dof(node, a)) -= step * dq[a];
+                for (int a = 1; a <= 7; ++a) c.drv.qcur(m.dof(node, a)) -= step * dq[a];
             }
             for (int i = 1; i <= 3; ++i)
                 for (int j = 1; j <= 3; ++j)

@@ -28,7 +28,7 @@ void record(Ctx& c) {
     double my = 0;
     for (int n : track->moment_nodes) {
         const double gx = q(c, n, 5), gz = 1.0 + q(c, n, 7);
-        my += gz * c.mdl.fint(c.mdl.dof(n, 5)) - gx * c.mdl.fint(c.mdl.dof(n, 7));
+        my += gz * c.drv.fint(c.mdl.dof(n, 5)) - gx * c.drv.fint(c.mdl.dof(n, 7));
     }
     track->moments.push_back(my);
 }
@@ -74,7 +74,7 @@ TEST(ShellRun, MembranePatchUnderUniaxialStretch) {
             EXPECT_NEAR(q(c, n, 2), l2 * B * j / 3, 1e-9) << n;
         }
     double reaction = 0;
-    for (int n : column(1, 1, 3)) reaction += c.mdl.fint(c.mdl.dof(n, 1));
+    for (int n : column(1, 1, 3)) reaction += c.drv.fint(c.mdl.dof(n, 1));
     EXPECT_NEAR(reaction, l1 * S11 * B * h, 1e-6 * l1 * S11 * B * h);
     const double sig = l1 * S11 / l2;
     for (int e = 1; e <= 2; ++e)
@@ -251,7 +251,7 @@ TEST(ShellRun, OutputIntervalDoesNotChangeTheAnalysis) {
     ASSERT_EQ(r3->status, 0) << r3->console;
     const auto& m1 = r1->c->mdl;
     const auto& m3 = r3->c->mdl;
-    EXPECT_EQ(m1.qcur.raw(), m3.qcur.raw());
+    EXPECT_EQ(r1->c->drv.qcur.raw(), r3->c->drv.qcur.raw());
     EXPECT_EQ(m1.hisc1.raw(), m3.hisc1.raw());
     EXPECT_EQ(m1.hisc2.raw(), m3.hisc2.raw());
     EXPECT_EQ(m1.dano.raw(), m3.dano.raw());

@@ -196,8 +196,8 @@ TEST(FrameEndSection, PlaneModeMovesTheSectionByTheFileShape) {
     auto& f = c.fcs;
     const int ip = frameel::ParamIndex{f.nmodemp}.plane(1);
     for (double amp : {1.0, -1.0}) {
-        for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
-        for (int n = 1; n <= m.nnos; ++n) m.qcur(m.dof(n, ip)) = amp;
+        for (long e = 1; e <= m.ndof; ++e) c.drv.qcur(e) = m.q0(e);
+        for (int n = 1; n <= m.nnos; ++n) c.drv.qcur(m.dof(n, ip)) = amp;
         extra::sigpgeo(c);
         for (int j = 1; j <= f.nelsec(1); ++j)
             for (int q = 1; q <= 10; ++q) {
@@ -290,7 +290,7 @@ TEST(FrameEndSection, WarpingModesPlaceTheSection) {
                 const auto& p = k == 1 ? first : end;
                 for (int a = 1; a <= nd; ++a) {
                     const bool vec = (a >= 5 && a <= 7) || (a >= 9 && a <= 11);  // stored as increments
-                    m.qcur(m.dof(m.incp(1, k), a)) = vec ? p[a] - m.xp(1, a, k) : p[a];
+                    c.drv.qcur(m.dof(m.incp(1, k), a)) = vec ? p[a] - m.xp(1, a, k) : p[a];
                     if (a >= 12) c.pw().wkf1(a, k) = p[a];
                 }
             }

@@ -19,8 +19,8 @@ namespace {
 void stretch(Ctx& c, double l1, double l2) {
     auto& m = c.mdl;
     for (int n = 1; n <= m.nnos; ++n) {
-        m.qcur(m.dof(n, 1)) = l1 * m.q0(m.dof(n, 1));
-        m.qcur(m.dof(n, 2)) = l2 * m.q0(m.dof(n, 2));
+        c.drv.qcur(m.dof(n, 1)) = l1 * m.q0(m.dof(n, 1));
+        c.drv.qcur(m.dof(n, 2)) = l2 * m.q0(m.dof(n, 2));
     }
 }
 
