@@ -40,7 +40,7 @@ void cargdnc(Ctx& c) {
     c.drv.pdistnc.fill(0.0);
     for (int e = 1; e <= m.nel; ++e) {
         double dir[10][3];
-        for (int j = 1; j <= 10; ++j) direction(c, reference, m.xcas, m.xcasc, e, 5, j, dir[j - 1], "shell");
+        for (int j = 1; j <= 10; ++j) direction(c, reference, m.xcas, c.sel.xcasc, e, 5, j, dir[j - 1], "shell");
         for (int i = 1; i <= 10; ++i) {
             const int n = m.inc(e, i);
             for (int j = 1; j <= 10; ++j)
@@ -61,8 +61,8 @@ void cargnnc(Ctx& c) {
             const int p = m.ncp(n);
             if (m.ndofn(n) < 11 || p == 0) continue;  // no second nodal vector: nothing to follow
             double a[3], b[3];
-            direction(c, reference, m.xp, m.xpc, e, 5, k, a, "frame");
-            direction(c, reference, m.xp, m.xpc, e, 9, k, b, "frame");
+            direction(c, reference, m.xp, c.frm.xpc, e, 5, k, a, "frame");
+            direction(c, reference, m.xp, c.frm.xpc, e, 9, k, b, "frame");
             for (int cc = 1; cc <= 3; ++cc)
                 c.drv.pdistnc(m.dof(n, cc)) += c.drv.pncons(m.dof(n, 4 + cc)) * f * a[cc - 1] / p;
             for (int cc = 1; cc <= 3; ++cc)

@@ -142,12 +142,10 @@ struct ModelState {
     FFixed<double, 10, 10> extrA, extrB, extrW;  // point-to-node extrapolation of tables A, B, and of the frame
     Arr1<int> sid1, sid2, sid3;                  // local nodes of the three sides of the cubic triangle
 
-    // ---- nodal parameters gathered per element
-    // (nel, 7, 10): reference and current parameters of each shell element node (position 1-3,
-    // unit director 5-7); qcur, qn, rn and velocities gathered per element node
-    Arr3<double> xcas, xcasc, qcas, qncas, rncas, velel;
-    // (nelp, ndofp, notp): the same for the frame elements (reference parameters: xp)
-    Arr3<double> xpc, qpor, qnpor, rnpor, velelp;
+    // ---- reference directors
+    // (nel, 7, 10): reference parameters of each shell element node (position 1-3, unit director
+    // 5-7), written by the director routines of the model (medir0)
+    Arr3<double> xcas;
 
     // ---- node partition reports
     int nwork = 0;                     // blocks of the last partition

@@ -46,7 +46,7 @@ void start_state(Ctx& c) {
     int k = 0;
     read_block(c, rd, c.drv.qcur, k, "coordinate");
     diret1(c);
-    m.xcasc.fill(0.0);
+    c.sel.xcasc.fill(0.0);
     rd.skip();
     rd.skip();
     log.list({"coordenadas iniciais nao nulas"});

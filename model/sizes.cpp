@@ -83,9 +83,10 @@ void allocate_state(Ctx& c) try {
     w.sf.fill(0.0);
     w.dsf.fill(0.0);
 
-    // nodal parameters gathered per element
-    for (auto* a : {&m.xcas, &m.xcasc, &m.qcas, &m.qncas, &m.rncas, &m.velel}) a->allocate(nel, 7, 10);
-    for (auto* a : {&m.xpc, &m.qpor, &m.qnpor, &m.rnpor, &m.velelp}) a->allocate(nelp, nd, notp);
+    // reference directors; nodal parameters gathered per element
+    for (auto* a : {&m.xcas, &c.sel.xcasc, &c.sel.qcas, &c.sel.qncas, &c.sel.rncas, &c.sel.velel})
+        a->allocate(nel, 7, 10);
+    for (auto* a : {&c.frm.xpc, &c.frm.qpor, &c.frm.qnpor, &c.frm.rnpor, &c.frm.velelp}) a->allocate(nelp, nd, notp);
 
     // element matrices, vectors and point-kernel work arrays of the shell and frame elements,
     // the output arrays of the result routines (all zeroed, fpor, dedq1 and dedq3 as well)

@@ -55,11 +55,11 @@ void dumpos(Ctx& c) {
         for (int j = 1; j <= m.notp; ++j) {
             out.list({"n"});
             line.begin(w.iel);
-            for (int a = 5; a <= 7; ++a) line.add(m.xpc(w.iel, a, j));
+            for (int a = 5; a <= 7; ++a) line.add(c.frm.xpc(w.iel, a, j));
             line.end();
             out.list({"m"});
             line.begin(w.iel);
-            for (int a = 9; a <= 11; ++a) line.add(m.xpc(w.iel, a, j));
+            for (int a = 9; a <= 11; ++a) line.add(c.frm.xpc(w.iel, a, j));
             line.end();
         }
     }

@@ -207,8 +207,8 @@ TEST(FollowerLoads, ShellPressureFollowsTheRotatedDirectors) {
     }
     const double a = 0.6;  // rotation about x: e3 -> (0, -sin a, cos a); current length 2
     for (int i = 1; i <= 10; ++i) {
-        m.xcasc(1, 6, i) = -2.0 * std::sin(a);
-        m.xcasc(1, 7, i) = 2.0 * std::cos(a);
+        c->sel.xcasc(1, 6, i) = -2.0 * std::sin(a);
+        c->sel.xcasc(1, 7, i) = 2.0 * std::cos(a);
     }
     c->drv.cdistnc(2) = 1.0;  // f = t
     c->drv.dt = 0.5;
@@ -283,10 +283,10 @@ TEST(FollowerLoads, FrameNodalLoadsFollowTheRotatedVectors) {
         for (int k = 1; k <= 2; ++k) {
             m.xp(e, 5, k) = 1.0;   // vn = e1
             m.xp(e, 10, k) = 1.0;  // vm = e2
-            m.xpc(e, 5, k) = ca;
-            m.xpc(e, 6, k) = sa;
-            m.xpc(e, 9, k) = -sa;
-            m.xpc(e, 10, k) = ca;
+            c->frm.xpc(e, 5, k) = ca;
+            c->frm.xpc(e, 6, k) = sa;
+            c->frm.xpc(e, 9, k) = -sa;
+            c->frm.xpc(e, 10, k) = ca;
         }
     // each value multiplies the matching component of its vector: slot 4+c with vn_c, slot 8+c
     // with vm_c, into force component c

@@ -62,9 +62,9 @@ inline void add_elements(Ctx& c, int nel, int nelp, int notp) {
     for (auto* q : {&m.qxc, &m.qyc, &m.qzc, &m.qnc}) q->allocate(nel, 10);
     for (auto* q : {&m.qxp, &m.qyp, &m.qzp}) q->allocate(nelp, notp);
     m.xcas.allocate(nel, 7, 10);
-    m.xcasc.allocate(nel, 7, 10);
+    c.sel.xcasc.allocate(nel, 7, 10);
     m.xp.allocate(nelp, m.ndofp, notp);
-    m.xpc.allocate(nelp, m.ndofp, notp);
+    c.frm.xpc.allocate(nelp, m.ndofp, notp);
     for (auto* v : {&c.pw().xieq, &c.pw().sfpw, &c.pw().dsfpw, &c.pw().sfp, &c.pw().dsfp}) v->allocate(notp);
 }
 

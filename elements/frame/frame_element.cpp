@@ -149,12 +149,12 @@ void gathp(Ctx& c) {
         for (int a = 1; a <= nd; ++a) {
             const int eq = m.dof(n, m.nodtab(n, s, a));
             const double q = c.drv.qcur(eq);
-            m.qpor(e, a, k) = q;
+            c.frm.qpor(e, a, k) = q;
             const bool vec = (a >= 5 && a <= 7) || (a >= 9 && a <= 11);
-            m.xpc(e, a, k) = vec ? m.xp(e, a, k) + q : q;
+            c.frm.xpc(e, a, k) = vec ? m.xp(e, a, k) + q : q;
             if (a <= 3 || vec) {
-                m.rnpor(e, a, k) = c.drv.rn(eq);
-                m.qnpor(e, a, k) = c.drv.qn(eq);
+                c.frm.rnpor(e, a, k) = c.drv.rn(eq);
+                c.frm.qnpor(e, a, k) = c.drv.qn(eq);
             }
         }
     }
@@ -430,7 +430,7 @@ void elport(Ctx& c) {
     for (int k = 1; k <= notp; ++k)
         for (int a = 1; a <= nd; ++a) {
             const int r = (k - 1) * nd + a;
-            w.vel1(r) = cd * m.rnpor(e, a, k) + (1.0 + cd * gama * dt) * (m.qpor(e, a, k) / beta / (dt * dt) - m.qnpor(e, a, k));
+            w.vel1(r) = cd * c.frm.rnpor(e, a, k) + (1.0 + cd * gama * dt) * (c.frm.qpor(e, a, k) / beta / (dt * dt) - c.frm.qnpor(e, a, k));
         }
     for (int i = 1; i <= N; ++i) {
         double s = 0.0;

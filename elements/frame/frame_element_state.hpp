@@ -43,6 +43,9 @@ struct FrameElementState {
     Arr2<double> fpor;  // (N, nelp): internal plus inertia and damping force of element e; elport adds into it
     Arr2<double> fpor2; // (N, nelp): the stress part of fpor alone
     Arr3<double> mep;   // (N, N, nelp): mass matrix of element e, from massp
+    // (nelp, ndofp, notp), written by gathp: current parameters, qcur, qn, rn and velocities
+    // gathered per element node (reference parameters: model xp)
+    Arr3<double> xpc, qpor, qnpor, rnpor, velelp;
     Arr3<double> mlp;   // (3 notp, 3 notp, nelp): mass blocks of element e, from massp
 
     // ---- per-node mode derivatives (dtermpl1, dtermpl2 fill dtfp; dadqm1, dadqm2 add it into

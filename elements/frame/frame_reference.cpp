@@ -167,7 +167,7 @@ void basep(Ctx& c) {
             double s2 = 0.0, s1 = 0.0;
             for (int i = 1; i <= nd; ++i) {
                 s2 += b0(i, j) * m.xp(e, i, k);
-                s1 += b0(i, j) * m.xpc(e, i, k);
+                s1 += b0(i, j) * c.frm.xpc(e, i, k);
             }
             c.pw().wkf2(j, k) = s2;
             c.pw().wkf1(j, k) = s1;

@@ -39,11 +39,11 @@ Sides sides(const model::ModelState& m, int n, int j) {
 }
 
 // Current (xpc) and reference (xp) vectors of both sides.
-void side_vectors(const model::ModelState& m, const Sides& s, JointWork& w) {
+void side_vectors(const model::ModelState& m, const frameel::FrameElementState& f, const Sides& s, JointWork& w) {
     for (int k = 0; k < 3; ++k) {
         const int p1 = 4 * s.iv1 + k + 1, p2 = 4 * s.iv2 + k + 1;
-        w.a[k] = m.xpc(s.e1, p1, s.r1);
-        w.b[k] = m.xpc(s.e2, p2, s.r2);
+        w.a[k] = f.xpc(s.e1, p1, s.r1);
+        w.b[k] = f.xpc(s.e2, p2, s.r2);
         w.a0[k] = m.xp(s.e1, p1, s.r1);
         w.b0[k] = m.xp(s.e2, p2, s.r2);
     }
@@ -98,7 +98,7 @@ void ligang(Ctx& c, int n, int j) {
     const Sides s = sides(m, n, j);
     // The item's own spring, chosen at input from the codes of its two element ends.
     pw.imola = m.item_spring(n, j);
-    side_vectors(m, s, w);
+    side_vectors(m, c.frm, s, w);
 
     // The spring rotation is measured from the angle of the reference vectors; the first evaluation
     // of the run also makes it the item's first continuation reference and keeps the vectors.
@@ -214,7 +214,7 @@ void ligatu(Ctx& c, int n, int j) {
     const auto& m = c.mdl;
     auto& js = c.jnt;
     JointWork& w = c.pw().joint;
-    side_vectors(m, sides(m, n, j), w);
+    side_vectors(m, c.frm, sides(m, n, j), w);
     orient(js, n, j, w);
     js.teta0(n, j) = continue_angle(pair_angle(w.ori.wo, w.ori.vvesc), js.teta0(n, j), c.drv.pi);
 }

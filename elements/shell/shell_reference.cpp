@@ -143,7 +143,6 @@ void nine_of(const ShellElementState& s, int a, int k, double* u) {
 // ---------------------------------------------------------------- point geometry
 
 void invjac0(Ctx& c) {
-    auto& m = c.mdl;
     const auto& a = c.pw().jac3;
     // Entry (i, j) of the inverse is the cofactor of A0 at (j, i) over the determinant; with the
     // rows and columns taken cyclically the cofactor needs no sign.
@@ -179,7 +178,7 @@ void basec(Ctx& c) {
             double x0 = 0.0, x1 = 0.0;
             for (int s = 1; s <= 7; ++s) {
                 x0 += c.pw().base0(s, r) * m.xcas(c.pw().iel, s, n);
-                x1 += c.pw().base0(s, r) * m.xcasc(c.pw().iel, s, n);
+                x1 += c.pw().base0(s, r) * c.sel.xcasc(c.pw().iel, s, n);
             }
             c.pw().wkc2(r, n) = x0;
             c.pw().wkc1(r, n) = x1;
@@ -267,7 +266,6 @@ void zlayr(Ctx& c) {
 // ---------------------------------------------------------------- strain derivatives
 
 void dadqc(Ctx& c) {
-    auto& m = c.mdl;
     auto& k = c.sel;
     check_node("dadqc", "node ntk1", k.ntk1);
     check_range("dadqc", "layer type", c.pw().itec, 1, c.scs.nexc);
@@ -294,7 +292,6 @@ void dadqc(Ctx& c) {
 }
 
 void dcdqc(Ctx& c) {
-    auto& m = c.mdl;
     auto& k = c.sel;
     check_node("dcdqc", "node ntk1", k.ntk1);
     const int n = k.ntk1;
@@ -331,7 +328,6 @@ namespace {
 // wkm33(:, :, a, b) += dFa^T dFb + dFb^T dFa for every a, b = 1..7 of the pair (ntk1, ntk2);
 // with the second derivative of A1 first when tz is set.
 void second_derivatives_of_c(Ctx& c, bool with_tz) {
-    auto& m = c.mdl;
     auto& k = c.sel;
     const int n1 = k.ntk1, n2 = k.ntk2;
     k.wkm33.fill(0.0);
@@ -376,7 +372,6 @@ void d2cdqf(Ctx& c) {
 }
 
 void tzcas(Ctx& c) {
-    auto& m = c.mdl;
     auto& k = c.sel;
     check_node("tzcas", "node ntk1", k.ntk1);
     check_node("tzcas", "node ntk2", k.ntk2);

@@ -1122,7 +1122,7 @@ TEST(ModelReaderRun, RestartFromARotatedPlateGivesTheDirectorChange) {
     }
     // The reference directors stay, and the current ones are cleared after use.
     EXPECT_NEAR(m.xcas(1, 7, 1), 1.0, 1e-12);
-    for (std::size_t k = 0; k < m.xcasc.size(); ++k) ASSERT_EQ(m.xcasc.data()[k], 0.0);
+    for (std::size_t k = 0; k < r->c->sel.xcasc.size(); ++k) ASSERT_EQ(r->c->sel.xcasc.data()[k], 0.0);
     // The restart echo: positions in the file's node order (16 first).
     const Lines s = r->saida();
     const std::size_t i = find_from(s, 0, "coordenadas iniciais nao nulas");

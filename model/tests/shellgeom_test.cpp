@@ -276,7 +276,7 @@ TEST(RestartState, RotatedPositionsAndVelocities) {
         EXPECT_EQ(r.c->drv.vcur(m.dof(n, 3)), -1.0);
     }
     EXPECT_EQ(r.c->drv.vcur(m.dof(5, 6)), 7.5);
-    for (std::size_t k = 0; k < m.xcasc.size(); ++k) EXPECT_EQ(m.xcasc.data()[k], 0.0);
+    for (std::size_t k = 0; k < r.c->sel.xcasc.size(); ++k) EXPECT_EQ(r.c->sel.xcasc.data()[k], 0.0);
     EXPECT_NEAR(m.xcas(1, 7, 1), 1.0, 1e-14);  // the reference stays
     auto L = lines_of(r.log());
     ASSERT_EQ(L.size(), 24u);

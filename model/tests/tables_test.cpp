@@ -85,7 +85,7 @@ TEST(StateArrays, ShapesAndInitialValues) {
     EXPECT_EQ(r.c->sel.kcas.extent(1), 70);  // 7 parameters at each of the 10 nodes
     EXPECT_EQ(r.c->sel.kcas.extent(3), 1);
     EXPECT_EQ(r.c->frm.kpor.extent(3), 0);
-    EXPECT_EQ(m.xpc.extent(1), 0);
+    EXPECT_EQ(r.c->frm.xpc.extent(1), 0);
     EXPECT_EQ(r.c->sel.mcasca.extent(1), 70);
     EXPECT_EQ(r.c->out.esfp.extent(2), 6);
     EXPECT_EQ(m.zg3.extent(1), 20);

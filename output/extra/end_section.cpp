@@ -54,7 +54,7 @@ void end_section_pass(Ctx& c, bool principal) {
     auto& m = c.mdl;
     const auto& f = c.fcs;
     const int e = w.iel;
-    detail::ElementPlanes keep({&m.xpc, &m.qpor, &m.rnpor, &m.qnpor}, e);
+    detail::ElementPlanes keep({&c.frm.xpc, &c.frm.qpor, &c.frm.rnpor, &c.frm.qnpor}, e);
     frameel::gathp(c);
     const int t = m.isecp(e);
     const int n = f.nelsec(t);
@@ -134,11 +134,11 @@ void possec1(Ctx& c) {
     const int e = w.iel;
     double g1[3], g2[3];
     for (int i = 0; i < 3; ++i) {
-        g1[i] = at_end(c, m.xpc, 5 + i);
-        g2[i] = at_end(c, m.xpc, 9 + i);
+        g1[i] = at_end(c, c.frm.xpc, 5 + i);
+        g2[i] = at_end(c, c.frm.xpc, 9 + i);
     }
     set_point_vectors(c, g1, g2);
-    const double a1 = at_end(c, m.xpc, 4), a2 = at_end(c, m.xpc, 8);
+    const double a1 = at_end(c, c.frm.xpc, 4), a2 = at_end(c, c.frm.xpc, 8);
     w.wfp1(1) = a1;
     w.wfp1(7) = a2;
     const double x1 = w.ysec(1), x2 = w.ysec(2);
@@ -156,7 +156,7 @@ void possec1(Ctx& c) {
     // Warping along g2 x g1 (not normalised).
     for (int k = 14; k <= 40; ++k) w.wfp1(k) = 0.0;
     const double gx[3] = {g2[1] * g1[2] - g2[2] * g1[1], g2[2] * g1[0] - g2[0] * g1[2], g2[0] * g1[1] - g2[1] * g1[0]};
-    for (int mo = 1; mo <= nw; ++mo) w.wfp1(13 + mo) = at_end(c, m.xpc, 11 + mo);
+    for (int mo = 1; mo <= nw; ++mo) w.wfp1(13 + mo) = at_end(c, c.frm.xpc, 11 + mo);
     for (int mo = 1; mo <= nw; ++mo) {
         const double aw = w.wfp1(13 + mo) * section_value(f.wmod3, mo);
         for (int i = 0; i < 3; ++i) add[i] += gx[i] * aw;
@@ -199,7 +199,7 @@ void geosecp(Ctx& c) {
     detail::check_frame_element(c, "geosecp");
     check_mode_capacity(c, "geosecp");
     const int e = w.iel;
-    detail::ElementPlanes keep({&m.xpc, &m.qpor, &m.rnpor, &m.qnpor}, e);
+    detail::ElementPlanes keep({&c.frm.xpc, &c.frm.qpor, &c.frm.rnpor, &c.frm.qnpor}, e);
     frameel::gathp(c);
     const int t = m.isecp(e);
     const int n = f.nelsec(t);
@@ -215,9 +215,9 @@ void geosecp(Ctx& c) {
             f.posp6(e, a, j, q) += at_end(c, m.xp, 1);
             f.posp5(e, a, j, q) += at_end(c, m.xp, 2);
             f.posp4(e, a, j, q) += at_end(c, m.xp, 3);
-            f.posp3(e, a, j, q) += at_end(c, m.xpc, 1);
-            f.posp2(e, a, j, q) += at_end(c, m.xpc, 2);
-            f.posp1(e, a, j, q) += at_end(c, m.xpc, 3);
+            f.posp3(e, a, j, q) += at_end(c, c.frm.xpc, 1);
+            f.posp2(e, a, j, q) += at_end(c, c.frm.xpc, 2);
+            f.posp1(e, a, j, q) += at_end(c, c.frm.xpc, 3);
             model::triangle_node_point(q, w.xi, w.eta);
             model::ftri10(w);
             w.itsec = t;

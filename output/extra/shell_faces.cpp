@@ -32,7 +32,7 @@ void face_element(Ctx& c, Face face, Push push) {
     auto& m = c.mdl;
     const auto& s = c.scs;
     const int e = w.iel;
-    detail::ElementPlanes keep({&m.xcasc, &m.qcas, &m.rncas, &m.qncas}, e);
+    detail::ElementPlanes keep({&c.sel.xcasc, &c.sel.qcas, &c.sel.rncas, &c.sel.qncas}, e);
     shellel::gathc(c);
     w.itsec = m.isec(e);
     const int t = w.itsec;

@@ -76,10 +76,10 @@ void computational_mesh(Ctx& c) {
     c.drv.qcur(m.dof(2, 3)) = std::numeric_limits<double>::infinity();
     c.drv.qcur(m.dof(10, 12)) = -2.25;
     c.drv.qcur(m.dof(10, 13)) = 1.0e17;
-    m.xpc.allocate(1, 13, 4);
+    c.frm.xpc.allocate(1, 13, 4);
     for (int j = 1; j <= 4; ++j) {
-        m.xpc(1, 5, j) = j;       // first section vector (j, 0, 0)
-        m.xpc(1, 11, j) = -0.5;   // second section vector (0, 0, -0.5)
+        c.frm.xpc(1, 5, j) = j;       // first section vector (j, 0, 0)
+        c.frm.xpc(1, 11, j) = -0.5;   // second section vector (0, 0, -0.5)
     }
 }
 

@@ -190,9 +190,9 @@ TEST(FrameKernels, MappingDerivativesAgainstDifferences) {
             auto step = [&](double h) {
                 const int o = (a <= 3) ? 0 : (a >= 5 && a <= 7) ? 4 : (a >= 9 && a <= 11) ? 8 : -1;
                 if (o < 0)
-                    m.xpc(1, a, k) += h;
+                    c.frm.xpc(1, a, k) += h;
                 else
-                    for (int i = 1; i <= 3; ++i) m.xpc(1, o + i, k) += h * base[i][a - o];
+                    for (int i = 1; i <= 3; ++i) c.frm.xpc(1, o + i, k) += h * base[i][a - o];
             };
             const double h = 1e-6;
             step(h);

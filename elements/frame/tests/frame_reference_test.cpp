@@ -83,7 +83,7 @@ bool mode_amplitude(const Ctx& c, int a) { return a >= 12 + c.fcs.nmodemp; }
 // Sets the companion and plane amplitudes of every node of element 1 to zero in xpc.
 void zero_mode_amplitudes(Ctx& c) {
     for (int k = 1; k <= c.mdl.notp; ++k)
-        for (int a = 12 + c.fcs.nmodemp; a <= c.mdl.ndofp; ++a) c.mdl.xpc(1, a, k) = 0.0;
+        for (int a = 12 + c.fcs.nmodemp; a <= c.mdl.ndofp; ++a) c.frm.xpc(1, a, k) = 0.0;
 }
 
 // The message of the stop a call makes ("" when it does not stop).
@@ -466,12 +466,12 @@ TEST(FrameReference, ModeDerivativesMatchFastForm) {
         auto& m = c.mdl;
         perturb(c, 0.05);
         const int nd = m.ndofp;
-        const auto xpc = m.xpc.raw();
+        const auto xpc = c.frm.xpc.raw();
         zero_mode_amplitudes(c);
         at_point(c, 0.37);
         frameel::dadqp(c);
         const std::vector<double> dM0 = c.pw().dM, dN0 = c.pw().dN;
-        m.xpc.raw() = xpc;
+        c.frm.xpc.raw() = xpc;
         at_point(c, 0.37);
         frameel::dadqp(c);
         const std::vector<double> dM = c.pw().dM, dN = c.pw().dN;
@@ -528,15 +528,15 @@ TEST(FrameReference, ModeDerivativesAgainstDifferences) {
     }
     double e1[3];
     for (int i = 0; i < 3; ++i) e1[i] = c.pw().base3(i + 1, 1);
-    const auto xpc = m.xpc.raw();
+    const auto xpc = c.frm.xpc.raw();
     // central difference of A1 for local parameter a of node k
     auto difference = [&](int k, int a) {
         const double h = 1e-6;
         auto step = [&](double d) {
             if (a == 5 || a == 9)
-                for (int i = 1; i <= 3; ++i) m.xpc(1, a - 1 + i, k) += d * e1[i - 1];
+                for (int i = 1; i <= 3; ++i) c.frm.xpc(1, a - 1 + i, k) += d * e1[i - 1];
             else
-                m.xpc(1, a, k) += d;
+                c.frm.xpc(1, a, k) += d;
         };
         step(h);
         at_point(c, s0);
@@ -553,7 +553,7 @@ TEST(FrameReference, ModeDerivativesAgainstDifferences) {
     for (int k = 1; k <= notp; ++k)
         for (int a = 5; a <= nd; ++a) {
             if (a != 5 && a != 9 && !mode_amplitude(c, a)) continue;
-            m.xpc.raw() = xpc;
+            c.frm.xpc.raw() = xpc;
             auto fd = difference(k, a);
             if (a == 5 || a == 9) {
                 zero_mode_amplitudes(c);
@@ -568,7 +568,7 @@ TEST(FrameReference, ModeDerivativesAgainstDifferences) {
                         << "node " << k << " parameter " << a << " A1(" << i << "," << j << ")";
                 }
         }
-    m.xpc.raw() = xpc;
+    c.frm.xpc.raw() = xpc;
 }
 
 // Element, node, station, triangle-node and mode numbers out of range stop the routine with a

@@ -86,8 +86,8 @@ TEST(DiagnosticCalls, ShellRunPastYieldIsUnchanged) {
         const auto& m = c.mdl;
         const auto& d = c.drv;
         return joined({&d.qcur.raw(), &d.vcur.raw(), &d.acel.raw(), &d.fint.raw(), &m.hisc1.raw(), &m.hisc2.raw(),
-                       &m.dano.raw(), &m.eref_c.raw(), &m.xcasc.raw(), &m.qcas.raw(), &m.rncas.raw(),
-                       &m.qncas.raw()});
+                       &m.dano.raw(), &m.eref_c.raw(), &c.sel.xcasc.raw(), &c.sel.qcas.raw(), &c.sel.rncas.raw(),
+                       &c.sel.qncas.raw()});
     };
     EXPECT_TRUE(state(*with->c) == state(*without->c));
     double plastic = 0;
@@ -112,7 +112,7 @@ TEST(DiagnosticCalls, FrameRunPastYieldIsUnchanged) {
         EXPECT_EQ(r.run(s), 0) << r.console();
         const auto& m = r.c->mdl;
         return joined({&r.c->drv.qcur.raw(), &r.c->drv.vcur.raw(), &r.c->drv.acel.raw(), &r.c->drv.fint.raw(), &m.hisp1.raw(), &m.hisp2.raw(),
-                       &m.eref_p.raw(), &m.xpc.raw(), &m.qpor.raw(), &m.rnpor.raw(), &m.qnpor.raw()});
+                       &m.eref_p.raw(), &r.c->frm.xpc.raw(), &r.c->frm.qpor.raw(), &r.c->frm.rnpor.raw(), &r.c->frm.qnpor.raw()});
     };
     max_ia = 0;
     const auto a = state(true), b = state(false);
