@@ -1,5 +1,5 @@
 // Model storage of the analysis program: counts and switches, mesh, numbering, tables read from
-// files and the material histories. The current item and point
+// files. The current item and point
 // through which the element and point routines pass their inputs and results are in the work
 // area (model/point_work.hpp). Element, joint and output storage lives with those subsystems
 // (elements/, output/).
@@ -120,16 +120,6 @@ struct ModelState {
     // (nmatmola, 100): moment and rotation of diagram point k; slope of segment k; hinge stiffness
     // k0 kseg / (k0 - kseg) of segment k (+infinity for a segment as steep as k0)
     Arr2<double> momento, giro, kseg, kplast;
-
-    // ---- material history per integration point
-    // (layer extent: largest layer count maxcam; triangle extent: largest triangle count maxtri;
-    // shell point extent 10: surface points and the ten element nodes of the stress recovery;
-    // frame point extent: the points of table A)
-    // (nel, maxcam, 10, ng3): first and second history variable and damage of each shell point
-    Arr4<double> hisc1, hisc2, dano;
-    Arr5<double> eref_c;              // (nel, maxcam, 10, ng3, 6): reference (permanent) strain of each shell point
-    Arr4<double> hisp1, hisp2;        // (nelp, maxtri, ng1, npga): history variables of each frame point
-    Arr5<double> eref_p;              // (nelp, maxtri, ng1, npga, 6): reference strain of each frame point
 
     // ---- per-element load integrals and load intensities
     Arr3<double> m10;  // (10, 10, nel): integrals of N_i N_j over each shell element, from matcas

@@ -49,13 +49,13 @@ void allocate_state(Ctx& c) try {
     driver::allocate_driver_arrays(c.drv, ndof, nrow);
 
     // material history
-    m.hisc1.allocate(nel, ncapc, nptc, ng3);
-    m.hisc2.allocate(nel, ncapc, nptc, ng3);
-    m.dano.allocate(nel, ncapc, nptc, ng3);
-    m.eref_c.allocate(nel, ncapc, nptc, ng3, 6);
-    m.hisp1.allocate(nelp, ncapt, ng1, nptp);
-    m.hisp2.allocate(nelp, ncapt, ng1, nptp);
-    m.eref_p.allocate(nelp, ncapt, ng1, nptp, 6);
+    c.mat.hisc1.allocate(nel, ncapc, nptc, ng3);
+    c.mat.hisc2.allocate(nel, ncapc, nptc, ng3);
+    c.mat.dano.allocate(nel, ncapc, nptc, ng3);
+    c.mat.eref_c.allocate(nel, ncapc, nptc, ng3, 6);
+    c.mat.hisp1.allocate(nelp, ncapt, ng1, nptp);
+    c.mat.hisp2.allocate(nelp, ncapt, ng1, nptp);
+    c.mat.eref_p.allocate(nelp, ncapt, ng1, nptp, 6);
 
     // per-element data, load integrals, load intensities
     m.isec.allocate(nel);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/farray.hpp"
+#include "materials/material_state.hpp"
 
 namespace model {
 struct ModelState;
@@ -71,7 +72,7 @@ struct ShellElementState {
 
     // ---- stress recovery: the material history of the element in hand (hisc1, hisc2, dano and
     //      the six eref_c of every layer, point index and thickness point), restored after it
-    std::vector<double> keep_history;
+    materials::HistoryCopy keep_history;
 };
 
 // Allocates, zeroed, the arrays above for the counts of m (nel, ndofp); called by the model

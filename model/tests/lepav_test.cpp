@@ -945,9 +945,9 @@ TEST(ModelReaderRun, FrameNumberingWithASpringAtTheSharedNode) {
     // Section types are checked against the frame section file (two types).
     EXPECT_EQ(r->c->fcs.nsecp, 2);
     // History arrays sized by the sections: four triangles, seven points.
-    EXPECT_EQ(m.eref_p.extent(2), 4);
-    EXPECT_EQ(m.eref_p.extent(4), 7);
-    EXPECT_EQ(m.hisc1.extent(1), 0);
+    EXPECT_EQ(r->c->mat.eref_p.extent(2), 4);
+    EXPECT_EQ(r->c->mat.eref_p.extent(4), 7);
+    EXPECT_EQ(r->c->mat.hisc1.extent(1), 0);
     EXPECT_EQ(r->c->drv.krow.extent(1), 15);
 }
 
@@ -982,10 +982,10 @@ TEST(ModelReaderRun, ShellNumberingDirectorsAndSections) {
     EXPECT_NEAR(sc.secc8(2, 3), (0.1 / 8e3) / 1.1e-5, 1e-12);
     EXPECT_NEAR(sc.secc8(1, 1), 1.0, 1e-15);
     // History arrays: three layers at most, ten points, ng3 = 3.
-    EXPECT_EQ(m.hisc1.extent(2), 3);
-    EXPECT_EQ(m.hisc1.extent(3), 10);
-    EXPECT_EQ(m.eref_c.extent(4), 3);
-    EXPECT_EQ(m.eref_p.extent(1), 0);
+    EXPECT_EQ(r->c->mat.hisc1.extent(2), 3);
+    EXPECT_EQ(r->c->mat.hisc1.extent(3), 10);
+    EXPECT_EQ(r->c->mat.eref_c.extent(4), 3);
+    EXPECT_EQ(r->c->mat.eref_p.extent(1), 0);
     EXPECT_EQ(r->c->drv.krow.extent(1), 7);
 }
 

@@ -68,20 +68,20 @@ TEST(StateArrays, ShapesAndInitialValues) {
     EXPECT_EQ(r.c->drv.krow.extent(2), 70);
     EXPECT_FALSE(r.c->drv.ikeep.allocated());
     EXPECT_FALSE(r.c->drv.iw1.allocated());
-    EXPECT_EQ(m.hisc1.extent(1), 1);
-    EXPECT_EQ(m.hisc1.extent(2), 3);
+    EXPECT_EQ(r.c->mat.hisc1.extent(1), 1);
+    EXPECT_EQ(r.c->mat.hisc1.extent(2), 3);
     // the stress recovery of an output step keeps history at the ten element nodes: point
     // index 10 of a shell element is its own entry, apart from the next thickness point
-    EXPECT_EQ(m.hisc1.extent(3), 10);
-    EXPECT_EQ(m.eref_c.extent(3), 10);
-    EXPECT_NE(&m.eref_c(1, 1, 10, 1, 1), &m.eref_c(1, 1, 1, 2, 1));
-    EXPECT_NE(&m.dano(1, 3, 10, 2), &m.dano(1, 3, 1, 3));
-    EXPECT_EQ(m.hisc1.extent(4), 3);
-    EXPECT_EQ(m.eref_c.extent(5), 6);
-    EXPECT_EQ(m.eref_p.extent(1), 0);
-    EXPECT_EQ(m.eref_p.extent(2), 5);
-    EXPECT_EQ(m.eref_p.extent(4), 7);  // points of table A
-    EXPECT_TRUE(m.eref_p.allocated());
+    EXPECT_EQ(r.c->mat.hisc1.extent(3), 10);
+    EXPECT_EQ(r.c->mat.eref_c.extent(3), 10);
+    EXPECT_NE(&r.c->mat.eref_c(1, 1, 10, 1, 1), &r.c->mat.eref_c(1, 1, 1, 2, 1));
+    EXPECT_NE(&r.c->mat.dano(1, 3, 10, 2), &r.c->mat.dano(1, 3, 1, 3));
+    EXPECT_EQ(r.c->mat.hisc1.extent(4), 3);
+    EXPECT_EQ(r.c->mat.eref_c.extent(5), 6);
+    EXPECT_EQ(r.c->mat.eref_p.extent(1), 0);
+    EXPECT_EQ(r.c->mat.eref_p.extent(2), 5);
+    EXPECT_EQ(r.c->mat.eref_p.extent(4), 7);  // points of table A
+    EXPECT_TRUE(r.c->mat.eref_p.allocated());
     EXPECT_EQ(r.c->sel.kcas.extent(1), 70);  // 7 parameters at each of the 10 nodes
     EXPECT_EQ(r.c->sel.kcas.extent(3), 1);
     EXPECT_EQ(r.c->frm.kpor.extent(3), 0);

@@ -230,12 +230,12 @@ TEST(FrameKernels, DriverMatchesTranscription) {
         c.drv.ia = tc.ia;
         perturb(c, 0.04);
         // both evaluations start from the same point histories (the damage update changes them)
-        const auto h1 = m.hisp1.raw(), h2 = m.hisp2.raw(), er = m.eref_p.raw();
+        const auto h1 = c.mat.hisp1.raw(), h2 = c.mat.hisp2.raw(), er = c.mat.eref_p.raw();
         element(c);
         const int N = m.ndofp * m.notp;
         std::vector<double> K(c.frm.kpor.data(), c.frm.kpor.data() + N * N), f(c.frm.fpor.data(), c.frm.fpor.data() + N);
-        const auto er_after = m.eref_p.raw();
-        m.hisp1.raw() = h1, m.hisp2.raw() = h2, m.eref_p.raw() = er;
+        const auto er_after = c.mat.eref_p.raw();
+        c.mat.hisp1.raw() = h1, c.mat.hisp2.raw() = h2, c.mat.eref_p.raw() = er;
         c.pw().iel = 1;
         const frametest::Transcribed t = frametest::transcribed_element(c);
         if (tc.ia > 2) {

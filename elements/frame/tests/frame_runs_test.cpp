@@ -239,7 +239,7 @@ TEST(FrameRuns, OutputIntervalDoesNotChangeTheAnalysis) {
         s.load(s.nnodes(), 1, 1.5 * 0.2 * 0.4);
         FrameRun r;
         EXPECT_EQ(r.run(s), 0) << r.console();
-        const auto& m = r.c->mdl;
+        const auto& m = r.c->mat;
         const auto& d = r.c->drv;
         std::vector<double> v(m.eref_p.raw());
         for (const auto* a : {&m.hisp1.raw(), &m.hisp2.raw(), &d.qcur.raw()}) v.insert(v.end(), a->begin(), a->end());

@@ -186,19 +186,18 @@ TEST(ShellElement, FastFormEqualsPerNodePairFormulas) {
     for (const auto& tc : cases) {
         auto r = set_up(tc.md);
         Ctx& c = *r->c;
-        auto& m = c.mdl;
         c.drv.ia = tc.ia;
         for (unsigned seed : {3u, 11u}) {
             deform(c, 0.03, seed);
-            const auto h1 = m.hisc1.raw(), h2 = m.hisc2.raw(), dn = m.dano.raw(), er = m.eref_c.raw();
+            const auto h1 = c.mat.hisc1.raw(), h2 = c.mat.hisc2.raw(), dn = c.mat.dano.raw(), er = c.mat.eref_c.raw();
             const ReferenceForm ref = reference_element(c);
             if (tc.ia > 2) {
-                EXPECT_NE(m.eref_c.raw(), er);  // the points have yielded
+                EXPECT_NE(c.mat.eref_c.raw(), er);  // the points have yielded
             }
-            m.hisc1.raw() = h1;
-            m.hisc2.raw() = h2;
-            m.dano.raw() = dn;
-            m.eref_c.raw() = er;
+            c.mat.hisc1.raw() = h1;
+            c.mat.hisc2.raw() = h2;
+            c.mat.dano.raw() = dn;
+            c.mat.eref_c.raw() = er;
             compute(c);
             double kmax = 0, fmax = 0;
             for (int i = 1; i <= 70; ++i) {

@@ -593,7 +593,7 @@ TEST(ShellReference, RecoveryOfEachElementEqualsTheRecoveryOfAll) {
         set_param(c, n, 4, 0.01 * u(g));
         for (int a = 5; a <= 7; ++a) set_param(c, n, a, 0.01 * u(g));
     }
-    const auto history = m.eref_c.raw();
+    const auto history = c.mat.eref_c.raw();
     shellel::tsaic(c);
     fort::Arr2<double>* arrs[13] = {&o.forc1, &o.forc2, &o.forc3, &o.forc4, &o.momc1, &o.momc2, &o.momc3,
                                     &o.sig11, &o.sig22, &o.sig33, &o.sig12, &o.sig13, &o.sig23};
@@ -614,7 +614,7 @@ TEST(ShellReference, RecoveryOfEachElementEqualsTheRecoveryOfAll) {
     for (int i = 0; i < 13; ++i)
         for (std::size_t j = 0; j < all[i].size(); ++j)
             EXPECT_NEAR(arrs[i]->raw()[j], all[i][j], 1e-9 * std::max(1.0, std::fabs(all[i][j]))) << i << " " << j;
-    EXPECT_EQ(m.eref_c.raw(), history);
+    EXPECT_EQ(c.mat.eref_c.raw(), history);
 }
 
 // resulc adds the point's share to the resultants of its element and recovery point: with

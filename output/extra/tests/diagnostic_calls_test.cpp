@@ -81,13 +81,14 @@ TEST(DiagnosticCalls, ShellRunPastYieldIsUnchanged) {
     ASSERT_EQ(with->status, 0) << with->console;
     ASSERT_EQ(without->status, 0) << without->console;
     EXPECT_GT(max_ia, 2);  // the damage update ran inside the diagnostics
-    const auto& a = with->c->mdl;
+    const auto& a = with->c->mat;
     auto state = [](const Ctx& c) {
-        const auto& m = c.mdl;
+        const auto& m = c.mat;
         const auto& d = c.drv;
+        const auto& s = c.sel;
         return joined({&d.qcur.raw(), &d.vcur.raw(), &d.acel.raw(), &d.fint.raw(), &m.hisc1.raw(), &m.hisc2.raw(),
-                       &m.dano.raw(), &m.eref_c.raw(), &c.sel.xcasc.raw(), &c.sel.qcas.raw(), &c.sel.rncas.raw(),
-                       &c.sel.qncas.raw()});
+                       &m.dano.raw(), &m.eref_c.raw(), &s.xcasc.raw(), &s.qcas.raw(), &s.rncas.raw(),
+                       &s.qncas.raw()});
     };
     EXPECT_TRUE(state(*with->c) == state(*without->c));
     double plastic = 0;
@@ -110,9 +111,11 @@ TEST(DiagnosticCalls, FrameRunPastYieldIsUnchanged) {
         frametest::FrameRun r;
         if (diagnostics) r.c->drv.rt.output_step = all_frame_diagnostics;
         EXPECT_EQ(r.run(s), 0) << r.console();
-        const auto& m = r.c->mdl;
-        return joined({&r.c->drv.qcur.raw(), &r.c->drv.vcur.raw(), &r.c->drv.acel.raw(), &r.c->drv.fint.raw(), &m.hisp1.raw(), &m.hisp2.raw(),
-                       &m.eref_p.raw(), &r.c->frm.xpc.raw(), &r.c->frm.qpor.raw(), &r.c->frm.rnpor.raw(), &r.c->frm.qnpor.raw()});
+        const auto& m = r.c->mat;
+        const auto& d = r.c->drv;
+        const auto& f = r.c->frm;
+        return joined({&d.qcur.raw(), &d.vcur.raw(), &d.acel.raw(), &d.fint.raw(), &m.hisp1.raw(), &m.hisp2.raw(),
+                       &m.eref_p.raw(), &f.xpc.raw(), &f.qpor.raw(), &f.rnpor.raw(), &f.qnpor.raw()});
     };
     max_ia = 0;
     const auto a = state(true), b = state(false);

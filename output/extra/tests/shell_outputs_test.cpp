@@ -118,9 +118,9 @@ TEST(ShellFaces, FaceDamageCopy) {
     auto& m = c.mdl;
     for (int e = 1; e <= 2; ++e)
         for (int g = 1; g <= 10; ++g) {
-            m.dano(e, 1, g, 1) = 0.1 * e + 0.01 * g;
-            m.dano(e, 2, g, m.ng3) = 0.5 + 0.1 * e + 0.01 * g;
-            m.dano(e, 2, g, 1) = 99.0;  // not a face point
+            c.mat.dano(e, 1, g, 1) = 0.1 * e + 0.01 * g;
+            c.mat.dano(e, 2, g, m.ng3) = 0.5 + 0.1 * e + 0.01 * g;
+            c.mat.dano(e, 2, g, 1) = 99.0;  // not a face point
         }
     c.out.sig12.fill(3.0);
     extra::danosai(c);
