@@ -532,12 +532,12 @@ void cauchp(Ctx& c) {
                                    ", point " + std::to_string(w.igauss) + ": the Cauchy stress is not finite");
     for (int k = 1; k <= 6; ++k) t(k) = s6[k - 1];
     auto& f = c.fcs;
-    f.sigp11(w.iel, w.igaxial, w.icam, w.igauss) = s6[0];
-    f.sigp22(w.iel, w.igaxial, w.icam, w.igauss) = s6[1];
-    f.sigp33(w.iel, w.igaxial, w.icam, w.igauss) = s6[2];
-    f.sigp12(w.iel, w.igaxial, w.icam, w.igauss) = s6[3];
-    f.sigp13(w.iel, w.igaxial, w.icam, w.igauss) = s6[4];
-    f.sigp23(w.iel, w.igaxial, w.icam, w.igauss) = s6[5];
+    c.frm.sigp11(w.iel, w.igaxial, w.icam, w.igauss) = s6[0];
+    c.frm.sigp22(w.iel, w.igaxial, w.icam, w.igauss) = s6[1];
+    c.frm.sigp33(w.iel, w.igaxial, w.icam, w.igauss) = s6[2];
+    c.frm.sigp12(w.iel, w.igaxial, w.icam, w.igauss) = s6[3];
+    c.frm.sigp13(w.iel, w.igaxial, w.icam, w.igauss) = s6[4];
+    c.frm.sigp23(w.iel, w.igaxial, w.icam, w.igauss) = s6[5];
 }
 
 }  // namespace frameel

@@ -31,9 +31,9 @@ int nearest_axial_point(const model::ModelState& m, const PointWork& w, int k) {
 void size_stress_arrays(Ctx& c) {
     auto& f = c.fcs;
     const auto& m = c.mdl;
-    if (f.sigp11.extent(2) >= m.notp) return;
+    if (c.frm.sigp11.extent(2) >= m.notp) return;
     const long nax = std::max(m.notp, m.ng1);
-    for (auto* a : {&f.sigp11, &f.sigp22, &f.sigp33, &f.sigp12, &f.sigp13, &f.sigp23})
+    for (auto* a : {&c.frm.sigp11, &c.frm.sigp22, &c.frm.sigp33, &c.frm.sigp12, &c.frm.sigp13, &c.frm.sigp23})
         a->allocate(m.nelp, nax, std::max(f.maxtri, 1), std::max(m.npga, 1));
 }
 

@@ -38,14 +38,14 @@ void principal_point(Ctx& c) {
     x.autovet.fill(0.0);
     x.autoval.fill(0.0);
     autosim(w.sigc.data(), 3, 3, x.autoval.data(), x.autovet.data());
-    f.sigp11(w.iel, 1, w.icam, w.igauss) = x.autoval(1);
-    f.sigp22(w.iel, 1, w.icam, w.igauss) = x.autoval(2);
-    f.sigp33(w.iel, 1, w.icam, w.igauss) = x.autoval(3);
+    c.frm.sigp11(w.iel, 1, w.icam, w.igauss) = x.autoval(1);
+    c.frm.sigp22(w.iel, 1, w.icam, w.igauss) = x.autoval(2);
+    c.frm.sigp33(w.iel, 1, w.icam, w.igauss) = x.autoval(3);
 }
 
 void check_end_capacity(const Ctx& c, const char* routine) {
     const auto& f = c.fcs;
-    detail::check_capacity(routine, "points per section triangle", c.mdl.npga, f.sigp11.extent(4));
+    detail::check_capacity(routine, "points per section triangle", c.mdl.npga, c.frm.sigp11.extent(4));
 }
 
 // End-section stresses of element iel.
@@ -187,9 +187,9 @@ void possec1(Ctx& c) {
         for (int i = 0; i < 3; ++i) add[i] += s1 * g1[i] + s2 * g2[i];
     }
     auto& fs = c.fcs;
-    fs.posp3(e, w.igaxial, w.icam, w.igauss) += add[0];
-    fs.posp2(e, w.igaxial, w.icam, w.igauss) += add[1];
-    fs.posp1(e, w.igaxial, w.icam, w.igauss) += add[2];
+    c.ext.posp3(e, w.igaxial, w.icam, w.igauss) += add[0];
+    c.ext.posp2(e, w.igaxial, w.icam, w.igauss) += add[1];
+    c.ext.posp1(e, w.igaxial, w.icam, w.igauss) += add[2];
 }
 
 void geosecp(Ctx& c) {
@@ -212,12 +212,12 @@ void geosecp(Ctx& c) {
         end_basis(c);
         for (w.igauss = 1; w.igauss <= 10; ++w.igauss) {
             const int q = w.igauss, a = w.igaxial, j = w.icam;
-            f.posp6(e, a, j, q) += at_end(c, m.xp, 1);
-            f.posp5(e, a, j, q) += at_end(c, m.xp, 2);
-            f.posp4(e, a, j, q) += at_end(c, m.xp, 3);
-            f.posp3(e, a, j, q) += at_end(c, c.frm.xpc, 1);
-            f.posp2(e, a, j, q) += at_end(c, c.frm.xpc, 2);
-            f.posp1(e, a, j, q) += at_end(c, c.frm.xpc, 3);
+            c.ext.posp6(e, a, j, q) += at_end(c, m.xp, 1);
+            c.ext.posp5(e, a, j, q) += at_end(c, m.xp, 2);
+            c.ext.posp4(e, a, j, q) += at_end(c, m.xp, 3);
+            c.ext.posp3(e, a, j, q) += at_end(c, c.frm.xpc, 1);
+            c.ext.posp2(e, a, j, q) += at_end(c, c.frm.xpc, 2);
+            c.ext.posp1(e, a, j, q) += at_end(c, c.frm.xpc, 3);
             model::triangle_node_point(q, w.xi, w.eta);
             model::ftri10(w);
             w.itsec = t;
@@ -235,9 +235,9 @@ void geosecp(Ctx& c) {
                 G2[i] = at_end(c, m.xp, 9 + i);
             }
             set_point_vectors(c, G1, G2);
-            f.posp6(e, a, j, q) += G1[0] * y2 + G2[0] * y1;
-            f.posp5(e, a, j, q) += G1[1] * y2 + G2[1] * y1;
-            f.posp4(e, a, j, q) += G1[2] * y2 + G2[2] * y1;
+            c.ext.posp6(e, a, j, q) += G1[0] * y2 + G2[0] * y1;
+            c.ext.posp5(e, a, j, q) += G1[1] * y2 + G2[1] * y1;
+            c.ext.posp4(e, a, j, q) += G1[2] * y2 + G2[2] * y1;
             possec1(c);
         }
     }
@@ -248,7 +248,7 @@ void sigpgeo(Ctx& c) {
     auto& w = c.pw();
     auto& m = c.mdl;
     auto& f = c.fcs;
-    for (auto* a : {&f.posp6, &f.posp5, &f.posp4, &f.posp3, &f.posp2, &f.posp1}) a->fill(0.0);
+    for (auto* a : {&c.ext.posp6, &c.ext.posp5, &c.ext.posp4, &c.ext.posp3, &c.ext.posp2, &c.ext.posp1}) a->fill(0.0);
     check_end_capacity(c, "sigpgeo");
     check_mode_capacity(c, "sigpgeo");
     const int nelp = m.nelp;

@@ -394,15 +394,15 @@ void section_mesh(Ctx& c) {
         f.incsec(1, 2, k) = t2[k - 1];
         f.incsec(1, 3, k) = t3[k - 1];
     }
-    for (auto* a : {&f.posp1, &f.posp2, &f.posp3, &f.posp4, &f.posp5, &f.posp6}) a->allocate(2, 4, 3, 10);
+    for (auto* a : {&c.ext.posp1, &c.ext.posp2, &c.ext.posp3, &c.ext.posp4, &c.ext.posp5, &c.ext.posp6}) a->allocate(2, 4, 3, 10);
     for (int e = 1; e <= 2; ++e)
         for (int t = 1; t <= 3; ++t)
             for (int k = 1; k <= 10; ++k) {
-                f.posp6(e, 1, t, k) = 100 * e + 10 * t + k;
-                f.posp5(e, 1, t, k) = 0.5;
-                f.posp3(e, 1, t, k) = f.posp6(e, 1, t, k) + 1.0;
-                f.posp2(e, 1, t, k) = 0.5;
-                f.posp1(e, 1, t, k) = -2.0;
+                c.ext.posp6(e, 1, t, k) = 100 * e + 10 * t + k;
+                c.ext.posp5(e, 1, t, k) = 0.5;
+                c.ext.posp3(e, 1, t, k) = c.ext.posp6(e, 1, t, k) + 1.0;
+                c.ext.posp2(e, 1, t, k) = 0.5;
+                c.ext.posp1(e, 1, t, k) = -2.0;
             }
 }
 

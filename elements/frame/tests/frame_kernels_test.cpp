@@ -467,7 +467,7 @@ TEST(FrameKernels, CauchyStress) {
             }
         const int ij[6][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}};
         for (int k = 0; k < 6; ++k) EXPECT_NEAR(c.pw().tens(k + 1), want[ij[k][0]][ij[k][1]], 1e-14) << "case " << ci;
-        EXPECT_NEAR(c.fcs.sigp13(1, 2, 1, 3), want[0][2], 1e-14);
+        EXPECT_NEAR(c.frm.sigp13(1, 2, 1, 3), want[0][2], 1e-14);
     }
 }
 

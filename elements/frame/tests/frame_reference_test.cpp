@@ -349,7 +349,7 @@ TEST(FrameReference, SectionOffsetsOnStraightMember) {
     const double g1[3] = {0, -5.0 / n, 0.4 / n}, g2[3] = {0, 0.4 / n, 5.0 / n};
     c.pw().iel = 1;
     const int is = m.isecp(1);
-    for (auto* a : {&f.posp4, &f.posp5, &f.posp6}) a->fill(0.0);
+    for (auto* a : {&c.ext.posp4, &c.ext.posp5, &c.ext.posp6}) a->fill(0.0);
     for (int k = 1; k <= s.notp; ++k) {
         frameel::station_point(c, k);
         c.pw().igaxial = k;
@@ -369,13 +369,13 @@ TEST(FrameReference, SectionOffsetsOnStraightMember) {
                 EXPECT_NEAR(c.pw().wfp3(3), g2[1], 1e-15);
                 EXPECT_NEAR(c.pw().wfp3(2), g2[2], 1e-15);
                 const double want[3] = {x2 * g1[0] + x1 * g2[0], x2 * g1[1] + x1 * g2[1], x2 * g1[2] + x1 * g2[2]};
-                EXPECT_NEAR(f.posp6(1, k, t, q), want[0], 1e-7) << "station " << k << " triangle " << t << " node " << q;
-                EXPECT_NEAR(f.posp5(1, k, t, q), want[1], 1e-7) << "station " << k << " triangle " << t << " node " << q;
-                EXPECT_NEAR(f.posp4(1, k, t, q), want[2], 1e-7) << "station " << k << " triangle " << t << " node " << q;
+                EXPECT_NEAR(c.ext.posp6(1, k, t, q), want[0], 1e-7) << "station " << k << " triangle " << t << " node " << q;
+                EXPECT_NEAR(c.ext.posp5(1, k, t, q), want[1], 1e-7) << "station " << k << " triangle " << t << " node " << q;
+                EXPECT_NEAR(c.ext.posp4(1, k, t, q), want[2], 1e-7) << "station " << k << " triangle " << t << " node " << q;
             }
     }
     // accumulated, not overwritten
-    const double before = f.posp5(1, 2, 1, 4);
+    const double before = c.ext.posp5(1, 2, 1, 4);
     ASSERT_NE(before, 0.0);
     frameel::station_point(c, 2);
     c.pw().igaxial = 2;
@@ -384,7 +384,7 @@ TEST(FrameReference, SectionOffsetsOnStraightMember) {
     model::triangle_node_point(4, c.pw().xi, c.pw().eta);
     model::ftri10(c.pw());
     frameel::possec0(c);
-    EXPECT_NEAR(f.posp5(1, 2, 1, 4), 2 * before, 1e-15);
+    EXPECT_NEAR(c.ext.posp5(1, 2, 1, 4), 2 * before, 1e-15);
 }
 
 // possec0 on the arc (radius 2 about z, nodes at angles -0.4, 0, 0.4, key node at the centre, code
@@ -412,7 +412,7 @@ TEST(FrameReference, SectionOffsetsOnCurvedMember) {
     }
     c.pw().iel = 1;
     const int is = m.isecp(1);
-    for (auto* p : {&f.posp4, &f.posp5, &f.posp6}) p->fill(0.0);
+    for (auto* p : {&c.ext.posp4, &c.ext.posp5, &c.ext.posp6}) p->fill(0.0);
     // station k = 1..3, then the point s = 0.5 stored at station 2 of triangle 2
     struct Case {
         int station;
@@ -446,9 +446,9 @@ TEST(FrameReference, SectionOffsetsOnCurvedMember) {
             EXPECT_NEAR(c.pw().xpt(5), g2[0], 1e-14) << "station " << st;
             EXPECT_NEAR(c.pw().wfp3(3), g2[1], 1e-14) << "station " << st;
             EXPECT_NEAR(c.pw().wfp3(2), g2[2], 1e-14) << "station " << st;
-            EXPECT_NEAR(f.posp6(1, st, tri, q), x2 * g1[0] + x1 * g2[0], 1e-7) << "station " << st << " node " << q;
-            EXPECT_NEAR(f.posp5(1, st, tri, q), x2 * g1[1] + x1 * g2[1], 1e-7) << "station " << st << " node " << q;
-            EXPECT_NEAR(f.posp4(1, st, tri, q), x2 * g1[2] + x1 * g2[2], 1e-7) << "station " << st << " node " << q;
+            EXPECT_NEAR(c.ext.posp6(1, st, tri, q), x2 * g1[0] + x1 * g2[0], 1e-7) << "station " << st << " node " << q;
+            EXPECT_NEAR(c.ext.posp5(1, st, tri, q), x2 * g1[1] + x1 * g2[1], 1e-7) << "station " << st << " node " << q;
+            EXPECT_NEAR(c.ext.posp4(1, st, tri, q), x2 * g1[2] + x1 * g2[2], 1e-7) << "station " << st << " node " << q;
         }
     }
 }
@@ -585,7 +585,7 @@ TEST(FrameReference, BadArgumentsStop) {
         void (*call)(Ctx&);
         std::string want;
     };
-    const int nst = static_cast<int>(c.fcs.posp6.extent(2));
+    const int nst = static_cast<int>(c.ext.posp6.extent(2));
     const std::vector<Case> cases = {
         {[](Ctx& x) { x.pw().iel = 0; }, frameel::basep, "basep: frame element 0 is outside 1..1"},
         {[](Ctx& x) { x.pw().iel = 2; }, frameel::basep2, "basep2: frame element 2 is outside 1..1"},
@@ -606,9 +606,9 @@ TEST(FrameReference, BadArgumentsStop) {
         c.pw().iel = 1, c.pw().igaxial = 1, c.pw().icam = c.pw().itec = 1, c.pw().igauss = 1;
         c.sel.ntk1 = 1, c.pw().imodpl = 2;
         tc.set(c);
-        const auto posp = c.fcs.posp6.raw();
+        const auto posp = c.ext.posp6.raw();
         const auto dq = c.sel.dadq2.raw();
         EXPECT_EQ(stop_message([&] { tc.call(c); }), tc.want);
-        EXPECT_TRUE(c.fcs.posp6.raw() == posp && c.sel.dadq2.raw() == dq) << tc.want;
+        EXPECT_TRUE(c.ext.posp6.raw() == posp && c.sel.dadq2.raw() == dq) << tc.want;
     }
 }
