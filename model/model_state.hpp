@@ -1,8 +1,8 @@
-// Model storage of the analysis program: counts and switches, mesh, numbering, tables read from
-// files. The current item and point
-// through which the element and point routines pass their inputs and results are in the work
-// area (model/point_work.hpp). Element, joint and output storage lives with those subsystems
-// (elements/, output/).
+// Model storage of the analysis program: counts and switches, mesh, numbering and tables read from
+// files. The current item and point through which the element and point routines pass their
+// inputs and results are in the work area (model/point_work.hpp). The vectors by equation and the
+// sparse arrays live with the driver, the material histories with the materials, element, joint
+// and output storage with those subsystems.
 // Index letters: n node, e element, k element node, a parameter, j slot or item.
 #pragma once
 #include <string>
