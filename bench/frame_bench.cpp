@@ -38,7 +38,7 @@ Figure measure(int plane_modes, int extra_warping_modes, int nelp) {
     auto& m = c.mdl;
     std::mt19937 g(3);
     std::uniform_real_distribution<double> u(-1e-3, 1e-3);
-    for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e) + u(g);
+    for (long e = 1; e <= m.ndof; ++e) c.drv.qcur(e) = m.q0(e) + u(g);
     // best of three timings of one pass over all elements (other work on the machine only slows)
     double sec = 1e30;
     for (int rep = 0; rep < 3; ++rep) {

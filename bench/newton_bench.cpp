@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
             const Ctx& c = *p->run->c;
             const auto& T = p->times;
             long free_eqs = 0;  // the held ones stay in the system, decoupled
-            for (long i = 1; i <= c.mdl.ndof; ++i) free_eqs += c.mdl.dof_fixed(i) != 1;
+            for (long i = 1; i <= c.mdl.ndof; ++i) free_eqs += c.drv.dof_fixed(i) != 1;
             if (T.size() < 2) {
                 std::printf("%d cells, %d threads: %zu iterations ran (status %d)\n", cells, t, T.size(), p->status);
                 continue;

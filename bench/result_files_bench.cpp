@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     m.dof.allocate(m.nnos, 120);
     m.ndof = 7L * m.nnos;
     m.q0.allocate(m.ndof);
-    m.qcur.allocate(m.ndof);
+    c.drv.qcur.allocate(m.ndof);
     for (int j = 0; j < side; ++j)
         for (int i = 0; i < side; ++i) {
             const int p = node(i, j);
@@ -65,9 +65,9 @@ int main(int argc, char** argv) {
             for (int k = 1; k <= 7; ++k) m.dof(p, k) = 7 * (p - 1) + k;
             m.q0(m.dof(p, 1)) = i / 3.0;
             m.q0(m.dof(p, 2)) = j / 3.0;
-            m.qcur(m.dof(p, 1)) = i / 3.0 + 1e-4 * i;
-            m.qcur(m.dof(p, 2)) = j / 3.0;
-            m.qcur(m.dof(p, 3)) = -1e-3 * i * j;
+            c.drv.qcur(m.dof(p, 1)) = i / 3.0 + 1e-4 * i;
+            c.drv.qcur(m.dof(p, 2)) = j / 3.0;
+            c.drv.qcur(m.dof(p, 3)) = -1e-3 * i * j;
         }
     m.vnoex.allocate(m.nnoex);
     m.xcas.allocate(m.nel, 7, 10);

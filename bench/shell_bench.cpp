@@ -53,7 +53,7 @@ double element_rate(int layers, int ia) {
     c.drv.dt = 0.01;
     std::mt19937 g(1);
     std::uniform_real_distribution<double> u(-1e-4, 1e-4);
-    for (long i = 1; i <= m.ndof; ++i) m.qcur(i) += u(g);
+    for (long i = 1; i <= m.ndof; ++i) c.drv.qcur(i) += u(g);
     // Best of three rounds: the machine is shared, and the best round is the least disturbed one.
     const int reps = layers == 1 ? 1500 : 500;
     double best = 0;
@@ -106,7 +106,7 @@ void plate_pass(int n) {
     c.drv.dt = 0.01;
     std::mt19937 g(1);
     std::uniform_real_distribution<double> u(-1e-4, 1e-4);
-    for (long i = 1; i <= m.ndof; ++i) m.qcur(i) += u(g);
+    for (long i = 1; i <= m.ndof; ++i) c.drv.qcur(i) += u(g);
     const int all = omp_get_max_threads();
     double best[2] = {1e30, 1e30};
     for (int k = 0; k < 2; ++k) {

@@ -166,21 +166,21 @@ int main(int argc, char** argv) {
         m.ndofn(n) = 7;
         for (int a = 1; a <= 7; ++a) m.dof(n, a) = 7 * (n - 1) + a;
     }
-    m.dof_fixed.allocate(m.ndof);
+    c.drv.dof_fixed.allocate(m.ndof);
     for (int i = 0; i < side; ++i)
-        for (int a = 1; a <= 7; ++a) m.dof_fixed(m.dof(id(i, 0), a)) = 1;
+        for (int a = 1; a <= 7; ++a) c.drv.dof_fixed(m.dof(id(i, 0), a)) = 1;
 
     // Triplet arrays sized as the program sizes them: the couplings through the elements.
     const long cap = model::count_couplings(m);
-    m.LA = cap;
-    for (auto* a : {&m.irn, &m.icn, &m.nodnz, &m.rownz}) a->allocate(cap);
-    m.a27.allocate(cap);
-    for (auto* v : {&m.fint, &m.fglob3, &m.dx, &m.rhs27}) v->allocate(m.ndof);
+    c.drv.LA = cap;
+    for (auto* a : {&c.drv.irn, &c.drv.icn, &c.drv.nodnz, &c.drv.rownz}) a->allocate(cap);
+    c.drv.a27.allocate(cap);
+    for (auto* v : {&c.drv.fint, &c.drv.fglob3, &c.drv.dx, &c.drv.rhs27}) v->allocate(m.ndof);
     c.sel.kcas.allocate(70, 70, m.nel);
     c.sel.fcas.allocate(70, m.nel);
     c.frm.kpor.allocate(0, 0, 0);
     c.frm.fpor.allocate(0, 0);
-    m.krow.allocate(7, m.ndof);
+    c.drv.krow.allocate(7, m.ndof);
     c.drv.rt.shell.elcas = bench_element;
 
     print_blas();
@@ -210,13 +210,13 @@ int main(int argc, char** argv) {
     const double cpu0 = cpu_seconds();
     const auto wall0 = std::chrono::steady_clock::now();
     t0 = std::chrono::steady_clock::now();
-    s.analyse(c.drv.N, c.drv.NZ, m.irn.data(), m.icn.data());
+    s.analyse(c.drv.N, c.drv.NZ, c.drv.irn.data(), c.drv.icn.data());
     const double t_analyse = seconds_since(t0);
     const double peak_analysis = peak_mb();
     // Processor times beside the wall times: on shared cores they show the work itself.
     double c0 = cpu_seconds();
     t0 = std::chrono::steady_clock::now();
-    s.factorise(m.a27.data());
+    s.factorise(c.drv.a27.data());
     const double t_factor = seconds_since(t0), c_factor = cpu_seconds() - c0;
     const Path p_factor = s.last_path();
     double t_refact[3], c_refact[3];
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
         driver::montag(c);  // new values on the same pattern
         c0 = cpu_seconds();
         t0 = std::chrono::steady_clock::now();
-        s.factorise(m.a27.data());
+        s.factorise(c.drv.a27.data());
         t_refact[k] = seconds_since(t0);
         c_refact[k] = cpu_seconds() - c0;
         p_refact[k] = s.last_path();
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
     const long factor_entries = s.factor_entries(), factor_mb = s.factor_megabytes();
     const double peak_factorised = peak_mb();
     std::vector<double> b(m.ndof), x(m.ndof);
-    for (long i = 0; i < m.ndof; ++i) b[i] = m.dof_fixed(i + 1) == 1 ? 0.0 : std::sin(0.001 * i) + 0.5;
+    for (long i = 0; i < m.ndof; ++i) b[i] = c.drv.dof_fixed(i + 1) == 1 ? 0.0 : std::sin(0.001 * i) + 0.5;
     x = b;
     t0 = std::chrono::steady_clock::now();
     s.solve(x.data());
@@ -242,20 +242,20 @@ int main(int argc, char** argv) {
     // Residual of the solution against the stored matrix.
     std::vector<double> r(b);
     for (long k = 1; k <= c.drv.NZ; ++k) {
-        const int i = m.irn(k) - 1, j = m.icn(k) - 1;
-        r[i] -= m.a27(k) * x[j];
-        if (i != j) r[j] -= m.a27(k) * x[i];
+        const int i = c.drv.irn(k) - 1, j = c.drv.icn(k) - 1;
+        r[i] -= c.drv.a27(k) * x[j];
+        if (i != j) r[j] -= c.drv.a27(k) * x[i];
     }
     double rn = 0, bn = 0;
     for (long i = 0; i < m.ndof; ++i)
-        if (m.dof_fixed(i + 1) == 0) rn += r[i] * r[i], bn += b[i] * b[i];
+        if (c.drv.dof_fixed(i + 1) == 0) rn += r[i] * r[i], bn += b[i] * b[i];
 
     // The first factorisation of a next step: Cholesky is tried again.
     driver::montag(c);
     s.begin_step(2);
     c0 = cpu_seconds();
     t0 = std::chrono::steady_clock::now();
-    s.factorise(m.a27.data());
+    s.factorise(c.drv.a27.data());
     const double t_next = seconds_since(t0), c_next = cpu_seconds() - c0;
     const Path p_next = s.last_path();
     const double cpu_ratio = (cpu_seconds() - cpu0) / seconds_since(wall0);

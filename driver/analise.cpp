@@ -228,7 +228,7 @@ void run_stages(Ctx& c) {
     d.passo = 0;
     for (int ifase = 1; ifase <= m.nfc; ++ifase) {
         lefase(c);
-        m.dxstep.fill(0.0);
+        c.drv.dxstep.fill(0.0);
         const int npt = d.npt;
         for (d.ipasso = 1; d.ipasso <= npt; ++d.ipasso) {
             d.passo = d.passo + 1;
@@ -241,7 +241,7 @@ void run_stages(Ctx& c) {
             corrector(c);
             c.io.con().list({"numero de iteracoes", d.ia, d.passo});
             if (is_output_step(d.passo, m.nprint)) output_sequence(c);
-            for (long i = 1; i <= m.ndof; ++i) m.dxstep(i) = m.qcur(i) - m.xprev(i);
+            for (long i = 1; i <= m.ndof; ++i) c.drv.dxstep(i) = c.drv.qcur(i) - c.drv.xprev(i);
         }
     }
 }
@@ -286,7 +286,7 @@ void analise(Ctx& c) {
     model::mextra(m, c.pw());
     if (m.nelp != 0) model::mextrf(m, c.pw());
     d.pi = 3.141592653589793;
-    m.fext.fill(0.0);
+    c.drv.fext.fill(0.0);
     if (routines_complete && m.nel != 0) matcas(c);
     if (routines_complete && m.nelp != 0) matpor(c);
     check_stop_request(c);  // a signal during the set-up: no step begins

@@ -18,8 +18,8 @@ constexpr int kMaxNodeParams = 120;
 // Clears the columns of krow written for the previous node; only they can be non-zero.
 void clear_row_block(Ctx& c) {
     auto& d = c.drv;
-    const long nr = c.mdl.krow.extent(1);
-    double* k = c.mdl.krow.data();
+    const long nr = c.drv.krow.extent(1);
+    double* k = c.drv.krow.data();
     for (int col : d.krowcols) {
         std::fill(k + static_cast<long>(col - 1) * nr, k + static_cast<long>(col) * nr, 0.0);
         d.krowmark[col] = 0;
@@ -60,23 +60,21 @@ struct PatternBuilder {
     long cap = 0;
 
     explicit PatternBuilder(Ctx& cx) : c(cx) {
-        auto& m = c.mdl;
-        cap = std::min({static_cast<long>(m.irn.size()), static_cast<long>(m.icn.size()),
-                        static_cast<long>(m.a27.size()), static_cast<long>(m.nodnz.size()),
-                        static_cast<long>(m.rownz.size())});
+        cap = std::min({static_cast<long>(c.drv.irn.size()), static_cast<long>(c.drv.icn.size()),
+                        static_cast<long>(c.drv.a27.size()), static_cast<long>(c.drv.nodnz.size()),
+                        static_cast<long>(c.drv.rownz.size())});
     }
 
     void store(int node, int row, int e, int col, double v) {
-        auto& m = c.mdl;
         if (count >= cap)
             stop(c, "sparse system capacity exceeded: more than " + std::to_string(cap) + " entries (LA = " +
-                        std::to_string(m.LA) + ")");
+                        std::to_string(c.drv.LA) + ")");
         ++count;
-        m.nodnz(count) = node;
-        m.rownz(count) = row;
-        m.irn(count) = e;
-        m.icn(count) = col;
-        m.a27(count) = v;
+        c.drv.nodnz(count) = node;
+        c.drv.rownz(count) = row;
+        c.drv.irn(count) = e;
+        c.drv.icn(count) = col;
+        c.drv.a27(count) = v;
     }
 
     // Stores, node by node and row by row, every position on or above the diagonal that couples
@@ -90,28 +88,27 @@ struct PatternBuilder {
         model::NodeCouplings couplings(m);
         for (int n = 1; n <= m.nnos; ++n) {
             node_block(c, n);
-            couplings.build(n, &m.dof_fixed);
+            couplings.build(n, &c.drv.dof_fixed);
             for (int r = 1; r <= m.ndofn(n); ++r) {
                 const int e = m.dof(n, r);
-                for (int col : couplings.columns(r)) store(n, r, e, col, m.krow(r, col));
+                for (int col : couplings.columns(r)) store(n, r, e, col, c.drv.krow(r, col));
             }
         }
         d.NZ = count;
         d.patfree.resize(static_cast<std::size_t>(m.ndof));
-        for (long e = 1; e <= m.ndof; ++e) d.patfree[e - 1] = m.dof_fixed(e) == 0;
+        for (long e = 1; e <= m.ndof; ++e) d.patfree[e - 1] = c.drv.dof_fixed(e) == 0;
     }
 };
 
 void refill(Ctx& c) {
-    auto& m = c.mdl;
     int cur = 0;
     for (long k = 1; k <= c.drv.NZ; ++k) {
-        const int n = m.nodnz(k);
+        const int n = c.drv.nodnz(k);
         if (n != cur) {
             node_block(c, n);
             cur = n;
         }
-        m.a27(k) = m.krow(m.rownz(k), m.icn(k));
+        c.drv.a27(k) = c.drv.krow(c.drv.rownz(k), c.drv.icn(k));
     }
 }
 
@@ -122,7 +119,7 @@ bool free_set_changed(const Ctx& c) {
     const auto& pf = c.drv.patfree;
     if (pf.size() != static_cast<std::size_t>(m.ndof)) return true;
     for (long e = 1; e <= m.ndof; ++e)
-        if (pf[e - 1] != (m.dof_fixed(e) == 0)) return true;
+        if (pf[e - 1] != (c.drv.dof_fixed(e) == 0)) return true;
     return false;
 }
 
@@ -149,8 +146,8 @@ void locno(Ctx& c, int n) {
     bool any_free = false;
     for (int p = 1; p <= 7; ++p) {
         row_eq[p] = m.dof(n, p);
-        m.fint(row_eq[p]) += c.sel.fcas(i0 + p, e);
-        row_free[p] = m.dof_fixed(row_eq[p]) == 0;
+        c.drv.fint(row_eq[p]) += c.sel.fcas(i0 + p, e);
+        row_free[p] = c.drv.dof_fixed(row_eq[p]) == 0;
         any_free = any_free || row_free[p];
     }
     if (!any_free) return;
@@ -158,11 +155,11 @@ void locno(Ctx& c, int n) {
         const int nm = m.inc(e, mm);
         for (int q = 1; q <= 7; ++q) {
             const int col = m.dof(nm, q);
-            if (m.dof_fixed(col) != 0) continue;
+            if (c.drv.dof_fixed(col) != 0) continue;
             krow_touch(c, col);
             const int cq = 7 * (mm - 1) + q;
             for (int p = 1; p <= 7; ++p)
-                if (row_free[p]) m.krow(p, col) += c.sel.kcas(i0 + p, cq, e);
+                if (row_free[p]) c.drv.krow(p, col) += c.sel.kcas(i0 + p, cq, e);
         }
     }
 }
@@ -184,8 +181,8 @@ void monpor(Ctx& c, int n) {
     for (int a = 1; a <= np; ++a) {
         r[a] = m.nodtab(n, s, a);
         const int eq = m.dof(n, r[a]);
-        m.fint(eq) += c.frm.fpor(i0 + a, e);
-        row_free[a] = m.dof_fixed(eq) == 0;
+        c.drv.fint(eq) += c.frm.fpor(i0 + a, e);
+        row_free[a] = c.drv.dof_fixed(eq) == 0;
         any_free = any_free || row_free[a];
     }
     if (!any_free) return;
@@ -194,11 +191,11 @@ void monpor(Ctx& c, int n) {
         const int sm = m.nodpos(nm, e);
         for (int b = 1; b <= np; ++b) {
             const int col = m.dof(nm, m.nodtab(nm, sm, b));
-            if (m.dof_fixed(col) != 0) continue;
+            if (c.drv.dof_fixed(col) != 0) continue;
             krow_touch(c, col);
             const int cb = np * (mm - 1) + b;
             for (int a = 1; a <= np; ++a)
-                if (row_free[a]) m.krow(r[a], col) += c.frm.kpor(i0 + a, cb, e);
+                if (row_free[a]) c.drv.krow(r[a], col) += c.frm.kpor(i0 + a, cb, e);
         }
     }
 }
@@ -212,13 +209,13 @@ void assemble_rows(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
     // The forces of the pass start from zero.
-    m.fint.fill(0.0);
-    m.fglob3.fill(0.0);
+    c.drv.fint.fill(0.0);
+    c.drv.fglob3.fill(0.0);
     // The written-column bookkeeping of krow follows the order of the system.
     if (d.krowmark.size() != static_cast<std::size_t>(m.ndof) + 1) {
         d.krowmark.assign(static_cast<std::size_t>(m.ndof) + 1, 0);
         d.krowcols.clear();
-        m.krow.fill(0.0);
+        c.drv.krow.fill(0.0);
     }
     // The pattern depends only on the couplings of the free equations: it is built at the first
     // pass and again when a stage changes the set of free equations; otherwise the stored

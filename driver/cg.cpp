@@ -10,9 +10,9 @@ namespace {
 void symmetric_product(const Ctx& c, const double* u, double* y) {
     const auto& m = c.mdl;
     std::fill(y, y + m.ndof, 0.0);
-    const int* irn = m.irn.data();
-    const int* icn = m.icn.data();
-    const double* a = m.a27.data();
+    const int* irn = c.drv.irn.data();
+    const int* icn = c.drv.icn.data();
+    const double* a = c.drv.a27.data();
     for (long k = 0; k < c.drv.NZ; ++k) {
         const int i = irn[k] - 1, j = icn[k] - 1;
         y[i] += a[k] * u[j];
@@ -32,14 +32,14 @@ CgResult gradcj(Ctx& c, long maxit) {
     auto& m = c.mdl;
     const long n = m.ndof;
     if (maxit < 0) maxit = n;
-    double* b = m.dx.data();
-    double* x = m.wsv1.data();
-    double* p = m.fglob3.data();
-    double* g = m.wsv3.data();
-    double* t = m.wsv2.data();
-    const int* irn = m.irn.data();
-    const int* icn = m.icn.data();
-    const double* a = m.a27.data();
+    double* b = c.drv.dx.data();
+    double* x = c.drv.wsv1.data();
+    double* p = c.drv.fglob3.data();
+    double* g = c.drv.wsv3.data();
+    double* t = c.drv.wsv2.data();
+    const int* irn = c.drv.irn.data();
+    const int* icn = c.drv.icn.data();
+    const double* a = c.drv.a27.data();
     const long nz = c.drv.NZ;
 
     // First guess scaled by the diagonal; an equation without a (non-zero) diagonal starts at 0.

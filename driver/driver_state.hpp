@@ -1,5 +1,5 @@
-// Storage of the analysis driver: counters of the run, stage data, equation vectors of the time
-// integration and the sparse system.
+// Storage of the analysis driver: counters of the run, stage data, the vectors by equation of the
+// time integration and the sparse system.
 #pragma once
 #include <string>
 #include <vector>
@@ -11,6 +11,9 @@
 struct Ctx;
 
 namespace driver {
+
+using fort::Arr1;
+using fort::Arr2;
 
 struct DriverState {
     // Counters of the run: global step, step within the stage, iteration within the step.
@@ -30,6 +33,38 @@ struct DriverState {
     std::vector<char> patfree;
     std::vector<int> krowcols;
     std::vector<char> krowmark;
+    // Sparse solver sizes and arrays (allocated by allocate_driver_arrays).
+    long LA = 0;                       // capacity of the triplet arrays
+    long LIW = 0;                      // integer workspace size of the solver's formula; computed, not used
+    Arr1<int> irn, icn;                // (LA): row and column equation of each stored entry (upper triangle)
+    Arr1<int> nodnz, rownz;            // (LA): node and node row that gave each stored entry
+    Arr1<double> a27;                  // (LA): value of each stored entry
+    // Declared by the data model and used by no routine (the sparse solver keeps its own
+    // workspace, pivot sequence and tree data): never allocated.
+    Arr1<int> iw27, iw1;
+    Arr1<double> w27;
+    Arr2<int> ikeep;
+    Arr1<double> rhs27;                // (ndof): right-hand side / solution of the solver
+    Arr2<double> krow;                 // (largest ndofn, ndof): rows of the node being assembled
+
+    // Vectors by equation (ndof each, allocated by allocate_driver_arrays).
+    // qcur current parameters; xprev those at the start of the step; dxstep their change over the
+    // step; dx right-hand side in, increment out; vcur velocities; acel, acelnew accelerations and
+    // the corrector's new ones; rn, qn Newmark predictor vectors of the velocity and acceleration
+    // updates; fext external forces of the step; fint assembled internal and inertia forces;
+    // fglob3 cleared by the assembly, work vector of the conjugate-gradient solver
+    Arr1<double> qcur, xprev, dxstep, dx, vcur, acel, acelnew, rn, qn, fext, fint, fglob3;
+    // wsv1..3 conjugate-gradient work; urec prescribed settlements; pnod prescribed nodal loads;
+    // pdist, pdistp shell and frame distributed loads as nodal vectors; pdistnc non-conservative
+    // distributed loads; pncons non-conservative nodal loads
+    Arr1<double> wsv1, wsv2, wsv3, urec, pnod, pdist, pdistp, pdistnc, pncons;
+    // 1: equation prescribed in the current stage (2: neither loaded nor moved); 1: clamped by the impact cube
+    Arr1<int> dof_fixed, dof_contact;
+    // How far the impact clamp of the last iteration moved each equation (clamped minus unclamped
+    // value; zero where it moved nothing): the corrector takes the acceleration of a held equation
+    // at its unclamped position
+    Arr1<double> clamp_move;
+
     // Sparse solver: relative pivot threshold and the solver keeping its analysis between calls.
     fort::FFixed<double, 5> cntl;
     SparseSolver sps;
@@ -56,5 +91,9 @@ struct DriverState {
     // the entries of node n in order as bclist(bcptr(n)..bcptr(n+1)-1); refreshed every step.
     fort::Arr1<int> nbcnode, bcptr, bclist;
 };
+
+// Allocates the sparse arrays (LA entries), rhs27, krow (nrow rows) and the vectors by equation
+// (ndof each, zeroed), after LA is set. iw27, w27, iw1 and ikeep stay unallocated.
+void allocate_driver_arrays(DriverState& d, long ndof, long nrow);
 
 }  // namespace driver

@@ -37,15 +37,15 @@ void cargdnc(Ctx& c) {
     auto& m = c.mdl;
     const double f = time_law_value(c.drv.cdistnc, c.drv.ipasso * c.drv.dt);
     const bool reference = c.drv.ipasso == 1 && c.drv.ia == 0;
-    m.pdistnc.fill(0.0);
+    c.drv.pdistnc.fill(0.0);
     for (int e = 1; e <= m.nel; ++e) {
         double dir[10][3];
-        for (int j = 1; j <= 10; ++j) direction(c, reference, m.xcas, m.xcasc, e, 5, j, dir[j - 1], "shell");
+        for (int j = 1; j <= 10; ++j) direction(c, reference, m.xcas, c.sel.xcasc, e, 5, j, dir[j - 1], "shell");
         for (int i = 1; i <= 10; ++i) {
             const int n = m.inc(e, i);
             for (int j = 1; j <= 10; ++j)
                 for (int cc = 1; cc <= 3; ++cc)
-                    m.pdistnc(m.dof(n, cc)) += dir[j - 1][cc - 1] * m.qnc(e, j) * m.m10(i, j, e) * f;
+                    c.drv.pdistnc(m.dof(n, cc)) += dir[j - 1][cc - 1] * m.qnc(e, j) * m.m10(i, j, e) * f;
         }
     }
 }
@@ -54,19 +54,19 @@ void cargnnc(Ctx& c) {
     auto& m = c.mdl;
     const double f = time_law_value(c.drv.cncons, c.drv.ipasso * c.drv.dt);
     const bool reference = c.drv.ipasso == 1 && c.drv.ia == 0;
-    m.pdistnc.fill(0.0);
+    c.drv.pdistnc.fill(0.0);
     for (int e = 1; e <= m.nelp; ++e) {
         for (int k = 1; k <= m.notp; ++k) {
             const int n = m.incp(e, k);
             const int p = m.ncp(n);
             if (m.ndofn(n) < 11 || p == 0) continue;  // no second nodal vector: nothing to follow
             double a[3], b[3];
-            direction(c, reference, m.xp, m.xpc, e, 5, k, a, "frame");
-            direction(c, reference, m.xp, m.xpc, e, 9, k, b, "frame");
+            direction(c, reference, m.xp, c.frm.xpc, e, 5, k, a, "frame");
+            direction(c, reference, m.xp, c.frm.xpc, e, 9, k, b, "frame");
             for (int cc = 1; cc <= 3; ++cc)
-                m.pdistnc(m.dof(n, cc)) += m.pncons(m.dof(n, 4 + cc)) * f * a[cc - 1] / p;
+                c.drv.pdistnc(m.dof(n, cc)) += c.drv.pncons(m.dof(n, 4 + cc)) * f * a[cc - 1] / p;
             for (int cc = 1; cc <= 3; ++cc)
-                m.pdistnc(m.dof(n, cc)) += m.pncons(m.dof(n, 8 + cc)) * f * b[cc - 1] / p;
+                c.drv.pdistnc(m.dof(n, cc)) += c.drv.pncons(m.dof(n, 8 + cc)) * f * b[cc - 1] / p;
         }
     }
 }

@@ -12,9 +12,9 @@ void impacto(Ctx& c) {
         bool any = false;
         for (int a = 0; a < 3; ++a) {
             const int e = m.dof(n, a + 1);
-            double& q = m.qcur(e);
+            double& q = c.drv.qcur(e);
             if (q >= hi[a] || q <= lo[a]) {
-                m.dof_contact(e) = 1;
+                c.drv.dof_contact(e) = 1;
                 any = true;
             }
             // upper face first, then the lower one; a value that is no number passes unchanged;
@@ -28,12 +28,12 @@ void impacto(Ctx& c) {
                 move += lo[a] - q;
                 q = lo[a];
             }
-            m.clamp_move(e) = move;
+            c.drv.clamp_move(e) = move;
         }
         // At a skew-support node the equations hold local components, each mixing the global
         // axes: a clamp on any axis leaves the whole position out of the next norm.
         if (any && skew && c.drv.nbcnode(n) > 0)
-            for (int a = 1; a <= 3; ++a) m.dof_contact(m.dof(n, a)) = 1;
+            for (int a = 1; a <= 3; ++a) c.drv.dof_contact(m.dof(n, a)) = 1;
     }
 }
 

@@ -51,9 +51,9 @@ void read_codes(Ctx& c, fort::ListReader& rd, fort::OutFile& out, int nslots) {
     for (int k = 1; k <= nslots; ++k) {
         int code = 0;
         const int e = slot_eq(c, n, k);
-        if (e > 0) code = c.mdl.dof_fixed(e);
+        if (e > 0) code = c.drv.dof_fixed(e);
         rd.get(code, "restraint code");
-        if (e > 0) c.mdl.dof_fixed(e) = code;
+        if (e > 0) c.drv.dof_fixed(e) = code;
         echo.emplace_back(code);
     }
     out.fmt(fmt_codes, echo);
@@ -127,12 +127,12 @@ void lefase(Ctx& c) {
     rd.skip();
     out.list({"leitura dos valores dos recalques"});
     out.list({"no,px,py,pz"});
-    for (int r = 1; r <= d.nnr; ++r) read_slot_reals(c, rd, out, m.urec, 7, "settlement amplitude");
+    for (int r = 1; r <= d.nnr; ++r) read_slot_reals(c, rd, out, c.drv.urec, 7, "settlement amplitude");
     rd.skip();
     rd.skip();
     out.list({"leitura dos valores dos recalques"});
     out.list({"no,px,py,pz"});
-    for (int r = 1; r <= nnrp; ++r) read_slot_reals(c, rd, out, m.urec, ndofp, "settlement amplitude");
+    for (int r = 1; r <= nnrp; ++r) read_slot_reals(c, rd, out, c.drv.urec, ndofp, "settlement amplitude");
 
     // group 7: base movement law
     rd.skip();
@@ -145,7 +145,7 @@ void lefase(Ctx& c) {
     rd.skip();
     out.list({"nos com carregamento prescrito"});
     out.list({"no,f1,f2,f3,0,m1,m2,m3"});
-    for (int r = 1; r <= d.nnc; ++r) read_slot_reals(c, rd, out, m.pnod, ndofp, "nodal load amplitude");
+    for (int r = 1; r <= d.nnc; ++r) read_slot_reals(c, rd, out, c.drv.pnod, ndofp, "nodal load amplitude");
 
     // group 9
     rd.skip();
@@ -168,9 +168,9 @@ void lefase(Ctx& c) {
         for (int k : {5, 6, 7, 9, 10, 11}) {
             double x = 0.0;
             const int e = slot_eq(c, n, k);
-            if (e > 0) x = m.pncons(e);
+            if (e > 0) x = c.drv.pncons(e);
             fort::get_finite(rd, x, "follower load value");
-            if (e > 0) m.pncons(e) = x;
+            if (e > 0) c.drv.pncons(e) = x;
             echo.emplace_back(x);
         }
         out.fmt(fmt_vals7, echo);
@@ -212,7 +212,7 @@ void lefase(Ctx& c) {
     read_coefs(rd, d.cdist, "coefficient of the distributed load law");
     out.list(coef_vals(d.cdist));
     // The nodal vector is rebuilt from the current intensities of every element in each stage.
-    m.pdist.fill(0.0);
+    c.drv.pdist.fill(0.0);
     cargdc(c);
 
     // group 12: follower shell loads
@@ -266,7 +266,7 @@ void lefase(Ctx& c) {
     out.list({"comportamento temporal da carga distribuida"});
     read_coefs(rd, d.cdistp, "coefficient of the frame distributed load law");
     out.list(coef_vals(d.cdistp));
-    m.pdistp.fill(0.0);
+    c.drv.pdistp.fill(0.0);
     cargdp(c);
 }
 

@@ -48,12 +48,12 @@ void add_distributed_loads(const model::ModelState& m, int nelem, int nn, const 
 
 void cargdc(Ctx& c) {
     auto& m = c.mdl;
-    add_distributed_loads(m, m.nel, 10, m.inc, m.m10, m.qxc, m.qyc, m.qzc, m.pdist);
+    add_distributed_loads(m, m.nel, 10, m.inc, m.m10, m.qxc, m.qyc, m.qzc, c.drv.pdist);
 }
 
 void cargdp(Ctx& c) {
     auto& m = c.mdl;
-    add_distributed_loads(m, m.nelp, m.notp, m.incp, m.mp, m.qxp, m.qyp, m.qzp, m.pdistp);
+    add_distributed_loads(m, m.nelp, m.notp, m.incp, m.mp, m.qxp, m.qyp, m.qzp, c.drv.pdistp);
 }
 
 void mpelem(Ctx& c) {

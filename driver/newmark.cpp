@@ -58,26 +58,26 @@ void skew_loads_and_positions(Ctx& c, double fc, double fb, double fd, double fp
             // loads: the whole global vector, then rotated; the local equations with code 0 take
             // it, the others keep the value they had, as away from skew supports
             double g[3];
-            for (int k = 0; k < 3; ++k) g[k] = m.pnod(e[k]) * fc + m.pdist(e[k]) * fd + m.pdistp(e[k]) * fp;
+            for (int k = 0; k < 3; ++k) g[k] = c.drv.pnod(e[k]) * fc + c.drv.pdist(e[k]) * fd + c.drv.pdistp(e[k]) * fp;
             skew_node_to_local(c, n, g);
             for (int k = 0; k < 3; ++k)
-                if (m.dof_fixed(e[k]) == 0) m.fext(e[k]) = g[k];
+                if (c.drv.dof_fixed(e[k]) == 0) c.drv.fext(e[k]) = g[k];
             // prescribed positions: the global target q0 + urec*fb seen in the local axes gives
             // the value of each prescribed local component; the others keep their current value
             bool anyfix = false;
-            for (int k = 0; k < 3; ++k) anyfix = anyfix || m.dof_fixed(e[k]) == 1;
+            for (int k = 0; k < 3; ++k) anyfix = anyfix || c.drv.dof_fixed(e[k]) == 1;
             if (!anyfix) continue;
             double q[3], p[3];
             for (int k = 0; k < 3; ++k) {
-                q[k] = m.qcur(e[k]);
-                p[k] = m.urec(e[k]) * fb + m.q0(e[k]);
+                q[k] = c.drv.qcur(e[k]);
+                p[k] = c.drv.urec(e[k]) * fb + m.q0(e[k]);
             }
             skew_node_to_local(c, n, q);
             skew_node_to_local(c, n, p);
             for (int k = 0; k < 3; ++k)
-                if (m.dof_fixed(e[k]) == 1) q[k] = p[k];
+                if (c.drv.dof_fixed(e[k]) == 1) q[k] = p[k];
             skew_node_to_global(c, n, q);
-            for (int k = 0; k < 3; ++k) m.qcur(e[k]) = q[k];
+            for (int k = 0; k < 3; ++k) c.drv.qcur(e[k]) = q[k];
         }
     }
 }
@@ -96,7 +96,7 @@ bool on_skew_triple(const Ctx& c, int n, int k) {
 void hold_on_faces(Ctx& c) {
     auto& m = c.mdl;
     const auto& d = c.drv;
-    if (!m.dof_contact.allocated() || !m.clamp_move.allocated()) return;
+    if (!c.drv.dof_contact.allocated() || !c.drv.clamp_move.allocated()) return;
     const double lo[3] = {m.xc - m.dc, m.yc - m.dc, m.zc - m.dc};
     const double hi[3] = {m.xc + m.dc, m.yc + m.dc, m.zc + m.dc};
     for (int n = 1; n <= m.nnos; ++n) {
@@ -105,14 +105,14 @@ void hold_on_faces(Ctx& c) {
             const int e = m.dof(n, a + 1);
             // Held: flagged by the last clamp and lying on a face. (At a skew-support node the
             // clamp flags the whole triple; the axes it did not clamp lie inside and stay free.)
-            if (m.dof_contact(e) != 1 || (m.qcur(e) != lo[a] && m.qcur(e) != hi[a])) continue;
+            if (c.drv.dof_contact(e) != 1 || (c.drv.qcur(e) != lo[a] && c.drv.qcur(e) != hi[a])) continue;
             // No velocity through the face, nor away from it, while the node is held on it.
-            m.vcur(e) = 0.0;
+            c.drv.vcur(e) = 0.0;
             // The acceleration the equations of motion gave, at the position before the clamp:
             // with a mass matrix that couples equations, the accelerations of the free equations
             // were solved together with this one, and only this value keeps them consistent.
-            m.acelnew(e) = (m.qcur(e) - m.clamp_move(e)) / d.beta / (d.dt * d.dt) - m.qn(e);
-            m.acel(e) = m.acelnew(e);
+            c.drv.acelnew(e) = (c.drv.qcur(e) - c.drv.clamp_move(e)) / d.beta / (d.dt * d.dt) - c.drv.qn(e);
+            c.drv.acel(e) = c.drv.acelnew(e);
         }
     }
 }
@@ -124,8 +124,8 @@ void predictor(Ctx& c) {
     const double beta = d.beta, gama = d.gama, dt = d.dt;
 
     for (long i = 1; i <= ndof; ++i) {
-        m.qn(i) = m.qcur(i) / beta / (dt * dt) + m.vcur(i) / beta / dt + m.acel(i) * (0.5 / beta - 1.0);
-        m.rn(i) = m.vcur(i) + m.acel(i) * (1.0 - gama) * dt;
+        c.drv.qn(i) = c.drv.qcur(i) / beta / (dt * dt) + c.drv.vcur(i) / beta / dt + c.drv.acel(i) * (0.5 / beta - 1.0);
+        c.drv.rn(i) = c.drv.vcur(i) + c.drv.acel(i) * (1.0 - gama) * dt;
     }
 
     const double t = d.ipasso * dt;
@@ -139,13 +139,13 @@ void predictor(Ctx& c) {
 
     if (!skew) {
         for (long i = 1; i <= ndof; ++i)
-            if (m.dof_fixed(i) == 0) m.fext(i) = m.pnod(i) * fc;
+            if (c.drv.dof_fixed(i) == 0) c.drv.fext(i) = c.drv.pnod(i) * fc;
         for (long i = 1; i <= ndof; ++i)
-            if (m.dof_fixed(i) == 1) m.qcur(i) = m.urec(i) * fb + m.q0(i);
+            if (c.drv.dof_fixed(i) == 1) c.drv.qcur(i) = c.drv.urec(i) * fb + m.q0(i);
         for (long i = 1; i <= ndof; ++i)
-            if (m.dof_fixed(i) == 0) m.fext(i) = m.fext(i) + m.pdist(i) * fd;
+            if (c.drv.dof_fixed(i) == 0) c.drv.fext(i) = c.drv.fext(i) + c.drv.pdist(i) * fd;
         for (long i = 1; i <= ndof; ++i)
-            if (m.dof_fixed(i) == 0) m.fext(i) = m.fext(i) + m.pdistp(i) * fp;
+            if (c.drv.dof_fixed(i) == 0) c.drv.fext(i) = c.drv.fext(i) + c.drv.pdistp(i) * fp;
         return;
     }
 
@@ -155,8 +155,8 @@ void predictor(Ctx& c) {
         for (int k = 1; k <= m.ndofn(n); ++k) {
             if (on_skew_triple(c, n, k)) continue;
             const int i = m.dof(n, k);
-            if (m.dof_fixed(i) == 0) m.fext(i) = m.pnod(i) * fc + m.pdist(i) * fd + m.pdistp(i) * fp;
-            else if (m.dof_fixed(i) == 1) m.qcur(i) = m.urec(i) * fb + m.q0(i);
+            if (c.drv.dof_fixed(i) == 0) c.drv.fext(i) = c.drv.pnod(i) * fc + c.drv.pdist(i) * fd + c.drv.pdistp(i) * fp;
+            else if (c.drv.dof_fixed(i) == 1) c.drv.qcur(i) = c.drv.urec(i) * fb + m.q0(i);
         }
     }
     skew_loads_and_positions(c, fc, fb, fd, fp);
@@ -167,9 +167,9 @@ void corrector(Ctx& c) {
     auto& d = c.drv;
     const double beta = d.beta, gama = d.gama, dt = d.dt;
     for (long i = 1; i <= m.ndof; ++i) {
-        m.acelnew(i) = m.qcur(i) / beta / (dt * dt) - m.qn(i);
-        m.vcur(i) = m.vcur(i) + m.acel(i) * (1.0 - gama) * dt + m.acelnew(i) * gama * dt;
-        m.acel(i) = m.acelnew(i);
+        c.drv.acelnew(i) = c.drv.qcur(i) / beta / (dt * dt) - c.drv.qn(i);
+        c.drv.vcur(i) = c.drv.vcur(i) + c.drv.acel(i) * (1.0 - gama) * dt + c.drv.acelnew(i) * gama * dt;
+        c.drv.acel(i) = c.drv.acelnew(i);
     }
     hold_on_faces(c);
     if (!m.nitem.allocated()) return;

@@ -12,9 +12,9 @@ namespace driver {
 
 void residuo(Ctx& c) {
     auto& m = c.mdl;
-    m.dx.fill(0.0);
+    c.drv.dx.fill(0.0);
     for (long i = 1; i <= m.ndof; ++i)
-        if (m.dof_fixed(i) != 1) m.dx(i) = m.fext(i) - m.fint(i);
+        if (c.drv.dof_fixed(i) != 1) c.drv.dx(i) = c.drv.fext(i) - c.drv.fint(i);
 }
 
 void erroit(Ctx& c) {
@@ -23,11 +23,11 @@ void erroit(Ctx& c) {
     for (int n = 1; n <= m.nnos; ++n) {
         for (int k = 1; k <= m.ndofn(n); ++k) {
             const int e = m.dof(n, k);
-            if (m.dof_fixed(e) == 1) continue;
-            if (m.dof_contact(e) == 1 || k == 4) {
+            if (c.drv.dof_fixed(e) == 1) continue;
+            if (c.drv.dof_contact(e) == 1 || k == 4) {
                 den = den + m.q0(e) * m.q0(e);
             } else {
-                num = num + m.dx(e) * m.dx(e);
+                num = num + c.drv.dx(e) * c.drv.dx(e);
                 den = den + m.q0(e) * m.q0(e);
             }
         }
@@ -44,20 +44,20 @@ void erroit(Ctx& c) {
         throw fort::FatalStop("increment norm not finite at step " + std::to_string(c.drv.passo) + ", iteration " +
                               std::to_string(c.drv.ia));
     }
-    m.dof_contact.fill(0);
+    c.drv.dof_contact.fill(0);
 }
 
 void atuimp(Ctx& c) {
     auto& m = c.mdl;
     for (long i = 1; i <= m.ndof; ++i)
-        if (m.dof_fixed(i) != 1) m.qcur(i) = m.qcur(i) + m.dx(i);
-    m.dx.fill(0.0);
+        if (c.drv.dof_fixed(i) != 1) c.drv.qcur(i) = c.drv.qcur(i) + c.drv.dx(i);
+    c.drv.dx.fill(0.0);
 }
 
 void meiopas(Ctx& c) {
     auto& m = c.mdl;
     for (long i = 1; i <= m.ndof; ++i)
-        if (m.dof_fixed(i) != 1) m.qcur(i) = m.qcur(i) + 0.5 * m.dxstep(i);
+        if (c.drv.dof_fixed(i) != 1) c.drv.qcur(i) = c.drv.qcur(i) + 0.5 * c.drv.dxstep(i);
 }
 
 void newton_iterations(Ctx& c) {
@@ -68,7 +68,7 @@ void newton_iterations(Ctx& c) {
     if (m.nbc > 0) skew_mark_nodes(c);
     d.ia = 0;
     d.erro = 1e9;
-    for (long i = 1; i <= m.ndof; ++i) m.xprev(i) = m.qcur(i);
+    for (long i = 1; i <= m.ndof; ++i) c.drv.xprev(i) = c.drv.qcur(i);
     do {
         d.rt.assemble(c);
         skew_qcur_to_local(c);

@@ -8,7 +8,6 @@
 namespace driver {
 
 void ressis(Ctx& c) {
-    auto& m = c.mdl;
     auto& d = c.drv;
     const int n = d.N;
     if (n <= 0) return;
@@ -21,31 +20,31 @@ void ressis(Ctx& c) {
     d.cntl(5) = 0.0;
     d.sps.set_pivot_threshold(d.cntl(1));
 
-    if (static_cast<long>(m.dx.size()) < n || static_cast<long>(m.rhs27.size()) < n ||
-        static_cast<long>(m.irn.size()) < d.NZ || static_cast<long>(m.icn.size()) < d.NZ ||
-        static_cast<long>(m.a27.size()) < d.NZ) {
+    if (static_cast<long>(c.drv.dx.size()) < n || static_cast<long>(c.drv.rhs27.size()) < n ||
+        static_cast<long>(c.drv.irn.size()) < d.NZ || static_cast<long>(c.drv.icn.size()) < d.NZ ||
+        static_cast<long>(c.drv.a27.size()) < d.NZ) {
         const std::string msg = "sparse solver: system arrays smaller than the order " + std::to_string(n) +
                                 " or the number of entries " + std::to_string(d.NZ);
         c.io.con().list({msg});
         throw fort::FatalStop(msg);
     }
-    std::copy(m.dx.data(), m.dx.data() + n, m.rhs27.data());
+    std::copy(c.drv.dx.data(), c.drv.dx.data() + n, c.drv.rhs27.data());
     // A new step tries the Cholesky factorisation again, whatever the last step fell back to.
     d.sps.begin_step(d.passo);
     try {
         // The analysis depends on the positions only: it is redone when they change (the
         // pattern is rebuilt when a stage changes the set of free equations).
-        if (!d.sps.same_pattern(n, d.NZ, m.irn.data(), m.icn.data()))
-            d.sps.analyse(n, d.NZ, m.irn.data(), m.icn.data());
-        d.sps.factorise(m.a27.data());
-        d.sps.solve(m.rhs27.data());
+        if (!d.sps.same_pattern(n, d.NZ, c.drv.irn.data(), c.drv.icn.data()))
+            d.sps.analyse(n, d.NZ, c.drv.irn.data(), c.drv.icn.data());
+        d.sps.factorise(c.drv.a27.data());
+        d.sps.solve(c.drv.rhs27.data());
     } catch (const fort::FatalStop& e) {
         const std::string msg = std::string(e.what()) + "; step " + std::to_string(d.passo) + ", iteration " +
                                 std::to_string(d.ia);
         c.io.con().list({msg});
         throw fort::FatalStop(msg);
     }
-    std::copy(m.rhs27.data(), m.rhs27.data() + n, m.dx.data());
+    std::copy(c.drv.rhs27.data(), c.drv.rhs27.data() + n, c.drv.dx.data());
 }
 
 }  // namespace driver

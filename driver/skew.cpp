@@ -81,9 +81,9 @@ int skew_triples(const Ctx& c, int n, int first[3]) {
     return nt;
 }
 
-void rbcfext(Ctx& c) { rotate_entry(c, c.mdl.fext, Dir::ToLocal); }
-void rbcloc(Ctx& c) { rotate_entry(c, c.mdl.qcur, Dir::ToLocal); }
-void rbcglo(Ctx& c) { rotate_entry(c, c.mdl.qcur, Dir::ToGlobal); }
+void rbcfext(Ctx& c) { rotate_entry(c, c.drv.fext, Dir::ToLocal); }
+void rbcloc(Ctx& c) { rotate_entry(c, c.drv.qcur, Dir::ToLocal); }
+void rbcglo(Ctx& c) { rotate_entry(c, c.drv.qcur, Dir::ToGlobal); }
 
 void skew_qcur_to_local(Ctx& c) {
     for (int ibc = 1; ibc <= c.mdl.nbc; ++ibc) {

@@ -194,23 +194,21 @@ void update_point(Ctx& c, MaterialFamily& f, int n, double& hs1, double& hs2, do
 
 void danoc(Ctx& c) {
     auto& w = c.pw();
-    auto& md = c.mdl;
     double* er[7];
     detail::eref_c_ptr(c, er);
     auto f = detail::shell_family(c);
     const int i1 = w.iel, i2 = w.icam, i3 = w.igauss, i4 = w.igesp;
-    update_point(c, f, c.scs.npts(w.imat), md.hisc1(i1, i2, i3, i4), md.hisc2(i1, i2, i3, i4), &md.dano(i1, i2, i3, i4),
+    update_point(c, f, c.scs.npts(w.imat), c.mat.hisc1(i1, i2, i3, i4), c.mat.hisc2(i1, i2, i3, i4), &c.mat.dano(i1, i2, i3, i4),
              er, false);
 }
 
 void danop(Ctx& c) {
     auto& w = c.pw();
-    auto& md = c.mdl;
     double* er[7];
     detail::eref_p_ptr(c, er);
     auto f = detail::frame_family(c);
     const int i1 = w.iel, i2 = w.icam, i3 = w.igaxial, i4 = w.igauss;
-    update_point(c, f, c.fcs.npcurv(w.imat), md.hisp1(i1, i2, i3, i4), md.hisp2(i1, i2, i3, i4), nullptr, er, true);
+    update_point(c, f, c.fcs.npcurv(w.imat), c.mat.hisp1(i1, i2, i3, i4), c.mat.hisp2(i1, i2, i3, i4), nullptr, er, true);
 }
 
 }  // namespace materials

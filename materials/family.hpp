@@ -64,13 +64,11 @@ namespace materials::detail {
 // Addresses of the six reference strain components of the current point.
 inline void eref_c_ptr(Ctx& c, double* er[7]) {
     auto& w = c.pw();
-    auto& m = c.mdl;
-    for (int j = 1; j <= 6; ++j) er[j] = &m.eref_c(w.iel, w.icam, w.igauss, w.igesp, j);
+    for (int j = 1; j <= 6; ++j) er[j] = &c.mat.eref_c(w.iel, w.icam, w.igauss, w.igesp, j);
 }
 inline void eref_p_ptr(Ctx& c, double* er[7]) {
     auto& w = c.pw();
-    auto& m = c.mdl;
-    for (int j = 1; j <= 6; ++j) er[j] = &m.eref_p(w.iel, w.icam, w.igaxial, w.igauss, j);
+    for (int j = 1; j <= 6; ++j) er[j] = &c.mat.eref_p(w.iel, w.icam, w.igaxial, w.igauss, j);
 }
 
 // deps = epsgl less the reference strain (shears repeated in 7 to 9), tens = dmat1 deps.

@@ -10,6 +10,7 @@
 #include "elements/frame/frame_element_state.hpp"
 #include "elements/joints/joint_state.hpp"
 #include "elements/shell/shell_element_state.hpp"
+#include "materials/material_state.hpp"
 #include "model/model_state.hpp"
 #include "model/point_work.hpp"
 #include "output/extra/extra_state.hpp"
@@ -28,6 +29,7 @@ struct Ctx {
     joints::JointState jnt;           // joints between frame elements
     output::OutputState out;          // result routines of the output steps
     extra::ExtraState ext;            // further result routines (energies, principal stresses)
+    materials::MaterialState mat;     // history of every integration point
 
     // Work areas of the element computations, one per thread of the element pass (the first is
     // the one every routine uses outside a parallel region; the element pass adds the others as

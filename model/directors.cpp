@@ -77,7 +77,7 @@ void average(Ctx& c, Arr3<double>& x) {
 }  // namespace
 
 void medir0(Ctx& c) { average(c, c.mdl.xcas); }
-void medir1(Ctx& c) { average(c, c.mdl.xcasc); }
+void medir1(Ctx& c) { average(c, c.sel.xcasc); }
 
 void diret0(Ctx& c) {
     element_normals(c, c.mdl.q0, c.mdl.xcas);
@@ -86,12 +86,12 @@ void diret0(Ctx& c) {
 
 void diret1(Ctx& c) {
     ModelState& m = c.mdl;
-    element_normals(c, m.qcur, m.xcasc);
+    element_normals(c, c.drv.qcur, c.sel.xcasc);
     medir1(c);
     for (int e = 1; e <= m.nel; ++e)
         for (int j = 1; j <= m.nne; ++j) {
             const int n = m.inc(e, j);
-            for (int r = 5; r <= 7; ++r) m.qcur(m.dof(n, r)) = m.xcasc(e, r, j) - m.xcas(e, r, j);
+            for (int r = 5; r <= 7; ++r) c.drv.qcur(m.dof(n, r)) = c.sel.xcasc(e, r, j) - m.xcas(e, r, j);
         }
 }
 

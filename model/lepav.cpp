@@ -217,7 +217,7 @@ void read_initial_velocities(Ctx& c) {
     out.list({m.nvel});
     rd.skip("the comment line before the initial velocities");
     out.list({"vx,vy,vx,0,va,vb,vg"});
-    if (m.nvel > 0 && !(m.ndofn.allocated() && m.dof.allocated() && m.vcur.allocated()))
+    if (m.nvel > 0 && !(m.ndofn.allocated() && m.dof.allocated() && c.drv.vcur.allocated()))
         throw fort::FatalStop("initial velocities read before the parameters of the nodes were numbered");
     std::vector<Val> echo;
     for (int line = 1; line <= m.nvel; ++line) {
@@ -227,7 +227,7 @@ void read_initial_velocities(Ctx& c) {
         fort::check_range(rd, k, m.nnos, "node number");
         echo.assign(1, Val(k));
         for (int j = 1; j <= m.ndofn(k); ++j) {
-            double& v = m.vcur(m.dof(k, j));
+            double& v = c.drv.vcur(m.dof(k, j));
             fort::get_finite(rd, v, "the velocity of parameter " + std::to_string(j) + " of node " + std::to_string(k));
             echo.emplace_back(v);
         }
@@ -257,7 +257,7 @@ void check_start_inside_cube(Ctx& c, long cube_line) {
         double x[3];
         bool outside = false;
         for (int a = 0; a < 3; ++a) {
-            x[a] = m.qcur(m.dof(n, a + 1));
+            x[a] = c.drv.qcur(m.dof(n, a + 1));
             outside = outside || x[a] > centre[a] + m.dc || x[a] < centre[a] - m.dc;
         }
         if (!outside) continue;

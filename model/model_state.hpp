@@ -1,8 +1,8 @@
-// Model storage of the analysis program: counts and switches, mesh, numbering, tables read from
-// files, the state vectors by equation and the material histories. The current item and point
-// through which the element and point routines pass their inputs and results are in the work
-// area (model/point_work.hpp). Element, joint and output storage lives with those subsystems
-// (elements/, output/).
+// Model storage of the analysis program: counts and switches, mesh, numbering and tables read from
+// files. The current item and point through which the element and point routines pass their
+// inputs and results are in the work area (model/point_work.hpp). The vectors by equation and the
+// sparse arrays live with the driver, the material histories with the materials, element, joint
+// and output storage with those subsystems.
 // Index letters: n node, e element, k element node, a parameter, j slot or item.
 #pragma once
 #include <string>
@@ -121,46 +121,6 @@ struct ModelState {
     // k0 kseg / (k0 - kseg) of segment k (+infinity for a segment as steep as k0)
     Arr2<double> momento, giro, kseg, kplast;
 
-    // ---- sparse solver sizes and arrays
-    long LA = 0, LIW = 0;              // capacity of the triplet arrays; integer workspace size (kept)
-    Arr1<int> irn, icn;                // (LA): row and column equation of each stored entry (upper triangle)
-    Arr1<int> nodnz, rownz;            // (LA): node and node row that gave each stored entry
-    Arr1<double> a27;                  // (LA): value of each stored entry
-    Arr1<int> iw27;                    // (0): the sparse solver keeps its own workspace
-    Arr1<double> w27;                  // (0)
-    Arr1<int> iw1;                     // (2*ndof): integer work array of the analyse step
-    Arr2<int> ikeep;                   // (ndof, 3): pivot sequence and tree data between the solver steps
-    Arr1<double> rhs27;                // (ndof): right-hand side / solution of the solver
-    Arr2<double> krow;                 // (largest ndofn, ndof): rows of the node being assembled
-
-    // ---- vectors by equation
-    // qcur current parameters; xprev those at the start of the step; dxstep their change over the
-    // step; dx right-hand side in, increment out; vcur velocities; acel, acelnew accelerations and
-    // the corrector's new ones; rn, qn Newmark predictor vectors of the velocity and acceleration
-    // updates; fext external forces of the step; fint assembled internal and inertia forces;
-    // fglob3 cleared by the assembly, work vector of the conjugate-gradient solver
-    Arr1<double> qcur, xprev, dxstep, dx, vcur, acel, acelnew, rn, qn, fext, fint, fglob3;
-    // wsv1..3 conjugate-gradient work; urec prescribed settlements; pnod prescribed nodal loads;
-    // pdist, pdistp shell and frame distributed loads as nodal vectors; pdistnc non-conservative
-    // distributed loads; pncons non-conservative nodal loads
-    Arr1<double> wsv1, wsv2, wsv3, urec, pnod, pdist, pdistp, pdistnc, pncons;
-    // 1: equation prescribed in the current stage (2: neither loaded nor moved); 1: clamped by the impact cube
-    Arr1<int> dof_fixed, dof_contact;
-    // How far the impact clamp of the last iteration moved each equation (clamped minus unclamped
-    // value; zero where it moved nothing): the corrector takes the acceleration of a held equation
-    // at its unclamped position
-    Arr1<double> clamp_move;
-
-    // ---- material history per integration point
-    // (layer extent: largest layer count maxcam; triangle extent: largest triangle count maxtri;
-    // shell point extent 10: surface points and the ten element nodes of the stress recovery;
-    // frame point extent: the points of table A)
-    // (nel, maxcam, 10, ng3): first and second history variable and damage of each shell point
-    Arr4<double> hisc1, hisc2, dano;
-    Arr5<double> eref_c;              // (nel, maxcam, 10, ng3, 6): reference (permanent) strain of each shell point
-    Arr4<double> hisp1, hisp2;        // (nelp, maxtri, ng1, npga): history variables of each frame point
-    Arr5<double> eref_p;              // (nelp, maxtri, ng1, npga, 6): reference strain of each frame point
-
     // ---- per-element load integrals and load intensities
     Arr3<double> m10;  // (10, 10, nel): integrals of N_i N_j over each shell element, from matcas
     Arr3<double> mp;   // (notp, notp, nelp): integrals of L_i L_j along each frame element axis, from matpor
@@ -172,12 +132,10 @@ struct ModelState {
     FFixed<double, 10, 10> extrA, extrB, extrW;  // point-to-node extrapolation of tables A, B, and of the frame
     Arr1<int> sid1, sid2, sid3;                  // local nodes of the three sides of the cubic triangle
 
-    // ---- nodal parameters gathered per element
-    // (nel, 7, 10): reference and current parameters of each shell element node (position 1-3,
-    // unit director 5-7); qcur, qn, rn and velocities gathered per element node
-    Arr3<double> xcas, xcasc, qcas, qncas, rncas, velel;
-    // (nelp, ndofp, notp): the same for the frame elements (reference parameters: xp)
-    Arr3<double> xpc, qpor, qnpor, rnpor, velelp;
+    // ---- reference directors
+    // (nel, 7, 10): reference parameters of each shell element node (position 1-3, unit director
+    // 5-7), written by the director routines of the model (medir0)
+    Arr3<double> xcas;
 
     // ---- node partition reports
     int nwork = 0;                     // blocks of the last partition

@@ -34,7 +34,7 @@ void read_block(Ctx& c, fort::ListReader& rd, Arr1<double>& vec, int& k, const c
 void start_state(Ctx& c) {
     ModelState& m = c.mdl;
     if (m.querler == 0) {
-        for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
+        for (long e = 1; e <= m.ndof; ++e) c.drv.qcur(e) = m.q0(e);
         return;
     }
     fort::ListReader& rd = c.io.in(7);
@@ -44,14 +44,14 @@ void start_state(Ctx& c) {
     log.list({"coordenadas iniciais nao nulas"});
     log.list({"no,x,y,z"});
     int k = 0;
-    read_block(c, rd, m.qcur, k, "coordinate");
+    read_block(c, rd, c.drv.qcur, k, "coordinate");
     diret1(c);
-    m.xcasc.fill(0.0);
+    c.sel.xcasc.fill(0.0);
     rd.skip();
     rd.skip();
     log.list({"coordenadas iniciais nao nulas"});
     log.list({"no,x,y,z"});
-    read_block(c, rd, m.vcur, k, "velocity");
+    read_block(c, rd, c.drv.vcur, k, "velocity");
 }
 
 }  // namespace model

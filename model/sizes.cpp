@@ -7,11 +7,11 @@
 
 namespace model {
 
-void solver_sizes(ModelState& m) {
+void solver_sizes(const ModelState& m, driver::DriverState& d) {
     // Capacity of the triplet arrays: the upper-triangle positions of all couplings through
     // elements and joint items, every equation free, the most any set of restraints stores (a
     // full block of 10 ndofp squared per element, twice, would be about ten times as much).
-    m.LA = count_couplings(m);
+    d.LA = count_couplings(m);
     // Sizes in 64-bit integers: large models overflow 32 bits.
     const long nb = 10L * m.ndofp;
     const long blk = static_cast<long>(std::max(m.nel, 0) + std::max(m.nelp, 0)) * nb * nb;
@@ -19,7 +19,7 @@ void solver_sizes(ModelState& m) {
     // The integer workspace keeps its single-precision rule: s and the product are rounded to
     // single precision before the truncation.
     const float prod = static_cast<float>(s) * 1.2f;
-    m.LIW = static_cast<long>(prod);
+    d.LIW = static_cast<long>(prod);
 }
 
 void allocate_state(Ctx& c) try {
@@ -27,7 +27,7 @@ void allocate_state(Ctx& c) try {
     ModelState& m = c.mdl;
     if (m.nel > 0 && m.noel != 4)
         stop_run(c, "pavimento.txt: noel = " + std::to_string(m.noel) + " nodes per shell side, expected 4");
-    solver_sizes(m);
+    solver_sizes(m, c.drv);
     const long nel = m.nel, nelp = m.nelp, notp = m.notp, ndof = m.ndof, nd = m.ndofp;
     const int ng1 = m.ng1, ng3 = m.ng3;
 
@@ -40,44 +40,22 @@ void allocate_state(Ctx& c) try {
     const int ncapc = std::max(c.scs.maxcam, 0), ncapt = std::max(c.fcs.maxtri, 0);
     const int nptc = std::max(10, m.npgb), nptp = std::max(m.npga, 0);
 
-    // sparse system
-    m.irn.allocate(m.LA);
-    m.icn.allocate(m.LA);
-    m.a27.allocate(m.LA);
-    m.nodnz.allocate(m.LA);
-    m.rownz.allocate(m.LA);
-    // The integer and real workspaces of LIW entries served a solver that worked in storage of the
-    // caller; the sparse solver in use keeps its own workspace, so they are left empty instead of
-    // taking up to gigabytes of zeros. LIW itself is kept.
-    m.iw27.allocate(0);
-    m.w27.allocate(0);
-    m.iw1.allocate(2 * ndof);
-    m.ikeep.allocate(ndof, 3);
-    m.rhs27.allocate(ndof);
     // Row block of one node: as many rows as the node with the most parameters has (7 at a shell
     // node, ndofp or more at a frame node), rather than 10*ndofp rows against every equation.
     long nrow = 0;
     if (m.ndofn.allocated())
         for (std::size_t k = 0; k < m.ndofn.size(); ++k) nrow = std::max<long>(nrow, m.ndofn.data()[k]);
-    m.krow.allocate(nrow, ndof);
-
-    // vectors by equation
-    for (auto* v : {&m.qcur, &m.xprev, &m.dxstep, &m.dx, &m.vcur, &m.acel, &m.acelnew, &m.rn, &m.qn, &m.fext,
-                    &m.fint, &m.fglob3, &m.wsv1, &m.wsv2, &m.wsv3, &m.urec, &m.pnod, &m.pdist, &m.pdistp,
-                    &m.pdistnc, &m.pncons})
-        v->allocate(ndof);
-    m.dof_fixed.allocate(ndof);
-    m.dof_contact.allocate(ndof);
-    m.clamp_move.allocate(ndof);
+    // sparse system and vectors by equation
+    driver::allocate_driver_arrays(c.drv, ndof, nrow);
 
     // material history
-    m.hisc1.allocate(nel, ncapc, nptc, ng3);
-    m.hisc2.allocate(nel, ncapc, nptc, ng3);
-    m.dano.allocate(nel, ncapc, nptc, ng3);
-    m.eref_c.allocate(nel, ncapc, nptc, ng3, 6);
-    m.hisp1.allocate(nelp, ncapt, ng1, nptp);
-    m.hisp2.allocate(nelp, ncapt, ng1, nptp);
-    m.eref_p.allocate(nelp, ncapt, ng1, nptp, 6);
+    c.mat.hisc1.allocate(nel, ncapc, nptc, ng3);
+    c.mat.hisc2.allocate(nel, ncapc, nptc, ng3);
+    c.mat.dano.allocate(nel, ncapc, nptc, ng3);
+    c.mat.eref_c.allocate(nel, ncapc, nptc, ng3, 6);
+    c.mat.hisp1.allocate(nelp, ncapt, ng1, nptp);
+    c.mat.hisp2.allocate(nelp, ncapt, ng1, nptp);
+    c.mat.eref_p.allocate(nelp, ncapt, ng1, nptp, 6);
 
     // per-element data, load integrals, load intensities
     m.isec.allocate(nel);
@@ -105,9 +83,10 @@ void allocate_state(Ctx& c) try {
     w.sf.fill(0.0);
     w.dsf.fill(0.0);
 
-    // nodal parameters gathered per element
-    for (auto* a : {&m.xcas, &m.xcasc, &m.qcas, &m.qncas, &m.rncas, &m.velel}) a->allocate(nel, 7, 10);
-    for (auto* a : {&m.xpc, &m.qpor, &m.qnpor, &m.rnpor, &m.velelp}) a->allocate(nelp, nd, notp);
+    // reference directors; nodal parameters gathered per element
+    for (auto* a : {&m.xcas, &c.sel.xcasc, &c.sel.qcas, &c.sel.qncas, &c.sel.rncas, &c.sel.velel})
+        a->allocate(nel, 7, 10);
+    for (auto* a : {&c.frm.xpc, &c.frm.qpor, &c.frm.qnpor, &c.frm.rnpor, &c.frm.velelp}) a->allocate(nelp, nd, notp);
 
     // element matrices, vectors and point-kernel work arrays of the shell and frame elements,
     // the output arrays of the result routines (all zeroed, fpor, dedq1 and dedq3 as well)

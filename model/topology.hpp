@@ -83,7 +83,7 @@ void choose_item_springs(Ctx& c);
 // LA from the couplings of the equations through elements and joint items (numbering done), LIW
 // from nel, nelp, ndofp and ndof, in 64-bit integers (LIW keeps the single-precision rounding of
 // its rule).
-void solver_sizes(ModelState& m);
+void solver_sizes(const ModelState& m, driver::DriverState& d);
 // solver_sizes, then allocation and initial values of every state, history, element, work and
 // output array; sets the side node lists.
 void allocate_state(Ctx& c);

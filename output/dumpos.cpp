@@ -47,7 +47,7 @@ void dumpos(Ctx& c) {
     DumpLine line(out);
     for (m.i = 1; m.i <= m.nnos; ++m.i) {
         line.begin(m.i);
-        for (w.iel = 1; w.iel <= m.ndofn(m.i); ++w.iel) line.add(m.qcur(m.dof(m.i, w.iel)));
+        for (w.iel = 1; w.iel <= m.ndofn(m.i); ++w.iel) line.add(c.drv.qcur(m.dof(m.i, w.iel)));
         line.end();
     }
     if (m.nelp == 0) return;
@@ -55,11 +55,11 @@ void dumpos(Ctx& c) {
         for (int j = 1; j <= m.notp; ++j) {
             out.list({"n"});
             line.begin(w.iel);
-            for (int a = 5; a <= 7; ++a) line.add(m.xpc(w.iel, a, j));
+            for (int a = 5; a <= 7; ++a) line.add(c.frm.xpc(w.iel, a, j));
             line.end();
             out.list({"m"});
             line.begin(w.iel);
-            for (int a = 9; a <= 11; ++a) line.add(m.xpc(w.iel, a, j));
+            for (int a = 9; a <= 11; ++a) line.add(c.frm.xpc(w.iel, a, j));
             line.end();
         }
     }

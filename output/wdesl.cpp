@@ -11,7 +11,10 @@ namespace output {
 
 namespace {
 
-double displacement(const model::ModelState& m, int n, int k) { return m.qcur(m.dof(n, k)) - m.q0(m.dof(n, k)); }
+double displacement(const Ctx& c, int n, int k) {
+    const auto& m = c.mdl;
+    return c.drv.qcur(m.dof(n, k)) - m.q0(m.dof(n, k));
+}
 
 // Counts, node lines (reference position and displacement) and element lines of the
 // computational mesh: shell elements, then frame elements. Leaves i = nnos + 1 and iel one past
@@ -21,8 +24,8 @@ void displacement_header(Ctx& c, viewer::Writer& w) {
     w.begin(m.nnos, static_cast<long long>(m.nel) + m.nelp, announced_lists(c.drv.npt, m.nprint, 3));
     for (m.i = 1; m.i <= m.nnos; ++m.i) {
         const int n = m.i;
-        w.node(m.q0(m.dof(n, 1)), m.q0(m.dof(n, 2)), m.q0(m.dof(n, 3)), displacement(m, n, 1), displacement(m, n, 2),
-               displacement(m, n, 3));
+        w.node(m.q0(m.dof(n, 1)), m.q0(m.dof(n, 2)), m.q0(m.dof(n, 3)), displacement(c, n, 1), displacement(c, n, 2),
+               displacement(c, n, 3));
     }
     w.begin_elements();
     std::vector<int> nodes(static_cast<std::size_t>(std::max(m.nne, m.notp)));
@@ -44,7 +47,7 @@ void displacement_lists(Ctx& c, viewer::Writer& w) {
     for (int l = 0; l < 3; ++l) {
         w.list(titles[l], c.drv.passo);
         for (int n = 1; n <= m.nnos; ++n) {
-            const double d1 = displacement(m, n, 1), d2 = displacement(m, n, 2), d3 = displacement(m, n, 3);
+            const double d1 = displacement(c, n, 1), d2 = displacement(c, n, 2), d3 = displacement(c, n, 3);
             w.value(d1, d2, d3, l == 0 ? d1 : l == 1 ? d2 : d3);
         }
     }

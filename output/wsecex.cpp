@@ -59,8 +59,8 @@ public:
         const Place p = where_[static_cast<std::size_t>(sec)][static_cast<std::size_t>(node)];
         if (p.t != 0) {
             const auto& s = c_.fcs;
-            const double x = s.posp6(e, 1, p.t, p.k), y = s.posp5(e, 1, p.t, p.k), z = s.posp4(e, 1, p.t, p.k);
-            last_ = {x, y, z, s.posp3(e, 1, p.t, p.k) - x, s.posp2(e, 1, p.t, p.k) - y, s.posp1(e, 1, p.t, p.k) - z};
+            const double x = c_.ext.posp6(e, 1, p.t, p.k), y = c_.ext.posp5(e, 1, p.t, p.k), z = c_.ext.posp4(e, 1, p.t, p.k);
+            last_ = {x, y, z, c_.ext.posp3(e, 1, p.t, p.k) - x, c_.ext.posp2(e, 1, p.t, p.k) - y, c_.ext.posp1(e, 1, p.t, p.k) - z};
         }
         return last_;
     }

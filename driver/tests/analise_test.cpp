@@ -251,22 +251,22 @@ LoopSystem* lsys = nullptr;
 void loop_assemble(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
-    if (d.ia == 0) lsys->starts.push_back({d.passo, d.ipasso, d.dt, d.beta, m.fext(1), m.dxstep(1)});
+    if (d.ia == 0) lsys->starts.push_back({d.passo, d.ipasso, d.dt, d.beta, c.drv.fext(1), c.drv.dxstep(1)});
     const double cm = 1.0 / (d.beta * d.dt * d.dt);
     long nz = 0;
     for (long i = 1; i <= m.ndof; ++i) {
-        m.fint(i) = lsys->M * (m.qcur(i) * cm - m.qn(i)) + lsys->k * (m.qcur(i) - m.q0(i));
+        c.drv.fint(i) = lsys->M * (c.drv.qcur(i) * cm - c.drv.qn(i)) + lsys->k * (c.drv.qcur(i) - m.q0(i));
         ++nz;
-        m.irn(nz) = m.icn(nz) = static_cast<int>(i);
-        m.a27(nz) = m.dof_fixed(i) == 1 ? 1.0 : lsys->M * cm + lsys->k;
+        c.drv.irn(nz) = c.drv.icn(nz) = static_cast<int>(i);
+        c.drv.a27(nz) = c.drv.dof_fixed(i) == 1 ? 1.0 : lsys->M * cm + lsys->k;
     }
     if (d.passo == lsys->singular_passo && d.ia == lsys->singular_ia) {
         // equations 1 and 2 coupled into [2 2; 2 2]
-        m.a27(1) = m.a27(2) = 2.0;
+        c.drv.a27(1) = c.drv.a27(2) = 2.0;
         ++nz;
-        m.irn(nz) = 1;
-        m.icn(nz) = 2;
-        m.a27(nz) = 2.0;
+        c.drv.irn(nz) = 1;
+        c.drv.icn(nz) = 2;
+        c.drv.a27(nz) = 2.0;
     }
     d.N = static_cast<int>(m.ndof);
     d.NZ = nz;
@@ -274,7 +274,7 @@ void loop_assemble(Ctx& c) {
 
 void loop_output(Ctx& c) {
     lsys->outputs.push_back(c.drv.passo);
-    lsys->qout.push_back(c.mdl.qcur(1));
+    lsys->qout.push_back(c.drv.qcur(1));
 }
 
 std::string coefs(double c1, double c2) {
@@ -312,11 +312,11 @@ struct LoopRun {
         c = tl::make_model({3, 3}, 10);
         tl::add_elements(*c, 0, 0, 2);
         auto& m = c->mdl;
-        for (long i = 1; i <= 6; ++i) m.q0(i) = m.qcur(i) = static_cast<double>(i);
-        m.irn.allocate(10);
-        m.icn.allocate(10);
-        m.a27.allocate(10);
-        m.rhs27.allocate(6);
+        for (long i = 1; i <= 6; ++i) m.q0(i) = c->drv.qcur(i) = static_cast<double>(i);
+        c->drv.irn.allocate(10);
+        c->drv.icn.allocate(10);
+        c->drv.a27.allocate(10);
+        c->drv.rhs27.allocate(6);
         m.nfc = 2;
         m.nprint = 2;
         m.itcasca = 1;  // no shell section types: a block is a step line between two comments
@@ -415,10 +415,10 @@ TEST(StageLoop, TwoStagesReadInTurnWithOutputEverySecondStep) {
     EXPECT_EQ(r.ls.outputs, (std::vector<int>{1, 2, 4, 6}));
     ASSERT_EQ(r.ls.qout.size(), 4u);
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(r.ls.qout[k], q[r.ls.outputs[k]], 1e-12) << r.ls.outputs[k];
-    EXPECT_NEAR(c.mdl.qcur(1), q[6], 1e-12);
-    EXPECT_NEAR(c.mdl.dxstep(1), q[6] - q[5], 1e-12);
+    EXPECT_NEAR(c.drv.qcur(1), q[6], 1e-12);
+    EXPECT_NEAR(c.drv.dxstep(1), q[6] - q[5], 1e-12);
     // prescribed equations stay where they are
-    for (long i = 2; i <= 6; ++i) EXPECT_EQ(c.mdl.qcur(i), static_cast<double>(i));
+    for (long i = 2; i <= 6; ++i) EXPECT_EQ(c.drv.qcur(i), static_cast<double>(i));
     EXPECT_GT(std::fabs(q[6] - 1.0), 0.01);  // the load did move the mass
 }
 
@@ -488,13 +488,13 @@ TEST(StageLoop, StepWithoutFreeEquationsEndsAfterFourIterations) {
     auto c = tl::make_model({3, 3}, 10);
     auto& m = c->mdl;
     for (long i = 1; i <= 6; ++i) {
-        m.q0(i) = m.qcur(i) = static_cast<double>(i);
-        m.dof_fixed(i) = 1;
+        m.q0(i) = c->drv.qcur(i) = static_cast<double>(i);
+        c->drv.dof_fixed(i) = 1;
     }
-    m.irn.allocate(10);
-    m.icn.allocate(10);
-    m.a27.allocate(10);
-    m.rhs27.allocate(6);
+    c->drv.irn.allocate(10);
+    c->drv.icn.allocate(10);
+    c->drv.a27.allocate(10);
+    c->drv.rhs27.allocate(6);
     c->drv.beta = 0.25;
     c->drv.dt = 0.1;
     c->drv.passo = 1;
@@ -506,7 +506,7 @@ TEST(StageLoop, StepWithoutFreeEquationsEndsAfterFourIterations) {
     EXPECT_EQ(c->drv.ia, 4);
     EXPECT_TRUE(std::isnan(c->drv.erro));
     EXPECT_EQ(read_lines(d.p / "console").size(), 4u);
-    for (long i = 1; i <= 6; ++i) EXPECT_EQ(m.qcur(i), static_cast<double>(i));
+    for (long i = 1; i <= 6; ++i) EXPECT_EQ(c->drv.qcur(i), static_cast<double>(i));
 }
 
 // A step whose iterations reach the limit without meeting the tolerance is accepted, and one line
@@ -519,11 +519,11 @@ TEST(NewtonIterations, StepAtTheIterationLimitIsReported) {
         lsys = &ls;
         auto c = tl::make_model({3, 3}, 10);
         auto& m = c->mdl;
-        for (long i = 1; i <= 6; ++i) m.q0(i) = m.qcur(i) = static_cast<double>(i);
-        m.irn.allocate(10);
-        m.icn.allocate(10);
-        m.a27.allocate(10);
-        m.rhs27.allocate(6);
+        for (long i = 1; i <= 6; ++i) m.q0(i) = c->drv.qcur(i) = static_cast<double>(i);
+        c->drv.irn.allocate(10);
+        c->drv.icn.allocate(10);
+        c->drv.a27.allocate(10);
+        c->drv.rhs27.allocate(6);
         m.tol = tol;
         m.itmax = 5;  // a limit of 6 iterations in the model file
         c->drv.beta = 0.25;

@@ -62,14 +62,14 @@ void test_monlig(Ctx& c, int n, int) {
     for (int k = 0; k < 3; ++k) {
         const int pa = 5 + k, pb = 13 + k;
         const int ea = m.dof(n, pa), eb = m.dof(n, pb);
-        m.fint(ea) += 1.0;
-        m.fint(eb) -= 1.0;
+        c.drv.fint(ea) += 1.0;
+        c.drv.fint(eb) -= 1.0;
         const int rows[2] = {pa, pb}, cols[2] = {ea, eb};
         const double s[2][2] = {{10, -10}, {-10, 10}};
         for (int r = 0; r < 2; ++r)
             for (int q = 0; q < 2; ++q)
-                if (m.dof_fixed(m.dof(n, rows[r])) == 0 && m.dof_fixed(cols[q]) == 0)
-                    m.krow(rows[r], cols[q]) += s[r][q];
+                if (c.drv.dof_fixed(m.dof(n, rows[r])) == 0 && c.drv.dof_fixed(cols[q]) == 0)
+                    c.drv.krow(rows[r], cols[q]) += s[r][q];
     }
 }
 
@@ -83,23 +83,23 @@ void allocate_system(Ctx& c, int nel, int nelp) {
     m.nitem.allocate(nn);
     m.ndofn.allocate(nn);
     m.dof.allocate(nn, 120);
-    m.dof_fixed.allocate(nd);
-    m.fint.allocate(nd);
-    m.fglob3.allocate(nd);
-    m.dx.allocate(nd);
-    m.rhs27.allocate(nd);
+    c.drv.dof_fixed.allocate(nd);
+    c.drv.fint.allocate(nd);
+    c.drv.fglob3.allocate(nd);
+    c.drv.dx.allocate(nd);
+    c.drv.rhs27.allocate(nd);
     const int nb = 10 * m.ndofp;
     c.sel.kcas.allocate(nb, nb, nel);
     c.sel.fcas.allocate(nb, nel);
     c.frm.kpor.allocate(nb, nb, nelp);
     c.frm.fpor.allocate(nb, nelp);
-    m.krow.allocate(nb, nd);
-    m.LA = 2 * (nel + nelp) * nb * nb;
-    m.irn.allocate(m.LA);
-    m.icn.allocate(m.LA);
-    m.a27.allocate(m.LA);
-    m.nodnz.allocate(m.LA);
-    m.rownz.allocate(m.LA);
+    c.drv.krow.allocate(nb, nd);
+    c.drv.LA = 2 * (nel + nelp) * nb * nb;
+    c.drv.irn.allocate(c.drv.LA);
+    c.drv.icn.allocate(c.drv.LA);
+    c.drv.a27.allocate(c.drv.LA);
+    c.drv.nodnz.allocate(c.drv.LA);
+    c.drv.rownz.allocate(c.drv.LA);
 }
 
 // Two cubic shell elements sharing the side 4-7-9-10 of the first; 16 nodes of 7 parameters.
@@ -182,7 +182,7 @@ void frame_model(Ctx& c) {
     c.drv.rt.joints.monlig = test_monlig;
 }
 
-bool is_free(const Ctx& c, int e) { return c.mdl.dof_fixed(e) == 0; }
+bool is_free(const Ctx& c, int e) { return c.drv.dof_fixed(e) == 0; }
 
 // Independent dense assembly of the test elements: every element matrix added at its equations,
 // restrained rows and columns left out.
@@ -225,13 +225,13 @@ Dense dense_from_triplets(const Ctx& c) {
     std::set<std::pair<int, int>> seen;
     int last_node = 0;
     for (long k = 1; k <= c.drv.NZ; ++k) {
-        const int i = m.irn(k), j = m.icn(k);
+        const int i = c.drv.irn(k), j = c.drv.icn(k);
         EXPECT_LE(i, j) << "entry " << k << " below the diagonal";
         EXPECT_TRUE(seen.insert({i, j}).second) << "position stored twice: " << i << "," << j;
-        EXPECT_GE(m.nodnz(k), last_node) << "entries out of node order";
-        last_node = m.nodnz(k);
-        s[i - 1][j - 1] = m.a27(k);
-        s[j - 1][i - 1] = m.a27(k);
+        EXPECT_GE(c.drv.nodnz(k), last_node) << "entries out of node order";
+        last_node = c.drv.nodnz(k);
+        s[i - 1][j - 1] = c.drv.a27(k);
+        s[j - 1][i - 1] = c.drv.a27(k);
     }
     return s;
 }
@@ -242,7 +242,7 @@ void expect_same(const Dense& s, const Dense& d) {
 }
 
 void expect_forces(const Ctx& c, const std::vector<double>& f) {
-    for (long i = 1; i <= c.mdl.ndof; ++i) EXPECT_EQ(c.mdl.fint(i), f[i - 1]) << "fint(" << i << ")";
+    for (long i = 1; i <= c.mdl.ndof; ++i) EXPECT_EQ(c.drv.fint(i), f[i - 1]) << "fint(" << i << ")";
 }
 
 struct AssemblyTest : ::testing::Test {
@@ -265,9 +265,9 @@ struct AssemblyTest : ::testing::Test {
 TEST_F(AssemblyTest, ShellElementsMatchDenseAssembly) {
     shell_model(c);
     auto& m = c.mdl;
-    m.dof_fixed(m.dof(1, 1)) = 1;   // restrained
-    m.dof_fixed(m.dof(11, 2)) = 1;  // restrained, node of the second element only
-    m.dof_fixed(m.dof(16, 3)) = 2;  // neither loaded nor moved: no matrix entry, treated free
+    c.drv.dof_fixed(m.dof(1, 1)) = 1;   // restrained
+    c.drv.dof_fixed(m.dof(11, 2)) = 1;  // restrained, node of the second element only
+    c.drv.dof_fixed(m.dof(16, 3)) = 2;  // neither loaded nor moved: no matrix entry, treated free
     pass(1, 0);
     EXPECT_EQ(g_shell_calls.load(), 2);  // each element computed once per pass
     EXPECT_EQ(c.drv.N, 112);
@@ -280,12 +280,12 @@ TEST_F(AssemblyTest, ShellElementsMatchDenseAssembly) {
     bool fourth = false;
     for (long k = 1; k <= c.drv.NZ; ++k) {
         for (int eq : {m.dof(1, 1), m.dof(11, 2), m.dof(16, 3)}) {
-            EXPECT_NE(m.irn(k), eq) << k;
-            EXPECT_NE(m.icn(k), eq) << k;
+            EXPECT_NE(c.drv.irn(k), eq) << k;
+            EXPECT_NE(c.drv.icn(k), eq) << k;
         }
-        if (m.irn(k) == m.dof(5, 4) || m.icn(k) == m.dof(5, 4)) {
+        if (c.drv.irn(k) == m.dof(5, 4) || c.drv.icn(k) == m.dof(5, 4)) {
             fourth = true;
-            EXPECT_EQ(m.a27(k), 0.0) << k;
+            EXPECT_EQ(c.drv.a27(k), 0.0) << k;
         }
     }
     EXPECT_TRUE(fourth);
@@ -325,35 +325,35 @@ TEST_F(AssemblyTest, ElementWithZeroFirstEntryComputedOncePerPass) {
 TEST_F(AssemblyTest, StoredOrderAndBlockPlaces) {
     shell_model(c);
     auto& m = c.mdl;
-    m.dof_fixed(m.dof(3, 2)) = 1;
+    c.drv.dof_fixed(m.dof(3, 2)) = 1;
     pass(1, 0);
     // Node by node, row by row, column ascending; each entry is the value of its node's block at
     // (rownz, icn): the row is the node parameter of the row equation.
     for (long k = 2; k <= c.drv.NZ; ++k) {
-        const auto prev = std::make_tuple(m.nodnz(k - 1), m.rownz(k - 1), m.icn(k - 1));
-        EXPECT_LT(prev, std::make_tuple(m.nodnz(k), m.rownz(k), m.icn(k))) << k;
+        const auto prev = std::make_tuple(c.drv.nodnz(k - 1), c.drv.rownz(k - 1), c.drv.icn(k - 1));
+        EXPECT_LT(prev, std::make_tuple(c.drv.nodnz(k), c.drv.rownz(k), c.drv.icn(k))) << k;
     }
     for (long k = 1; k <= c.drv.NZ; ++k) {
-        ASSERT_GE(m.rownz(k), 1);
-        EXPECT_EQ(m.irn(k), m.dof(m.nodnz(k), m.rownz(k))) << k;
+        ASSERT_GE(c.drv.rownz(k), 1);
+        EXPECT_EQ(c.drv.irn(k), m.dof(c.drv.nodnz(k), c.drv.rownz(k))) << k;
     }
 }
 
 TEST_F(AssemblyTest, RefillKeepsPatternAndTakesNewValues) {
     shell_model(c);
     auto& m = c.mdl;
-    m.dof_fixed(m.dof(2, 5)) = 1;
+    c.drv.dof_fixed(m.dof(2, 5)) = 1;
     pass(1, 0);
     pass(1, 1);
     const long nz = c.drv.NZ;
     std::vector<std::pair<int, int>> pattern;
-    for (long k = 1; k <= nz; ++k) pattern.push_back({m.irn(k), m.icn(k)});
+    for (long k = 1; k <= nz; ++k) pattern.push_back({c.drv.irn(k), c.drv.icn(k)});
     g_scale = 2;
     g_shell_calls = 0;
     pass(1, 2);
     EXPECT_EQ(g_shell_calls.load(), 2);
     ASSERT_EQ(c.drv.NZ, nz);
-    for (long k = 1; k <= nz; ++k) EXPECT_EQ(std::make_pair(m.irn(k), m.icn(k)), pattern[k - 1]);
+    for (long k = 1; k <= nz; ++k) EXPECT_EQ(std::make_pair(c.drv.irn(k), c.drv.icn(k)), pattern[k - 1]);
     std::vector<double> f;
     expect_same(dense_from_triplets(c), dense_reference(c, f));
     expect_forces(c, f);
@@ -367,7 +367,7 @@ TEST_F(AssemblyTest, NodeOfShellAndFrameElements) {
     shell_model(c, true);
     auto& m = c.mdl;
     EXPECT_EQ(model::count_couplings(m), 4836);
-    m.dof_fixed(m.dof(17, 2)) = 1;
+    c.drv.dof_fixed(m.dof(17, 2)) = 1;
     pass(1, 0);
     EXPECT_EQ(g_frame_calls.load(), 1);
     std::vector<double> f;
@@ -384,12 +384,12 @@ TEST_F(AssemblyTest, LaterRestraintRebuildsPatternWithoutIt) {
     // A later stage restrains dof(5,5), which only element 1 holds: its 70 upper positions
     // (one row of the element's clique) leave the pattern.
     const int r = m.dof(5, 5);
-    m.dof_fixed(r) = 1;
+    c.drv.dof_fixed(r) = 1;
     pass(2, 0);
     EXPECT_EQ(c.drv.NZ, nz - 70);
     for (long k = 1; k <= c.drv.NZ; ++k) {
-        EXPECT_NE(m.irn(k), r) << k;
-        EXPECT_NE(m.icn(k), r) << k;
+        EXPECT_NE(c.drv.irn(k), r) << k;
+        EXPECT_NE(c.drv.icn(k), r) << k;
     }
     std::vector<double> f;
     expect_same(dense_from_triplets(c), dense_reference(c, f));
@@ -398,11 +398,11 @@ TEST_F(AssemblyTest, LaterRestraintRebuildsPatternWithoutIt) {
 TEST_F(AssemblyTest, PatternRebuiltWhenStageReleasesEquation) {
     shell_model(c);
     auto& m = c.mdl;
-    m.dof_fixed(m.dof(1, 1)) = 1;
+    c.drv.dof_fixed(m.dof(1, 1)) = 1;
     pass(1, 0);
     pass(1, 1);
     // A later stage releases dof(1,1): without positions it could never move.
-    m.dof_fixed(m.dof(1, 1)) = 0;
+    c.drv.dof_fixed(m.dof(1, 1)) = 0;
     pass(2, 0);
     std::vector<double> f;
     const Dense d = dense_reference(c, f);
@@ -418,8 +418,8 @@ TEST_F(AssemblyTest, PatternRebuiltWhenStageReleasesEquation) {
 TEST_F(AssemblyTest, FrameElementsAndJointMatchDenseAssembly) {
     frame_model(c);
     auto& m = c.mdl;
-    for (int a = 1; a <= 3; ++a) m.dof_fixed(m.dof(1, a)) = 1;
-    m.dof_fixed(m.dof(2, 14)) = 1;  // one component of the second element's own vector
+    for (int a = 1; a <= 3; ++a) c.drv.dof_fixed(m.dof(1, a)) = 1;
+    c.drv.dof_fixed(m.dof(2, 14)) = 1;  // one component of the second element's own vector
     pass(1, 0);
     EXPECT_EQ(g_frame_calls.load(), 2);
     EXPECT_EQ(g_joint_calls.load(), 1);
@@ -431,16 +431,16 @@ TEST_F(AssemblyTest, FrameElementsAndJointMatchDenseAssembly) {
 TEST_F(AssemblyTest, AssembledSystemSolvesLikeDenseSystem) {
     shell_model(c);
     auto& m = c.mdl;
-    m.dof_fixed(m.dof(1, 1)) = 1;
-    m.dof_fixed(m.dof(12, 6)) = 1;
-    m.dof_fixed(m.dof(13, 2)) = 2;  // no matrix entry, but a right-hand side
+    c.drv.dof_fixed(m.dof(1, 1)) = 1;
+    c.drv.dof_fixed(m.dof(12, 6)) = 1;
+    c.drv.dof_fixed(m.dof(13, 2)) = 2;  // no matrix entry, but a right-hand side
     pass(1, 0);
     std::vector<double> f;
     Dense d = dense_reference(c, f);
     std::vector<double> b(m.ndof);
     for (long i = 1; i <= m.ndof; ++i) {
-        b[i - 1] = m.dof_fixed(i) == 1 ? 0.0 : std::sin(0.37 * i);
-        m.dx(i) = b[i - 1];
+        b[i - 1] = c.drv.dof_fixed(i) == 1 ? 0.0 : std::sin(0.37 * i);
+        c.drv.dx(i) = b[i - 1];
     }
     driver::ressis(c);
     // Reference: the equations without entries decoupled, with a zero increment.
@@ -451,10 +451,10 @@ TEST_F(AssemblyTest, AssembledSystemSolvesLikeDenseSystem) {
         if (empty) d[i][i] = 1.0, bb[i] = 0.0;
     }
     const auto x = dense_solve(d, bb);
-    for (long i = 1; i <= m.ndof; ++i) EXPECT_NEAR(m.dx(i), x[i - 1], 1e-13) << i;
-    EXPECT_EQ(m.dx(m.dof(1, 1)), 0.0);   // restrained
-    EXPECT_EQ(m.dx(m.dof(13, 2)), 0.0);  // code 2: no entries, no increment
-    EXPECT_EQ(m.dx(m.dof(7, 4)), 0.0);   // fourth parameter without stiffness
+    for (long i = 1; i <= m.ndof; ++i) EXPECT_NEAR(c.drv.dx(i), x[i - 1], 1e-13) << i;
+    EXPECT_EQ(c.drv.dx(m.dof(1, 1)), 0.0);   // restrained
+    EXPECT_EQ(c.drv.dx(m.dof(13, 2)), 0.0);  // code 2: no entries, no increment
+    EXPECT_EQ(c.drv.dx(m.dof(7, 4)), 0.0);   // fourth parameter without stiffness
 }
 
 TEST_F(AssemblyTest, CouplingZeroWhenBuiltTakesItsLaterValue) {

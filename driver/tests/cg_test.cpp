@@ -31,17 +31,17 @@ struct CgTest : ::testing::Test {
         const Triplets t = upper_triplets(a);
         const long n = static_cast<long>(b.size());
         m.ndof = n;
-        m.LA = static_cast<int>(t.irn.size());
-        m.irn.allocate(m.LA);
-        m.icn.allocate(m.LA);
-        m.a27.allocate(m.LA);
-        for (auto* v : {&m.dx, &m.rhs27, &m.wsv1, &m.wsv2, &m.wsv3, &m.fglob3}) v->allocate(n);
+        c.drv.LA = static_cast<int>(t.irn.size());
+        c.drv.irn.allocate(c.drv.LA);
+        c.drv.icn.allocate(c.drv.LA);
+        c.drv.a27.allocate(c.drv.LA);
+        for (auto* v : {&c.drv.dx, &c.drv.rhs27, &c.drv.wsv1, &c.drv.wsv2, &c.drv.wsv3, &c.drv.fglob3}) v->allocate(n);
         for (std::size_t k = 0; k < t.irn.size(); ++k) {
-            m.irn(k + 1) = t.irn[k];
-            m.icn(k + 1) = t.icn[k];
-            m.a27(k + 1) = t.a[k];
+            c.drv.irn(k + 1) = t.irn[k];
+            c.drv.icn(k + 1) = t.icn[k];
+            c.drv.a27(k + 1) = t.a[k];
         }
-        for (long i = 1; i <= n; ++i) m.dx(i) = b[i - 1];
+        for (long i = 1; i <= n; ++i) c.drv.dx(i) = b[i - 1];
         c.drv.N = static_cast<int>(n);
         c.drv.NZ = static_cast<long>(t.irn.size());
     }
@@ -78,15 +78,15 @@ TEST_F(CgTest, AgreesWithDirectSolveToItsTolerance) {
     EXPECT_GT(r.iterations, 0);
     EXPECT_LE(r.err, 1e-10);
     std::vector<double> xcg(40);
-    for (int i = 1; i <= 40; ++i) xcg[i - 1] = c.mdl.dx(i);
+    for (int i = 1; i <= 40; ++i) xcg[i - 1] = c.drv.dx(i);
     // The direct solver on the same arrays.
-    for (int i = 1; i <= 40; ++i) c.mdl.dx(i) = b[i - 1];
+    for (int i = 1; i <= 40; ++i) c.drv.dx(i) = b[i - 1];
     driver::ressis(c);
     // The stopping test bounds the last step relative to the iterate, so compare in norm.
     double dmax = 0, xmax = 0;
     for (int i = 1; i <= 40; ++i) {
-        dmax = std::max(dmax, std::fabs(xcg[i - 1] - c.mdl.dx(i)));
-        xmax = std::max(xmax, std::fabs(c.mdl.dx(i)));
+        dmax = std::max(dmax, std::fabs(xcg[i - 1] - c.drv.dx(i)));
+        xmax = std::max(xmax, std::fabs(c.drv.dx(i)));
     }
     EXPECT_LE(dmax, 1e-8 * xmax);
     EXPECT_EQ(first_line_value(), r.iterations);
@@ -109,7 +109,7 @@ TEST_F(CgTest, ExplicitLimitBelowConvergence) {
     const auto r = driver::gradcj(c, 3);
     EXPECT_FALSE(r.converged);
     EXPECT_EQ(r.iterations, 3);
-    for (int i = 1; i <= 60; ++i) EXPECT_TRUE(std::isfinite(c.mdl.dx(i)));
+    for (int i = 1; i <= 60; ++i) EXPECT_TRUE(std::isfinite(c.drv.dx(i)));
 }
 
 TEST_F(CgTest, DiagonalSystemIsExactFromTheFirstGuess) {
@@ -120,9 +120,9 @@ TEST_F(CgTest, DiagonalSystemIsExactFromTheFirstGuess) {
     const auto r = driver::gradcj(c);
     EXPECT_TRUE(r.converged);
     EXPECT_EQ(r.iterations, 0);
-    EXPECT_EQ(c.mdl.dx(1), 0.5);
-    EXPECT_EQ(c.mdl.dx(2), 0.25);
-    EXPECT_EQ(c.mdl.dx(3), 0.125);
+    EXPECT_EQ(c.drv.dx(1), 0.5);
+    EXPECT_EQ(c.drv.dx(2), 0.25);
+    EXPECT_EQ(c.drv.dx(3), 0.125);
 }
 
 TEST_F(CgTest, HugeToleranceReturnsScaledRightHandSide) {
@@ -131,7 +131,7 @@ TEST_F(CgTest, HugeToleranceReturnsScaledRightHandSide) {
     load();
     const auto r = driver::gradcj(c);
     EXPECT_EQ(r.iterations, 0);
-    for (int i = 1; i <= 5; ++i) EXPECT_DOUBLE_EQ(c.mdl.dx(i), b[i - 1] / a[i - 1][i - 1]);
+    for (int i = 1; i <= 5; ++i) EXPECT_DOUBLE_EQ(c.drv.dx(i), b[i - 1] / a[i - 1][i - 1]);
     EXPECT_EQ(first_line_value(), 0);
 }
 
@@ -143,10 +143,10 @@ TEST_F(CgTest, EquationWithoutEntriesStaysZero) {
     load();
     const auto r = driver::gradcj(c);
     EXPECT_TRUE(r.converged);
-    EXPECT_EQ(c.mdl.dx(3), 0.0);
+    EXPECT_EQ(c.drv.dx(3), 0.0);
     // The other three: 4 x1 + x2 = 1, x1 + 3 x2 + x4 = 2, x2 + 5 x4 = 3.
     const auto x = dense_solve({{4, 1, 0}, {1, 3, 1}, {0, 1, 5}}, {1, 2, 3});
-    EXPECT_NEAR(c.mdl.dx(1), x[0], 1e-10);
-    EXPECT_NEAR(c.mdl.dx(2), x[1], 1e-10);
-    EXPECT_NEAR(c.mdl.dx(4), x[2], 1e-10);
+    EXPECT_NEAR(c.drv.dx(1), x[0], 1e-10);
+    EXPECT_NEAR(c.drv.dx(2), x[1], 1e-10);
+    EXPECT_NEAR(c.drv.dx(4), x[2], 1e-10);
 }

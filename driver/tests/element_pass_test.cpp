@@ -102,7 +102,7 @@ TEST(ElementPass, WholeRunsGiveTheSameFilesOnOneAndThreeThreads) {
             status[k] = r.status;
             files[k] = result_files(r.dir.p);
             if (cs.input.empty())
-                for (double v : r.c->mdl.hisc2.raw()) damage += std::fabs(v);
+                for (double v : r.c->mat.hisc2.raw()) damage += std::fabs(v);
         }
         EXPECT_EQ(status[0], 0) << cs.name;
         EXPECT_EQ(status[1], status[0]) << cs.name;

@@ -52,19 +52,19 @@ TEST(ImpactClamp, ClampCases) {
         auto& m = c->mdl;
         m.xc = m.yc = m.zc = cs.xc;
         m.dc = cs.dc;
-        for (int a = 0; a < 3; ++a) m.qcur(a + 1) = cs.q[a];
-        m.qcur(4) = 50.0;  // a second node well inside... unless the cube is degenerate
-        m.qcur(5) = m.qcur(6) = cs.xc;
-        m.qcur(7) = 123.0;  // parameter 4 of node 2: never touched
+        for (int a = 0; a < 3; ++a) c->drv.qcur(a + 1) = cs.q[a];
+        c->drv.qcur(4) = 50.0;  // a second node well inside... unless the cube is degenerate
+        c->drv.qcur(5) = c->drv.qcur(6) = cs.xc;
+        c->drv.qcur(7) = 123.0;  // parameter 4 of node 2: never touched
         driver::impacto(*c);
         for (int a = 0; a < 3; ++a) {
             if (std::isnan(cs.out[a]))
-                EXPECT_TRUE(std::isnan(m.qcur(a + 1)));
+                EXPECT_TRUE(std::isnan(c->drv.qcur(a + 1)));
             else
-                EXPECT_EQ(m.qcur(a + 1), cs.out[a]) << a;
-            EXPECT_EQ(m.dof_contact(a + 1), cs.flag[a]) << a;
+                EXPECT_EQ(c->drv.qcur(a + 1), cs.out[a]) << a;
+            EXPECT_EQ(c->drv.dof_contact(a + 1), cs.flag[a]) << a;
         }
-        EXPECT_EQ(m.qcur(7), 123.0);
+        EXPECT_EQ(c->drv.qcur(7), 123.0);
     }
 }
 
@@ -78,8 +78,8 @@ TEST(SkewSupports, RoundTripForShellAndFrameNodesAndTwoEntries) {
     set_rotation(*c, 2, 0, -1.1);
     m.bcno(3) = 1;  // node 1 lies in two entries
     set_rotation(*c, 3, 1, 0.4);
-    for (long i = 1; i <= m.ndof; ++i) m.qcur(i) = std::sin(1.0 + i);
-    std::vector<double> before(m.qcur.raw());
+    for (long i = 1; i <= m.ndof; ++i) c->drv.qcur(i) = std::sin(1.0 + i);
+    std::vector<double> before(c->drv.qcur.raw());
 
     driver::skew_qcur_to_local(*c);
     // node 1, triple 1-3: B3^T B1^T q
@@ -90,17 +90,17 @@ TEST(SkewSupports, RoundTripForShellAndFrameNodesAndTwoEntries) {
             r[k - 1] = m.bcrot(e, 1, k) * w[0] + m.bcrot(e, 2, k) * w[1] + m.bcrot(e, 3, k) * w[2];
         std::copy(r, r + 3, w);
     }
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(m.qcur(k + 1), w[k], 1e-15);
-    EXPECT_EQ(m.qcur(4), before[3]);  // parameter 4 never moves
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(c->drv.qcur(k + 1), w[k], 1e-15);
+    EXPECT_EQ(c->drv.qcur(4), before[3]);  // parameter 4 never moves
     // frame node (12 parameters): triples 1-3, 5-7, 9-11 move; 4, 8 and 12 do not
     const int base = 7;
-    for (int k : {4, 8, 12}) EXPECT_EQ(m.qcur(base + k), before[base + k - 1]);
-    EXPECT_NE(m.qcur(base + 10), before[base + 9]);
+    for (int k : {4, 8, 12}) EXPECT_EQ(c->drv.qcur(base + k), before[base + k - 1]);
+    EXPECT_NE(c->drv.qcur(base + 10), before[base + 9]);
     // node 3 has no entry
-    for (int k = 1; k <= 7; ++k) EXPECT_EQ(m.qcur(19 + k), before[18 + k]);
+    for (int k = 1; k <= 7; ++k) EXPECT_EQ(c->drv.qcur(19 + k), before[18 + k]);
 
     driver::skew_qcur_to_global(*c);
-    for (long i = 1; i <= m.ndof; ++i) EXPECT_NEAR(m.qcur(i), before[i - 1], 1e-15) << i;
+    for (long i = 1; i <= m.ndof; ++i) EXPECT_NEAR(c->drv.qcur(i), before[i - 1], 1e-15) << i;
 }
 
 // Back to the global axes B itself is applied, entry by entry (here a frame slightly off
@@ -114,25 +114,25 @@ TEST(SkewSupports, ToGlobalAppliesBAndZeroFrameIsSkipped) {
     set_rotation(*c, 1, 2, 0.3);
     m.bcrot(1, 1, 2) += 1e-3;  // slightly off
     m.bcno(2) = 2;             // bcrot left zero
-    for (long i = 1; i <= m.ndof; ++i) m.qcur(i) = 1.0 + i;
-    std::vector<double> before(m.qcur.raw());
+    for (long i = 1; i <= m.ndof; ++i) c->drv.qcur(i) = 1.0 + i;
+    std::vector<double> before(c->drv.qcur.raw());
     driver::skew_mark_nodes(*c);
     driver::skew_qcur_to_global(*c);
     for (int first : {1, 5}) {
         const double w[3] = {before[first - 1], before[first], before[first + 1]};
         for (int j = 1; j <= 3; ++j) {
             const double r = m.bcrot(1, j, 1) * w[0] + m.bcrot(1, j, 2) * w[1] + m.bcrot(1, j, 3) * w[2];
-            EXPECT_EQ(m.qcur(first + j - 1), r) << first << " " << j;
+            EXPECT_EQ(c->drv.qcur(first + j - 1), r) << first << " " << j;
         }
     }
-    EXPECT_EQ(m.qcur(4), before[3]);
-    for (long i = 8; i <= 14; ++i) EXPECT_EQ(m.qcur(i), before[i - 1]);
+    EXPECT_EQ(c->drv.qcur(4), before[3]);
+    for (long i = 8; i <= 14; ++i) EXPECT_EQ(c->drv.qcur(i), before[i - 1]);
     // the per-node form used for the step's prescribed positions gives the same numbers
     double w[3] = {before[0], before[1], before[2]};
     driver::skew_node_to_global(*c, 1, w);
-    for (int j = 0; j < 3; ++j) EXPECT_EQ(w[j], m.qcur(j + 1));
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(w[j], c->drv.qcur(j + 1));
     driver::skew_qcur_to_local(*c);
-    for (long i = 8; i <= 14; ++i) EXPECT_EQ(m.qcur(i), before[i - 1]);
+    for (long i = 8; i <= 14; ++i) EXPECT_EQ(c->drv.qcur(i), before[i - 1]);
 }
 
 TEST(SkewSupports, ExternalForcesGlobalToLocal) {
@@ -141,14 +141,14 @@ TEST(SkewSupports, ExternalForcesGlobalToLocal) {
     set_entries(*c, 1);
     m.bcno(1) = 1;
     set_rotation(*c, 1, 2, std::acos(-1.0) / 2);  // local axis 1 = global y, local 2 = -global x
-    m.fext(1) = 3.0;
-    m.fext(2) = 5.0;
-    m.fext(3) = 7.0;
+    c->drv.fext(1) = 3.0;
+    c->drv.fext(2) = 5.0;
+    c->drv.fext(3) = 7.0;
     m.ibc = 1;
     driver::rbcfext(*c);
-    EXPECT_NEAR(m.fext(1), 5.0, 1e-15);
-    EXPECT_NEAR(m.fext(2), -3.0, 1e-15);
-    EXPECT_NEAR(m.fext(3), 7.0, 1e-15);
+    EXPECT_NEAR(c->drv.fext(1), 5.0, 1e-15);
+    EXPECT_NEAR(c->drv.fext(2), -3.0, 1e-15);
+    EXPECT_NEAR(c->drv.fext(3), 7.0, 1e-15);
 }
 
 // At a skew node the step's loads and prescribed positions are formed as global vectors and then
@@ -165,26 +165,26 @@ TEST(SkewSupports, StepLoadsAndPrescribedPositionsAtASkewNode) {
     c->drv.dt = 0.1;
     c->drv.ccarga(1) = 1.0;
     c->drv.cbase(1) = 1.0;
-    m.pnod(1) = 10.0;  // global x load
+    c->drv.pnod(1) = 10.0;  // global x load
     m.q0(1) = 1.0;
     m.q0(2) = 2.0;
     m.q0(3) = 3.0;
-    m.urec(1) = 0.1;  // global settlement along x
-    m.dof_fixed(1) = 1;  // local axis 1 prescribed
-    for (long i = 1; i <= 3; ++i) m.qcur(i) = m.q0(i) + 0.05 * i;
+    c->drv.urec(1) = 0.1;  // global settlement along x
+    c->drv.dof_fixed(1) = 1;  // local axis 1 prescribed
+    for (long i = 1; i <= 3; ++i) c->drv.qcur(i) = m.q0(i) + 0.05 * i;
     for (int rep = 0; rep < 2; ++rep) {
         c->drv.ipasso = rep + 1;
         driver::predictor(*c);
-        EXPECT_EQ(m.fext(1), 0.0);  // prescribed local equation: no load
-        EXPECT_NEAR(m.fext(2), -std::sin(a) * 10.0, 1e-14);
-        EXPECT_NEAR(m.fext(3), 0.0, 1e-15);
+        EXPECT_EQ(c->drv.fext(1), 0.0);  // prescribed local equation: no load
+        EXPECT_NEAR(c->drv.fext(2), -std::sin(a) * 10.0, 1e-14);
+        EXPECT_NEAR(c->drv.fext(3), 0.0, 1e-15);
         // qcur stays global; its local axis-1 component is that of q0 + urec
-        const double loc1 = std::cos(a) * m.qcur(1) + std::sin(a) * m.qcur(2);
+        const double loc1 = std::cos(a) * c->drv.qcur(1) + std::sin(a) * c->drv.qcur(2);
         EXPECT_NEAR(loc1, std::cos(a) * 1.1 + std::sin(a) * 2.0, 1e-14);
         // the local axis-2 component is kept from before the step
-        const double loc2 = -std::sin(a) * m.qcur(1) + std::cos(a) * m.qcur(2);
+        const double loc2 = -std::sin(a) * c->drv.qcur(1) + std::cos(a) * c->drv.qcur(2);
         EXPECT_NEAR(loc2, -std::sin(a) * 1.05 + std::cos(a) * 2.1, 1e-14);
-        EXPECT_NEAR(m.qcur(3), 3.15, 1e-15);
+        EXPECT_NEAR(c->drv.qcur(3), 3.15, 1e-15);
     }
 }
 
@@ -202,14 +202,14 @@ TEST(SkewSupports, OtherCodeAtASkewNodeKeepsItsForce) {
     c->drv.dt = 0.1;
     c->drv.ipasso = 1;
     c->drv.ccarga(1) = 1.0;
-    m.pnod(1) = 10.0;
-    m.pnod(2) = 4.0;
-    m.dof_fixed(2) = 2;
-    m.fext(2) = 0.75;  // left by an earlier stage
+    c->drv.pnod(1) = 10.0;
+    c->drv.pnod(2) = 4.0;
+    c->drv.dof_fixed(2) = 2;
+    c->drv.fext(2) = 0.75;  // left by an earlier stage
     driver::predictor(*c);
-    EXPECT_EQ(m.fext(2), 0.75);
-    EXPECT_NEAR(m.fext(1), std::cos(a) * 10.0 + std::sin(a) * 4.0, 1e-14);
-    EXPECT_EQ(m.fext(3), 0.0);
+    EXPECT_EQ(c->drv.fext(2), 0.75);
+    EXPECT_NEAR(c->drv.fext(1), std::cos(a) * 10.0 + std::sin(a) * 4.0, 1e-14);
+    EXPECT_EQ(c->drv.fext(3), 0.0);
 }
 
 namespace {
@@ -221,15 +221,14 @@ void skew_assemble(Ctx& c) {
     auto& m = c.mdl;
     const double cm = kMass / (c.drv.beta * c.drv.dt * c.drv.dt);
     double f[3];
-    for (int a = 0; a < 3; ++a) f[a] = kSpring * (m.qcur(a + 1) - m.q0(a + 1)) + cm * m.qcur(a + 1) - kMass * m.qn(a + 1);
+    for (int a = 0; a < 3; ++a) f[a] = kSpring * (c.drv.qcur(a + 1) - m.q0(a + 1)) + cm * c.drv.qcur(a + 1) - kMass * c.drv.qn(a + 1);
     driver::skew_node_to_local(c, 1, f);
-    for (int a = 0; a < 3; ++a) m.fint(a + 1) = f[a];
+    for (int a = 0; a < 3; ++a) c.drv.fint(a + 1) = f[a];
 }
 void skew_solve(Ctx& c) {
-    auto& m = c.mdl;
     const double kt = kSpring + kMass / (c.drv.beta * c.drv.dt * c.drv.dt);
     for (int a = 1; a <= 3; ++a)
-        if (m.dof_fixed(a) != 1) m.dx(a) = m.dx(a) / kt;
+        if (c.drv.dof_fixed(a) != 1) c.drv.dx(a) = c.drv.dx(a) / kt;
 }
 
 }  // namespace
@@ -246,9 +245,9 @@ TEST(SkewSupports, NewtonStepWithALocalRestraint) {
     m.q0(1) = 1.0;
     m.q0(2) = 2.0;
     m.q0(3) = 3.0;
-    for (int i = 1; i <= 3; ++i) m.qcur(i) = m.q0(i);
-    m.dof_fixed(1) = 1;
-    m.pnod(1) = 5.0;
+    for (int i = 1; i <= 3; ++i) c->drv.qcur(i) = m.q0(i);
+    c->drv.dof_fixed(1) = 1;
+    c->drv.pnod(1) = 5.0;
     c->drv.ccarga(1) = 1.0;
     c->drv.beta = 0.25;
     c->drv.gama = 0.5;
@@ -260,11 +259,11 @@ TEST(SkewSupports, NewtonStepWithALocalRestraint) {
     driver::predictor(*c);
     driver::newton_iterations(*c);
     const double u2 = -5.0 * sa / kSpring;  // along local axis 2 = (-sa, ca, 0)
-    EXPECT_NEAR(m.qcur(1), 1.0 - sa * u2, 1e-6);
-    EXPECT_NEAR(m.qcur(2), 2.0 + ca * u2, 1e-6);
-    EXPECT_NEAR(m.qcur(3), 3.0, 1e-12);
+    EXPECT_NEAR(c->drv.qcur(1), 1.0 - sa * u2, 1e-6);
+    EXPECT_NEAR(c->drv.qcur(2), 2.0 + ca * u2, 1e-6);
+    EXPECT_NEAR(c->drv.qcur(3), 3.0, 1e-12);
     // the prescribed local component is exactly that of the reference position
-    EXPECT_NEAR(ca * m.qcur(1) + sa * m.qcur(2), ca * 1.0 + sa * 2.0, 1e-14);
+    EXPECT_NEAR(ca * c->drv.qcur(1) + sa * c->drv.qcur(2), ca * 1.0 + sa * 2.0, 1e-14);
 }
 
 // The clamp works on global positions; at a skew node a clamp on any axis flags the whole
@@ -277,11 +276,11 @@ TEST(SkewSupports, ClampAtASkewNodeFlagsTheTriple) {
     set_rotation(*c, 1, 2, 0.3);
     driver::skew_mark_nodes(*c);
     m.dc = 1.0;
-    m.qcur(1) = 2.0;  // node 1 beyond x = 1
-    m.qcur(4) = 2.0;  // node 2 beyond x = 1, no skew support
+    c->drv.qcur(1) = 2.0;  // node 1 beyond x = 1
+    c->drv.qcur(4) = 2.0;  // node 2 beyond x = 1, no skew support
     driver::impacto(*c);
-    EXPECT_EQ(m.qcur(1), 1.0);
-    for (int a = 1; a <= 3; ++a) EXPECT_EQ(m.dof_contact(a), 1);
-    EXPECT_EQ(m.dof_contact(4), 1);
-    EXPECT_EQ(m.dof_contact(5), 0);
+    EXPECT_EQ(c->drv.qcur(1), 1.0);
+    for (int a = 1; a <= 3; ++a) EXPECT_EQ(c->drv.dof_contact(a), 1);
+    EXPECT_EQ(c->drv.dof_contact(4), 1);
+    EXPECT_EQ(c->drv.dof_contact(5), 0);
 }

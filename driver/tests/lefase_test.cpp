@@ -135,22 +135,22 @@ TEST(StageReader, TwoStagesStoredAndEchoed) {
     EXPECT_EQ(d.gama, 0.5);
     EXPECT_EQ(d.dt, 0.01);
     // restraints: 15 codes given, slots 1..7 taken
-    for (int k = 1; k <= 7; ++k) EXPECT_EQ(m.dof_fixed(m.dof(3, k)), k <= 3 ? 1 : 0);
-    EXPECT_EQ(m.dof_fixed(m.dof(4, 1)), 0);
-    for (int k = 1; k <= 12; ++k) EXPECT_EQ(m.dof_fixed(m.dof(12, k)), (k == 1 || k == 3 || k == 12) ? 1 : 0);
+    for (int k = 1; k <= 7; ++k) EXPECT_EQ(c->drv.dof_fixed(m.dof(3, k)), k <= 3 ? 1 : 0);
+    EXPECT_EQ(c->drv.dof_fixed(m.dof(4, 1)), 0);
+    for (int k = 1; k <= 12; ++k) EXPECT_EQ(c->drv.dof_fixed(m.dof(12, k)), (k == 1 || k == 3 || k == 12) ? 1 : 0);
     // settlements, a record continued on the next line
-    EXPECT_EQ(m.urec(m.dof(3, 2)), 0.2);
-    for (int k = 1; k <= 12; ++k) EXPECT_EQ(m.urec(m.dof(12, k)), k);
+    EXPECT_EQ(c->drv.urec(m.dof(3, 2)), 0.2);
+    for (int k = 1; k <= 12; ++k) EXPECT_EQ(c->drv.urec(m.dof(12, k)), k);
     EXPECT_EQ(d.cbase(2), 1.0);
     // nodal loads of a shell node: slots 8..12 reach no equation
-    for (int k = 1; k <= 7; ++k) EXPECT_EQ(m.pnod(m.dof(5, k)), k);
-    for (int k = 1; k <= 7; ++k) EXPECT_EQ(m.pnod(m.dof(6, k)), 0.0);
+    for (int k = 1; k <= 7; ++k) EXPECT_EQ(c->drv.pnod(m.dof(5, k)), k);
+    for (int k = 1; k <= 7; ++k) EXPECT_EQ(c->drv.pnod(m.dof(6, k)), 0.0);
     // follower nodal loads at slots 5-7 and 9-11
-    EXPECT_EQ(m.pncons(m.dof(12, 5)), 1.0);
-    EXPECT_EQ(m.pncons(m.dof(12, 7)), 3.0);
-    EXPECT_EQ(m.pncons(m.dof(12, 8)), 0.0);
-    EXPECT_EQ(m.pncons(m.dof(12, 9)), 4.0);
-    EXPECT_EQ(m.pncons(m.dof(12, 11)), 6.0);
+    EXPECT_EQ(c->drv.pncons(m.dof(12, 5)), 1.0);
+    EXPECT_EQ(c->drv.pncons(m.dof(12, 7)), 3.0);
+    EXPECT_EQ(c->drv.pncons(m.dof(12, 8)), 0.0);
+    EXPECT_EQ(c->drv.pncons(m.dof(12, 9)), 4.0);
+    EXPECT_EQ(c->drv.pncons(m.dof(12, 11)), 6.0);
     EXPECT_EQ(d.cncons(4), 0.5);
     // shell intensities: uniform in x; in z a corner value falling linearly to the other corners
     const double qz[11] = {0, 3, 2, 1, 0, 2, 1, 0, 1, 0, 0};
@@ -158,13 +158,13 @@ TEST(StageReader, TwoStagesStoredAndEchoed) {
         EXPECT_NEAR(m.qxc(1, j), 1.0, 1e-15);
         EXPECT_NEAR(m.qzc(1, j), qz[j], 1e-15) << j;
         EXPECT_NEAR(m.qnc(1, j), 2.0, 1e-15);
-        EXPECT_NEAR(m.pdist(m.dof(j, 1)), 0.1, 1e-15);
-        EXPECT_NEAR(m.pdist(m.dof(j, 3)), 0.1 * qz[j], 1e-15);
+        EXPECT_NEAR(c->drv.pdist(m.dof(j, 1)), 0.1, 1e-15);
+        EXPECT_NEAR(c->drv.pdist(m.dof(j, 3)), 0.1 * qz[j], 1e-15);
     }
     EXPECT_EQ(d.cdistnc(3), 1.0);
     // frame: ends 1 and 3, middle 2
     EXPECT_NEAR(m.qxp(1, 2), 2.0, 1e-15);
-    for (int k = 1; k <= 3; ++k) EXPECT_NEAR(m.pdistp(m.dof(10 + k, 1)), 2.0 * k, 1e-15);
+    for (int k = 1; k <= 3; ++k) EXPECT_NEAR(c->drv.pdistp(m.dof(10 + k, 1)), 2.0 * k, 1e-15);
     EXPECT_EQ(d.cdistp(11), 2.0);
 
     c->io.flush_all();
@@ -230,12 +230,12 @@ TEST(StageReader, TwoStagesStoredAndEchoed) {
     EXPECT_EQ(d.ccarga(1), 2.0);
     EXPECT_EQ(d.cdistp(11), 0.0);
     // what earlier stages gave stays in force
-    EXPECT_EQ(m.dof_fixed(m.dof(3, 1)), 1);
-    EXPECT_EQ(m.pnod(m.dof(5, 3)), 3.0);
-    EXPECT_EQ(m.urec(m.dof(12, 4)), 4.0);
+    EXPECT_EQ(c->drv.dof_fixed(m.dof(3, 1)), 1);
+    EXPECT_EQ(c->drv.pnod(m.dof(5, 3)), 3.0);
+    EXPECT_EQ(c->drv.urec(m.dof(12, 4)), 4.0);
     // distributed load vectors rebuilt from the kept intensities, not added a second time
-    for (int j = 1; j <= 10; ++j) EXPECT_NEAR(m.pdist(m.dof(j, 3)), 0.1 * qz[j], 1e-15);
-    for (int k = 1; k <= 3; ++k) EXPECT_NEAR(m.pdistp(m.dof(10 + k, 1)), 2.0 * k, 1e-15);
+    for (int j = 1; j <= 10; ++j) EXPECT_NEAR(c->drv.pdist(m.dof(j, 3)), 0.1 * qz[j], 1e-15);
+    for (int k = 1; k <= 3; ++k) EXPECT_NEAR(c->drv.pdistp(m.dof(10 + k, 1)), 2.0 * k, 1e-15);
     EXPECT_TRUE(c->io.in(3).at_end());
 
     c->io.flush_all();

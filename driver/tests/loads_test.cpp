@@ -98,10 +98,10 @@ TEST(ElementLoadIntegrals, FrameLoadIntegrals) {
         }
         // a uniform load q gives q times the row sums; the frame vector is rebuilt by cargdp
         for (int k = 1; k <= notp; ++k) m.qzp(1, k) = 2.0;
-        m.pdistp.fill(0.0);
+        c->drv.pdistp.fill(0.0);
         driver::cargdp(*c);
         double total = 0;
-        for (int k = 1; k <= notp; ++k) total += m.pdistp(m.dof(k, 3));
+        for (int k = 1; k <= notp; ++k) total += c->drv.pdistp(m.dof(k, 3));
         EXPECT_NEAR(total, 2.0 * l, 1e-12);
     }
 }
@@ -147,8 +147,8 @@ TEST(ElementLoadIntegrals, ShellSurfaceIntegralsAndNodalLoads) {
     driver::cargdc(*c);
     double fy = 0;
     for (int i = 1; i <= 10; ++i) {
-        fy += m.pdist(m.dof(i, 2));
-        EXPECT_EQ(m.pdist(m.dof(i, 1)), 0.0);
+        fy += c->drv.pdist(m.dof(i, 2));
+        EXPECT_EQ(c->drv.pdist(m.dof(i, 1)), 0.0);
     }
     EXPECT_NEAR(fy, 6.0, 1e-11);
 }
@@ -207,8 +207,8 @@ TEST(FollowerLoads, ShellPressureFollowsTheRotatedDirectors) {
     }
     const double a = 0.6;  // rotation about x: e3 -> (0, -sin a, cos a); current length 2
     for (int i = 1; i <= 10; ++i) {
-        m.xcasc(1, 6, i) = -2.0 * std::sin(a);
-        m.xcasc(1, 7, i) = 2.0 * std::cos(a);
+        c->sel.xcasc(1, 6, i) = -2.0 * std::sin(a);
+        c->sel.xcasc(1, 7, i) = 2.0 * std::cos(a);
     }
     c->drv.cdistnc(2) = 1.0;  // f = t
     c->drv.dt = 0.5;
@@ -222,20 +222,20 @@ TEST(FollowerLoads, ShellPressureFollowsTheRotatedDirectors) {
             for (int j = 1; j <= 10; ++j) row += m.m10(i, j, 1);
             const double fn = 3.0 * row * f;
             if (ip == 1) {
-                EXPECT_NEAR(m.pdistnc(m.dof(i, 2)), 0.0, 1e-15);
-                EXPECT_NEAR(m.pdistnc(m.dof(i, 3)), fn, 1e-13);
+                EXPECT_NEAR(c->drv.pdistnc(m.dof(i, 2)), 0.0, 1e-15);
+                EXPECT_NEAR(c->drv.pdistnc(m.dof(i, 3)), fn, 1e-13);
             } else {
-                EXPECT_NEAR(m.pdistnc(m.dof(i, 2)), -std::sin(a) * fn, 1e-13);
-                EXPECT_NEAR(m.pdistnc(m.dof(i, 3)), std::cos(a) * fn, 1e-13);
+                EXPECT_NEAR(c->drv.pdistnc(m.dof(i, 2)), -std::sin(a) * fn, 1e-13);
+                EXPECT_NEAR(c->drv.pdistnc(m.dof(i, 3)), std::cos(a) * fn, 1e-13);
             }
-            EXPECT_EQ(m.pdistnc(m.dof(i, 1)), 0.0);
-            EXPECT_EQ(m.pdistnc(m.dof(i, 5)), 0.0);
+            EXPECT_EQ(c->drv.pdistnc(m.dof(i, 1)), 0.0);
+            EXPECT_EQ(c->drv.pdistnc(m.dof(i, 5)), 0.0);
         }
     }
     // zero intensities: zero vector, whatever was there
     for (int i = 1; i <= 10; ++i) m.qnc(1, i) = 0.0;
     driver::cargdnc(*c);
-    for (long e = 1; e <= m.ndof; ++e) EXPECT_EQ(m.pdistnc(e), 0.0);
+    for (long e = 1; e <= m.ndof; ++e) EXPECT_EQ(c->drv.pdistnc(e), 0.0);
 }
 
 // The follower shell force is summed term by term as d_c * qnc * m10 * f, left to right.
@@ -260,7 +260,7 @@ TEST(FollowerLoads, ShellPressureTermsInFormulaOrder) {
         for (int cc = 1; cc <= 3; ++cc) {
             double s = 0.0;
             for (int j = 1; j <= 10; ++j) s += m.xcas(1, 4 + cc, j) * m.qnc(1, j) * m.m10(i, j, 1) * 1.1;
-            EXPECT_EQ(m.pdistnc(m.dof(i, cc)), s) << i << " " << cc;
+            EXPECT_EQ(c->drv.pdistnc(m.dof(i, cc)), s) << i << " " << cc;
         }
 }
 
@@ -283,17 +283,17 @@ TEST(FollowerLoads, FrameNodalLoadsFollowTheRotatedVectors) {
         for (int k = 1; k <= 2; ++k) {
             m.xp(e, 5, k) = 1.0;   // vn = e1
             m.xp(e, 10, k) = 1.0;  // vm = e2
-            m.xpc(e, 5, k) = ca;
-            m.xpc(e, 6, k) = sa;
-            m.xpc(e, 9, k) = -sa;
-            m.xpc(e, 10, k) = ca;
+            c->frm.xpc(e, 5, k) = ca;
+            c->frm.xpc(e, 6, k) = sa;
+            c->frm.xpc(e, 9, k) = -sa;
+            c->frm.xpc(e, 10, k) = ca;
         }
     // each value multiplies the matching component of its vector: slot 4+c with vn_c, slot 8+c
     // with vm_c, into force component c
-    m.pncons(m.dof(2, 5)) = 6.0;
-    m.pncons(m.dof(2, 6)) = 5.0;
-    m.pncons(m.dof(2, 10)) = 4.0;
-    m.pncons(m.dof(4, 5)) = 9.0;  // a node of no frame element: nothing
+    c->drv.pncons(m.dof(2, 5)) = 6.0;
+    c->drv.pncons(m.dof(2, 6)) = 5.0;
+    c->drv.pncons(m.dof(2, 10)) = 4.0;
+    c->drv.pncons(m.dof(4, 5)) = 9.0;  // a node of no frame element: nothing
     c->drv.cncons(1) = 1.0;
     c->drv.cncons(2) = 2.0;  // f = 1 + 2t
     c->drv.dt = 0.1;
@@ -305,13 +305,13 @@ TEST(FollowerLoads, FrameNodalLoadsFollowTheRotatedVectors) {
         // reference vectors e1, e2 at the first iteration of the stage, rotated ones later;
         // node 2 is shared by two elements, each adding half
         const double a1 = ip == 1 ? 1.0 : ca, a2 = ip == 1 ? 0.0 : sa, b2 = ip == 1 ? 1.0 : ca;
-        EXPECT_NEAR(m.pdistnc(m.dof(2, 1)), 6.0 * f * a1, 1e-14);
-        EXPECT_NEAR(m.pdistnc(m.dof(2, 2)), 5.0 * f * a2 + 4.0 * f * b2, 1e-14);
-        EXPECT_NEAR(m.pdistnc(m.dof(2, 3)), 0.0, 1e-15);
+        EXPECT_NEAR(c->drv.pdistnc(m.dof(2, 1)), 6.0 * f * a1, 1e-14);
+        EXPECT_NEAR(c->drv.pdistnc(m.dof(2, 2)), 5.0 * f * a2 + 4.0 * f * b2, 1e-14);
+        EXPECT_NEAR(c->drv.pdistnc(m.dof(2, 3)), 0.0, 1e-15);
         for (int k = 1; k <= 3; ++k) {
-            EXPECT_EQ(m.pdistnc(m.dof(1, k)), 0.0);
-            EXPECT_EQ(m.pdistnc(m.dof(4, k)), 0.0);
+            EXPECT_EQ(c->drv.pdistnc(m.dof(1, k)), 0.0);
+            EXPECT_EQ(c->drv.pdistnc(m.dof(4, k)), 0.0);
         }
-        EXPECT_EQ(m.pdistnc(m.dof(2, 5)), 0.0);
+        EXPECT_EQ(c->drv.pdistnc(m.dof(2, 5)), 0.0);
     }
 }

@@ -41,18 +41,18 @@ void test_assemble(Ctx& c) {
     auto K = [&](long i, long j) -> double& { return sys->kt[(i - 1) * n + (j - 1)]; };
     const double cm = 1.0 / (d.beta * d.dt * d.dt);
     for (long i = 1; i <= n; ++i) {
-        m.fint(i) = sys->mass[i] * (m.qcur(i) * cm - m.qn(i));
+        c.drv.fint(i) = sys->mass[i] * (c.drv.qcur(i) * cm - c.drv.qn(i));
         K(i, i) += sys->mass[i] * cm;
     }
     for (const auto& s : sys->springs) {
-        double u = m.qcur(s.a) - m.q0(s.a);
-        if (s.b) u -= m.qcur(s.b) - m.q0(s.b);
+        double u = c.drv.qcur(s.a) - m.q0(s.a);
+        if (s.b) u -= c.drv.qcur(s.b) - m.q0(s.b);
         const double f = s.k * (u + s.alpha * u * u * u);
         const double kk = s.k * (1.0 + 3.0 * s.alpha * u * u);
-        m.fint(s.a) += f;
+        c.drv.fint(s.a) += f;
         K(s.a, s.a) += kk;
         if (s.b) {
-            m.fint(s.b) -= f;
+            c.drv.fint(s.b) -= f;
             K(s.b, s.b) += kk;
             K(s.a, s.b) -= kk;
             K(s.b, s.a) -= kk;
@@ -66,15 +66,15 @@ void test_solve(Ctx& c) {
     const long n = m.ndof;
     std::vector<long> fr;
     for (long i = 1; i <= n; ++i)
-        if (m.dof_fixed(i) != 1) fr.push_back(i);
+        if (c.drv.dof_fixed(i) != 1) fr.push_back(i);
     if (sys->fixed_increment != 0) {
-        for (long i : fr) m.dx(i) = sys->fixed_increment;
+        for (long i : fr) c.drv.dx(i) = sys->fixed_increment;
         return;
     }
     const size_t f = fr.size();
     std::vector<double> a(f * f), b(f);
     for (size_t r = 0; r < f; ++r) {
-        b[r] = m.dx(fr[r]);
+        b[r] = c.drv.dx(fr[r]);
         for (size_t s = 0; s < f; ++s) a[r * f + s] = sys->kt[(fr[r] - 1) * n + (fr[s] - 1)];
     }
     for (size_t p = 0; p < f; ++p)
@@ -88,7 +88,7 @@ void test_solve(Ctx& c) {
         for (size_t q = p + 1; q < f; ++q) s -= a[p * f + q] * b[q];
         b[p] = s / a[p * f + p];
     }
-    for (size_t r = 0; r < f; ++r) m.dx(fr[r]) = b[r];
+    for (size_t r = 0; r < f; ++r) c.drv.dx(fr[r]) = b[r];
 }
 
 std::unique_ptr<Ctx> test_model(const std::vector<int>& ndofn, TestSystem& ts, const std::string& name) {
@@ -112,7 +112,7 @@ void run_steps(Ctx& c, int npt, const std::function<void(Ctx&)>& after = {}) {
         driver::predictor(c);
         driver::newton_iterations(c);
         driver::corrector(c);
-        for (long i = 1; i <= m.ndof; ++i) m.dxstep(i) = m.qcur(i) - m.xprev(i);
+        for (long i = 1; i <= m.ndof; ++i) c.drv.dxstep(i) = c.drv.qcur(i) - c.drv.xprev(i);
         if (after) after(c);
     }
 }
@@ -199,18 +199,18 @@ TEST(NewmarkStep, PredictorLoadsAndPrescribedPositions) {
     d.dt = 0.5;
     d.ipasso = 2;  // t = 1
     for (long i = 1; i <= 6; ++i) {
-        m.qcur(i) = i;
-        m.vcur(i) = 0.1 * i;
-        m.acel(i) = -0.2 * i;
+        c->drv.qcur(i) = i;
+        c->drv.vcur(i) = 0.1 * i;
+        c->drv.acel(i) = -0.2 * i;
         m.q0(i) = 10.0 * i;
-        m.pnod(i) = 1.0;
-        m.pdist(i) = 2.0;
-        m.pdistp(i) = 4.0;
-        m.urec(i) = 0.5;
-        m.fext(i) = -7.0;
+        c->drv.pnod(i) = 1.0;
+        c->drv.pdist(i) = 2.0;
+        c->drv.pdistp(i) = 4.0;
+        c->drv.urec(i) = 0.5;
+        c->drv.fext(i) = -7.0;
     }
-    m.dof_fixed(2) = 1;
-    m.dof_fixed(3) = 2;
+    c->drv.dof_fixed(2) = 1;
+    c->drv.dof_fixed(3) = 2;
     d.ccarga(1) = 3.0;  // f_c = 3
     d.cbase(2) = 2.0;   // f_b = 2t = 2
     d.cdist(3) = 1.0;   // f_d = t^2 = 1
@@ -218,16 +218,16 @@ TEST(NewmarkStep, PredictorLoadsAndPrescribedPositions) {
     driver::predictor(*c);
     for (long i = 1; i <= 6; ++i) {
         const double q = i, v = 0.1 * i, a = -0.2 * i;
-        EXPECT_NEAR(m.qn(i), q / 0.3 / 0.25 + v / 0.3 / 0.5 + a * (0.5 / 0.3 - 1.0), 1e-13);
-        EXPECT_NEAR(m.rn(i), v + a * 0.4 * 0.5, 1e-14);
+        EXPECT_NEAR(c->drv.qn(i), q / 0.3 / 0.25 + v / 0.3 / 0.5 + a * (0.5 / 0.3 - 1.0), 1e-13);
+        EXPECT_NEAR(c->drv.rn(i), v + a * 0.4 * 0.5, 1e-14);
     }
-    EXPECT_DOUBLE_EQ(m.fext(1), 3.0 + 2.0 + 2.0);  // 1*3 + 2*1 + 4*0.5
-    EXPECT_DOUBLE_EQ(m.fext(2), -7.0);             // prescribed: not loaded
-    EXPECT_DOUBLE_EQ(m.qcur(2), 0.5 * 2.0 + 20.0);
-    EXPECT_DOUBLE_EQ(m.fext(3), -7.0);             // other code: neither loaded nor moved
-    EXPECT_DOUBLE_EQ(m.qcur(3), 3.0);
+    EXPECT_DOUBLE_EQ(c->drv.fext(1), 3.0 + 2.0 + 2.0);  // 1*3 + 2*1 + 4*0.5
+    EXPECT_DOUBLE_EQ(c->drv.fext(2), -7.0);             // prescribed: not loaded
+    EXPECT_DOUBLE_EQ(c->drv.qcur(2), 0.5 * 2.0 + 20.0);
+    EXPECT_DOUBLE_EQ(c->drv.fext(3), -7.0);             // other code: neither loaded nor moved
+    EXPECT_DOUBLE_EQ(c->drv.qcur(3), 3.0);
     // the predictor used the position before the prescribed value was set
-    EXPECT_NEAR(m.qn(2), 2.0 / 0.3 / 0.25 + 0.2 / 0.3 / 0.5 - 0.4 * (0.5 / 0.3 - 1.0), 1e-13);
+    EXPECT_NEAR(c->drv.qn(2), 2.0 / 0.3 / 0.25 + 0.2 / 0.3 / 0.5 - 0.4 * (0.5 / 0.3 - 1.0), 1e-13);
 }
 
 // Free vibration of a mass on a linear spring with the average-acceleration rule: starting from
@@ -244,18 +244,18 @@ TEST(NewmarkStep, AverageAccelerationMatchesClosedFormOverManySteps) {
     m.q0(1) = 1.0;
     m.q0(2) = 2.0;
     m.q0(3) = 3.0;
-    for (long i = 1; i <= 3; ++i) m.qcur(i) = m.q0(i);
-    m.dof_fixed(2) = m.dof_fixed(3) = 1;
-    m.vcur(1) = v0;
+    for (long i = 1; i <= 3; ++i) c->drv.qcur(i) = m.q0(i);
+    c->drv.dof_fixed(2) = c->drv.dof_fixed(3) = 1;
+    c->drv.vcur(1) = v0;
     c->drv.dt = h;
     const double th = 2.0 * std::atan(w * h / 2.0);
     double maxu = 0, maxdev = 0;
     run_steps(*c, 400, [&](Ctx& cc) {
         const int n = cc.drv.passo;
-        const double u = cc.mdl.qcur(1) - 1.0;
+        const double u = cc.drv.qcur(1) - 1.0;
         EXPECT_NEAR(u, v0 / w * std::sin(n * th), 1e-11) << n;
-        EXPECT_NEAR(cc.mdl.vcur(1), v0 * std::cos(n * th), 1e-10) << n;
-        EXPECT_NEAR(cc.mdl.acel(1), -w * w * u, 1e-9) << n;
+        EXPECT_NEAR(cc.drv.vcur(1), v0 * std::cos(n * th), 1e-10) << n;
+        EXPECT_NEAR(cc.drv.acel(1), -w * w * u, 1e-9) << n;
         EXPECT_EQ(cc.drv.ia, 4);  // converged at once, still four iterations
         maxu = std::max(maxu, std::fabs(u));
         maxdev = std::max(maxdev, std::fabs(u - v0 / w * std::sin(w * n * h)));
@@ -274,9 +274,9 @@ TEST(NewtonIterations, NonlinearSpringConvergesQuadratically) {
     const double mass = 1.0, k = 100.0, alpha = 50.0, P = 80.0;
     ts.mass[1] = mass;
     ts.springs.push_back({1, 0, k, alpha});
-    for (long i = 1; i <= 3; ++i) m.q0(i) = m.qcur(i) = 1.0;
-    m.dof_fixed(2) = m.dof_fixed(3) = 1;
-    m.pnod(1) = P;
+    for (long i = 1; i <= 3; ++i) m.q0(i) = c->drv.qcur(i) = 1.0;
+    c->drv.dof_fixed(2) = c->drv.dof_fixed(3) = 1;
+    c->drv.pnod(1) = P;
     c->drv.ccarga(1) = 1.0;
     c->drv.dt = 0.1;
     m.tol = 1e-300;  // never met: run to the limit
@@ -295,8 +295,8 @@ TEST(NewtonIterations, NonlinearSpringConvergesQuadratically) {
         }
     }
     EXPECT_GE(checked, 2);
-    const double u = m.qcur(1) - 1.0;
-    EXPECT_NEAR(mass * m.acel(1) + k * (u + alpha * u * u * u), P, 1e-9);
+    const double u = c->drv.qcur(1) - 1.0;
+    EXPECT_NEAR(mass * c->drv.acel(1) + k * (u + alpha * u * u * u), P, 1e-9);
 }
 
 TEST(NewtonIterations, IterationCountsFollowTheLimitRule) {
@@ -313,7 +313,7 @@ TEST(NewtonIterations, IterationCountsFollowTheLimitRule) {
         ts.mass[1] = ts.mass[2] = ts.mass[3] = 1.0;
         ts.springs.push_back({1, 0, 10.0, 0.0});
         ts.fixed_increment = cs.inc;
-        for (long i = 1; i <= 3; ++i) m.q0(i) = m.qcur(i) = 1.0;
+        for (long i = 1; i <= 3; ++i) m.q0(i) = c->drv.qcur(i) = 1.0;
         m.itmax = cs.written - 1;
         m.tol = 1e-8;
         c->drv.dt = 0.1;
@@ -342,17 +342,17 @@ TEST(NewtonIterations, ConsoleLinesAndNormLeavesOutParameterFourAndContacts) {
     auto c = test_model({7}, ts, "norm");
     auto& m = c->mdl;
     for (long i = 1; i <= 7; ++i) m.q0(i) = 1.0;
-    m.dof_fixed(7) = 1;
-    m.dx(1) = 0.3;
-    m.dx(4) = 100.0;  // parameter 4: denominator only
-    m.dx(2) = 50.0;
-    m.dof_contact(2) = 1;  // clamped in the last iteration: denominator only
-    m.dx(7) = 100.0;        // prescribed: left out
-    m.dx(3) = 0.4;
+    c->drv.dof_fixed(7) = 1;
+    c->drv.dx(1) = 0.3;
+    c->drv.dx(4) = 100.0;  // parameter 4: denominator only
+    c->drv.dx(2) = 50.0;
+    c->drv.dof_contact(2) = 1;  // clamped in the last iteration: denominator only
+    c->drv.dx(7) = 100.0;        // prescribed: left out
+    c->drv.dx(3) = 0.4;
     c->drv.ia = 2;
     driver::erroit(*c);
     EXPECT_NEAR(c->drv.erro, std::sqrt((0.09 + 0.16) / 6.0), 1e-15);
-    EXPECT_EQ(m.dof_contact(2), 0);
+    EXPECT_EQ(c->drv.dof_contact(2), 0);
     c->io.flush_all();
     auto lines = tl::read_lines(c->io.out(6).name());
     ASSERT_EQ(lines.size(), 1u);
@@ -363,23 +363,22 @@ TEST(NewtonIterations, ConsoleLinesAndNormLeavesOutParameterFourAndContacts) {
 // as free); prescribed equations and dxstep stay as they are, and a second call adds again.
 TEST(NewtonIterations, HalfStepExtrapolationOnFreeEquations) {
     auto c = tl::make_model({7});
-    auto& m = c->mdl;
     const double q[7] = {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0};
     const double step[7] = {0.2, 0.4, -0.6, 0.0, 1e-3, -2.0, 8.0};
     const int code[7] = {0, 1, 2, 0, 0, 1, 0};
     for (int i = 1; i <= 7; ++i) {
-        m.qcur(i) = q[i - 1];
-        m.dxstep(i) = step[i - 1];
-        m.dof_fixed(i) = code[i - 1];
+        c->drv.qcur(i) = q[i - 1];
+        c->drv.dxstep(i) = step[i - 1];
+        c->drv.dof_fixed(i) = code[i - 1];
     }
     driver::meiopas(*c);
     const double once[7] = {1.1, 2.0, 2.7, 4.0, 5.0005, 6.0, 11.0};
-    for (int i = 1; i <= 7; ++i) EXPECT_NEAR(m.qcur(i), once[i - 1], 1e-15) << i;
+    for (int i = 1; i <= 7; ++i) EXPECT_NEAR(c->drv.qcur(i), once[i - 1], 1e-15) << i;
     driver::meiopas(*c);
     const double twice[7] = {1.2, 2.0, 2.4, 4.0, 5.001, 6.0, 15.0};
     for (int i = 1; i <= 7; ++i) {
-        EXPECT_NEAR(m.qcur(i), twice[i - 1], 1e-15) << i;
-        EXPECT_EQ(m.dxstep(i), step[i - 1]) << i;
+        EXPECT_NEAR(c->drv.qcur(i), twice[i - 1], 1e-15) << i;
+        EXPECT_EQ(c->drv.dxstep(i), step[i - 1]) << i;
     }
 }
 
@@ -392,7 +391,7 @@ TEST(NewtonIterations, ZeroDenominatorRunsOn) {
         auto c = test_model({3}, ts, "zeroden");
         ts.mass[1] = ts.mass[2] = ts.mass[3] = 1.0;
         ts.springs.push_back({1, 0, 10.0, 0.0});
-        c->mdl.pnod(1) = load;
+        c->drv.pnod(1) = load;
         c->mdl.itmax = 6;  // limit of 7 as written
         c->drv.ccarga(1) = 1.0;
         c->drv.dt = 0.1;
@@ -400,7 +399,7 @@ TEST(NewtonIterations, ZeroDenominatorRunsOn) {
         if (load != 0.0) {
             EXPECT_EQ(c->drv.ia, 7);
             EXPECT_TRUE(std::isinf(c->drv.erro));
-            EXPECT_GT(c->mdl.qcur(1), 0.0);
+            EXPECT_GT(c->drv.qcur(1), 0.0);
         } else {
             EXPECT_EQ(c->drv.ia, 4);
             EXPECT_TRUE(std::isnan(c->drv.erro));
@@ -414,7 +413,7 @@ TEST(NewtonIterations, IncrementThatIsNotFiniteStopsTheRun) {
     auto c = test_model({3}, ts, "nan");
     ts.mass[1] = ts.mass[2] = ts.mass[3] = 1.0;
     ts.fixed_increment = std::numeric_limits<double>::quiet_NaN();
-    for (long i = 1; i <= 3; ++i) c->mdl.q0(i) = c->mdl.qcur(i) = 1.0;
+    for (long i = 1; i <= 3; ++i) c->mdl.q0(i) = c->drv.qcur(i) = 1.0;
     c->drv.dt = 0.1;
     EXPECT_THROW(run_steps(*c, 1), fort::FatalStop);
     c->io.flush_all();
@@ -429,47 +428,47 @@ TEST(NewmarkStep, SettlementsAndPrescribedEquations) {
     TestSystem ts;
     auto c = test_model({3, 3}, ts, "settle");
     auto& m = c->mdl;
-    for (long i = 1; i <= 6; ++i) m.q0(i) = m.qcur(i) = 1.0 + i;
+    for (long i = 1; i <= 6; ++i) m.q0(i) = c->drv.qcur(i) = 1.0 + i;
     ts.mass.assign(7, 1.0);
     ts.springs.push_back({4, 1, 30.0, 0.0});  // node 2 x tied to node 1 x
     ts.springs.push_back({5, 0, 20.0, 0.0});  // node 2 y on a ground spring
-    m.dof_fixed(1) = 1;
-    m.urec(1) = 0.02;
-    m.pnod(1) = 100.0;  // load on a prescribed equation: never applied
+    c->drv.dof_fixed(1) = 1;
+    c->drv.urec(1) = 0.02;
+    c->drv.pnod(1) = 100.0;  // load on a prescribed equation: never applied
     c->drv.cbase(2) = 1.0;  // f_b = t
     c->drv.ccarga(1) = 1.0;
-    m.dof_fixed(5) = 2;
-    m.pnod(5) = 9.0;   // not applied to code 2
-    m.vcur(5) = 0.3;   // yet the equation moves
+    c->drv.dof_fixed(5) = 2;
+    c->drv.pnod(5) = 9.0;   // not applied to code 2
+    c->drv.vcur(5) = 0.3;   // yet the equation moves
     const double h = 0.05;
     c->drv.dt = h;
-    double qprev1 = m.qcur(1);
+    double qprev1 = c->drv.qcur(1);
     run_steps(*c, 10, [&](Ctx& cc) {
         const double t = cc.drv.ipasso * h;
-        EXPECT_DOUBLE_EQ(cc.mdl.qcur(1), 0.02 * t + 2.0);
-        EXPECT_EQ(cc.mdl.fext(1), 0.0);
-        EXPECT_EQ(cc.mdl.fext(5), 0.0);
+        EXPECT_DOUBLE_EQ(cc.drv.qcur(1), 0.02 * t + 2.0);
+        EXPECT_EQ(cc.drv.fext(1), 0.0);
+        EXPECT_EQ(cc.drv.fext(5), 0.0);
         // equilibrium of the free node in x: m a + k (u4 - u1) = 0
-        const double u1 = cc.mdl.qcur(1) - 2.0, u4 = cc.mdl.qcur(4) - 5.0;
-        EXPECT_NEAR(cc.mdl.acel(4) + 30.0 * (u4 - u1), 0.0, 1e-9);
-        qprev1 = cc.mdl.qcur(1);
+        const double u1 = cc.drv.qcur(1) - 2.0, u4 = cc.drv.qcur(4) - 5.0;
+        EXPECT_NEAR(cc.drv.acel(4) + 30.0 * (u4 - u1), 0.0, 1e-9);
+        qprev1 = cc.drv.qcur(1);
     });
-    EXPECT_GT(m.qcur(4), 5.0);                  // pulled along
-    EXPECT_GT(std::fabs(m.qcur(5) - 6.0), 1e-3);  // moved under its initial velocity
+    EXPECT_GT(c->drv.qcur(4), 5.0);                  // pulled along
+    EXPECT_GT(std::fabs(c->drv.qcur(5) - 6.0), 1e-3);  // moved under its initial velocity
     // first step velocity of the prescribed equation from the corrector, by hand:
     // a1 = (q1 - q0)/(beta h^2) with zero start velocity and acceleration, v1 = gama h a1
     TestSystem ts2;
     auto c2 = test_model({3}, ts2, "settle2");
-    for (long i = 1; i <= 3; ++i) c2->mdl.q0(i) = c2->mdl.qcur(i) = 1.0;
-    c2->mdl.dof_fixed(1) = 1;
-    c2->mdl.urec(1) = 0.02;
+    for (long i = 1; i <= 3; ++i) c2->mdl.q0(i) = c2->drv.qcur(i) = 1.0;
+    c2->drv.dof_fixed(1) = 1;
+    c2->drv.urec(1) = 0.02;
     c2->drv.cbase(2) = 1.0;
     c2->drv.dt = h;
     ts2.mass.assign(4, 1.0);
     run_steps(*c2, 1);
     const double a1 = 0.02 * h / (0.25 * h * h);
-    EXPECT_NEAR(c2->mdl.acel(1), a1, 1e-9);
-    EXPECT_NEAR(c2->mdl.vcur(1), 0.5 * h * a1, 1e-10);
+    EXPECT_NEAR(c2->drv.acel(1), a1, 1e-9);
+    EXPECT_NEAR(c2->drv.vcur(1), 0.5 * h * a1, 1e-10);
 }
 
 // A mass thrown at a face of the impact cube stays inside it and is flagged while on the face.
@@ -477,22 +476,22 @@ TEST(ImpactClamp, MassThrownAtAFaceStaysInside) {
     TestSystem ts;
     auto c = test_model({3}, ts, "impact");
     auto& m = c->mdl;
-    for (long i = 1; i <= 3; ++i) m.q0(i) = m.qcur(i) = 1.0;
+    for (long i = 1; i <= 3; ++i) m.q0(i) = c->drv.qcur(i) = 1.0;
     ts.mass.assign(4, 1.0);
     m.xc = 1.0;
     m.yc = 1.0;
     m.zc = 1.0;
     m.dc = 0.5;
-    m.vcur(1) = 2.0;
+    c->drv.vcur(1) = 2.0;
     c->drv.dt = 0.1;
     bool hit = false;
     run_steps(*c, 10, [&](Ctx& cc) {
-        EXPECT_LE(cc.mdl.qcur(1), 1.5);
-        if (cc.mdl.qcur(1) == 1.5) {
+        EXPECT_LE(cc.drv.qcur(1), 1.5);
+        if (cc.drv.qcur(1) == 1.5) {
             hit = true;
-            EXPECT_EQ(cc.mdl.dof_contact(1), 1);
+            EXPECT_EQ(cc.drv.dof_contact(1), 1);
         }
-        EXPECT_EQ(cc.mdl.dof_contact(2), 0);
+        EXPECT_EQ(cc.drv.dof_contact(2), 0);
     });
     EXPECT_TRUE(hit);
 }
@@ -526,19 +525,19 @@ TEST(ImpactClamp, CorrectorOnHeldEquations) {
     };
     for (int i = 1; i <= 6; ++i) {
         const auto& e = eqs[i - 1];
-        m.qcur(i) = e.q;
-        m.qn(i) = e.qn;
-        m.vcur(i) = e.v;
-        m.acel(i) = e.a;
-        m.clamp_move(i) = e.move;
-        m.dof_contact(i) = e.flag;
+        c->drv.qcur(i) = e.q;
+        c->drv.qn(i) = e.qn;
+        c->drv.vcur(i) = e.v;
+        c->drv.acel(i) = e.a;
+        c->drv.clamp_move(i) = e.move;
+        c->drv.dof_contact(i) = e.flag;
     }
     driver::corrector(*c);
     for (int i = 1; i <= 6; ++i) {
-        EXPECT_NEAR(m.acel(i), eqs[i - 1].a_new, 1e-9) << i;
-        EXPECT_NEAR(m.acelnew(i), eqs[i - 1].a_new, 1e-9) << i;
-        EXPECT_NEAR(m.vcur(i), eqs[i - 1].v_new, 1e-12) << i;
-        EXPECT_EQ(m.qcur(i), eqs[i - 1].q) << i;  // positions are the clamp's
+        EXPECT_NEAR(c->drv.acel(i), eqs[i - 1].a_new, 1e-9) << i;
+        EXPECT_NEAR(c->drv.acelnew(i), eqs[i - 1].a_new, 1e-9) << i;
+        EXPECT_NEAR(c->drv.vcur(i), eqs[i - 1].v_new, 1e-12) << i;
+        EXPECT_EQ(c->drv.qcur(i), eqs[i - 1].q) << i;  // positions are the clamp's
     }
 }
 
@@ -553,14 +552,14 @@ TEST(ImpactClamp, MoveOfEachEquation) {
     m.dc = 1.0;
     const double q[6] = {0.5, 1.25, -3.0, nan, 1.0, -1.0};
     const double move[6] = {0.0, -0.25, 2.0, 0.0, 0.0, 0.0};
-    for (int i = 1; i <= 6; ++i) m.qcur(i) = q[i - 1], m.clamp_move(i) = 99.0;
+    for (int i = 1; i <= 6; ++i) c->drv.qcur(i) = q[i - 1], c->drv.clamp_move(i) = 99.0;
     driver::impacto(*c);
-    for (int i = 1; i <= 6; ++i) EXPECT_EQ(m.clamp_move(i), move[i - 1]) << i;
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(c->drv.clamp_move(i), move[i - 1]) << i;
     m.dc = -1.0;  // crossed faces: every coordinate ends at the centre minus dc
-    m.qcur(1) = 5.0;
+    c->drv.qcur(1) = 5.0;
     driver::impacto(*c);
-    EXPECT_EQ(m.qcur(1), 1.0);
-    EXPECT_EQ(m.clamp_move(1), -4.0);
+    EXPECT_EQ(c->drv.qcur(1), 1.0);
+    EXPECT_EQ(c->drv.clamp_move(1), -4.0);
 }
 
 // An elastic body of two unit masses on a spring thrown at a face with v0. In exact mechanics the
@@ -578,23 +577,22 @@ TEST(ImpactClamp, ElasticBodyLeavesNoFasterAndWithNoMoreEnergy) {
     ts.springs.push_back({4, 1, k, 0.0});
     m.q0(1) = 1.0;  // front node, x
     m.q0(4) = 0.0;  // rear node, x
-    for (long i = 1; i <= 6; ++i) m.qcur(i) = m.q0(i);
-    for (long i : {2, 3, 5, 6}) m.dof_fixed(i) = 1;
-    m.vcur(1) = m.vcur(4) = v0;
+    for (long i = 1; i <= 6; ++i) c->drv.qcur(i) = m.q0(i);
+    for (long i : {2, 3, 5, 6}) c->drv.dof_fixed(i) = 1;
+    c->drv.vcur(1) = c->drv.vcur(4) = v0;
     m.xc = m.yc = m.zc = 0.0;
     m.dc = 1.05;  // face at x = 1.05: contact after 0.05 s
     c->drv.dt = (pi / w) / 100.0;
     double emax_after = 0, left = 0;
     bool touched = false;
     run_steps(*c, 400, [&](Ctx& cc) {
-        auto& mm = cc.mdl;
-        EXPECT_LE(mm.qcur(1), 1.05);
-        if (mm.qcur(1) == 1.05) touched = true;
-        if (!touched || mm.qcur(1) == 1.05) return;
-        const double u = mm.qcur(1) - mm.qcur(4) - 1.0;
-        const double e = 0.5 * (mm.vcur(1) * mm.vcur(1) + mm.vcur(4) * mm.vcur(4)) + 0.5 * k * u * u;
+        EXPECT_LE(cc.drv.qcur(1), 1.05);
+        if (cc.drv.qcur(1) == 1.05) touched = true;
+        if (!touched || cc.drv.qcur(1) == 1.05) return;
+        const double u = cc.drv.qcur(1) - cc.drv.qcur(4) - 1.0;
+        const double e = 0.5 * (cc.drv.vcur(1) * cc.drv.vcur(1) + cc.drv.vcur(4) * cc.drv.vcur(4)) + 0.5 * k * u * u;
         emax_after = std::max(emax_after, e);
-        left = 0.5 * (mm.vcur(1) + mm.vcur(4));
+        left = 0.5 * (cc.drv.vcur(1) + cc.drv.vcur(4));
     });
     ASSERT_TRUE(touched);
     const double e0 = v0 * v0;  // two unit masses at v0

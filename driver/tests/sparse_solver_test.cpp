@@ -196,24 +196,24 @@ struct RessisFixture : ::testing::Test {
         auto& m = c.mdl;
         const long n = static_cast<long>(b.size());
         m.ndof = n;
-        m.LA = static_cast<int>(t.irn.size()) + 3;
-        m.irn.allocate(m.LA);
-        m.icn.allocate(m.LA);
-        m.a27.allocate(m.LA);
-        m.dx.allocate(n);
-        m.rhs27.allocate(n);
+        c.drv.LA = static_cast<int>(t.irn.size()) + 3;
+        c.drv.irn.allocate(c.drv.LA);
+        c.drv.icn.allocate(c.drv.LA);
+        c.drv.a27.allocate(c.drv.LA);
+        c.drv.dx.allocate(n);
+        c.drv.rhs27.allocate(n);
         for (std::size_t k = 0; k < t.irn.size(); ++k) {
-            m.irn(k + 1) = t.irn[k];
-            m.icn(k + 1) = t.icn[k];
-            m.a27(k + 1) = t.a[k];
+            c.drv.irn(k + 1) = t.irn[k];
+            c.drv.icn(k + 1) = t.icn[k];
+            c.drv.a27(k + 1) = t.a[k];
         }
-        for (long i = 1; i <= n; ++i) m.dx(i) = b[i - 1];
+        for (long i = 1; i <= n; ++i) c.drv.dx(i) = b[i - 1];
         c.drv.N = static_cast<int>(n);
         c.drv.NZ = static_cast<long>(t.irn.size());
     }
     std::vector<double> dx() const {
         std::vector<double> v;
-        for (long i = 1; i <= c.mdl.ndof; ++i) v.push_back(c.mdl.dx(i));
+        for (long i = 1; i <= c.mdl.ndof; ++i) v.push_back(c.drv.dx(i));
         return v;
     }
 };
@@ -231,7 +231,7 @@ TEST_F(RessisFixture, SolvesInPlaceWithThresholdPointOne) {
     Dense a2 = kIndef;
     a2[4][4] = 9.0;
     load(a2, b);
-    ASSERT_TRUE(c.drv.sps.same_pattern(5, c.drv.NZ, c.mdl.irn.data(), c.mdl.icn.data()));
+    ASSERT_TRUE(c.drv.sps.same_pattern(5, c.drv.NZ, c.drv.irn.data(), c.drv.icn.data()));
     driver::ressis(c);
     expect_near_vec(dx(), dense_solve(a2, b), 1e-12);
 }

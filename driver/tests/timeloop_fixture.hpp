@@ -30,12 +30,12 @@ inline std::unique_ptr<Ctx> make_model(const std::vector<int>& ndofn, int ndofp 
         for (int k = 1; k <= m.ndofn(n); ++k) m.dof(n, k) = ++e;
     }
     m.ndof = e;
-    for (auto* v : {&m.q0, &m.qcur, &m.vcur, &m.acel, &m.acelnew, &m.qn, &m.rn, &m.dx, &m.xprev, &m.dxstep, &m.fext,
-                    &m.fint, &m.pnod, &m.pdist, &m.pdistp, &m.pdistnc, &m.pncons, &m.urec})
+    for (auto* v : {&m.q0, &cp->drv.qcur, &cp->drv.vcur, &cp->drv.acel, &cp->drv.acelnew, &cp->drv.qn, &cp->drv.rn, &cp->drv.dx, &cp->drv.xprev, &cp->drv.dxstep, &cp->drv.fext,
+                    &cp->drv.fint, &cp->drv.pnod, &cp->drv.pdist, &cp->drv.pdistp, &cp->drv.pdistnc, &cp->drv.pncons, &cp->drv.urec})
         v->allocate(m.ndof);
-    m.dof_fixed.allocate(m.ndof);
-    m.dof_contact.allocate(m.ndof);
-    m.clamp_move.allocate(m.ndof);
+    cp->drv.dof_fixed.allocate(m.ndof);
+    cp->drv.dof_contact.allocate(m.ndof);
+    cp->drv.clamp_move.allocate(m.ndof);
     m.bcno.allocate(0);
     m.bcrot.allocate(0, 3, 3);
     m.xc = m.yc = m.zc = 0.0;
@@ -62,9 +62,9 @@ inline void add_elements(Ctx& c, int nel, int nelp, int notp) {
     for (auto* q : {&m.qxc, &m.qyc, &m.qzc, &m.qnc}) q->allocate(nel, 10);
     for (auto* q : {&m.qxp, &m.qyp, &m.qzp}) q->allocate(nelp, notp);
     m.xcas.allocate(nel, 7, 10);
-    m.xcasc.allocate(nel, 7, 10);
+    c.sel.xcasc.allocate(nel, 7, 10);
     m.xp.allocate(nelp, m.ndofp, notp);
-    m.xpc.allocate(nelp, m.ndofp, notp);
+    c.frm.xpc.allocate(nelp, m.ndofp, notp);
     for (auto* v : {&c.pw().xieq, &c.pw().sfpw, &c.pw().dsfpw, &c.pw().sfp, &c.pw().dsfp}) v->allocate(notp);
 }
 

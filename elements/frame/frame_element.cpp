@@ -148,13 +148,13 @@ void gathp(Ctx& c) {
         const int s = m.nodpos(n, e);
         for (int a = 1; a <= nd; ++a) {
             const int eq = m.dof(n, m.nodtab(n, s, a));
-            const double q = m.qcur(eq);
-            m.qpor(e, a, k) = q;
+            const double q = c.drv.qcur(eq);
+            c.frm.qpor(e, a, k) = q;
             const bool vec = (a >= 5 && a <= 7) || (a >= 9 && a <= 11);
-            m.xpc(e, a, k) = vec ? m.xp(e, a, k) + q : q;
+            c.frm.xpc(e, a, k) = vec ? m.xp(e, a, k) + q : q;
             if (a <= 3 || vec) {
-                m.rnpor(e, a, k) = m.rn(eq);
-                m.qnpor(e, a, k) = m.qn(eq);
+                c.frm.rnpor(e, a, k) = c.drv.rn(eq);
+                c.frm.qnpor(e, a, k) = c.drv.qn(eq);
             }
         }
     }
@@ -430,7 +430,7 @@ void elport(Ctx& c) {
     for (int k = 1; k <= notp; ++k)
         for (int a = 1; a <= nd; ++a) {
             const int r = (k - 1) * nd + a;
-            w.vel1(r) = cd * m.rnpor(e, a, k) + (1.0 + cd * gama * dt) * (m.qpor(e, a, k) / beta / (dt * dt) - m.qnpor(e, a, k));
+            w.vel1(r) = cd * c.frm.rnpor(e, a, k) + (1.0 + cd * gama * dt) * (c.frm.qpor(e, a, k) / beta / (dt * dt) - c.frm.qnpor(e, a, k));
         }
     for (int i = 1; i <= N; ++i) {
         double s = 0.0;
@@ -532,12 +532,12 @@ void cauchp(Ctx& c) {
                                    ", point " + std::to_string(w.igauss) + ": the Cauchy stress is not finite");
     for (int k = 1; k <= 6; ++k) t(k) = s6[k - 1];
     auto& f = c.fcs;
-    f.sigp11(w.iel, w.igaxial, w.icam, w.igauss) = s6[0];
-    f.sigp22(w.iel, w.igaxial, w.icam, w.igauss) = s6[1];
-    f.sigp33(w.iel, w.igaxial, w.icam, w.igauss) = s6[2];
-    f.sigp12(w.iel, w.igaxial, w.icam, w.igauss) = s6[3];
-    f.sigp13(w.iel, w.igaxial, w.icam, w.igauss) = s6[4];
-    f.sigp23(w.iel, w.igaxial, w.icam, w.igauss) = s6[5];
+    c.frm.sigp11(w.iel, w.igaxial, w.icam, w.igauss) = s6[0];
+    c.frm.sigp22(w.iel, w.igaxial, w.icam, w.igauss) = s6[1];
+    c.frm.sigp33(w.iel, w.igaxial, w.icam, w.igauss) = s6[2];
+    c.frm.sigp12(w.iel, w.igaxial, w.icam, w.igauss) = s6[3];
+    c.frm.sigp13(w.iel, w.igaxial, w.icam, w.igauss) = s6[4];
+    c.frm.sigp23(w.iel, w.igaxial, w.icam, w.igauss) = s6[5];
 }
 
 }  // namespace frameel

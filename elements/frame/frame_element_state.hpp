@@ -15,6 +15,7 @@ namespace frameel {
 
 using fort::Arr2;
 using fort::Arr3;
+using fort::Arr4;
 using fort::FFixed;
 
 // Largest counts the point tables hold.
@@ -43,6 +44,12 @@ struct FrameElementState {
     Arr2<double> fpor;  // (N, nelp): internal plus inertia and damping force of element e; elport adds into it
     Arr2<double> fpor2; // (N, nelp): the stress part of fpor alone
     Arr3<double> mep;   // (N, N, nelp): mass matrix of element e, from massp
+    // (nelp, ndofp, notp), written by gathp: current parameters, qcur, qn, rn and velocities
+    // gathered per element node (reference parameters: model xp)
+    Arr3<double> xpc, qpor, qnpor, rnpor, velelp;
+    // (nelp, max(ng1,1), maxtri, npga): stresses of each element, axial point, triangle and triangle
+    // point, written by the frame stress recovery (allocated by the frame section reader)
+    Arr4<double> sigp11, sigp22, sigp33, sigp12, sigp13, sigp23;
     Arr3<double> mlp;   // (3 notp, 3 notp, nelp): mass blocks of element e, from massp
 
     // ---- per-node mode derivatives (dtermpl1, dtermpl2 fill dtfp; dadqm1, dadqm2 add it into

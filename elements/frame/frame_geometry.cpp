@@ -153,7 +153,7 @@ void axial_frame(Ctx& c) {
     for (int k = 1; k <= notp; ++k) {
         for (int j = 1; j <= nd; ++j) {
             w.wkf2(j, k) = m.xp(e, j, k);
-            w.wkf1(j, k) = m.xpc(e, j, k);
+            w.wkf1(j, k) = c.frm.xpc(e, j, k);
         }
         w.wkf1(nd + 1, k) = 0.0;
         for (int o : {0, 4, 8})
@@ -161,7 +161,7 @@ void axial_frame(Ctx& c) {
                 double s2 = 0.0, s1 = 0.0;
                 for (int i = 1; i <= 3; ++i) {
                     s2 += w.base3(i, j) * m.xp(e, o + i, k);
-                    s1 += w.base3(i, j) * m.xpc(e, o + i, k);
+                    s1 += w.base3(i, j) * c.frm.xpc(e, o + i, k);
                 }
                 w.wkf2(o + j, k) = s2;
                 w.wkf1(o + j, k) = s1;

@@ -27,29 +27,13 @@ int nearest_axial_point(const model::ModelState& m, const PointWork& w, int k) {
     return best;
 }
 
-// The material history of one frame section point (element e, triangle t, axial point g, triangle
-// point p): the two hardening values and the reference strain.
-struct PointHistory {
-    double h1 = 0, h2 = 0, er[6]{};
-    void save(const model::ModelState& m, int e, int t, int g, int p) {
-        h1 = m.hisp1(e, t, g, p);
-        h2 = m.hisp2(e, t, g, p);
-        for (int j = 1; j <= 6; ++j) er[j - 1] = m.eref_p(e, t, g, p, j);
-    }
-    void restore(model::ModelState& m, int e, int t, int g, int p) const {
-        m.hisp1(e, t, g, p) = h1;
-        m.hisp2(e, t, g, p) = h2;
-        for (int j = 1; j <= 6; ++j) m.eref_p(e, t, g, p, j) = er[j - 1];
-    }
-};
-
 // The stress arrays must hold a station per element node.
 void size_stress_arrays(Ctx& c) {
     auto& f = c.fcs;
     const auto& m = c.mdl;
-    if (f.sigp11.extent(2) >= m.notp) return;
+    if (c.frm.sigp11.extent(2) >= m.notp) return;
     const long nax = std::max(m.notp, m.ng1);
-    for (auto* a : {&f.sigp11, &f.sigp22, &f.sigp33, &f.sigp12, &f.sigp13, &f.sigp23})
+    for (auto* a : {&c.frm.sigp11, &c.frm.sigp22, &c.frm.sigp33, &c.frm.sigp12, &c.frm.sigp13, &c.frm.sigp23})
         a->allocate(m.nelp, nax, std::max(f.maxtri, 1), std::max(m.npga, 1));
 }
 
@@ -57,11 +41,11 @@ void size_stress_arrays(Ctx& c) {
 
 void deforp_on_saved_history(Ctx& c, int g) {
     auto& w = c.pw();
-    PointHistory h;
-    h.save(c.mdl, w.iel, w.icam, g, w.igauss);
+    materials::HistoryCopy h;
+    h.save_frame(c.mat, w.iel, w.icam, g, w.igauss);
     w.igaxial = g;
     deforp(c);
-    h.restore(c.mdl, w.iel, w.icam, g, w.igauss);
+    h.restore(c.mat);
 }
 
 void esfpac(Ctx& c) {

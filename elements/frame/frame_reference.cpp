@@ -167,7 +167,7 @@ void basep(Ctx& c) {
             double s2 = 0.0, s1 = 0.0;
             for (int i = 1; i <= nd; ++i) {
                 s2 += b0(i, j) * m.xp(e, i, k);
-                s1 += b0(i, j) * m.xpc(e, i, k);
+                s1 += b0(i, j) * c.frm.xpc(e, i, k);
             }
             w.wkf2(j, k) = s2;
             w.wkf1(j, k) = s1;
@@ -209,13 +209,13 @@ void possec0(Ctx& c) {
     auto& f = c.fcs;
     check_element(c, "possec0");
     const int e = c.pw().iel;
-    if (!f.posp6.allocated()) stop("possec0", "the section position arrays are not allocated");
+    if (!c.ext.posp6.allocated()) stop("possec0", "the section position arrays are not allocated");
     c.pw().itsec = m.isecp(e);
     const int s = c.pw().itsec;
     check_index("possec0", "section triangle", c.pw().itec, 1, f.nelsec(s));
-    check_index("possec0", "section triangle", c.pw().icam, 1, f.posp6.extent(3));
-    check_index("possec0", "station", c.pw().igaxial, 1, f.posp6.extent(2));
-    check_index("possec0", "triangle node", c.pw().igauss, 1, f.posp6.extent(4));
+    check_index("possec0", "section triangle", c.pw().icam, 1, c.ext.posp6.extent(3));
+    check_index("possec0", "station", c.pw().igaxial, 1, c.ext.posp6.extent(2));
+    check_index("possec0", "triangle node", c.pw().igauss, 1, c.ext.posp6.extent(4));
     // section coordinates of the point
     double x1 = 0.0, x2 = 0.0;
     for (int j = 1; j <= 10; ++j) {
@@ -238,9 +238,9 @@ void possec0(Ctx& c) {
     c.pw().wfp3(2) = g2[2];
     // offsets, accumulated
     const int a = c.pw().igaxial, t = c.pw().icam, q = c.pw().igauss;
-    f.posp6(e, a, t, q) += x2 * g1[0] + x1 * g2[0];
-    f.posp5(e, a, t, q) += x2 * g1[1] + x1 * g2[1];
-    f.posp4(e, a, t, q) += x2 * g1[2] + x1 * g2[2];
+    c.ext.posp6(e, a, t, q) += x2 * g1[0] + x1 * g2[0];
+    c.ext.posp5(e, a, t, q) += x2 * g1[1] + x1 * g2[1];
+    c.ext.posp4(e, a, t, q) += x2 * g1[2] + x1 * g2[2];
 }
 
 void dtermpl1(Ctx& c) {

@@ -39,11 +39,11 @@ Sides sides(const model::ModelState& m, int n, int j) {
 }
 
 // Current (xpc) and reference (xp) vectors of both sides.
-void side_vectors(const model::ModelState& m, const Sides& s, JointWork& w) {
+void side_vectors(const model::ModelState& m, const frameel::FrameElementState& f, const Sides& s, JointWork& w) {
     for (int k = 0; k < 3; ++k) {
         const int p1 = 4 * s.iv1 + k + 1, p2 = 4 * s.iv2 + k + 1;
-        w.a[k] = m.xpc(s.e1, p1, s.r1);
-        w.b[k] = m.xpc(s.e2, p2, s.r2);
+        w.a[k] = f.xpc(s.e1, p1, s.r1);
+        w.b[k] = f.xpc(s.e2, p2, s.r2);
         w.a0[k] = m.xp(s.e1, p1, s.r1);
         w.b0[k] = m.xp(s.e2, p2, s.r2);
     }
@@ -98,7 +98,7 @@ void ligang(Ctx& c, int n, int j) {
     const Sides s = sides(m, n, j);
     // The item's own spring, chosen at input from the codes of its two element ends.
     pw.imola = m.item_spring(n, j);
-    side_vectors(m, s, w);
+    side_vectors(m, c.frm, s, w);
 
     // The spring rotation is measured from the angle of the reference vectors; the first evaluation
     // of the run also makes it the item's first continuation reference and keeps the vectors.
@@ -182,7 +182,7 @@ void monlig(Ctx& c, int n, int j) {
         const int iv = m.itemel(n, j, side + 1);
         row[r] = m.nodtab(n, slot, 4 * iv + comp);
         eq[r] = m.dof(n, row[r]);
-        free_eq[r] = m.dof_fixed(eq[r]) == 0;
+        free_eq[r] = c.drv.dof_fixed(eq[r]) == 0;
     }
     // Force and tangent column-major, turned into the axes in which the driver holds the node's
     // parameters: side 1's vector is a triple of the node's first element (5-7 or 9-11), which a
@@ -205,13 +205,13 @@ void monlig(Ctx& c, int n, int j) {
                 if (row[0] == first[t]) driver::skew_rotate_block(k, 6, 6, f, 0, rot);
         }
     }
-    for (int r = 0; r < 6; ++r) m.fint(eq[r]) += f[r];
+    for (int r = 0; r < 6; ++r) c.drv.fint(eq[r]) += f[r];
     for (int r = 0; r < 6; ++r) {
         if (!free_eq[r]) continue;
         for (int q = 0; q < 6; ++q) {
             if (!free_eq[q]) continue;
             driver::krow_touch(c, eq[q]);
-            m.krow(row[r], eq[q]) += k[r + 6 * q];
+            c.drv.krow(row[r], eq[q]) += k[r + 6 * q];
         }
     }
 }
@@ -220,7 +220,7 @@ void ligatu(Ctx& c, int n, int j) {
     const auto& m = c.mdl;
     auto& js = c.jnt;
     JointWork& w = c.pw().joint;
-    side_vectors(m, sides(m, n, j), w);
+    side_vectors(m, c.frm, sides(m, n, j), w);
     orient(js, n, j, w);
     js.teta0(n, j) = continue_angle(pair_angle(w.ori.wo, w.ori.vvesc), js.teta0(n, j), c.drv.pi);
 }

@@ -202,9 +202,9 @@ void elcas(Ctx& c) {
     const double cd = m.damp(e);
     for (int n = 1; n <= 10; ++n)
         for (int a = 1; a <= 7; ++a)
-            w.vel1((n - 1) * 7 + a) = cd * m.rncas(e, a, n) + (1.0 + cd * d.gama * d.dt) *
-                                                                  (m.qcas(e, a, n) / d.beta / (d.dt * d.dt) -
-                                                                   m.qncas(e, a, n));
+            w.vel1((n - 1) * 7 + a) = cd * c.sel.rncas(e, a, n) + (1.0 + cd * d.gama * d.dt) *
+                                                                  (c.sel.qcas(e, a, n) / d.beta / (d.dt * d.dt) -
+                                                                   c.sel.qncas(e, a, n));
     for (int r = 1; r <= 70; ++r) {
         double s = 0;
         for (int q = 1; q <= 70; ++q) s += c.sel.mcasca(r, q, e) * w.vel1(q);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/farray.hpp"
+#include "materials/material_state.hpp"
 
 namespace model {
 struct ModelState;
@@ -33,6 +34,9 @@ struct ShellElementState {
     Arr2<double> fcas;    // (70, nel): internal plus inertia and damping force of element e; elcas adds into it
     Arr3<double> mcasca;  // (70, 70, nel): mass matrix of element e (10 nodes x 7 parameters), from massc
     Arr3<double> mlc;     // (20, 20, nel): mass blocks of element e, from massc
+    // (nel, 7, 10), written by gathc: current parameters of each element node (position 1-3, unit
+    // director 5-7); qcur, qn, rn and velocities gathered per element node (reference: model xcas)
+    Arr3<double> xcasc, qcas, qncas, rncas, velel;
 
     // ---- work arrays of the written point-by-point form of the element kernels (ndofp parameters
     //      a, b; element node k = 1..10). The element computation in use does not write them (its
@@ -68,7 +72,7 @@ struct ShellElementState {
 
     // ---- stress recovery: the material history of the element in hand (hisc1, hisc2, dano and
     //      the six eref_c of every layer, point index and thickness point), restored after it
-    std::vector<double> keep_history;
+    materials::HistoryCopy keep_history;
 };
 
 // Allocates, zeroed, the arrays above for the counts of m (nel, ndofp); called by the model

@@ -65,8 +65,8 @@ void point_frame(Ctx& c) {
             for (int s = 0; s < 3; ++s) {
                 x0 += b[r][s] * m.xcas(e, s + 1, n);
                 v0 += b[r][s] * m.xcas(e, s + 5, n);
-                x1 += b[r][s] * m.xcasc(e, s + 1, n);
-                v1 += b[r][s] * m.xcasc(e, s + 5, n);
+                x1 += b[r][s] * c.sel.xcasc(e, s + 1, n);
+                v1 += b[r][s] * c.sel.xcasc(e, s + 5, n);
             }
             w.wkc2(r + 1, n) = x0;
             w.wkc2(r + 5, n) = v0;
@@ -74,7 +74,7 @@ void point_frame(Ctx& c) {
             w.wkc1(r + 5, n) = v1;
         }
         w.wkc2(4, n) = m.xcas(e, 4, n);
-        w.wkc1(4, n) = m.xcasc(e, 4, n);
+        w.wkc1(4, n) = c.sel.xcasc(e, 4, n);
     }
     for (int r = 0; r < 3; ++r) {
         double xs = 0, xe = 0, vs = 0, ve = 0, vb = 0;
@@ -294,11 +294,11 @@ void gathc(Ctx& c) {
         const int n = m.inc(e, k);
         for (int a = 1; a <= 4; ++a) {
             const int q = m.dof(n, a);
-            m.qcas(e, a, k) = m.qcur(q);
-            m.xcasc(e, a, k) = m.qcas(e, a, k);
+            c.sel.qcas(e, a, k) = c.drv.qcur(q);
+            c.sel.xcasc(e, a, k) = c.sel.qcas(e, a, k);
             if (first && a <= 3) {
-                m.rncas(e, a, k) = m.rn(q);
-                m.qncas(e, a, k) = m.qn(q);
+                c.sel.rncas(e, a, k) = c.drv.rn(q);
+                c.sel.qncas(e, a, k) = c.drv.qn(q);
             }
         }
     }
@@ -306,11 +306,11 @@ void gathc(Ctx& c) {
         const int n = m.inc(e, k);
         for (int a = 5; a <= 7; ++a) {
             const int q = m.dof(n, a);
-            m.qcas(e, a, k) = m.qcur(q);
-            m.xcasc(e, a, k) = m.xcas(e, a, k) + m.qcur(q);
+            c.sel.qcas(e, a, k) = c.drv.qcur(q);
+            c.sel.xcasc(e, a, k) = m.xcas(e, a, k) + c.drv.qcur(q);
             if (first) {
-                m.rncas(e, a, k) = m.rn(q);
-                m.qncas(e, a, k) = m.qn(q);
+                c.sel.rncas(e, a, k) = c.drv.rn(q);
+                c.sel.qncas(e, a, k) = c.drv.qn(q);
             }
         }
     }

@@ -10,25 +10,10 @@
 namespace shellel {
 
 void element_history(Ctx& c, int e, bool keep) {
-    auto& m = c.mdl;
-    auto& buf = c.sel.keep_history;
-    const long nl = m.hisc1.extent(2), np = m.hisc1.extent(3), nt = m.hisc1.extent(4);
-    buf.resize(static_cast<std::size_t>(nl * np * nt * 9));
-    std::size_t i = 0;
-    auto move = [&](double& v) {
-        if (keep)
-            buf[i++] = v;
-        else
-            v = buf[i++];
-    };
-    for (long l = 1; l <= nl; ++l)
-        for (long p = 1; p <= np; ++p)
-            for (long t = 1; t <= nt; ++t) {
-                move(m.hisc1(e, l, p, t));
-                move(m.hisc2(e, l, p, t));
-                move(m.dano(e, l, p, t));
-                for (int j = 1; j <= 6; ++j) move(m.eref_c(e, l, p, t, j));
-            }
+    if (keep)
+        c.sel.keep_history.save_shell(c.mat, e);
+    else
+        c.sel.keep_history.restore(c.mat);
 }
 
 double fgrad_determinant(const Ctx& c) {

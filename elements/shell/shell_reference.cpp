@@ -179,7 +179,7 @@ void basec(Ctx& c) {
             double x0 = 0.0, x1 = 0.0;
             for (int s = 1; s <= 7; ++s) {
                 x0 += w.base0(s, r) * m.xcas(w.iel, s, n);
-                x1 += w.base0(s, r) * m.xcasc(w.iel, s, n);
+                x1 += w.base0(s, r) * c.sel.xcasc(w.iel, s, n);
             }
             w.wkc2(r, n) = x0;
             w.wkc1(r, n) = x1;

@@ -25,7 +25,7 @@ Material curva(double nu, const std::vector<std::pair<double, double>>& pts) {
     return isotropo(E, nu, cv);
 }
 
-double damage(PointBench& p) { return p.fam == Kind::Shell ? p.c().mdl.dano(1, 1, 1, 1) : 0.0; }
+double damage(PointBench& p) { return p.fam == Kind::Shell ? p.c().mat.dano(1, 1, 1, 1) : 0.0; }
 
 void expect_finite(PointBench& p) {
     auto& m = p.mat();

@@ -133,10 +133,10 @@ TEST_P(MaterialPoint, UniaxialPointPastYieldMatchesTheHandCalculation) {
         shellsec::lecasca(c);
         md.isec.allocate(1);
         md.isec(1) = 1;
-        md.hisc1.allocate(1, 200, 10, md.ng3);
-        md.hisc2.allocate(1, 200, 10, md.ng3);
-        md.dano.allocate(1, 200, 10, md.ng3);
-        md.eref_c.allocate(1, 200, 10, md.ng3, 6);
+        c.mat.hisc1.allocate(1, 200, 10, md.ng3);
+        c.mat.hisc2.allocate(1, 200, 10, md.ng3);
+        c.mat.dano.allocate(1, 200, 10, md.ng3);
+        c.mat.eref_c.allocate(1, 200, 10, md.ng3, 6);
     } else {
         std::ofstream(pasta.p / "sec_portico.txt") << frame_section_text();
         c.io.open_in(31, "sec_portico.txt");
@@ -150,9 +150,9 @@ TEST_P(MaterialPoint, UniaxialPointPastYieldMatchesTheHandCalculation) {
         md.isecp.allocate(1);
         md.isecp(1) = 1;
         md.itport = 0;
-        md.hisp1.allocate(1, 200, md.ng1, 10);
-        md.hisp2.allocate(1, 200, md.ng1, 10);
-        md.eref_p.allocate(1, 200, md.ng1, 10, 6);
+        c.mat.hisp1.allocate(1, 200, md.ng1, 10);
+        c.mat.hisp2.allocate(1, 200, md.ng1, 10);
+        c.mat.eref_p.allocate(1, 200, md.ng1, 10, 6);
     }
 
     // Hand calculation. Compliance: each coupling -nu / (larger modulus of its pair).
@@ -203,13 +203,13 @@ TEST_P(MaterialPoint, UniaxialPointPastYieldMatchesTheHandCalculation) {
     for (int i = 4; i <= 9; ++i) EXPECT_NEAR(mt.dtan(i, i), 2 * g[i], 1e-9 * E1) << i;
     // History: reference strain moved by lam q, hardening offset ch lam, equivalent strain.
     for (int j = 1; j <= 3; ++j) {
-        const double er = k.casca ? md.eref_c(1, 1, 1, 1, j) : md.eref_p(1, 1, 1, 1, j);
+        const double er = k.casca ? c.mat.eref_c(1, 1, 1, 1, j) : c.mat.eref_p(1, 1, 1, 1, j);
         EXPECT_NEAR(er, lam * q[j - 1], 1e-9 * std::fabs(q[0])) << j;
     }
-    EXPECT_NEAR(k.casca ? md.hisc2(1, 1, 1, 1) : md.hisp2(1, 1, 1, 1), ch * lam, 1e-9 * ch);
-    EXPECT_NEAR(k.casca ? md.hisc1(1, 1, 1, 1) : md.hisp1(1, 1, 1, 1), std::sqrt(qmq), 1e-9 * std::sqrt(qmq));
+    EXPECT_NEAR(k.casca ? c.mat.hisc2(1, 1, 1, 1) : c.mat.hisp2(1, 1, 1, 1), ch * lam, 1e-9 * ch);
+    EXPECT_NEAR(k.casca ? c.mat.hisc1(1, 1, 1, 1) : c.mat.hisp1(1, 1, 1, 1), std::sqrt(qmq), 1e-9 * std::sqrt(qmq));
     if (k.casca) {
-        EXPECT_NEAR(md.dano(1, 1, 1, 1), lam, 1e-9);
+        EXPECT_NEAR(c.mat.dano(1, 1, 1, 1), lam, 1e-9);
     }
     EXPECT_GT(lam, 0.5);  // well past yield
 }

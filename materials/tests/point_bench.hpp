@@ -104,10 +104,10 @@ public:
             for (auto* a : {&c.pw().curc1, &c.pw().curc2, &c.pw().curc3, &c.pw().curc4, &c.pw().curc5, &c.pw().curc6, &c.pw().curc7})
                 a->allocate(2, npmax + 2);
             for (auto* a : {&c.pw().curv1, &c.pw().curv2, &c.pw().curv3, &c.pw().curv4, &c.pw().curv5, &c.pw().curv6}) a->allocate(npmax + 2);
-            md.hisc1.allocate(1, 200, 10, md.ng3);
-            md.hisc2.allocate(1, 200, 10, md.ng3);
-            md.dano.allocate(1, 200, 10, md.ng3);
-            md.eref_c.allocate(1, 200, 10, md.ng3, 6);
+            c.mat.hisc1.allocate(1, 200, 10, md.ng3);
+            c.mat.hisc2.allocate(1, 200, 10, md.ng3);
+            c.mat.dano.allocate(1, 200, 10, md.ng3);
+            c.mat.eref_c.allocate(1, 200, 10, md.ng3, 6);
         } else {
             md.nelp = 1;
             md.isecp.allocate(1);
@@ -127,9 +127,9 @@ public:
             for (auto* a : {&c.pw().curp1, &c.pw().curp2, &c.pw().curp3, &c.pw().curp4, &c.pw().curp5, &c.pw().curp6, &c.pw().curp7})
                 a->allocate(2, npmax + 2);
             for (auto* a : {&c.pw().curvp1, &c.pw().curvp2, &c.pw().curvp3, &c.pw().curvp4, &c.pw().curvp5, &c.pw().curvp6}) a->allocate(npmax + 2);
-            md.hisp1.allocate(1, 200, md.ng1, 10);
-            md.hisp2.allocate(1, 200, md.ng1, 10);
-            md.eref_p.allocate(1, 200, md.ng1, 10, 6);
+            c.mat.hisp1.allocate(1, 200, md.ng1, 10);
+            c.mat.hisp2.allocate(1, 200, md.ng1, 10);
+            c.mat.eref_p.allocate(1, 200, md.ng1, 10, 6);
         }
     }
     ~PointBench() {
@@ -220,10 +220,10 @@ public:
             materials::constp(*cp);
     }
 
-    double& hist1() { return fam == Kind::Shell ? cp->mdl.hisc1(1, 1, 1, 1) : cp->mdl.hisp1(1, 1, 1, 1); }
-    double& hist2() { return fam == Kind::Shell ? cp->mdl.hisc2(1, 1, 1, 1) : cp->mdl.hisp2(1, 1, 1, 1); }
+    double& hist1() { return fam == Kind::Shell ? cp->mat.hisc1(1, 1, 1, 1) : cp->mat.hisp1(1, 1, 1, 1); }
+    double& hist2() { return fam == Kind::Shell ? cp->mat.hisc2(1, 1, 1, 1) : cp->mat.hisp2(1, 1, 1, 1); }
     double& eref(int j) {
-        return fam == Kind::Shell ? cp->mdl.eref_c(1, 1, 1, 1, j) : cp->mdl.eref_p(1, 1, 1, 1, j);
+        return fam == Kind::Shell ? cp->mat.eref_c(1, 1, 1, 1, j) : cp->mat.eref_p(1, 1, 1, 1, j);
     }
     // Segment tables of the family: 4 to 7.
     fort::Arr2<double>& seg(int d) {

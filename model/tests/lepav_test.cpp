@@ -469,7 +469,7 @@ TEST(ModelReader, InitialVelocitiesThroughTheNumbering) {
     m.ndof = 26;
     m.ndofn.allocate(3);
     m.dof.allocate(3, 120);
-    m.vcur.allocate(26);
+    c.drv.vcur.allocate(26);
     m.ndofn(1) = 7;
     m.ndofn(2) = 7;
     m.ndofn(3) = 12;
@@ -479,9 +479,9 @@ TEST(ModelReader, InitialVelocitiesThroughTheNumbering) {
     model::read_initial_velocities(c);
     c.io.flush_all();
     const double v2[7] = {0.1, 0.2, 0.3, 0, 0.5, 0.6, 0.7};
-    for (int a = 1; a <= 7; ++a) EXPECT_EQ(m.vcur(7 + a), v2[a - 1]);
-    for (int a = 1; a <= 12; ++a) EXPECT_EQ(m.vcur(14 + a), a);
-    for (int i = 1; i <= 7; ++i) EXPECT_EQ(m.vcur(i), 0.0);
+    for (int a = 1; a <= 7; ++a) EXPECT_EQ(c.drv.vcur(7 + a), v2[a - 1]);
+    for (int a = 1; a <= 12; ++a) EXPECT_EQ(c.drv.vcur(14 + a), a);
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(c.drv.vcur(i), 0.0);
     auto f27 = [](double v) {
         char b[40];
         std::snprintf(b, sizeof b, " %27.10f", v);
@@ -852,25 +852,25 @@ TEST(ModelReaderRun, RestartStartsFromTheFile) {
     for (int n = 1; n <= 13; ++n) {
         const double x = n <= 10 ? nat[n - 1][0] : 0, y = n <= 10 ? nat[n - 1][1] : 0, z = n <= 10 ? 0 : -(n - 10);
         EXPECT_EQ(m.q0(m.dof(n, 1)), x);
-        EXPECT_EQ(m.qcur(m.dof(n, 1)), x + 0.5);
-        EXPECT_EQ(m.qcur(m.dof(n, 2)), y - 0.25);
-        EXPECT_EQ(m.qcur(m.dof(n, 3)), z + 1.0);
-        for (int j = 1; j <= 3; ++j) EXPECT_EQ(m.vcur(m.dof(n, j)), j * n);
+        EXPECT_EQ(r->c->drv.qcur(m.dof(n, 1)), x + 0.5);
+        EXPECT_EQ(r->c->drv.qcur(m.dof(n, 2)), y - 0.25);
+        EXPECT_EQ(r->c->drv.qcur(m.dof(n, 3)), z + 1.0);
+        for (int j = 1; j <= 3; ++j) EXPECT_EQ(r->c->drv.vcur(m.dof(n, j)), j * n);
         // A translation keeps the directors: their change is zero.
         if (n <= 9) {
-            for (int j = 5; j <= 7; ++j) EXPECT_NEAR(m.qcur(m.dof(n, j)), 0.0, 1e-12) << n;
+            for (int j = 5; j <= 7; ++j) EXPECT_NEAR(r->c->drv.qcur(m.dof(n, j)), 0.0, 1e-12) << n;
         }
     }
     // The initial velocities beyond the positions stay as R36 gave them.
-    EXPECT_EQ(m.vcur(m.dof(5, 7)), 7.0);
-    EXPECT_EQ(m.vcur(m.dof(12, 12)), -12.0);
+    EXPECT_EQ(r->c->drv.vcur(m.dof(5, 7)), 7.0);
+    EXPECT_EQ(r->c->drv.vcur(m.dof(12, 12)), -12.0);
     // Without the restart, qcur starts at q0.
     Files f = mixed_restart_model();
     f.pav[3] = "0 5 0 0 0 0";
     auto r0 = load(f);
     auto& m0 = r0->c->mdl;
-    for (long e = 1; e <= m0.ndof; ++e) EXPECT_EQ(m0.qcur(e), m0.q0(e));
-    EXPECT_EQ(m0.vcur(m0.dof(5, 1)), 1.0);
+    for (long e = 1; e <= m0.ndof; ++e) EXPECT_EQ(r0->c->drv.qcur(e), m0.q0(e));
+    EXPECT_EQ(r0->c->drv.vcur(m0.dof(5, 1)), 1.0);
 }
 
 TEST(ModelReaderRun, InitialVelocitiesOfAShellAndAFrameNode) {
@@ -883,10 +883,10 @@ TEST(ModelReaderRun, InitialVelocitiesOfAShellAndAFrameNode) {
     EXPECT_EQ(m.ndof, 9 * 7 + 4 * 12);
     for (int j = 1; j <= 7; ++j) EXPECT_EQ(m.dof(5, j), 4 * 7 + j);
     for (int j = 1; j <= 12; ++j) EXPECT_EQ(m.dof(12, j), 9 * 7 + 2 * 12 + j);
-    for (int j = 1; j <= 7; ++j) EXPECT_EQ(m.vcur(4 * 7 + j), j);
-    for (int j = 1; j <= 12; ++j) EXPECT_EQ(m.vcur(9 * 7 + 2 * 12 + j), -j);
+    for (int j = 1; j <= 7; ++j) EXPECT_EQ(r->c->drv.vcur(4 * 7 + j), j);
+    for (int j = 1; j <= 12; ++j) EXPECT_EQ(r->c->drv.vcur(9 * 7 + 2 * 12 + j), -j);
     double others = 0;
-    for (long e = 1; e <= m.ndof; ++e) others += std::fabs(m.vcur(e));
+    for (long e = 1; e <= m.ndof; ++e) others += std::fabs(r->c->drv.vcur(e));
     EXPECT_EQ(others, 28.0 + 78.0);
     // Echo: the frame node's twelve values over two lines of at most seven.
     auto f27 = [](double v) {
@@ -945,10 +945,10 @@ TEST(ModelReaderRun, FrameNumberingWithASpringAtTheSharedNode) {
     // Section types are checked against the frame section file (two types).
     EXPECT_EQ(r->c->fcs.nsecp, 2);
     // History arrays sized by the sections: four triangles, seven points.
-    EXPECT_EQ(m.eref_p.extent(2), 4);
-    EXPECT_EQ(m.eref_p.extent(4), 7);
-    EXPECT_EQ(m.hisc1.extent(1), 0);
-    EXPECT_EQ(m.krow.extent(1), 15);
+    EXPECT_EQ(r->c->mat.eref_p.extent(2), 4);
+    EXPECT_EQ(r->c->mat.eref_p.extent(4), 7);
+    EXPECT_EQ(r->c->mat.hisc1.extent(1), 0);
+    EXPECT_EQ(r->c->drv.krow.extent(1), 15);
 }
 
 TEST(ModelReaderRun, ShellNumberingDirectorsAndSections) {
@@ -958,8 +958,8 @@ TEST(ModelReaderRun, ShellNumberingDirectorsAndSections) {
     for (int n = 1; n <= 16; ++n) {
         EXPECT_EQ(m.ndofn(n), 7);
         EXPECT_EQ(m.dof(n, 1), 7 * (n - 1) + 1);
-        EXPECT_EQ(m.qcur(m.dof(n, 1)), px(n));
-        EXPECT_EQ(m.qcur(m.dof(n, 2)), py(n));
+        EXPECT_EQ(r->c->drv.qcur(m.dof(n, 1)), px(n));
+        EXPECT_EQ(r->c->drv.qcur(m.dof(n, 2)), py(n));
     }
     // Both triangles turn anticlockwise seen from +z (corners 1, 4, 10): unit director +z.
     for (int e = 1; e <= 2; ++e)
@@ -982,11 +982,11 @@ TEST(ModelReaderRun, ShellNumberingDirectorsAndSections) {
     EXPECT_NEAR(sc.secc8(2, 3), (0.1 / 8e3) / 1.1e-5, 1e-12);
     EXPECT_NEAR(sc.secc8(1, 1), 1.0, 1e-15);
     // History arrays: three layers at most, ten points, ng3 = 3.
-    EXPECT_EQ(m.hisc1.extent(2), 3);
-    EXPECT_EQ(m.hisc1.extent(3), 10);
-    EXPECT_EQ(m.eref_c.extent(4), 3);
-    EXPECT_EQ(m.eref_p.extent(1), 0);
-    EXPECT_EQ(m.krow.extent(1), 7);
+    EXPECT_EQ(r->c->mat.hisc1.extent(2), 3);
+    EXPECT_EQ(r->c->mat.hisc1.extent(3), 10);
+    EXPECT_EQ(r->c->mat.eref_c.extent(4), 3);
+    EXPECT_EQ(r->c->mat.eref_p.extent(1), 0);
+    EXPECT_EQ(r->c->drv.krow.extent(1), 7);
 }
 
 // Bad inputs that the reader now stops on: section types beyond the section files, and the
@@ -1116,13 +1116,13 @@ TEST(ModelReaderRun, RestartFromARotatedPlateGivesTheDirectorChange) {
     auto& m = r->c->mdl;
     const double dd[3] = {0.0, -1.0, -1.0};
     for (int n = 1; n <= 16; ++n) {
-        EXPECT_EQ(m.qcur(m.dof(n, 3)), py(n));
-        EXPECT_EQ(m.qcur(m.dof(n, 4)), 0.0);
-        for (int j = 0; j < 3; ++j) EXPECT_NEAR(m.qcur(m.dof(n, 5 + j)), dd[j], 1e-12) << "node " << n;
+        EXPECT_EQ(r->c->drv.qcur(m.dof(n, 3)), py(n));
+        EXPECT_EQ(r->c->drv.qcur(m.dof(n, 4)), 0.0);
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(r->c->drv.qcur(m.dof(n, 5 + j)), dd[j], 1e-12) << "node " << n;
     }
     // The reference directors stay, and the current ones are cleared after use.
     EXPECT_NEAR(m.xcas(1, 7, 1), 1.0, 1e-12);
-    for (std::size_t k = 0; k < m.xcasc.size(); ++k) ASSERT_EQ(m.xcasc.data()[k], 0.0);
+    for (std::size_t k = 0; k < r->c->sel.xcasc.size(); ++k) ASSERT_EQ(r->c->sel.xcasc.data()[k], 0.0);
     // The restart echo: positions in the file's node order (16 first).
     const Lines s = r->saida();
     const std::size_t i = find_from(s, 0, "coordenadas iniciais nao nulas");
@@ -1142,8 +1142,8 @@ TEST(ModelReaderRun, InitialVelocitiesOfAJointNodeTakeAllItsParameters) {
     auto r = load(f);
     auto& m = r->c->mdl;
     ASSERT_EQ(m.ndofn(4), 15);
-    for (int j = 1; j <= 15; ++j) EXPECT_EQ(m.vcur(36 + j), j);
-    EXPECT_EQ(m.vcur(52), 0.0);
+    for (int j = 1; j <= 15; ++j) EXPECT_EQ(r->c->drv.vcur(36 + j), j);
+    EXPECT_EQ(r->c->drv.vcur(52), 0.0);
     EXPECT_EQ(m.dc, 10.0);  // the impact cube still read from its own line
     const Lines s = r->saida();
     const std::size_t i = index_of(s, fl({"vx,vy,vx,0,va,vb,vg"}));
@@ -1190,9 +1190,9 @@ TEST(ModelReaderRun, ExampleStageBlocksFollowTheLayout) {
             EXPECT_EQ(dr.ccarga(1), 1.0) << ex;
             // Edge x = 0 held except the thickness parameter; node 16 loaded downwards.
             for (int n : {1, 5, 9, 13})
-                for (int k = 1; k <= 7; ++k) EXPECT_EQ(m.dof_fixed(m.dof(n, k)), k == 4 ? 0 : 1) << n << " " << k;
-            EXPECT_EQ(m.dof_fixed(m.dof(2, 1)), 0);
-            EXPECT_EQ(m.pnod(m.dof(16, 3)), -1000.0);
+                for (int k = 1; k <= 7; ++k) EXPECT_EQ(c.drv.dof_fixed(m.dof(n, k)), k == 4 ? 0 : 1) << n << " " << k;
+            EXPECT_EQ(c.drv.dof_fixed(m.dof(2, 1)), 0);
+            EXPECT_EQ(c.drv.pnod(m.dof(16, 3)), -1000.0);
         } else {
             // Three static stages of four steps: the horizontal force at the top of the column
             // goes to 2000 (law t/4), on to 4000 (1000 (2 + t/2)) and back to 0 (1000 (4 - t)).
@@ -1206,10 +1206,10 @@ TEST(ModelReaderRun, ExampleStageBlocksFollowTheLayout) {
                 EXPECT_EQ(dr.ccarga(1), c1[st]);
                 EXPECT_EQ(dr.ccarga(2), c2[st]);
                 // Node 1 fully held in all its twelve parameters; node 7 pushed along x.
-                for (int k = 1; k <= 12; ++k) EXPECT_EQ(m.dof_fixed(m.dof(1, k)), 1) << k;
-                EXPECT_EQ(m.dof_fixed(m.dof(7, 1)), 0);
-                EXPECT_EQ(m.pnod(m.dof(7, 1)), pattern[st]);
-                EXPECT_EQ(m.pnod(m.dof(7, 3)), 0.0);
+                for (int k = 1; k <= 12; ++k) EXPECT_EQ(c.drv.dof_fixed(m.dof(1, k)), 1) << k;
+                EXPECT_EQ(c.drv.dof_fixed(m.dof(7, 1)), 0);
+                EXPECT_EQ(c.drv.pnod(m.dof(7, 1)), pattern[st]);
+                EXPECT_EQ(c.drv.pnod(m.dof(7, 3)), 0.0);
             }
             EXPECT_TRUE(c.io.in(3).at_end()) << ex;
         }

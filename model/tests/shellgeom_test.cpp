@@ -236,7 +236,7 @@ TEST(RestartState, CopyOfReferenceWithoutRestart) {
     model::diret0(*r.c);
     model::start_state(*r.c);
     auto& m = r.m();
-    for (long e = 1; e <= m.ndof; ++e) EXPECT_EQ(m.qcur(e), m.q0(e));
+    for (long e = 1; e <= m.ndof; ++e) EXPECT_EQ(r.c->drv.qcur(e), m.q0(e));
     EXPECT_EQ(r.log(), "");
 }
 
@@ -246,7 +246,7 @@ TEST(RestartState, RotatedPositionsAndVelocities) {
     prepare(r, d);
     auto& m = r.m();
     m.querler = 1;
-    m.vcur(m.dof(5, 6)) = 7.5;  // an initial velocity of the model file that the restart keeps
+    r.c->drv.vcur(m.dof(5, 6)) = 7.5;  // an initial velocity of the model file that the restart keeps
     // rigid rotation by 90 degrees about x: (x, y, z) -> (x, -z, y); lines in reverse order
     std::string f = "posicoes\nno x y z\n";
     for (int n = 10; n >= 1; --n) {
@@ -263,20 +263,20 @@ TEST(RestartState, RotatedPositionsAndVelocities) {
     model::start_state(*r.c);
     for (int n = 1; n <= 10; ++n) {
         const auto& p = d.coor[n - 1];
-        EXPECT_DOUBLE_EQ(m.qcur(m.dof(n, 1)), p[0]);
-        EXPECT_DOUBLE_EQ(m.qcur(m.dof(n, 2)), -p[2]);
-        EXPECT_DOUBLE_EQ(m.qcur(m.dof(n, 3)), p[1]);
-        EXPECT_EQ(m.qcur(m.dof(n, 4)), 0.0);
+        EXPECT_DOUBLE_EQ(r.c->drv.qcur(m.dof(n, 1)), p[0]);
+        EXPECT_DOUBLE_EQ(r.c->drv.qcur(m.dof(n, 2)), -p[2]);
+        EXPECT_DOUBLE_EQ(r.c->drv.qcur(m.dof(n, 3)), p[1]);
+        EXPECT_EQ(r.c->drv.qcur(m.dof(n, 4)), 0.0);
         // director (0,0,1) rotated to (0,-1,0): difference (0,-1,-1)
-        EXPECT_NEAR(m.qcur(m.dof(n, 5)), 0.0, 1e-13);
-        EXPECT_NEAR(m.qcur(m.dof(n, 6)), -1.0, 1e-13);
-        EXPECT_NEAR(m.qcur(m.dof(n, 7)), -1.0, 1e-13);
-        EXPECT_EQ(m.vcur(m.dof(n, 1)), 0.5);
-        EXPECT_EQ(m.vcur(m.dof(n, 2)), double(n));
-        EXPECT_EQ(m.vcur(m.dof(n, 3)), -1.0);
+        EXPECT_NEAR(r.c->drv.qcur(m.dof(n, 5)), 0.0, 1e-13);
+        EXPECT_NEAR(r.c->drv.qcur(m.dof(n, 6)), -1.0, 1e-13);
+        EXPECT_NEAR(r.c->drv.qcur(m.dof(n, 7)), -1.0, 1e-13);
+        EXPECT_EQ(r.c->drv.vcur(m.dof(n, 1)), 0.5);
+        EXPECT_EQ(r.c->drv.vcur(m.dof(n, 2)), double(n));
+        EXPECT_EQ(r.c->drv.vcur(m.dof(n, 3)), -1.0);
     }
-    EXPECT_EQ(m.vcur(m.dof(5, 6)), 7.5);
-    for (std::size_t k = 0; k < m.xcasc.size(); ++k) EXPECT_EQ(m.xcasc.data()[k], 0.0);
+    EXPECT_EQ(r.c->drv.vcur(m.dof(5, 6)), 7.5);
+    for (std::size_t k = 0; k < r.c->sel.xcasc.size(); ++k) EXPECT_EQ(r.c->sel.xcasc.data()[k], 0.0);
     EXPECT_NEAR(m.xcas(1, 7, 1), 1.0, 1e-14);  // the reference stays
     auto L = lines_of(r.log());
     ASSERT_EQ(L.size(), 24u);
@@ -336,12 +336,12 @@ TEST(RestartState, EmptyValuesKeepWhatTheEntriesHold) {
         r.c->io.open_in(7, "posicaoatual.txt");
         model::diret0(*r.c);
         model::start_state(*r.c);
-        EXPECT_EQ(m.vcur(m.dof(1, 1)), 0.0);
-        EXPECT_EQ(m.vcur(m.dof(1, 2)), 5.0);
-        EXPECT_EQ(m.vcur(m.dof(1, 3)), 0.0);
-        for (int q = 1; q <= 3; ++q) EXPECT_EQ(m.vcur(m.dof(10, q)), 0.0);
-        EXPECT_EQ(m.vcur(m.dof(8, 1)), 0.5);
-        EXPECT_EQ(m.vcur(m.dof(8, 2)), 8.0);
+        EXPECT_EQ(r.c->drv.vcur(m.dof(1, 1)), 0.0);
+        EXPECT_EQ(r.c->drv.vcur(m.dof(1, 2)), 5.0);
+        EXPECT_EQ(r.c->drv.vcur(m.dof(1, 3)), 0.0);
+        for (int q = 1; q <= 3; ++q) EXPECT_EQ(r.c->drv.vcur(m.dof(10, q)), 0.0);
+        EXPECT_EQ(r.c->drv.vcur(m.dof(8, 1)), 0.5);
+        EXPECT_EQ(r.c->drv.vcur(m.dof(8, 2)), 8.0);
         auto L = lines_of(r.log());
         ASSERT_EQ(L.size(), 24u);
         char buf[200];

@@ -20,27 +20,29 @@ TEST(SolverSizes, WorkedValues) {
     };
     for (const auto& cs : cases) {
         model::ModelState m;
+        driver::DriverState d;
         m.nel = cs.nel;
         m.nelp = cs.nelp;
         m.ndofp = cs.ndofp;
         m.ndof = cs.ndof;
-        model::solver_sizes(m);
-        EXPECT_EQ(m.LIW, cs.LIW);
+        model::solver_sizes(m, d);
+        EXPECT_EQ(d.LIW, cs.LIW);
     }
 }
 
 TEST(SolverSizes, LargeModelsDoNotOverflow) {
     model::ModelState m;
+    driver::DriverState d;
     m.nel = 50000;
     m.nelp = 10000;
     m.ndofp = 12;
     m.ndof = 3000000;
-    model::solver_sizes(m);
+    model::solver_sizes(m, d);
     const long long blk = 60000LL * 120 * 120;  // 864,000,000
     const long long s = 3LL * 3000000 + 4 * blk + 1;
     EXPECT_GT(s, 2147483647LL);
-    EXPECT_EQ(m.LIW, static_cast<long long>(static_cast<float>(s) * 1.2f));
-    EXPECT_NEAR(static_cast<double>(m.LIW), 1.2 * s, 1e-6 * s);
+    EXPECT_EQ(d.LIW, static_cast<long long>(static_cast<float>(s) * 1.2f));
+    EXPECT_NEAR(static_cast<double>(d.LIW), 1.2 * s, 1e-6 * s);
 }
 
 TEST(StateArrays, ShapesAndInitialValues) {
@@ -56,41 +58,42 @@ TEST(StateArrays, ShapesAndInitialValues) {
     model::allocate_state(*r.c);
     // The triplet arrays hold the couplings of the element's 70 equations: 70 * 71 / 2 positions
     // of the upper triangle with the diagonal.
-    EXPECT_EQ(m.LA, 2485);
-    EXPECT_EQ(m.LIW, 48253);
-    EXPECT_EQ(m.irn.extent(1), 2485);
-    EXPECT_EQ(m.w27.extent(1), 0);  // the sparse solver keeps its own workspace
-    EXPECT_EQ(m.iw27.extent(1), 0);
-    EXPECT_EQ(m.krow.extent(1), 7);  // rows of the node with the most parameters
-    EXPECT_EQ(m.krow.extent(2), 70);
-    EXPECT_EQ(m.ikeep.extent(1), 70);
-    EXPECT_EQ(m.iw1.extent(1), 140);
-    EXPECT_EQ(m.hisc1.extent(1), 1);
-    EXPECT_EQ(m.hisc1.extent(2), 3);
+    EXPECT_EQ(r.c->drv.LA, 2485);
+    EXPECT_EQ(r.c->drv.LIW, 48253);
+    EXPECT_EQ(r.c->drv.irn.extent(1), 2485);
+    // the sparse solver keeps its own workspace, pivot sequence and tree data
+    EXPECT_FALSE(r.c->drv.w27.allocated());
+    EXPECT_FALSE(r.c->drv.iw27.allocated());
+    EXPECT_EQ(r.c->drv.krow.extent(1), 7);  // rows of the node with the most parameters
+    EXPECT_EQ(r.c->drv.krow.extent(2), 70);
+    EXPECT_FALSE(r.c->drv.ikeep.allocated());
+    EXPECT_FALSE(r.c->drv.iw1.allocated());
+    EXPECT_EQ(r.c->mat.hisc1.extent(1), 1);
+    EXPECT_EQ(r.c->mat.hisc1.extent(2), 3);
     // the stress recovery of an output step keeps history at the ten element nodes: point
     // index 10 of a shell element is its own entry, apart from the next thickness point
-    EXPECT_EQ(m.hisc1.extent(3), 10);
-    EXPECT_EQ(m.eref_c.extent(3), 10);
-    EXPECT_NE(&m.eref_c(1, 1, 10, 1, 1), &m.eref_c(1, 1, 1, 2, 1));
-    EXPECT_NE(&m.dano(1, 3, 10, 2), &m.dano(1, 3, 1, 3));
-    EXPECT_EQ(m.hisc1.extent(4), 3);
-    EXPECT_EQ(m.eref_c.extent(5), 6);
-    EXPECT_EQ(m.eref_p.extent(1), 0);
-    EXPECT_EQ(m.eref_p.extent(2), 5);
-    EXPECT_EQ(m.eref_p.extent(4), 7);  // points of table A
-    EXPECT_TRUE(m.eref_p.allocated());
+    EXPECT_EQ(r.c->mat.hisc1.extent(3), 10);
+    EXPECT_EQ(r.c->mat.eref_c.extent(3), 10);
+    EXPECT_NE(&r.c->mat.eref_c(1, 1, 10, 1, 1), &r.c->mat.eref_c(1, 1, 1, 2, 1));
+    EXPECT_NE(&r.c->mat.dano(1, 3, 10, 2), &r.c->mat.dano(1, 3, 1, 3));
+    EXPECT_EQ(r.c->mat.hisc1.extent(4), 3);
+    EXPECT_EQ(r.c->mat.eref_c.extent(5), 6);
+    EXPECT_EQ(r.c->mat.eref_p.extent(1), 0);
+    EXPECT_EQ(r.c->mat.eref_p.extent(2), 5);
+    EXPECT_EQ(r.c->mat.eref_p.extent(4), 7);  // points of table A
+    EXPECT_TRUE(r.c->mat.eref_p.allocated());
     EXPECT_EQ(r.c->sel.kcas.extent(1), 70);  // 7 parameters at each of the 10 nodes
     EXPECT_EQ(r.c->sel.kcas.extent(3), 1);
     EXPECT_EQ(r.c->frm.kpor.extent(3), 0);
-    EXPECT_EQ(m.xpc.extent(1), 0);
+    EXPECT_EQ(r.c->frm.xpc.extent(1), 0);
     EXPECT_EQ(r.c->sel.mcasca.extent(1), 70);
     EXPECT_EQ(r.c->out.esfp.extent(2), 6);
     EXPECT_EQ(m.zg3.extent(1), 20);
     EXPECT_EQ(r.c->pw().wkf1.extent(1), 11);
     EXPECT_EQ(r.c->sel.dadq2.extent(4), 10);
     EXPECT_EQ(r.c->out.sig11.extent(2), 12);
-    for (std::size_t k = 0; k < m.qcur.size(); ++k) EXPECT_EQ(m.qcur.data()[k], 0.0);
-    for (std::size_t k = 0; k < m.krow.size(); ++k) ASSERT_EQ(m.krow.data()[k], 0.0);
+    for (std::size_t k = 0; k < r.c->drv.qcur.size(); ++k) EXPECT_EQ(r.c->drv.qcur.data()[k], 0.0);
+    for (std::size_t k = 0; k < r.c->drv.krow.size(); ++k) ASSERT_EQ(r.c->drv.krow.data()[k], 0.0);
     const int s1[4] = {1, 2, 3, 4}, s2[4] = {10, 8, 5, 1}, s3[4] = {4, 7, 9, 10};
     for (int k = 1; k <= 4; ++k) {
         EXPECT_EQ(m.sid1(k), s1[k - 1]);
@@ -449,8 +452,8 @@ TEST(StateArrays, NodeRowBlockHoldsManyJointParameters) {
     EXPECT_EQ(m.ndofn(1), 11 + 17 * 6);
     EXPECT_EQ(m.nitem(1), 0);
     model::allocate_state(*r.c);
-    EXPECT_EQ(m.krow.extent(1), 113);
-    EXPECT_EQ(m.krow.extent(2), m.ndof);
+    EXPECT_EQ(r.c->drv.krow.extent(1), 113);
+    EXPECT_EQ(r.c->drv.krow.extent(2), m.ndof);
 }
 
 TEST(StateArrays, TooManyNodeParametersRefused) {

@@ -38,14 +38,14 @@ void principal_point(Ctx& c) {
     x.autovet.fill(0.0);
     x.autoval.fill(0.0);
     autosim(w.sigc.data(), 3, 3, x.autoval.data(), x.autovet.data());
-    f.sigp11(w.iel, 1, w.icam, w.igauss) = x.autoval(1);
-    f.sigp22(w.iel, 1, w.icam, w.igauss) = x.autoval(2);
-    f.sigp33(w.iel, 1, w.icam, w.igauss) = x.autoval(3);
+    c.frm.sigp11(w.iel, 1, w.icam, w.igauss) = x.autoval(1);
+    c.frm.sigp22(w.iel, 1, w.icam, w.igauss) = x.autoval(2);
+    c.frm.sigp33(w.iel, 1, w.icam, w.igauss) = x.autoval(3);
 }
 
 void check_end_capacity(const Ctx& c, const char* routine) {
     const auto& f = c.fcs;
-    detail::check_capacity(routine, "points per section triangle", c.mdl.npga, f.sigp11.extent(4));
+    detail::check_capacity(routine, "points per section triangle", c.mdl.npga, c.frm.sigp11.extent(4));
 }
 
 // End-section stresses of element iel.
@@ -54,7 +54,7 @@ void end_section_pass(Ctx& c, bool principal) {
     auto& m = c.mdl;
     const auto& f = c.fcs;
     const int e = w.iel;
-    detail::ElementPlanes keep({&m.xpc, &m.qpor, &m.rnpor, &m.qnpor}, e);
+    detail::ElementPlanes keep({&c.frm.xpc, &c.frm.qpor, &c.frm.rnpor, &c.frm.qnpor}, e);
     frameel::gathp(c);
     const int t = m.isecp(e);
     const int n = f.nelsec(t);
@@ -134,11 +134,11 @@ void possec1(Ctx& c) {
     const int e = w.iel;
     double g1[3], g2[3];
     for (int i = 0; i < 3; ++i) {
-        g1[i] = at_end(c, m.xpc, 5 + i);
-        g2[i] = at_end(c, m.xpc, 9 + i);
+        g1[i] = at_end(c, c.frm.xpc, 5 + i);
+        g2[i] = at_end(c, c.frm.xpc, 9 + i);
     }
     set_point_vectors(c, g1, g2);
-    const double a1 = at_end(c, m.xpc, 4), a2 = at_end(c, m.xpc, 8);
+    const double a1 = at_end(c, c.frm.xpc, 4), a2 = at_end(c, c.frm.xpc, 8);
     w.wfp1(1) = a1;
     w.wfp1(7) = a2;
     const double x1 = w.ysec(1), x2 = w.ysec(2);
@@ -156,7 +156,7 @@ void possec1(Ctx& c) {
     // Warping along g2 x g1 (not normalised).
     for (int k = 14; k <= 40; ++k) w.wfp1(k) = 0.0;
     const double gx[3] = {g2[1] * g1[2] - g2[2] * g1[1], g2[2] * g1[0] - g2[0] * g1[2], g2[0] * g1[1] - g2[1] * g1[0]};
-    for (int mo = 1; mo <= nw; ++mo) w.wfp1(13 + mo) = at_end(c, m.xpc, 11 + mo);
+    for (int mo = 1; mo <= nw; ++mo) w.wfp1(13 + mo) = at_end(c, c.frm.xpc, 11 + mo);
     for (int mo = 1; mo <= nw; ++mo) {
         const double aw = w.wfp1(13 + mo) * section_value(f.wmod3, mo);
         for (int i = 0; i < 3; ++i) add[i] += gx[i] * aw;
@@ -187,9 +187,9 @@ void possec1(Ctx& c) {
         for (int i = 0; i < 3; ++i) add[i] += s1 * g1[i] + s2 * g2[i];
     }
     auto& fs = c.fcs;
-    fs.posp3(e, w.igaxial, w.icam, w.igauss) += add[0];
-    fs.posp2(e, w.igaxial, w.icam, w.igauss) += add[1];
-    fs.posp1(e, w.igaxial, w.icam, w.igauss) += add[2];
+    c.ext.posp3(e, w.igaxial, w.icam, w.igauss) += add[0];
+    c.ext.posp2(e, w.igaxial, w.icam, w.igauss) += add[1];
+    c.ext.posp1(e, w.igaxial, w.icam, w.igauss) += add[2];
 }
 
 void geosecp(Ctx& c) {
@@ -199,7 +199,7 @@ void geosecp(Ctx& c) {
     detail::check_frame_element(c, "geosecp");
     check_mode_capacity(c, "geosecp");
     const int e = w.iel;
-    detail::ElementPlanes keep({&m.xpc, &m.qpor, &m.rnpor, &m.qnpor}, e);
+    detail::ElementPlanes keep({&c.frm.xpc, &c.frm.qpor, &c.frm.rnpor, &c.frm.qnpor}, e);
     frameel::gathp(c);
     const int t = m.isecp(e);
     const int n = f.nelsec(t);
@@ -212,12 +212,12 @@ void geosecp(Ctx& c) {
         end_basis(c);
         for (w.igauss = 1; w.igauss <= 10; ++w.igauss) {
             const int q = w.igauss, a = w.igaxial, j = w.icam;
-            f.posp6(e, a, j, q) += at_end(c, m.xp, 1);
-            f.posp5(e, a, j, q) += at_end(c, m.xp, 2);
-            f.posp4(e, a, j, q) += at_end(c, m.xp, 3);
-            f.posp3(e, a, j, q) += at_end(c, m.xpc, 1);
-            f.posp2(e, a, j, q) += at_end(c, m.xpc, 2);
-            f.posp1(e, a, j, q) += at_end(c, m.xpc, 3);
+            c.ext.posp6(e, a, j, q) += at_end(c, m.xp, 1);
+            c.ext.posp5(e, a, j, q) += at_end(c, m.xp, 2);
+            c.ext.posp4(e, a, j, q) += at_end(c, m.xp, 3);
+            c.ext.posp3(e, a, j, q) += at_end(c, c.frm.xpc, 1);
+            c.ext.posp2(e, a, j, q) += at_end(c, c.frm.xpc, 2);
+            c.ext.posp1(e, a, j, q) += at_end(c, c.frm.xpc, 3);
             model::triangle_node_point(q, w.xi, w.eta);
             model::ftri10(w);
             w.itsec = t;
@@ -235,9 +235,9 @@ void geosecp(Ctx& c) {
                 G2[i] = at_end(c, m.xp, 9 + i);
             }
             set_point_vectors(c, G1, G2);
-            f.posp6(e, a, j, q) += G1[0] * y2 + G2[0] * y1;
-            f.posp5(e, a, j, q) += G1[1] * y2 + G2[1] * y1;
-            f.posp4(e, a, j, q) += G1[2] * y2 + G2[2] * y1;
+            c.ext.posp6(e, a, j, q) += G1[0] * y2 + G2[0] * y1;
+            c.ext.posp5(e, a, j, q) += G1[1] * y2 + G2[1] * y1;
+            c.ext.posp4(e, a, j, q) += G1[2] * y2 + G2[2] * y1;
             possec1(c);
         }
     }
@@ -248,7 +248,7 @@ void sigpgeo(Ctx& c) {
     auto& w = c.pw();
     auto& m = c.mdl;
     auto& f = c.fcs;
-    for (auto* a : {&f.posp6, &f.posp5, &f.posp4, &f.posp3, &f.posp2, &f.posp1}) a->fill(0.0);
+    for (auto* a : {&c.ext.posp6, &c.ext.posp5, &c.ext.posp4, &c.ext.posp3, &c.ext.posp2, &c.ext.posp1}) a->fill(0.0);
     check_end_capacity(c, "sigpgeo");
     check_mode_capacity(c, "sigpgeo");
     const int nelp = m.nelp;

@@ -66,7 +66,7 @@ void ecinp(Ctx& c);
 void energp(Ctx& c);
 
 // ---- frame end-section stresses at the element end xi = +1 (its last local node), at every
-// point of table A of every section triangle, into axial slot 1 of c.fcs.sigp11 .. sigp23. The
+// point of table A of every section triangle, into axial slot 1 of c.frm.sigp11 .. sigp23. The
 // points read the history of the axial Gauss point nearest to the end, without changing it.
 void sigpore(Ctx& c);  // current element
 void sprpore(Ctx& c);  // current element, then principal stresses into sigp11, sigp22, sigp33

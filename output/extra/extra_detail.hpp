@@ -35,23 +35,6 @@ inline void check_shell_element(const Ctx& c, const char* routine) {
                               std::to_string(c.mdl.nel));
 }
 
-// History of one shell point (element, layer, surface point, thickness point).
-struct ShellPointHistory {
-    double h1 = 0, h2 = 0, dn = 0, er[6]{};
-    void save(const model::ModelState& m, int e, int l, int g, int t) {
-        h1 = m.hisc1(e, l, g, t);
-        h2 = m.hisc2(e, l, g, t);
-        dn = m.dano(e, l, g, t);
-        for (int j = 1; j <= 6; ++j) er[j - 1] = m.eref_c(e, l, g, t, j);
-    }
-    void restore(model::ModelState& m, int e, int l, int g, int t) const {
-        m.hisc1(e, l, g, t) = h1;
-        m.hisc2(e, l, g, t) = h2;
-        m.dano(e, l, g, t) = dn;
-        for (int j = 1; j <= 6; ++j) m.eref_c(e, l, g, t, j) = er[j - 1];
-    }
-};
-
 // The gathered parameters of one element (the (e, parameter, node) planes of the given arrays),
 // kept across a diagnostic pass over the element: the position dump and the next element pass
 // must see what the solution loop left there.

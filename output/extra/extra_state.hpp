@@ -19,6 +19,13 @@ struct ExtraState {
     // ---- per-element section files: for each section node, the first triangle and local node
     // that name it (0 when none does); sized once to the largest section node count
     std::vector<int> node_tri, node_loc;
+
+    // ---- section positions and the averaging of the end-section and section files (allocated
+    // by the frame section reader)
+    // (nelp, max(notp,ng1,1), maxtri, 10): positions of each element, axial slot, triangle and point
+    fort::Arr4<double> posp1, posp2, posp3, posp4, posp5, posp6;
+    fort::Arr2<double> trisec;  // (maxtri, 10) per-triangle node values before averaging
+    fort::Arr1<double> acnsec;  // (maxnnos) section-node accumulator of the averaging
 };
 
 }  // namespace extra

@@ -20,7 +20,7 @@ void edefp(Ctx& c) {
     detail::check_frame_element(c, "edefp");
     detail::check_capacity("edefp", "points per section triangle", m.npga, 10);
     const int e = w.iel;
-    detail::ElementPlanes keep({&m.xpc, &m.qpor, &m.rnpor, &m.qnpor}, e);
+    detail::ElementPlanes keep({&c.frm.xpc, &c.frm.qpor, &c.frm.rnpor, &c.frm.qnpor}, e);
     frameel::gathp(c);
     const int is = m.isecp(e);
     for (w.icam = 1; w.icam <= f.nelsec(is); ++w.icam) {
@@ -46,12 +46,12 @@ void ecinp(Ctx& c) {
     for (int k = 1; k <= m.notp; ++k) {
         const int node = m.incp(e, k);
         const int slot = m.nodpos(node, e);
-        for (int a = 1; a <= nd; ++a) m.velelp(e, a, k) = m.vcur(m.dof(node, m.nodtab(node, slot, a)));
+        for (int a = 1; a <= nd; ++a) c.frm.velelp(e, a, k) = c.drv.vcur(m.dof(node, m.nodtab(node, slot, a)));
     }
     w.fel.fill(0.0);
     w.vel1.fill(0.0);
     for (int k = 1; k <= m.notp; ++k)
-        for (int a = 1; a <= nd; ++a) w.vel1(nd * (k - 1) + a) = m.velelp(e, a, k);
+        for (int a = 1; a <= nd; ++a) w.vel1(nd * (k - 1) + a) = c.frm.velelp(e, a, k);
     const auto& M = c.frm.mep;
     add_half_vmv(c, &M(1, 1, e), M.extent(1), n, c.ext.ukin_p);
 }

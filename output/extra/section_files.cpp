@@ -17,7 +17,7 @@ namespace extra {
 
 namespace {
 
-using Stress = fort::Arr4<double> framesec::FrameSectionState::*;
+using Stress = fort::Arr4<double> frameel::FrameElementState::*;
 using framesec::FrameSectionState;
 
 // The file opened for one call: written anew (header) or appended to (lists).
@@ -49,18 +49,17 @@ void index_section_nodes(Ctx& c, int t) {
 // Reference position (r) and displacement (d) of section node n of element e; zeros for a node
 // that no triangle names.
 void node_position(const Ctx& c, int e, int n, double r[3], double d[3]) {
-    const auto& f = c.fcs;
     const int j = c.ext.node_tri[n], k = c.ext.node_loc[n];
     if (j == 0) {
         r[0] = r[1] = r[2] = d[0] = d[1] = d[2] = 0.0;
         return;
     }
-    r[0] = f.posp6(e, 1, j, k);
-    r[1] = f.posp5(e, 1, j, k);
-    r[2] = f.posp4(e, 1, j, k);
-    d[0] = f.posp3(e, 1, j, k) - r[0];
-    d[1] = f.posp2(e, 1, j, k) - r[1];
-    d[2] = f.posp1(e, 1, j, k) - r[2];
+    r[0] = c.ext.posp6(e, 1, j, k);
+    r[1] = c.ext.posp5(e, 1, j, k);
+    r[2] = c.ext.posp4(e, 1, j, k);
+    d[0] = c.ext.posp3(e, 1, j, k) - r[0];
+    d[1] = c.ext.posp2(e, 1, j, k) - r[1];
+    d[2] = c.ext.posp1(e, 1, j, k) - r[2];
 }
 
 struct StressList {
@@ -119,37 +118,37 @@ void write_section_file(Ctx& c, const char* routine, const char* stem, const Str
         return;
     }
     const int npga = m.npga;
-    detail::check_capacity(routine, "points per section triangle", npga, f.sigp11.extent(4));
+    detail::check_capacity(routine, "points per section triangle", npga, c.frm.sigp11.extent(4));
     detail::check_capacity(routine, "points per section triangle", npga, 10);
     for (int l = 0; l < 3; ++l) {
-        const auto& s = f.*(lists[l].s);
-        f.trisec.fill(0.0);
+        const auto& s = c.frm.*(lists[l].s);
+        c.ext.trisec.fill(0.0);
         for (int k = 1; k <= 10; ++k)
             for (int g = 1; g <= npga; ++g) {
                 const double x = m.extrA(k, g);
-                for (int j = 1; j <= nt; ++j) f.trisec(j, k) += x * s(e, 1, j, g);
+                for (int j = 1; j <= nt; ++j) c.ext.trisec(j, k) += x * s(e, 1, j, g);
             }
-        f.acnsec.fill(0.0);
+        c.ext.acnsec.fill(0.0);
         for (int j = 1; j <= nt; ++j)
-            for (int k = 1; k <= 10; ++k) f.acnsec(f.incsec(t, j, k)) += f.trisec(j, k);
+            for (int k = 1; k <= 10; ++k) c.ext.acnsec(f.incsec(t, j, k)) += c.ext.trisec(j, k);
         // A node that no triangle uses keeps 0.
         for (int n = 1; n <= nn; ++n)
-            if (f.ntrinod(t, n) > 0) f.acnsec(n) /= static_cast<double>(f.ntrinod(t, n));
+            if (f.ntrinod(t, n) > 0) c.ext.acnsec(n) /= static_cast<double>(f.ntrinod(t, n));
         w.list(lists[l].title, p);
         for (int n = 1; n <= nn; ++n) {
             node_position(c, e, n, r, d);
-            w.value(d[0], d[1], d[2], f.acnsec(n));
+            w.value(d[0], d[1], d[2], c.ext.acnsec(n));
         }
     }
     out.close();
 }
 
 constexpr StressList kNormal[] = {
-    {"sx", &FrameSectionState::sigp11}, {"sy", &FrameSectionState::sigp22}, {"sz", &FrameSectionState::sigp33}};
+    {"sx", &frameel::FrameElementState::sigp11}, {"sy", &frameel::FrameElementState::sigp22}, {"sz", &frameel::FrameElementState::sigp33}};
 constexpr StressList kShear[] = {
-    {"sxy", &FrameSectionState::sigp12}, {"sxz", &FrameSectionState::sigp13}, {"syz", &FrameSectionState::sigp23}};
+    {"sxy", &frameel::FrameElementState::sigp12}, {"sxz", &frameel::FrameElementState::sigp13}, {"syz", &frameel::FrameElementState::sigp23}};
 constexpr StressList kPrincipal[] = {
-    {"s1", &FrameSectionState::sigp11}, {"s2", &FrameSectionState::sigp22}, {"s3", &FrameSectionState::sigp33}};
+    {"s1", &frameel::FrameElementState::sigp11}, {"s2", &frameel::FrameElementState::sigp22}, {"s3", &frameel::FrameElementState::sigp33}};
 
 }  // namespace
 

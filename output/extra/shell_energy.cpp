@@ -22,7 +22,7 @@ void edefc(Ctx& c) {
     w.fel.fill(0.0);
     w.vel1.fill(0.0);
     const int e = w.iel;
-    detail::ElementPlanes keep({&m.xcasc, &m.qcas, &m.rncas, &m.qncas}, e);
+    detail::ElementPlanes keep({&c.sel.xcasc, &c.sel.qcas, &c.sel.rncas, &c.sel.qncas}, e);
     shellel::gathc(c);
     const int is = m.isec(e);
     for (w.icam = 1; w.icam <= s.ncamadas(is); ++w.icam) {
@@ -48,11 +48,11 @@ void ecinc(Ctx& c) {
     const int e = w.iel, nne = m.nne, n = 7 * nne;
     detail::check_capacity("ecinc", "entries of the element velocity vector", n, w.vel1.extent(1));
     for (int k = 1; k <= nne; ++k)
-        for (int a = 1; a <= 7; ++a) m.velel(e, a, k) = m.vcur(m.dof(m.inc(e, k), a));
+        for (int a = 1; a <= 7; ++a) c.sel.velel(e, a, k) = c.drv.vcur(m.dof(m.inc(e, k), a));
     w.fel.fill(0.0);
     w.vel1.fill(0.0);
     for (int k = 1; k <= nne; ++k)
-        for (int a = 1; a <= 7; ++a) w.vel1(7 * (k - 1) + a) = m.velel(e, a, k);
+        for (int a = 1; a <= 7; ++a) w.vel1(7 * (k - 1) + a) = c.sel.velel(e, a, k);
     const auto& M = c.sel.mcasca;
     add_half_vmv(c, &M(1, 1, e), M.extent(1), n, c.ext.ukin_c);
 }

@@ -32,7 +32,7 @@ void face_element(Ctx& c, Face face, Push push) {
     auto& m = c.mdl;
     const auto& s = c.scs;
     const int e = w.iel;
-    detail::ElementPlanes keep({&m.xcasc, &m.qcas, &m.rncas, &m.qncas}, e);
+    detail::ElementPlanes keep({&c.sel.xcasc, &c.sel.qcas, &c.sel.rncas, &c.sel.qncas}, e);
     shellel::gathc(c);
     w.itsec = m.isec(e);
     const int t = w.itsec;
@@ -147,9 +147,9 @@ void danosai(Ctx& c) {
         if (l < 1) continue;  // a section without layers has no face
         for (w.igauss = 1; w.igauss <= m.npgb; ++w.igauss) {
             const int g = w.igauss;
-            c.out.sig11(e, g) = m.dano(e, 1, g, 1);
-            c.out.sig22(e, g) = m.dano(e, l, g, m.ng3);
-            c.out.sig33(e, g) = m.dano(e, 1, g, 1);
+            c.out.sig11(e, g) = c.mat.dano(e, 1, g, 1);
+            c.out.sig22(e, g) = c.mat.dano(e, l, g, m.ng3);
+            c.out.sig33(e, g) = c.mat.dano(e, 1, g, 1);
         }
     }
 }

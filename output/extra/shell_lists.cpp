@@ -33,7 +33,7 @@ void write_shell_lists(Ctx& c, const char* routine, int unit, std::span<const Sl
     detail::check_capacity(routine, "surface points per element", npgb, 10);
     if (p != 1 && !driver::is_output_step(p, m.nprint)) return;
     viewer::Writer w(c.io.out(unit), viewer::wide);
-    auto disp = [&](int n, int k) { return m.qcur(m.dof(n, k)) - m.q0(m.dof(n, k)); };
+    auto disp = [&](int n, int k) { return c.drv.qcur(m.dof(n, k)) - m.q0(m.dof(n, k)); };
     if (p == 1) {
         w.begin(m.nnos, m.nel, output::announced_lists(c.drv.npt, m.nprint, static_cast<int>(lists.size())));
         for (m.i = 1; m.i <= m.nnos; ++m.i) {

@@ -17,10 +17,10 @@ inline void shell_point_stress(Ctx& c, int section) {
     shellel::jac0c(c);
     shellel::jac1c(c);
     shellel::gradef(c);
-    ShellPointHistory h;
-    h.save(c.mdl, w.iel, w.icam, w.igauss, w.igesp);
+    materials::HistoryCopy h;
+    h.save_shell(c.mat, w.iel, w.icam, w.igauss, w.igesp);
     shellel::deforc(c);
-    h.restore(c.mdl, w.iel, w.icam, w.igauss, w.igesp);
+    h.restore(c.mat);
 }
 
 }  // namespace extra::detail

@@ -58,7 +58,7 @@ void wperfil(Ctx& c) {
             throw fort::FatalStop("wperfil: entry " + std::to_string(k) + " of the profile list names shell element " +
                                   std::to_string(e) + ", outside 1.." + std::to_string(m.nel));
         out.list({"elemento=", e});
-        detail::ElementPlanes keep({&m.xcasc, &m.qcas, &m.rncas, &m.qncas}, e);
+        detail::ElementPlanes keep({&c.sel.xcasc, &c.sel.qcas, &c.sel.rncas, &c.sel.qncas}, e);
         shellel::gathc(c);
         const int is = m.isec(e);
         for (w.icam = 1; w.icam <= s.ncamadas(is); ++w.icam) {

@@ -52,7 +52,7 @@ void triangle_and_member(Ctx& c) {
     m.dof.allocate(10, 120);
     m.ndof = 30;
     m.q0.allocate(30);
-    m.qcur.allocate(30);
+    c.drv.qcur.allocate(30);
     for (int n = 1; n <= 10; ++n) {
         m.ndofn(n) = 3;
         const double x = kNat[n - 1][0], y = kNat[n - 1][1];
@@ -60,7 +60,7 @@ void triangle_and_member(Ctx& c) {
         for (int k = 1; k <= 3; ++k) {
             m.dof(n, k) = 3 * (n - 1) + k;
             m.q0(m.dof(n, k)) = ref[k - 1];
-            m.qcur(m.dof(n, k)) = ref[k - 1] + d[k - 1];
+            c.drv.qcur(m.dof(n, k)) = ref[k - 1] + d[k - 1];
         }
     }
 }

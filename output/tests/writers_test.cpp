@@ -65,21 +65,21 @@ void computational_mesh(Ctx& c) {
     }
     m.ndof = q;
     m.q0.allocate(q);
-    m.qcur.allocate(q);
+    c.drv.qcur.allocate(q);
     for (int n = 1; n <= 13; ++n) {
         m.q0(m.dof(n, 1)) = n;
         m.q0(m.dof(n, 2)) = -0.5 * n;
     }
-    for (int k = 1; k <= q; ++k) m.qcur(k) = m.q0(k);
-    m.qcur(m.dof(1, 2)) += -2.5e-3;
-    m.qcur(m.dof(1, 3)) = 1.0e-120;
-    m.qcur(m.dof(2, 3)) = std::numeric_limits<double>::infinity();
-    m.qcur(m.dof(10, 12)) = -2.25;
-    m.qcur(m.dof(10, 13)) = 1.0e17;
-    m.xpc.allocate(1, 13, 4);
+    for (int k = 1; k <= q; ++k) c.drv.qcur(k) = m.q0(k);
+    c.drv.qcur(m.dof(1, 2)) += -2.5e-3;
+    c.drv.qcur(m.dof(1, 3)) = 1.0e-120;
+    c.drv.qcur(m.dof(2, 3)) = std::numeric_limits<double>::infinity();
+    c.drv.qcur(m.dof(10, 12)) = -2.25;
+    c.drv.qcur(m.dof(10, 13)) = 1.0e17;
+    c.frm.xpc.allocate(1, 13, 4);
     for (int j = 1; j <= 4; ++j) {
-        m.xpc(1, 5, j) = j;       // first section vector (j, 0, 0)
-        m.xpc(1, 11, j) = -0.5;   // second section vector (0, 0, -0.5)
+        c.frm.xpc(1, 5, j) = j;       // first section vector (j, 0, 0)
+        c.frm.xpc(1, 11, j) = -0.5;   // second section vector (0, 0, -0.5)
     }
 }
 
@@ -394,15 +394,15 @@ void section_mesh(Ctx& c) {
         f.incsec(1, 2, k) = t2[k - 1];
         f.incsec(1, 3, k) = t3[k - 1];
     }
-    for (auto* a : {&f.posp1, &f.posp2, &f.posp3, &f.posp4, &f.posp5, &f.posp6}) a->allocate(2, 4, 3, 10);
+    for (auto* a : {&c.ext.posp1, &c.ext.posp2, &c.ext.posp3, &c.ext.posp4, &c.ext.posp5, &c.ext.posp6}) a->allocate(2, 4, 3, 10);
     for (int e = 1; e <= 2; ++e)
         for (int t = 1; t <= 3; ++t)
             for (int k = 1; k <= 10; ++k) {
-                f.posp6(e, 1, t, k) = 100 * e + 10 * t + k;
-                f.posp5(e, 1, t, k) = 0.5;
-                f.posp3(e, 1, t, k) = f.posp6(e, 1, t, k) + 1.0;
-                f.posp2(e, 1, t, k) = 0.5;
-                f.posp1(e, 1, t, k) = -2.0;
+                c.ext.posp6(e, 1, t, k) = 100 * e + 10 * t + k;
+                c.ext.posp5(e, 1, t, k) = 0.5;
+                c.ext.posp3(e, 1, t, k) = c.ext.posp6(e, 1, t, k) + 1.0;
+                c.ext.posp2(e, 1, t, k) = 0.5;
+                c.ext.posp1(e, 1, t, k) = -2.0;
             }
 }
 

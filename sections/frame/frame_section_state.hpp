@@ -60,12 +60,6 @@ struct FrameSectionState {
 
     // ---- loop counter of the mode-field step (its warping-mode counter is the work area's imodemp)
     int itipk = 0;
-
-    // ---- frame stresses and section positions per element, axial point, triangle, triangle point
-    Arr4<double> sigp11, sigp22, sigp33, sigp12, sigp13, sigp23;  // (nelp, max(ng1,1), maxtri, npga)
-    Arr4<double> posp1, posp2, posp3, posp4, posp5, posp6;        // (nelp, max(notp,ng1,1), maxtri, 10)
-    Arr2<double> trisec;                      // (maxtri, 10) per-triangle node values before averaging
-    Arr1<double> acnsec;                      // (maxnnos) section-node accumulator of the averaging
 };
 
 }  // namespace framesec

@@ -518,12 +518,12 @@ void Reader::run() {
     const int nelp = md.nelp;
     const int nax = std::max(md.ng1, 1), npt = std::max(md.npga, 1);
     const int nst = std::max({md.notp, md.ng1, 1});
-    for (auto* a : {&f_.sigp11, &f_.sigp22, &f_.sigp33, &f_.sigp12, &f_.sigp13, &f_.sigp23})
+    for (auto* a : {&c_.frm.sigp11, &c_.frm.sigp22, &c_.frm.sigp33, &c_.frm.sigp12, &c_.frm.sigp13, &c_.frm.sigp23})
         a->allocate(nelp, nax, f_.maxtri, npt);
-    for (auto* a : {&f_.posp6, &f_.posp5, &f_.posp4, &f_.posp3, &f_.posp2, &f_.posp1})
+    for (auto* a : {&c_.ext.posp6, &c_.ext.posp5, &c_.ext.posp4, &c_.ext.posp3, &c_.ext.posp2, &c_.ext.posp1})
         a->allocate(nelp, nst, f_.maxtri, 10);
-    f_.trisec.allocate(f_.maxtri, 10);
-    f_.acnsec.allocate(f_.maxnnos);
+    c_.ext.trisec.allocate(f_.maxtri, 10);
+    c_.ext.acnsec.allocate(f_.maxnnos);
 }
 
 }  // namespace

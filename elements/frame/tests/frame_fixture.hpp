@@ -235,7 +235,7 @@ struct FrameRun {
         return testfiles::read_text(dir.p / "console");
     }
     // Current value of parameter a of node n.
-    double q(int n, int a) const { return c->mdl.qcur(c->mdl.dof(n, a)); }
+    double q(int n, int a) const { return c->drv.qcur(c->mdl.dof(n, a)); }
     double u(int n, int a) const { return q(n, a) - c->mdl.q0(c->mdl.dof(n, a)); }
 };
 

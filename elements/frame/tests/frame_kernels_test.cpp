@@ -41,7 +41,7 @@ void load(FrameRun& r, const Member& s) { ASSERT_EQ(r.setup(s), 0) << r.console(
 void perturb(Ctx& c, double size) {
     std::mt19937 g(7);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
-    for (long e = 1; e <= c.mdl.ndof; ++e) c.mdl.qcur(e) = c.mdl.q0(e) + size * u(g);
+    for (long e = 1; e <= c.mdl.ndof; ++e) c.drv.qcur(e) = c.mdl.q0(e) + size * u(g);
 }
 
 // Runs the element (iel = 1) into zeroed kpor and fpor.
@@ -126,7 +126,7 @@ TEST(FrameKernels, ReferenceStateMapping) {
         load(r, s);
         auto& c = *r.c;
         auto& m = c.mdl;
-        for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
+        for (long e = 1; e <= m.ndof; ++e) c.drv.qcur(e) = m.q0(e);
         c.pw().iel = 1;
         frameel::gathp(c);
         for (double s0 : {-0.8, 0.1}) {
@@ -191,18 +191,18 @@ TEST(FrameKernels, MappingDerivativesAgainstDifferences) {
             auto step = [&](double h) {
                 const int o = (a <= 3) ? 0 : (a >= 5 && a <= 7) ? 4 : (a >= 9 && a <= 11) ? 8 : -1;
                 if (o < 0)
-                    m.xpc(1, a, k) += h;
+                    c.frm.xpc(1, a, k) += h;
                 else
-                    for (int i = 1; i <= 3; ++i) m.xpc(1, o + i, k) += h * base[i][a - o];
+                    for (int i = 1; i <= 3; ++i) c.frm.xpc(1, o + i, k) += h * base[i][a - o];
             };
             const double h = 1e-6;
             // A1 column major: entry (i - 1) + 3 (j - 1)
             const auto dA = testing_support::central_difference(
                 [&](double d) {
-                    const auto xpc = m.xpc.raw();
+                    const auto xpc = c.frm.xpc.raw();
                     step(d);
                     const auto A = A1(s0);
-                    m.xpc.raw() = xpc;
+                    c.frm.xpc.raw() = xpc;
                     return std::vector<double>(A.data(), A.data() + 9);
                 },
                 h);
@@ -236,12 +236,12 @@ TEST(FrameKernels, DriverMatchesTranscription) {
         c.drv.ia = tc.ia;
         perturb(c, 0.04);
         // both evaluations start from the same point histories (the damage update changes them)
-        const auto h1 = m.hisp1.raw(), h2 = m.hisp2.raw(), er = m.eref_p.raw();
+        const auto h1 = c.mat.hisp1.raw(), h2 = c.mat.hisp2.raw(), er = c.mat.eref_p.raw();
         element(c);
         const int N = m.ndofp * m.notp;
         std::vector<double> K(c.frm.kpor.data(), c.frm.kpor.data() + N * N), f(c.frm.fpor.data(), c.frm.fpor.data() + N);
-        const auto er_after = m.eref_p.raw();
-        m.hisp1.raw() = h1, m.hisp2.raw() = h2, m.eref_p.raw() = er;
+        const auto er_after = c.mat.eref_p.raw();
+        c.mat.hisp1.raw() = h1, c.mat.hisp2.raw() = h2, c.mat.eref_p.raw() = er;
         c.pw().iel = 1;
         const frametest::Transcribed t = frametest::transcribed_element(c);
         if (tc.ia > 2) {
@@ -265,7 +265,7 @@ TEST(FrameKernels, TangentIsForceDerivativeWhereExact) {
         load(r, s);
         auto& c = *r.c;
         auto& m = c.mdl;
-        for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
+        for (long e = 1; e <= m.ndof; ++e) c.drv.qcur(e) = m.q0(e);
         const int nd = m.ndofp, N = nd * m.notp;
         auto linear = [](int a) { return a <= 3 || (a >= 5 && a <= 7) || (a >= 9 && a <= 11); };
         if (stressed) {
@@ -273,7 +273,7 @@ TEST(FrameKernels, TangentIsForceDerivativeWhereExact) {
             std::uniform_real_distribution<double> u(-0.05, 0.05);
             for (int n = 1; n <= m.nnos; ++n)
                 for (int a = 1; a <= nd; ++a)
-                    if (linear(a)) m.qcur(m.dof(n, a)) += u(g);
+                    if (linear(a)) c.drv.qcur(m.dof(n, a)) += u(g);
         }
         element(c);
         std::vector<double> K(c.frm.kpor.data(), c.frm.kpor.data() + N * N);
@@ -289,10 +289,10 @@ TEST(FrameKernels, TangentIsForceDerivativeWhereExact) {
                 const double h = 1e-7;
                 const auto fd = testing_support::central_difference(
                     [&](double d) {
-                        const double q0 = m.qcur(eq);
-                        m.qcur(eq) = q0 + d;
+                        const double q0 = c.drv.qcur(eq);
+                        c.drv.qcur(eq) = q0 + d;
                         element(c);
-                        m.qcur(eq) = q0;
+                        c.drv.qcur(eq) = q0;
                         return std::vector<double>(c.frm.fpor.data(), c.frm.fpor.data() + N);
                     },
                     h);
@@ -338,9 +338,9 @@ TEST(FrameKernels, RigidMotionsGiveNoForce) {
                     a += R[i][j] * g1[j];
                     b += R[i][j] * g2[j];
                 }
-                m.qcur(m.dof(n, i + 1)) = x;
-                m.qcur(m.dof(n, 5 + i)) = a - g1[i];
-                m.qcur(m.dof(n, 9 + i)) = b - g2[i];
+                c.drv.qcur(m.dof(n, i + 1)) = x;
+                c.drv.qcur(m.dof(n, 5 + i)) = a - g1[i];
+                c.drv.qcur(m.dof(n, 9 + i)) = b - g2[i];
             }
         }
         element(c);
@@ -475,7 +475,7 @@ TEST(FrameKernels, CauchyStress) {
             }
         const int ij[6][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}};
         for (int k = 0; k < 6; ++k) EXPECT_NEAR(c.pw().tens(k + 1), want[ij[k][0]][ij[k][1]], 1e-14) << "case " << ci;
-        EXPECT_NEAR(c.fcs.sigp13(1, 2, 1, 3), want[0][2], 1e-14);
+        EXPECT_NEAR(c.frm.sigp13(1, 2, 1, 3), want[0][2], 1e-14);
     }
 }
 
@@ -510,8 +510,8 @@ TEST(FrameKernels, PlaneModeReproducesFileShape) {
     const int ip = frameel::ParamIndex{c.fcs.nmodemp}.plane(1);
     for (double amp : {1.0, -1.0}) {
         const Shape& sh = amp > 0 ? plus : minus;
-        for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
-        for (int n = 1; n <= m.nnos; ++n) m.qcur(m.dof(n, ip)) = amp;
+        for (long e = 1; e <= m.ndof; ++e) c.drv.qcur(e) = m.q0(e);
+        for (int n = 1; n <= m.nnos; ++n) c.drv.qcur(m.dof(n, ip)) = amp;
         c.pw().iel = 1;
         frameel::gathp(c);
         frameel::axial_point(c, 0.4);

@@ -58,7 +58,7 @@ void load(FrameRun& r, const Member& s) { ASSERT_EQ(r.setup(s), 0) << r.console(
 void perturb(Ctx& c, double size) {
     std::mt19937 g(13);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
-    for (long e = 1; e <= c.mdl.ndof; ++e) c.mdl.qcur(e) = c.mdl.q0(e) + size * u(g);
+    for (long e = 1; e <= c.mdl.ndof; ++e) c.drv.qcur(e) = c.mdl.q0(e) + size * u(g);
     c.pw().iel = 1;
     frameel::gathp(c);
 }
@@ -84,7 +84,7 @@ bool mode_amplitude(const Ctx& c, int a) { return a >= 12 + c.fcs.nmodemp; }
 // Sets the companion and plane amplitudes of every node of element 1 to zero in xpc.
 void zero_mode_amplitudes(Ctx& c) {
     for (int k = 1; k <= c.mdl.notp; ++k)
-        for (int a = 12 + c.fcs.nmodemp; a <= c.mdl.ndofp; ++a) c.mdl.xpc(1, a, k) = 0.0;
+        for (int a = 12 + c.fcs.nmodemp; a <= c.mdl.ndofp; ++a) c.frm.xpc(1, a, k) = 0.0;
 }
 
 // The message of the stop a call makes ("" when it does not stop).
@@ -189,7 +189,7 @@ TEST(FrameReference, BasisByHandOnStraightMember) {
         load(r, s);
         auto& c = *r.c;
         auto& m = c.mdl;
-        for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
+        for (long e = 1; e <= m.ndof; ++e) c.drv.qcur(e) = m.q0(e);
         c.pw().iel = 1;
         frameel::gathp(c);
         frameel::axial_point(c, 0.2);
@@ -350,7 +350,7 @@ TEST(FrameReference, SectionOffsetsOnStraightMember) {
     const double g1[3] = {0, -5.0 / n, 0.4 / n}, g2[3] = {0, 0.4 / n, 5.0 / n};
     c.pw().iel = 1;
     const int is = m.isecp(1);
-    for (auto* a : {&f.posp4, &f.posp5, &f.posp6}) a->fill(0.0);
+    for (auto* a : {&c.ext.posp4, &c.ext.posp5, &c.ext.posp6}) a->fill(0.0);
     for (int k = 1; k <= s.notp; ++k) {
         frameel::station_point(c, k);
         c.pw().igaxial = k;
@@ -370,13 +370,13 @@ TEST(FrameReference, SectionOffsetsOnStraightMember) {
                 EXPECT_NEAR(c.pw().wfp3(3), g2[1], 1e-15);
                 EXPECT_NEAR(c.pw().wfp3(2), g2[2], 1e-15);
                 const double want[3] = {x2 * g1[0] + x1 * g2[0], x2 * g1[1] + x1 * g2[1], x2 * g1[2] + x1 * g2[2]};
-                EXPECT_NEAR(f.posp6(1, k, t, q), want[0], 1e-7) << "station " << k << " triangle " << t << " node " << q;
-                EXPECT_NEAR(f.posp5(1, k, t, q), want[1], 1e-7) << "station " << k << " triangle " << t << " node " << q;
-                EXPECT_NEAR(f.posp4(1, k, t, q), want[2], 1e-7) << "station " << k << " triangle " << t << " node " << q;
+                EXPECT_NEAR(c.ext.posp6(1, k, t, q), want[0], 1e-7) << "station " << k << " triangle " << t << " node " << q;
+                EXPECT_NEAR(c.ext.posp5(1, k, t, q), want[1], 1e-7) << "station " << k << " triangle " << t << " node " << q;
+                EXPECT_NEAR(c.ext.posp4(1, k, t, q), want[2], 1e-7) << "station " << k << " triangle " << t << " node " << q;
             }
     }
     // accumulated, not overwritten
-    const double before = f.posp5(1, 2, 1, 4);
+    const double before = c.ext.posp5(1, 2, 1, 4);
     ASSERT_NE(before, 0.0);
     frameel::station_point(c, 2);
     c.pw().igaxial = 2;
@@ -385,7 +385,7 @@ TEST(FrameReference, SectionOffsetsOnStraightMember) {
     model::triangle_node_point(4, c.pw().xi, c.pw().eta);
     model::ftri10(c.pw());
     frameel::possec0(c);
-    EXPECT_NEAR(f.posp5(1, 2, 1, 4), 2 * before, 1e-15);
+    EXPECT_NEAR(c.ext.posp5(1, 2, 1, 4), 2 * before, 1e-15);
 }
 
 // possec0 on the arc (radius 2 about z, nodes at angles -0.4, 0, 0.4, key node at the centre, code
@@ -413,7 +413,7 @@ TEST(FrameReference, SectionOffsetsOnCurvedMember) {
     }
     c.pw().iel = 1;
     const int is = m.isecp(1);
-    for (auto* p : {&f.posp4, &f.posp5, &f.posp6}) p->fill(0.0);
+    for (auto* p : {&c.ext.posp4, &c.ext.posp5, &c.ext.posp6}) p->fill(0.0);
     // station k = 1..3, then the point s = 0.5 stored at station 2 of triangle 2
     struct Case {
         int station;
@@ -447,9 +447,9 @@ TEST(FrameReference, SectionOffsetsOnCurvedMember) {
             EXPECT_NEAR(c.pw().xpt(5), g2[0], 1e-14) << "station " << st;
             EXPECT_NEAR(c.pw().wfp3(3), g2[1], 1e-14) << "station " << st;
             EXPECT_NEAR(c.pw().wfp3(2), g2[2], 1e-14) << "station " << st;
-            EXPECT_NEAR(f.posp6(1, st, tri, q), x2 * g1[0] + x1 * g2[0], 1e-7) << "station " << st << " node " << q;
-            EXPECT_NEAR(f.posp5(1, st, tri, q), x2 * g1[1] + x1 * g2[1], 1e-7) << "station " << st << " node " << q;
-            EXPECT_NEAR(f.posp4(1, st, tri, q), x2 * g1[2] + x1 * g2[2], 1e-7) << "station " << st << " node " << q;
+            EXPECT_NEAR(c.ext.posp6(1, st, tri, q), x2 * g1[0] + x1 * g2[0], 1e-7) << "station " << st << " node " << q;
+            EXPECT_NEAR(c.ext.posp5(1, st, tri, q), x2 * g1[1] + x1 * g2[1], 1e-7) << "station " << st << " node " << q;
+            EXPECT_NEAR(c.ext.posp4(1, st, tri, q), x2 * g1[2] + x1 * g2[2], 1e-7) << "station " << st << " node " << q;
         }
     }
 }
@@ -467,12 +467,12 @@ TEST(FrameReference, ModeDerivativesMatchFastForm) {
         auto& m = c.mdl;
         perturb(c, 0.05);
         const int nd = m.ndofp;
-        const auto xpc = m.xpc.raw();
+        const auto xpc = c.frm.xpc.raw();
         zero_mode_amplitudes(c);
         at_point(c, 0.37);
         frameel::dadqp(c);
         const std::vector<double> dM0 = c.pw().dM, dN0 = c.pw().dN;
-        m.xpc.raw() = xpc;
+        c.frm.xpc.raw() = xpc;
         at_point(c, 0.37);
         frameel::dadqp(c);
         const std::vector<double> dM = c.pw().dM, dN = c.pw().dN;
@@ -529,25 +529,25 @@ TEST(FrameReference, ModeDerivativesAgainstDifferences) {
     }
     double e1[3];
     for (int i = 0; i < 3; ++i) e1[i] = c.pw().base3(i + 1, 1);
-    const auto xpc = m.xpc.raw();
+    const auto xpc = c.frm.xpc.raw();
     // central difference of A1 for local parameter a of node k
     auto difference = [&](int k, int a) {
         const double h = 1e-6;
         auto step = [&](double d) {
             if (a == 5 || a == 9)
-                for (int i = 1; i <= 3; ++i) m.xpc(1, a - 1 + i, k) += d * e1[i - 1];
+                for (int i = 1; i <= 3; ++i) c.frm.xpc(1, a - 1 + i, k) += d * e1[i - 1];
             else
-                m.xpc(1, a, k) += d;
+                c.frm.xpc(1, a, k) += d;
         };
         // A1 column major: entry (i - 1) + 3 (j - 1)
         return testing_support::central_difference(
             [&](double d) {
-                const auto saved = m.xpc.raw();
+                const auto saved = c.frm.xpc.raw();
                 step(d);
                 at_point(c, s0);
                 const auto& A = c.pw().jac3c;
                 std::vector<double> v(A.data(), A.data() + 9);
-                m.xpc.raw() = saved;
+                c.frm.xpc.raw() = saved;
                 return v;
             },
             h);
@@ -555,7 +555,7 @@ TEST(FrameReference, ModeDerivativesAgainstDifferences) {
     for (int k = 1; k <= notp; ++k)
         for (int a = 5; a <= nd; ++a) {
             if (a != 5 && a != 9 && !mode_amplitude(c, a)) continue;
-            m.xpc.raw() = xpc;
+            c.frm.xpc.raw() = xpc;
             auto fd = difference(k, a);
             if (a == 5 || a == 9) {
                 zero_mode_amplitudes(c);
@@ -570,7 +570,7 @@ TEST(FrameReference, ModeDerivativesAgainstDifferences) {
                         << "node " << k << " parameter " << a << " A1(" << i << "," << j << ")";
                 }
         }
-    m.xpc.raw() = xpc;
+    c.frm.xpc.raw() = xpc;
 }
 
 // Element, node, station, triangle-node and mode numbers out of range stop the routine with a
@@ -587,7 +587,7 @@ TEST(FrameReference, BadArgumentsStop) {
         void (*call)(Ctx&);
         std::string want;
     };
-    const int nst = static_cast<int>(c.fcs.posp6.extent(2));
+    const int nst = static_cast<int>(c.ext.posp6.extent(2));
     const std::vector<Case> cases = {
         {[](Ctx& x) { x.pw().iel = 0; }, frameel::basep, "basep: frame element 0 is outside 1..1"},
         {[](Ctx& x) { x.pw().iel = 2; }, frameel::basep2, "basep2: frame element 2 is outside 1..1"},
@@ -608,9 +608,9 @@ TEST(FrameReference, BadArgumentsStop) {
         c.pw().iel = 1, c.pw().igaxial = 1, c.pw().icam = c.pw().itec = 1, c.pw().igauss = 1;
         c.sel.ntk1 = 1, c.pw().imodpl = 2;
         tc.set(c);
-        const auto posp = c.fcs.posp6.raw();
+        const auto posp = c.ext.posp6.raw();
         const auto dq = c.sel.dadq2.raw();
         EXPECT_EQ(stop_message([&] { tc.call(c); }), tc.want);
-        EXPECT_TRUE(c.fcs.posp6.raw() == posp && c.sel.dadq2.raw() == dq) << tc.want;
+        EXPECT_TRUE(c.ext.posp6.raw() == posp && c.sel.dadq2.raw() == dq) << tc.want;
     }
 }

@@ -89,8 +89,8 @@ TEST(FrameRollUp, EndMomentClosesTheCircle) {
             for (int i = 0; i < 3; ++i) {
                 e1[i] = slot[m.dof(tip, 5 + i)];
                 e2[i] = slot[m.dof(tip, 9 + i)];
-                g1[i] = m.xp(last, 5 + i, m.notp) + m.qcur(m.dof(tip, 5 + i));
-                g2[i] = m.xp(last, 9 + i, m.notp) + m.qcur(m.dof(tip, 9 + i));
+                g1[i] = m.xp(last, 5 + i, m.notp) + c.drv.qcur(m.dof(tip, 5 + i));
+                g2[i] = m.xp(last, 9 + i, m.notp) + c.drv.qcur(m.dof(tip, 9 + i));
             }
             const double n[3] = {g2[1] * g1[2] - g2[2] * g1[1], g2[2] * g1[0] - g2[0] * g1[2], g2[0] * g1[1] - g2[1] * g1[0]};
             const double nn = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
@@ -121,7 +121,7 @@ TEST(FrameRollUp, EndMomentClosesTheCircle) {
             double norm = 0;
             for (int e = 1; e <= neq; ++e)
                 if (slot[e] >= 0) {
-                    m.qcur(e) += dq[slot[e]];
+                    c.drv.qcur(e) += dq[slot[e]];
                     norm = std::max(norm, std::fabs(dq[slot[e]]));
                 }
             if (norm < 1e-10) break;
@@ -129,12 +129,12 @@ TEST(FrameRollUp, EndMomentClosesTheCircle) {
     }
     // back at the root, with the section turned once around
     double dist = 0;
-    for (int i = 1; i <= 3; ++i) dist += std::pow(m.qcur(m.dof(tip, i)) - m.q0(m.dof(1, i)), 2);
+    for (int i = 1; i <= 3; ++i) dist += std::pow(c.drv.qcur(m.dof(tip, i)) - m.q0(m.dof(1, i)), 2);
     EXPECT_LT(std::sqrt(dist), 0.02 * s.length);
-    EXPECT_NEAR(m.xp(last, 9, m.notp) + m.qcur(m.dof(tip, 9)), m.xp(1, 9, 1), 0.05);
+    EXPECT_NEAR(m.xp(last, 9, m.notp) + c.drv.qcur(m.dof(tip, 9)), m.xp(1, 9, 1), 0.05);
     // and half way along, the far side of a circle of diameter L / pi
     const int mid = (s.nnodes() + 1) / 2;
     double dm = 0;
-    for (int i = 1; i <= 3; ++i) dm += std::pow(m.qcur(m.dof(mid, i)) - m.q0(m.dof(1, i)), 2);
+    for (int i = 1; i <= 3; ++i) dm += std::pow(c.drv.qcur(m.dof(mid, i)) - m.q0(m.dof(1, i)), 2);
     EXPECT_NEAR(std::sqrt(dm), s.length / kPi, 0.02 * s.length / kPi);
 }

@@ -131,7 +131,7 @@ namespace {
 
 std::vector<double> g_tip;  // tip displacement along x at every output step
 int g_tip_node = 0;
-void record_tip(Ctx& c) { g_tip.push_back(c.mdl.qcur(c.mdl.dof(g_tip_node, 1)) - c.mdl.q0(c.mdl.dof(g_tip_node, 1))); }
+void record_tip(Ctx& c) { g_tip.push_back(c.drv.qcur(c.mdl.dof(g_tip_node, 1)) - c.mdl.q0(c.mdl.dof(g_tip_node, 1))); }
 
 }  // namespace
 
@@ -239,9 +239,10 @@ TEST(FrameRuns, OutputIntervalDoesNotChangeTheAnalysis) {
         s.load(s.nnodes(), 1, 1.5 * 0.2 * 0.4);
         FrameRun r;
         EXPECT_EQ(r.run(s), 0) << r.console();
-        const auto& m = r.c->mdl;
+        const auto& m = r.c->mat;
+        const auto& d = r.c->drv;
         std::vector<double> v(m.eref_p.raw());
-        for (const auto* a : {&m.hisp1.raw(), &m.hisp2.raw(), &m.qcur.raw()}) v.insert(v.end(), a->begin(), a->end());
+        for (const auto* a : {&m.hisp1.raw(), &m.hisp2.raw(), &d.qcur.raw()}) v.insert(v.end(), a->begin(), a->end());
         return std::make_pair(v, m.eref_p.size());
     };
     const auto a = state(1), b = state(3);

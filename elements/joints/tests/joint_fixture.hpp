@@ -74,7 +74,7 @@ struct JointNode {
         }
         m.m2.allocate(nelp, 2);
         m.xp.allocate(nelp, kNdofp, 2);
-        m.xpc.allocate(nelp, kNdofp, 2);
+        c->frm.xpc.allocate(nelp, kNdofp, 2);
         joints::allocate_joint_state(c->jnt, m);
         m.item_spring.allocate(m.nnos, 38);
         // Numbering of node 1: slot 1 owns parameters 1..12, every further slot two triples of
@@ -92,9 +92,9 @@ struct JointNode {
                 m.nodtab(1, s, 9 + k) = kNdofp + 6 * (s - 2) + 4 + k;
             }
         m.ndof = kEqOffset + m.ndofn(1);
-        m.dof_fixed.allocate(m.ndof);
-        m.fint.allocate(m.ndof);
-        m.krow.allocate(m.ndofn(1), m.ndof);
+        c->drv.dof_fixed.allocate(m.ndof);
+        c->drv.fint.allocate(m.ndof);
+        c->drv.krow.allocate(m.ndofn(1), m.ndof);
         c->drv.passo = 1;
         c->drv.ia = 0;
     }
@@ -104,11 +104,11 @@ struct JointNode {
     void set_reference(int e, int v, const Vec3& x) {
         for (int k = 0; k < 3; ++k) {
             c->mdl.xp(e, 4 * v + 1 + k, local(e)) = x[k];
-            c->mdl.xpc(e, 4 * v + 1 + k, local(e)) = x[k];
+            c->frm.xpc(e, 4 * v + 1 + k, local(e)) = x[k];
         }
     }
     void set_current(int e, int v, const Vec3& x) {
-        for (int k = 0; k < 3; ++k) c->mdl.xpc(e, 4 * v + 1 + k, local(e)) = x[k];
+        for (int k = 0; k < 3; ++k) c->frm.xpc(e, 4 * v + 1 + k, local(e)) = x[k];
     }
     // Spring code of the end of element e at node 1.
     void set_code(int e, int code) { c->mdl.m2(e, e == 1 ? 2 : 1) = code; }

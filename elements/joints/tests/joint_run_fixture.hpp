@@ -178,7 +178,7 @@ struct ModelRun {
 
     static void record(Ctx& cx) {
         StepRecord r;
-        r.qcur = cx.mdl.qcur.raw();
+        r.qcur = cx.drv.qcur.raw();
         for (int n = 1; n <= cx.mdl.nnos; ++n)
             for (int j = 1; j <= cx.mdl.nitem(n); ++j) r.teta0.push_back(cx.jnt.teta0(n, j));
         sink->push_back(std::move(r));
@@ -217,7 +217,7 @@ struct ModelRun {
         status = driver::run_program(c);
         sink = nullptr;
     }
-    double q(int node, int param) const { return c.mdl.qcur(c.mdl.dof(node, param)); }
+    double q(int node, int param) const { return c.drv.qcur(c.mdl.dof(node, param)); }
     double q0(int node, int param) const { return c.mdl.q0(c.mdl.dof(node, param)); }
     double step_q(std::size_t step, int node, int param) const {
         return steps[step].qcur[c.mdl.dof(node, param) - 1];

@@ -198,20 +198,20 @@ TEST(JointSpring, AssemblyWithPrescribedSecondSide) {
     // Side 1: vector 2 of slot 1, node parameters 9..11; side 2: vector 1 of slot 2, its own
     // triple 13..15.
     const int prm[6] = {9, 10, 11, 13, 14, 15};
-    for (int r = 3; r < 6; ++r) m.dof_fixed(JointNode::kEqOffset + prm[r]) = 1;
+    for (int r = 3; r < 6; ++r) j.c->drv.dof_fixed(JointNode::kEqOffset + prm[r]) = 1;
     joints::keep_item(*j.c, 1, 1);  // the block of the item, as ligang keeps it
     joints::monlig(*j.c, 1, 1);
-    for (int r = 0; r < 6; ++r) EXPECT_EQ(m.fint(JointNode::kEqOffset + prm[r]), r + 1.0);
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(j.c->drv.fint(JointNode::kEqOffset + prm[r]), r + 1.0);
     double total = 0.0;
-    for (long e = 1; e <= m.ndof; ++e) total += std::fabs(m.fint(e));
+    for (long e = 1; e <= m.ndof; ++e) total += std::fabs(j.c->drv.fint(e));
     EXPECT_EQ(total, 21.0);
     for (int r = 0; r < 6; ++r)
         for (int q = 0; q < 6; ++q) {
             const double expected = (r < 3 && q < 3) ? 10.0 * (r + 1) + (q + 1) : 0.0;
-            EXPECT_EQ(m.krow(prm[r], JointNode::kEqOffset + prm[q]), expected) << r << "," << q;
+            EXPECT_EQ(j.c->drv.krow(prm[r], JointNode::kEqOffset + prm[q]), expected) << r << "," << q;
         }
     double ksum = 0.0;
-    for (double v : m.krow.raw()) ksum += std::fabs(v);
+    for (double v : j.c->drv.krow.raw()) ksum += std::fabs(v);
     EXPECT_EQ(ksum, 11 + 12 + 13 + 21 + 22 + 23 + 31 + 32 + 33);
 }
 
@@ -280,12 +280,12 @@ TEST(JointSpring, AssemblyInTheAxesOfASkewSupport) {
     for (int r = 0; r < 6; ++r) {
         double fr = 0.0;
         for (int a = 0; a < 6; ++a) fr += T[a][r] * w.fjun[a];
-        EXPECT_NEAR(m.fint(JointNode::kEqOffset + prm[r]), fr, 1e-13);
+        EXPECT_NEAR(j.c->drv.fint(JointNode::kEqOffset + prm[r]), fr, 1e-13);
         for (int q = 0; q < 6; ++q) {
             double kq = 0.0;
             for (int a = 0; a < 6; ++a)
                 for (int b = 0; b < 6; ++b) kq += T[a][r] * w.kjun[a][b] * T[b][q];
-            EXPECT_NEAR(m.krow(prm[r], JointNode::kEqOffset + prm[q]), kq, 1e-13) << r << "," << q;
+            EXPECT_NEAR(j.c->drv.krow(prm[r], JointNode::kEqOffset + prm[q]), kq, 1e-13) << r << "," << q;
         }
     }
 }

@@ -89,7 +89,7 @@ double tangent_error(Ctx& c, const std::vector<int>& rows, const std::vector<int
         }
     double err = 0;
     for (int s : cols) {
-        double& qv = c.mdl.qcur(element_equation(c, s));
+        double& qv = c.drv.qcur(element_equation(c, s));
         const double q0 = qv;
         const auto fd = testing_support::central_difference(
             [&](double d) {
@@ -188,19 +188,18 @@ TEST(ShellElement, FastFormEqualsPerNodePairFormulas) {
     for (const auto& tc : cases) {
         auto r = set_up(tc.md);
         Ctx& c = *r->c;
-        auto& m = c.mdl;
         c.drv.ia = tc.ia;
         for (unsigned seed : {3u, 11u}) {
             deform(c, 0.03, seed);
-            const auto h1 = m.hisc1.raw(), h2 = m.hisc2.raw(), dn = m.dano.raw(), er = m.eref_c.raw();
+            const auto h1 = c.mat.hisc1.raw(), h2 = c.mat.hisc2.raw(), dn = c.mat.dano.raw(), er = c.mat.eref_c.raw();
             const ReferenceForm ref = reference_element(c);
             if (tc.ia > 2) {
-                EXPECT_NE(m.eref_c.raw(), er);  // the points have yielded
+                EXPECT_NE(c.mat.eref_c.raw(), er);  // the points have yielded
             }
-            m.hisc1.raw() = h1;
-            m.hisc2.raw() = h2;
-            m.dano.raw() = dn;
-            m.eref_c.raw() = er;
+            c.mat.hisc1.raw() = h1;
+            c.mat.hisc2.raw() = h2;
+            c.mat.dano.raw() = dn;
+            c.mat.eref_c.raw() = er;
             compute(c);
             double kmax = 0, fmax = 0;
             for (int i = 1; i <= 70; ++i) {
@@ -256,7 +255,7 @@ TEST(ShellElement, StrainDerivativesMatchCentralDifferences) {
             for (double x : row) bmax = std::max(bmax, std::fabs(x));
         const double hstep = 1e-6;
         for (int col = 1; col <= 70; ++col) {
-            double& qv = m.qcur(element_equation(c, col));
+            double& qv = c.drv.qcur(element_equation(c, col));
             const double q0 = qv;
             const auto fd = testing_support::central_difference(
                 [&](double d) {

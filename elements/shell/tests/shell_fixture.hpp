@@ -68,7 +68,7 @@ inline void compute(Ctx& c, int iel = 1) {
 }
 
 // Every node's parameter a set to value v (position rows absolute, director rows increments).
-inline void set_param(Ctx& c, int n, int a, double v) { c.mdl.qcur(c.mdl.dof(n, a)) = v; }
+inline void set_param(Ctx& c, int n, int a, double v) { c.drv.qcur(c.mdl.dof(n, a)) = v; }
 
 // Element force of element 1 computed afresh at the current state.
 inline std::vector<double> element_force(Ctx& c) {

@@ -120,8 +120,8 @@ TEST(ShellMass, InertiaOnlyWhenGamaIsNotOne) {
     std::mt19937 g(5);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     for (long i = 1; i <= m.ndof; ++i) {
-        m.qn(i) = u(g);
-        m.rn(i) = u(g);
+        c.drv.qn(i) = u(g);
+        c.drv.rn(i) = u(g);
     }
     compute(c);
     std::vector<double> k1(70 * 70), f1(70);
@@ -138,8 +138,8 @@ TEST(ShellMass, InertiaOnlyWhenGamaIsNotOne) {
         for (int k = 1; k <= 10; ++k)
             for (int a = 1; a <= 7; ++a) {
                 const int q = m.dof(m.inc(1, k), a);
-                const double rn = a == 4 ? 0.0 : m.rn(q), qn = a == 4 ? 0.0 : m.qn(q);
-                const double acc = m.qcur(q) / (beta * dt * dt) - qn;
+                const double rn = a == 4 ? 0.0 : c.drv.rn(q), qn = a == 4 ? 0.0 : c.drv.qn(q);
+                const double acc = c.drv.qcur(q) / (beta * dt * dt) - qn;
                 v[7 * (k - 1) + a] = cd * rn + (1 + cd * gama * dt) * acc;
             }
         for (int i = 1; i <= 70; ++i) {

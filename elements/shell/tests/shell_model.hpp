@@ -306,6 +306,6 @@ inline std::unique_ptr<Run> run(const Model& md, void (*output_step)(Ctx&) = nul
 }
 
 // Current position component a (1..3) or parameter a of node n.
-inline double q(const Ctx& c, int n, int a) { return c.mdl.qcur(c.mdl.dof(n, a)); }
+inline double q(const Ctx& c, int n, int a) { return c.drv.qcur(c.mdl.dof(n, a)); }
 
 }  // namespace shelltest

@@ -79,7 +79,7 @@ TEST(ShellRecovery, ResultantsOfAUniformStress) {
     auto& m = c.mdl;
     c.drv.ia = 4;  // an output step comes after the iterations
     for (int k = 1; k <= 10; ++k) set_param(c, m.inc(1, k), 1, l * m.xcas(1, 1, k));
-    const auto before = m.eref_c.raw();
+    const auto before = c.mat.eref_c.raw();
     shellel::tsaic(c);
     const double E11 = (l * l - 1) / 2, s11 = l * E * E11 / (1 - nu * nu);
     for (int k = 1; k <= 10; ++k) {
@@ -88,5 +88,5 @@ TEST(ShellRecovery, ResultantsOfAUniformStress) {
         EXPECT_NEAR(c.out.forc3(1, k), h * nu * E * E11 / (1 - nu * nu) / l, 1e-9 * h * s11) << k;
         for (const auto* a : {&c.out.forc1, &c.out.forc2, &c.out.momc1}) EXPECT_NEAR((*a)(1, k), 0.0, 1e-9 * h * s11);
     }
-    EXPECT_EQ(m.eref_c.raw(), before);
+    EXPECT_EQ(c.mat.eref_c.raw(), before);
 }

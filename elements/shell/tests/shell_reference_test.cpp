@@ -422,14 +422,14 @@ TEST(ShellReference, SecondDerivativesOfCMatchCentralDifferences) {
             // dcdq(i, j, a, n1) at entry (i - 1) + 3 (j - 1) + 9 (a - 1)
             const auto D = testing_support::central_difference(
                 [&](double step) {
-                    for (int a = 1; a <= 7; ++a) m.qcur(m.dof(node, a)) += step * dq[a];
+                    for (int a = 1; a <= 7; ++a) c.drv.qcur(m.dof(node, a)) += step * dq[a];
                     at_point(c, ig, ic, jg);
                     first_derivatives_of_c(c);
                     std::vector<double> v(63);
                     for (int i = 1; i <= 3; ++i)
                         for (int j = 1; j <= 3; ++j)
                             for (int a = 1; a <= 7; ++a) v[(i - 1) + 3 * (j - 1) + 9 * (a - 1)] = k.dcdq(i, j, a, n1);
-                    for (int a = 1; a <= 7; ++a) m.qcur(m.dof(node, a)) -= step * dq[a];
+                    for (int a = 1; a <= 7; ++a) c.drv.qcur(m.dof(node, a)) -= step * dq[a];
                     return v;
                 },
                 h);
@@ -597,7 +597,7 @@ TEST(ShellReference, RecoveryOfEachElementEqualsTheRecoveryOfAll) {
         set_param(c, n, 4, 0.01 * u(g));
         for (int a = 5; a <= 7; ++a) set_param(c, n, a, 0.01 * u(g));
     }
-    const auto history = m.eref_c.raw();
+    const auto history = c.mat.eref_c.raw();
     shellel::tsaic(c);
     fort::Arr2<double>* arrs[13] = {&o.forc1, &o.forc2, &o.forc3, &o.forc4, &o.momc1, &o.momc2, &o.momc3,
                                     &o.sig11, &o.sig22, &o.sig33, &o.sig12, &o.sig13, &o.sig23};
@@ -618,7 +618,7 @@ TEST(ShellReference, RecoveryOfEachElementEqualsTheRecoveryOfAll) {
     for (int i = 0; i < 13; ++i)
         for (std::size_t j = 0; j < all[i].size(); ++j)
             EXPECT_NEAR(arrs[i]->raw()[j], all[i][j], 1e-9 * std::max(1.0, std::fabs(all[i][j]))) << i << " " << j;
-    EXPECT_EQ(m.eref_c.raw(), history);
+    EXPECT_EQ(c.mat.eref_c.raw(), history);
 }
 
 // resulc adds the point's share to the resultants of its element and recovery point: with

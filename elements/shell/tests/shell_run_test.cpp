@@ -28,7 +28,7 @@ void record(Ctx& c) {
     double my = 0;
     for (int n : track->moment_nodes) {
         const double gx = q(c, n, 5), gz = 1.0 + q(c, n, 7);
-        my += gz * c.mdl.fint(c.mdl.dof(n, 5)) - gx * c.mdl.fint(c.mdl.dof(n, 7));
+        my += gz * c.drv.fint(c.mdl.dof(n, 5)) - gx * c.drv.fint(c.mdl.dof(n, 7));
     }
     track->moments.push_back(my);
 }
@@ -74,7 +74,7 @@ TEST(ShellRun, MembranePatchUnderUniaxialStretch) {
             EXPECT_NEAR(q(c, n, 2), l2 * B * j / 3, 1e-9) << n;
         }
     double reaction = 0;
-    for (int n : column(1, 1, 3)) reaction += c.mdl.fint(c.mdl.dof(n, 1));
+    for (int n : column(1, 1, 3)) reaction += c.drv.fint(c.mdl.dof(n, 1));
     EXPECT_NEAR(reaction, l1 * S11 * B * h, 1e-6 * l1 * S11 * B * h);
     const double sig = l1 * S11 / l2;
     for (int e = 1; e <= 2; ++e)
@@ -249,15 +249,13 @@ TEST(ShellRun, OutputIntervalDoesNotChangeTheAnalysis) {
     auto r3 = run(make(3));
     ASSERT_EQ(r1->status, 0) << r1->console;
     ASSERT_EQ(r3->status, 0) << r3->console;
-    const auto& m1 = r1->c->mdl;
-    const auto& m3 = r3->c->mdl;
-    EXPECT_EQ(m1.qcur.raw(), m3.qcur.raw());
-    EXPECT_EQ(m1.hisc1.raw(), m3.hisc1.raw());
-    EXPECT_EQ(m1.hisc2.raw(), m3.hisc2.raw());
-    EXPECT_EQ(m1.dano.raw(), m3.dano.raw());
-    EXPECT_EQ(m1.eref_c.raw(), m3.eref_c.raw());
+    EXPECT_EQ(r1->c->drv.qcur.raw(), r3->c->drv.qcur.raw());
+    EXPECT_EQ(r1->c->mat.hisc1.raw(), r3->c->mat.hisc1.raw());
+    EXPECT_EQ(r1->c->mat.hisc2.raw(), r3->c->mat.hisc2.raw());
+    EXPECT_EQ(r1->c->mat.dano.raw(), r3->c->mat.dano.raw());
+    EXPECT_EQ(r1->c->mat.eref_c.raw(), r3->c->mat.eref_c.raw());
     double plastic = 0;
-    for (double v : m1.eref_c.raw()) plastic = std::max(plastic, std::fabs(v));
+    for (double v : r1->c->mat.eref_c.raw()) plastic = std::max(plastic, std::fabs(v));
     EXPECT_GT(plastic, 1e-4);  // the root has yielded
 }
 

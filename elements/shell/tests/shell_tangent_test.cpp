@@ -75,7 +75,7 @@ void tangent_and_differences(Ctx& c, double h, std::vector<double>& K, std::vect
     for (int s = 1; s <= 70; ++s)
         for (int r = 1; r <= 70; ++r) K[(s - 1) * 70 + r - 1] = c.sel.kcas(r, s, 1);
     for (int s = 1; s <= 70; ++s) {
-        double& qv = c.mdl.qcur(element_equation(c, s));
+        double& qv = c.drv.qcur(element_equation(c, s));
         const double q0 = qv;
         const auto fd = testing_support::central_difference(
             [&](double d) {

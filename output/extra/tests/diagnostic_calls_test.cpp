@@ -81,14 +81,16 @@ TEST(DiagnosticCalls, ShellRunPastYieldIsUnchanged) {
     ASSERT_EQ(with->status, 0) << with->console;
     ASSERT_EQ(without->status, 0) << without->console;
     EXPECT_GT(max_ia, 2);  // the damage update ran inside the diagnostics
-    const auto& a = with->c->mdl;
-    const auto& b = without->c->mdl;
-    auto state = [](const model::ModelState& m) {
-        return joined({&m.qcur.raw(), &m.vcur.raw(), &m.acel.raw(), &m.fint.raw(), &m.hisc1.raw(), &m.hisc2.raw(),
-                       &m.dano.raw(), &m.eref_c.raw(), &m.xcasc.raw(), &m.qcas.raw(), &m.rncas.raw(),
-                       &m.qncas.raw()});
+    const auto& a = with->c->mat;
+    auto state = [](const Ctx& c) {
+        const auto& m = c.mat;
+        const auto& d = c.drv;
+        const auto& s = c.sel;
+        return joined({&d.qcur.raw(), &d.vcur.raw(), &d.acel.raw(), &d.fint.raw(), &m.hisc1.raw(), &m.hisc2.raw(),
+                       &m.dano.raw(), &m.eref_c.raw(), &s.xcasc.raw(), &s.qcas.raw(), &s.rncas.raw(),
+                       &s.qncas.raw()});
     };
-    EXPECT_TRUE(state(a) == state(b));
+    EXPECT_TRUE(state(*with->c) == state(*without->c));
     double plastic = 0;
     for (double v : a.eref_c.raw()) plastic = std::max(plastic, std::fabs(v));
     EXPECT_GT(plastic, 1e-4);  // the root has yielded
@@ -109,9 +111,11 @@ TEST(DiagnosticCalls, FrameRunPastYieldIsUnchanged) {
         frametest::FrameRun r;
         if (diagnostics) r.c->drv.rt.output_step = all_frame_diagnostics;
         EXPECT_EQ(r.run(s), 0) << r.console();
-        const auto& m = r.c->mdl;
-        return joined({&m.qcur.raw(), &m.vcur.raw(), &m.acel.raw(), &m.fint.raw(), &m.hisp1.raw(), &m.hisp2.raw(),
-                       &m.eref_p.raw(), &m.xpc.raw(), &m.qpor.raw(), &m.rnpor.raw(), &m.qnpor.raw()});
+        const auto& m = r.c->mat;
+        const auto& d = r.c->drv;
+        const auto& f = r.c->frm;
+        return joined({&d.qcur.raw(), &d.vcur.raw(), &d.acel.raw(), &d.fint.raw(), &m.hisp1.raw(), &m.hisp2.raw(),
+                       &m.eref_p.raw(), &f.xpc.raw(), &f.qpor.raw(), &f.rnpor.raw(), &f.qnpor.raw()});
     };
     max_ia = 0;
     const auto a = state(true), b = state(false);

@@ -66,8 +66,8 @@ TEST(FrameEndSection, UniformTension) {
         EXPECT_EQ(c.pw().iel, e);
         for (int j = 1; j <= ntri; ++j)
             for (int g = 1; g <= 7; ++g) {
-                EXPECT_NEAR(f.sigp11(e, 1, j, g), sigma, 1e-8 * sigma) << e << " " << j << " " << g;
-                for (const auto* a : {&f.sigp22, &f.sigp33, &f.sigp12, &f.sigp13, &f.sigp23})
+                EXPECT_NEAR(c.frm.sigp11(e, 1, j, g), sigma, 1e-8 * sigma) << e << " " << j << " " << g;
+                for (const auto* a : {&c.frm.sigp22, &c.frm.sigp33, &c.frm.sigp12, &c.frm.sigp13, &c.frm.sigp23})
                     EXPECT_NEAR((*a)(e, 1, j, g), 0.0, 1e-8 * sigma);
             }
     }
@@ -75,7 +75,7 @@ TEST(FrameEndSection, UniformTension) {
     EXPECT_EQ(c.pw().iel, s.nelp + 1);
     for (int j = 1; j <= ntri; ++j)
         for (int g = 1; g <= 7; ++g) {
-            std::array<double, 3> p = {f.sigp11(2, 1, j, g), f.sigp22(2, 1, j, g), f.sigp33(2, 1, j, g)};
+            std::array<double, 3> p = {c.frm.sigp11(2, 1, j, g), c.frm.sigp22(2, 1, j, g), c.frm.sigp33(2, 1, j, g)};
             std::sort(p.begin(), p.end());
             EXPECT_NEAR(p[0], 0.0, 1e-8 * sigma);
             EXPECT_NEAR(p[1], 0.0, 1e-8 * sigma);
@@ -88,15 +88,15 @@ TEST(FrameEndSection, UniformTension) {
             for (int q = 1; q <= 10; ++q) {
                 const auto [x1, x2] = node_xy(c, j, q);
                 const std::string at = std::to_string(e) + " " + std::to_string(j) + " " + std::to_string(q);
-                EXPECT_NEAR(f.posp6(e, 1, j, q), xe[e - 1], 1e-12) << at;
-                EXPECT_NEAR(f.posp5(e, 1, j, q), -x2, 1e-7) << at;
-                EXPECT_NEAR(f.posp4(e, 1, j, q), x1, 1e-7) << at;
-                EXPECT_NEAR(f.posp3(e, 1, j, q), l * xe[e - 1], 1e-12) << at;
+                EXPECT_NEAR(c.ext.posp6(e, 1, j, q), xe[e - 1], 1e-12) << at;
+                EXPECT_NEAR(c.ext.posp5(e, 1, j, q), -x2, 1e-7) << at;
+                EXPECT_NEAR(c.ext.posp4(e, 1, j, q), x1, 1e-7) << at;
+                EXPECT_NEAR(c.ext.posp3(e, 1, j, q), l * xe[e - 1], 1e-12) << at;
                 // the current offset is lt times the reference one (thirds rounding cancels)
-                EXPECT_NEAR(f.posp2(e, 1, j, q), lt * f.posp5(e, 1, j, q), 1e-14) << at;
-                EXPECT_NEAR(f.posp1(e, 1, j, q), lt * f.posp4(e, 1, j, q), 1e-14) << at;
+                EXPECT_NEAR(c.ext.posp2(e, 1, j, q), lt * c.ext.posp5(e, 1, j, q), 1e-14) << at;
+                EXPECT_NEAR(c.ext.posp1(e, 1, j, q), lt * c.ext.posp4(e, 1, j, q), 1e-14) << at;
             }
-    for (const auto* a : {&f.posp1, &f.posp6}) {
+    for (const auto* a : {&c.ext.posp1, &c.ext.posp6}) {
         for (int k = 2; k <= a->extent(2); ++k) EXPECT_EQ((*a)(1, k, 1, 1), 0.0);
     }
 }
@@ -132,9 +132,9 @@ TEST(FrameEndSection, TorsionWarpsTheSection) {
         for (int g = 1; g <= 7; ++g) {
             const double l1 = m.ptA(g, 1), l2 = m.ptA(g, 2), l3 = 1 - l1 - l2;
             const double x1 = l1 * a[0] + l2 * b[0] + l3 * o[0], x2 = l1 * a[1] + l2 * b[1] + l3 * o[1];
-            torque += (x2 * f.sigp12(2, 1, j, g) - x1 * f.sigp13(2, 1, j, g)) * m.wA(g) * area2;
-            smax = std::max({smax, std::fabs(f.sigp12(2, 1, j, g)), std::fabs(f.sigp13(2, 1, j, g))});
-            nmax = std::max(nmax, std::fabs(f.sigp11(2, 1, j, g)));
+            torque += (x2 * c.frm.sigp12(2, 1, j, g) - x1 * c.frm.sigp13(2, 1, j, g)) * m.wA(g) * area2;
+            smax = std::max({smax, std::fabs(c.frm.sigp12(2, 1, j, g)), std::fabs(c.frm.sigp13(2, 1, j, g))});
+            nmax = std::max(nmax, std::fabs(c.frm.sigp11(2, 1, j, g)));
         }
     }
     // (its sign follows the orientation of the section axes against the member axis)
@@ -154,7 +154,7 @@ TEST(FrameEndSection, TorsionWarpsTheSection) {
     for (int j = 1; j <= f.nelsec(1); ++j)
         for (int q : {1, 4, 10}) {  // corner nodes: their section coordinates are exact
             const double w = f.wmod3(1, f.incsec(1, j, q), 1);
-            const double d = f.posp3(2, 1, j, q) - axis;
+            const double d = c.ext.posp3(2, 1, j, q) - axis;
             if (std::fabs(w) > 0.1 * wmax) {
                 amp += d / w;
                 ++counted;
@@ -166,7 +166,7 @@ TEST(FrameEndSection, TorsionWarpsTheSection) {
     for (int j = 1; j <= f.nelsec(1); ++j)
         for (int q : {1, 4, 10}) {
             const double w = f.wmod3(1, f.incsec(1, j, q), 1);
-            EXPECT_NEAR(f.posp3(2, 1, j, q) - axis, amp * w, 1e-6 * rate * wmax) << j << " " << q;
+            EXPECT_NEAR(c.ext.posp3(2, 1, j, q) - axis, amp * w, 1e-6 * rate * wmax) << j << " " << q;
         }
 }
 
@@ -196,8 +196,8 @@ TEST(FrameEndSection, PlaneModeMovesTheSectionByTheFileShape) {
     auto& f = c.fcs;
     const int ip = frameel::ParamIndex{f.nmodemp}.plane(1);
     for (double amp : {1.0, -1.0}) {
-        for (long e = 1; e <= m.ndof; ++e) m.qcur(e) = m.q0(e);
-        for (int n = 1; n <= m.nnos; ++n) m.qcur(m.dof(n, ip)) = amp;
+        for (long e = 1; e <= m.ndof; ++e) c.drv.qcur(e) = m.q0(e);
+        for (int n = 1; n <= m.nnos; ++n) c.drv.qcur(m.dof(n, ip)) = amp;
         extra::sigpgeo(c);
         for (int j = 1; j <= f.nelsec(1); ++j)
             for (int q = 1; q <= 10; ++q) {
@@ -205,12 +205,12 @@ TEST(FrameEndSection, PlaneModeMovesTheSectionByTheFileShape) {
                 const auto d = amp > 0 ? plus(x1, x2) : minus(x1, x2);
                 const bool corner = q == 1 || q == 4 || q == 10;
                 const double tol = corner ? 1e-13 : 1e-7;
-                EXPECT_NEAR(f.posp6(1, 1, j, q), s.length, 1e-13);
-                EXPECT_NEAR(f.posp5(1, 1, j, q), -x2, tol);
-                EXPECT_NEAR(f.posp4(1, 1, j, q), x1, tol);
-                EXPECT_NEAR(f.posp3(1, 1, j, q), s.length, 1e-13) << amp << " " << j << " " << q;
-                EXPECT_NEAR(f.posp2(1, 1, j, q), -(x2 + d[1]), tol) << amp << " " << j << " " << q;
-                EXPECT_NEAR(f.posp1(1, 1, j, q), x1 + d[0], tol) << amp << " " << j << " " << q;
+                EXPECT_NEAR(c.ext.posp6(1, 1, j, q), s.length, 1e-13);
+                EXPECT_NEAR(c.ext.posp5(1, 1, j, q), -x2, tol);
+                EXPECT_NEAR(c.ext.posp4(1, 1, j, q), x1, tol);
+                EXPECT_NEAR(c.ext.posp3(1, 1, j, q), s.length, 1e-13) << amp << " " << j << " " << q;
+                EXPECT_NEAR(c.ext.posp2(1, 1, j, q), -(x2 + d[1]), tol) << amp << " " << j << " " << q;
+                EXPECT_NEAR(c.ext.posp1(1, 1, j, q), x1 + d[0], tol) << amp << " " << j << " " << q;
             }
     }
 }
@@ -290,11 +290,11 @@ TEST(FrameEndSection, WarpingModesPlaceTheSection) {
                 const auto& p = k == 1 ? first : end;
                 for (int a = 1; a <= nd; ++a) {
                     const bool vec = (a >= 5 && a <= 7) || (a >= 9 && a <= 11);  // stored as increments
-                    m.qcur(m.dof(m.incp(1, k), a)) = vec ? p[a] - m.xp(1, a, k) : p[a];
+                    c.drv.qcur(m.dof(m.incp(1, k), a)) = vec ? p[a] - m.xp(1, a, k) : p[a];
                     if (a >= 12) c.pw().wkf1(a, k) = p[a];
                 }
             }
-            for (auto* a : {&f.posp6, &f.posp5, &f.posp4, &f.posp3, &f.posp2, &f.posp1}) a->fill(0.0);
+            for (auto* a : {&c.ext.posp6, &c.ext.posp5, &c.ext.posp4, &c.ext.posp3, &c.ext.posp2, &c.ext.posp1}) a->fill(0.0);
             c.pw().iel = 1;
             extra::geosecp(c);
 
@@ -315,7 +315,7 @@ TEST(FrameEndSection, WarpingModesPlaceTheSection) {
                     }
                     const bool corner = q == 1 || q == 4 || q == 10;
                     const double tol = corner ? 1e-12 : 1e-7;
-                    const double got[3] = {f.posp3(1, 1, j, q), f.posp2(1, 1, j, q), f.posp1(1, 1, j, q)};
+                    const double got[3] = {c.ext.posp3(1, 1, j, q), c.ext.posp2(1, 1, j, q), c.ext.posp1(1, 1, j, q)};
                     for (int i = 0; i < 3; ++i)
                         EXPECT_NEAR(got[i], x0[i] + s1 * g1[i] + s2 * g2[i] + w * gx[i], tol)
                             << "modes " << nw << " P " << am.P << " triangle " << j << " node " << q << " comp " << i;

@@ -19,8 +19,8 @@ namespace {
 void stretch(Ctx& c, double l1, double l2) {
     auto& m = c.mdl;
     for (int n = 1; n <= m.nnos; ++n) {
-        m.qcur(m.dof(n, 1)) = l1 * m.q0(m.dof(n, 1));
-        m.qcur(m.dof(n, 2)) = l2 * m.q0(m.dof(n, 2));
+        c.drv.qcur(m.dof(n, 1)) = l1 * m.q0(m.dof(n, 1));
+        c.drv.qcur(m.dof(n, 2)) = l2 * m.q0(m.dof(n, 2));
     }
 }
 
@@ -118,9 +118,9 @@ TEST(ShellFaces, FaceDamageCopy) {
     auto& m = c.mdl;
     for (int e = 1; e <= 2; ++e)
         for (int g = 1; g <= 10; ++g) {
-            m.dano(e, 1, g, 1) = 0.1 * e + 0.01 * g;
-            m.dano(e, 2, g, m.ng3) = 0.5 + 0.1 * e + 0.01 * g;
-            m.dano(e, 2, g, 1) = 99.0;  // not a face point
+            c.mat.dano(e, 1, g, 1) = 0.1 * e + 0.01 * g;
+            c.mat.dano(e, 2, g, m.ng3) = 0.5 + 0.1 * e + 0.01 * g;
+            c.mat.dano(e, 2, g, 1) = 99.0;  // not a face point
         }
     c.out.sig12.fill(3.0);
     extra::danosai(c);

@@ -50,10 +50,10 @@ TEST(ExtraWriters, SectionFileSteps) {
     EXPECT_EQ(c.mdl.i, 17);
     EXPECT_EQ(c.pw().itsec, 1);
     c.drv.passo = 7;
-    c.fcs.acnsec(1) = 42.0;
+    c.ext.acnsec(1) = 42.0;
     extra::wtenp(c);
     EXPECT_EQ(line_count(f), header + 3 * list);
-    EXPECT_EQ(c.fcs.acnsec(1), 42.0);
+    EXPECT_EQ(c.ext.acnsec(1), 42.0);
     c.drv.passo = 10;
     extra::wtenp(c);
     EXPECT_EQ(line_count(f), header + 6 * list);
@@ -83,19 +83,19 @@ TEST(ExtraWriters, SectionNodeAveraging) {
     // Stress 1 at every point of triangle 1, 3 at every point of triangle 2, in the array of the
     // last list ("sz"), whose averages stay in acnsec.
     for (int g = 1; g <= 7; ++g) {
-        f.sigp33(1, 1, 1, g) = 1.0;
-        f.sigp33(1, 1, 2, g) = 3.0;
+        c.frm.sigp33(1, 1, 1, g) = 1.0;
+        c.frm.sigp33(1, 1, 2, g) = 3.0;
     }
     c.pw().iel = 1;
     c.mdl.nprint = 1;
     c.drv.passo = 2;
     extra::wtenp(c);
-    EXPECT_EQ(f.acnsec(16), 0.0);
+    EXPECT_EQ(c.ext.acnsec(16), 0.0);
     // node 1 only in triangle 1; node 4 (shared corner) and node 10 in both; node 9 twice in 2
-    EXPECT_NEAR(f.acnsec(1), 1.0, 1e-13);
-    EXPECT_NEAR(f.acnsec(4), 2.0, 1e-13);
-    EXPECT_NEAR(f.acnsec(10), 2.0, 1e-13);
-    EXPECT_NEAR(f.acnsec(9), 7.0 / 3.0, 1e-13);
+    EXPECT_NEAR(c.ext.acnsec(1), 1.0, 1e-13);
+    EXPECT_NEAR(c.ext.acnsec(4), 2.0, 1e-13);
+    EXPECT_NEAR(c.ext.acnsec(10), 2.0, 1e-13);
+    EXPECT_NEAR(c.ext.acnsec(9), 7.0 / 3.0, 1e-13);
     const auto lines = testfiles::read_lines(mb.r.dir.p / "ten_norm_elem_         1");
     ASSERT_EQ(lines.size(), 3u * 20u);
     const auto row16 = extratest::numbers(mb.r.dir.p / "ten_norm_elem_         1")[2 * 20 + 4 + 15];

@@ -284,14 +284,15 @@ TEST(FrameSectionFile, StressAndPositionArraysFollowTheAxialPointsAndTableA) {
         st.c->mdl.notp = cs.notp;
         st.c->mdl.ng1 = cs.ng1;
         framesec::leport(*st.c);
-        const auto& f = st.c->fcs;
+        const auto& f = st.c->frm;
+        const auto& x = st.c->ext;
         for (const auto* a : {&f.sigp11, &f.sigp22, &f.sigp33, &f.sigp12, &f.sigp13, &f.sigp23}) {
             EXPECT_EQ(a->extent(1), cs.nelp);
             EXPECT_EQ(a->extent(2), cs.ng1);
             EXPECT_EQ(a->extent(3), 2);  // two triangles in the square
             EXPECT_EQ(a->extent(4), 7);  // seven-point rule
         }
-        for (const auto* a : {&f.posp1, &f.posp2, &f.posp3, &f.posp4, &f.posp5, &f.posp6}) {
+        for (const auto* a : {&x.posp1, &x.posp2, &x.posp3, &x.posp4, &x.posp5, &x.posp6}) {
             EXPECT_EQ(a->extent(1), cs.nelp);
             EXPECT_EQ(a->extent(2), cs.notp);
             EXPECT_EQ(a->extent(3), 2);

@@ -169,15 +169,15 @@ TEST(FrameSectionFile, OneTriangleFileIsReadAndEchoedLineForLine) {
     for (int n = 1; n <= 10; ++n) EXPECT_EQ(f.wmod3(1, n, 1), 0.0);
     // Result arrays sized by the frame elements and the triangles; with no axial points given
     // (ng1 = 0, notp = 0) one axial slot, and the seven points of table A per triangle.
-    EXPECT_EQ(f.sigp23.extent(1), 3);
-    EXPECT_EQ(f.sigp23.extent(2), 1);
-    EXPECT_EQ(f.sigp23.extent(3), 1);
-    EXPECT_EQ(f.sigp23.extent(4), 7);
-    EXPECT_EQ(f.posp1.extent(2), 1);
-    EXPECT_EQ(f.posp1.extent(3), 1);
-    EXPECT_EQ(f.posp1.extent(4), 10);
-    EXPECT_EQ(f.trisec.extent(2), 10);
-    EXPECT_EQ(f.acnsec.extent(1), 10);
+    EXPECT_EQ(c.frm.sigp23.extent(1), 3);
+    EXPECT_EQ(c.frm.sigp23.extent(2), 1);
+    EXPECT_EQ(c.frm.sigp23.extent(3), 1);
+    EXPECT_EQ(c.frm.sigp23.extent(4), 7);
+    EXPECT_EQ(c.ext.posp1.extent(2), 1);
+    EXPECT_EQ(c.ext.posp1.extent(3), 1);
+    EXPECT_EQ(c.ext.posp1.extent(4), 10);
+    EXPECT_EQ(c.ext.trisec.extent(2), 10);
+    EXPECT_EQ(c.ext.acnsec.extent(1), 10);
     EXPECT_EQ(f.tport.extent(2), 10);
 
     // Reference point code -2: the nodes end at their file coordinates less the given point.

@@ -62,13 +62,13 @@ TEST(ModelgenRoundTrip, ModelPartAndStageReadByTheAnalysisReaders) {
     for (int n : {17, 18, 19, 20, 29}) {
         for (int k = 1; k <= m.ndofn(n); ++k) {
             const int want = (k == 4 || k == 8 || k == 12) ? 0 : 1;
-            EXPECT_EQ(m.dof_fixed(m.dof(n, k)), want) << "node " << n << " parameter " << k;
+            EXPECT_EQ(c->drv.dof_fixed(m.dof(n, k)), want) << "node " << n << " parameter " << k;
         }
     }
     // The column tops carry 10 (storey 1, merged node 16) and 30 (storey 2, merged node 47).
-    EXPECT_EQ(m.pnod(m.dof(16, 1)), 10.0);
-    EXPECT_EQ(m.pnod(m.dof(47, 1)), 30.0);
-    EXPECT_EQ(m.pnod(m.dof(16, 2)), 0.0);
+    EXPECT_EQ(c->drv.pnod(m.dof(16, 1)), 10.0);
+    EXPECT_EQ(c->drv.pnod(m.dof(47, 1)), 30.0);
+    EXPECT_EQ(c->drv.pnod(m.dof(16, 2)), 0.0);
     // Uniform vertical load of the slab elements, at the three corners.
     EXPECT_EQ(m.qzc(1, 1), -5.0);
     EXPECT_EQ(m.qzc(1, 10), -5.0);
@@ -111,9 +111,9 @@ TEST(ModelgenRoundTrip, ModelWithoutShellElements) {
     EXPECT_EQ(m.nperfil, 0);
     ASSERT_NO_THROW(driver::lefase(*c));
     // The column foot, node 1, is held.
-    EXPECT_EQ(m.dof_fixed(m.dof(1, 1)), 1);
-    EXPECT_EQ(m.dof_fixed(m.dof(1, 4)), 0);
-    EXPECT_EQ(m.dof_fixed(m.dof(2, 1)), 0);
+    EXPECT_EQ(c->drv.dof_fixed(m.dof(1, 1)), 1);
+    EXPECT_EQ(c->drv.dof_fixed(m.dof(1, 4)), 0);
+    EXPECT_EQ(c->drv.dof_fixed(m.dof(2, 1)), 0);
     EXPECT_EQ(m.qzp(2, 4), -2.0);
 }
 

@@ -1,0 +1,61 @@
+#include "materials/material_state.hpp"
+
+namespace materials {
+
+// Visits the saved values in one fixed order: for each point of the saved ranges, the two
+// history variables, the damage (shell only) and the six reference strains.
+template <class S, class F>
+void HistoryCopy::each(S& s, F&& move) const {
+    for (int a = a0_; a <= a1_; ++a)
+        for (int b = b0_; b <= b1_; ++b)
+            for (int c = c0_; c <= c1_; ++c) {
+                if (shell_) {
+                    move(s.hisc1(e_, a, b, c));
+                    move(s.hisc2(e_, a, b, c));
+                    move(s.dano(e_, a, b, c));
+                    for (int j = 1; j <= 6; ++j) move(s.eref_c(e_, a, b, c, j));
+                } else {
+                    move(s.hisp1(e_, a, b, c));
+                    move(s.hisp2(e_, a, b, c));
+                    for (int j = 1; j <= 6; ++j) move(s.eref_p(e_, a, b, c, j));
+                }
+            }
+}
+
+void HistoryCopy::save_shell(const MaterialState& s, int e) {
+    shell_ = true;
+    e_ = e;
+    a0_ = b0_ = c0_ = 1;
+    a1_ = static_cast<int>(s.hisc1.extent(2));
+    b1_ = static_cast<int>(s.hisc1.extent(3));
+    c1_ = static_cast<int>(s.hisc1.extent(4));
+    v_.clear();
+    each(s, [&](const double& x) { v_.push_back(x); });
+}
+
+void HistoryCopy::save_shell(const MaterialState& s, int e, int l, int g, int t) {
+    shell_ = true;
+    e_ = e;
+    a0_ = a1_ = l;
+    b0_ = b1_ = g;
+    c0_ = c1_ = t;
+    v_.clear();
+    each(s, [&](const double& x) { v_.push_back(x); });
+}
+
+void HistoryCopy::save_frame(const MaterialState& s, int e, int t, int g, int p) {
+    shell_ = false;
+    e_ = e;
+    a0_ = a1_ = t;
+    b0_ = b1_ = g;
+    c0_ = c1_ = p;
+    v_.clear();
+    each(s, [&](const double& x) { v_.push_back(x); });
+}
+
+void HistoryCopy::restore(MaterialState& s) const {
+    std::size_t i = 0;
+    each(s, [&](double& x) { x = v_[i++]; });
+}
+
+}  // namespace materials
