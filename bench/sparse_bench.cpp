@@ -14,6 +14,8 @@
 // factorisation, three refactorisations with new values, the first factorisation of a next step
 // and the solve, the factor size and the peak memory of the process. Run one process per
 // configuration: the peak memory is the process's.
+#include <omp.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -128,6 +130,9 @@ int main(int argc, char** argv) {
     const bool indefinite = kind == "indef";
     g_diag = indefinite ? -0.05 : 0.01;
 
+    // The synthetic element draws its entries from the program's one random sequence: the element
+    // pass runs on one thread so that the matrix is the same from run to run.
+    omp_set_num_threads(1);
     Ctx c;
     auto& m = c.mdl;
     const int side = 3 * cells + 1;
