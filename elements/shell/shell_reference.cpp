@@ -165,13 +165,7 @@ void basec(Ctx& c) {
     model::cross(e2, nv, e1);
     unit(e1);
     store_tang_base3(c, t1, t2, e1, e2, nv);
-    w.base0.fill(0.0);
-    for (int r = 1; r <= 3; ++r)
-        for (int s = 1; s <= 3; ++s) {
-            w.base0(r, s) = w.base3(r, s);
-            w.base0(r + 4, s + 4) = w.base3(r, s);
-        }
-    w.base0(4, 4) = 1.0;
+    parts::fill_base0(c);
     w.wkc2.fill(0.0);
     w.wkc1.fill(0.0);
     for (int n = 1; n <= 10; ++n)
