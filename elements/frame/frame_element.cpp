@@ -531,7 +531,6 @@ void cauchp(Ctx& c) {
             model::stop_run(c, "frame element " + std::to_string(w.iel) + ", section triangle " + std::to_string(w.icam) +
                                    ", point " + std::to_string(w.igauss) + ": the Cauchy stress is not finite");
     for (int k = 1; k <= 6; ++k) t(k) = s6[k - 1];
-    auto& f = c.fcs;
     c.frm.sigp11(w.iel, w.igaxial, w.icam, w.igauss) = s6[0];
     c.frm.sigp22(w.iel, w.igaxial, w.icam, w.igauss) = s6[1];
     c.frm.sigp33(w.iel, w.igaxial, w.icam, w.igauss) = s6[2];

@@ -100,6 +100,27 @@ void station_point(Ctx& c, int k) {
     model::lagrange_by_ratios(m.notp, w.xieq.data(), w.xi, w.sfp.data(), w.dsfp.data());
 }
 
+namespace detail {
+
+void store_section_axes(Ctx& c, int e, int p, const double t[3], double c2[3], double c3[3]) {
+    // A key node on the axis tangent (or nodes that coincide) leaves no plane to orient the
+    // section: the axes would be infinities or NaNs, so the run stops here.
+    double e1[3] = {t[0], t[1], t[2]};
+    if (!model::unit_vector(e1))
+        model::stop_run(c, "frame element " + std::to_string(e) + ": its reference nodes give no axis direction");
+    if (!model::unit_vector(c2) || !model::unit_vector(c3))
+        model::stop_run(c, "frame element " + std::to_string(e) + ": key node " + std::to_string(p) +
+                               " lies on the element's axis, so it orients no section axes");
+    auto& w = c.pw();
+    for (int i = 1; i <= 3; ++i) {
+        w.base3(i, 1) = e1[i - 1];
+        w.base3(i, 2) = c2[i - 1];
+        w.base3(i, 3) = c3[i - 1];
+    }
+}
+
+}  // namespace detail
+
 void axial_frame(Ctx& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
@@ -128,19 +149,7 @@ void axial_frame(Ctx& c) {
         model::stop_run(c, "frame element " + std::to_string(e) + ": orientation code " + std::to_string(m.pb(e)) +
                                ", expected 0 or 1");
     }
-    // A key node on the axis tangent (or nodes that coincide) leaves no plane to orient the
-    // section: the axes would be infinities or NaNs, so the run stops here.
-    double e1[3] = {t[0], t[1], t[2]};
-    if (!model::unit_vector(e1))
-        model::stop_run(c, "frame element " + std::to_string(e) + ": its reference nodes give no axis direction");
-    if (!model::unit_vector(c2) || !model::unit_vector(c3))
-        model::stop_run(c, "frame element " + std::to_string(e) + ": key node " + std::to_string(p) +
-                               " lies on the element's axis, so it orients no section axes");
-    for (int i = 1; i <= 3; ++i) {
-        w.base3(i, 1) = e1[i - 1];
-        w.base3(i, 2) = c2[i - 1];
-        w.base3(i, 3) = c3[i - 1];
-    }
+    detail::store_section_axes(c, e, p, t, c2, c3);
     // 4. node basis: base3 on the three vector triples, one elsewhere
     w.base0.fill(0.0);
     for (int o : {0, 4, 8})

@@ -47,4 +47,9 @@ inline void set_section_point(Ctx& c, int p) {
     model::ftri10(w);
 }
 
+// The section axes of frame element e at the current point from the axis tangent t and the cross
+// axes c2, c3 (unnormalised): stops the run when t or the cross axes have no direction (nodes that
+// coincide, key node p on the axis); leaves the unit vectors t, c2, c3 as the columns of base3.
+void store_section_axes(Ctx& c, int e, int p, const double t[3], double c2[3], double c3[3]);
+
 }  // namespace frameel::detail

@@ -74,17 +74,7 @@ void axial_axes(Ctx& c, const char* routine, bool reversed) {
         model::stop_run(c, "frame element " + std::to_string(e) + ": orientation code " + std::to_string(m.pb(e)) +
                                ", expected 0 or 1");
     }
-    double e1[3] = {t[0], t[1], t[2]};
-    if (!model::unit_vector(e1))
-        model::stop_run(c, "frame element " + std::to_string(e) + ": its reference nodes give no axis direction");
-    if (!model::unit_vector(c2) || !model::unit_vector(c3))
-        model::stop_run(c, "frame element " + std::to_string(e) + ": key node " + std::to_string(p) +
-                               " lies on the element's axis, so it orients no section axes");
-    for (int i = 1; i <= 3; ++i) {
-        c.pw().base3(i, 1) = e1[i - 1];
-        c.pw().base3(i, 2) = c2[i - 1];
-        c.pw().base3(i, 3) = c3[i - 1];
-    }
+    detail::store_section_axes(c, e, p, t, c2, c3);
 }
 
 // Element node ntk1, mode imodpl within 1..count (companions from 2), the point tables' extent.

@@ -34,7 +34,6 @@ void end_basis(Ctx& c) {
 void principal_point(Ctx& c) {
     auto& x = c.ext;
     auto& w = c.pw();
-    auto& f = c.fcs;
     x.autovet.fill(0.0);
     x.autoval.fill(0.0);
     autosim(w.sigc.data(), 3, 3, x.autoval.data(), x.autovet.data());
@@ -44,7 +43,6 @@ void principal_point(Ctx& c) {
 }
 
 void check_end_capacity(const Ctx& c, const char* routine) {
-    const auto& f = c.fcs;
     detail::check_capacity(routine, "points per section triangle", c.mdl.npga, c.frm.sigp11.extent(4));
 }
 
@@ -186,7 +184,6 @@ void possec1(Ctx& c) {
         }
         for (int i = 0; i < 3; ++i) add[i] += s1 * g1[i] + s2 * g2[i];
     }
-    auto& fs = c.fcs;
     c.ext.posp3(e, w.igaxial, w.icam, w.igauss) += add[0];
     c.ext.posp2(e, w.igaxial, w.icam, w.igauss) += add[1];
     c.ext.posp1(e, w.igaxial, w.icam, w.igauss) += add[2];
@@ -247,7 +244,6 @@ void geosecp(Ctx& c) {
 void sigpgeo(Ctx& c) {
     auto& w = c.pw();
     auto& m = c.mdl;
-    auto& f = c.fcs;
     for (auto* a : {&c.ext.posp6, &c.ext.posp5, &c.ext.posp4, &c.ext.posp3, &c.ext.posp2, &c.ext.posp1}) a->fill(0.0);
     check_end_capacity(c, "sigpgeo");
     check_mode_capacity(c, "sigpgeo");
