@@ -6,6 +6,20 @@
 // jumps at the interfaces with the stiffness contrast, plus the single linear "plane" field with
 // zero resultant and unit first moment. The stress divided by twice the layer's shear modulus,
 // normalised by the shear energy of the section, is the enrichment at each thickness point.
+//
+// Scale of the warping field. The plane field is the bending strain of the section per unit
+// moment: its slope c_p (1 / (stiffness x length^3)) is the section's curvature per unit moment,
+// and the stress it integrates to already meets equilibrium with the bending stress, continuity
+// at the interfaces and zero traction on both faces while carrying a unit shear force. The warping
+// field meets the same continuity and face conditions and carries no shear force (zero resultant
+// and first moment): it is the zig-zag part of the same bending state, a strain that turns its
+// slope at each interface by a dimensionless contrast of the two layers. Its slope jumps are
+// therefore fractions of the plane slope, c_l - c_(l+1) = c_p x contrast, so that the zig-zag
+// part scales with the plane part and the profile depends only on the ratios of the thicknesses
+// and moduli, never on the unit system or the section's absolute size. (A slope jump of fixed size
+// per unit of length made the warping field outgrow the plane one as the section was written in
+// smaller units: in millimetres the normalised profile was the warping field alone and carried
+// no shear force.) Layers of one stiffness have no contrast and no warping field.
 #include <algorithm>
 #include <vector>
 
@@ -43,7 +57,6 @@ void enrcas(Ctx& c) {
         {"enrixz", &ShellSectionState::rgixy, &ShellSectionState::rgixz, &ShellSectionState::enri2,
          &ShellSectionState::rgiyz, &ShellSectionState::enri1},
     };
-    const double c001 = 0.009999999776482582;  // 0.01 in single precision
 
     std::vector<double> z, M, G1, G2, th, A, Ainv, r, sol, T, U, base, basep, Ak, Bk, Ck;
     for (int f = 0; f < 3; ++f) {
@@ -78,8 +91,24 @@ void enrcas(Ctx& c) {
                 }
             }
 
-            // 2. Warping field c_l z + d_l: zero resultant, zero first moment, continuity at the
-            // interfaces and a slope jump set by the stiffness contrast.
+            // 2. Plane field c_p z + d_p: zero resultant and unit first moment. Its slope sets the scale
+            // of the warping field's slope jumps.
+            double P[4] = {0, 0, 0, 0}, Pinv[4];  // column-major 2 x 2
+            for (int l = 1; l <= nc; ++l) {
+                const double z0 = z[l - 1], z1 = z[l];
+                P[0] += M[l] * (z1 * z1 - z0 * z0) / 2;
+                P[2] += M[l] * (z1 - z0);
+                P[1] += M[l] * (z1 * z1 * z1 - z0 * z0 * z0) / 3;
+                P[3] += M[l] * (z1 * z1 - z0 * z0) / 2;
+            }
+            model::invgj(2, P, Pinv);
+            const double cp = Pinv[2], dp = Pinv[3];
+
+            // 3. Warping field c_l z + d_l: zero resultant, zero first moment, continuity at the
+            // interfaces and a slope jump of the plane slope c_p times the stiffness contrast.
+            // The system is solved in dimensionless form, heights over the section's thickness H
+            // and stiffnesses over the largest, for c_l / c_p and d_l / (c_p H): its entries are
+            // then the same numbers in every unit system, and so is its solution to rounding.
             A.assign(static_cast<std::size_t>(n2) * n2, 0.0);
             Ainv.assign(static_cast<std::size_t>(n2) * n2, 0.0);
             r.assign(n2 + 1, 0.0);
@@ -90,34 +119,35 @@ void enrcas(Ctx& c) {
                 mmax = std::max(mmax, M[l]);
                 mmin = std::min(mmin, M[l]);
             }
-            for (int l = 1; l <= nc; ++l) {
-                const double z0 = z[l - 1], z1 = z[l];
-                a(1, l) += M[l] * (z1 * z1 - z0 * z0) / 2;
-                a(1, nc + l) += M[l] * (z1 - z0);
-                a(2, l) += M[l] * (z1 * z1 * z1 - z0 * z0 * z0) / 3;
-                a(2, nc + l) += M[l] * (z1 * z1 - z0 * z0) / 2;
-            }
             if (nc > 1) require_divisor(s, k, mmax, "the largest layer stiffness");
+            const double mref = mmax > 0 ? mmax : 1.0, href = z[nc] != 0 ? z[nc] : 1.0;
+            for (int l = 1; l <= nc; ++l) {
+                const double z0 = z[l - 1] / href, z1 = z[l] / href, m = M[l] / mref;
+                a(1, l) += m * (z1 * z1 - z0 * z0) / 2;
+                a(1, nc + l) += m * (z1 - z0);
+                a(2, l) += m * (z1 * z1 * z1 - z0 * z0 * z0) / 3;
+                a(2, nc + l) += m * (z1 * z1 - z0 * z0) / 2;
+            }
             for (int l = 1; l <= nc - 1; ++l) {
-                a(l + 2, l) = z[l];
-                a(l + 2, l + 1) = -z[l];
+                a(l + 2, l) = z[l] / href;
+                a(l + 2, l + 1) = -z[l] / href;
                 a(l + 2, nc + l) = 1;
                 a(l + 2, nc + l + 1) = -1;
                 a(nc + 1 + l, l) = 1;
                 a(nc + 1 + l, l + 1) = -1;
                 require_divisor(s, k, M[l] + M[l + 1], "the stiffness sum of two adjacent layers");
-                r[nc + 1 + l] = c001 * (M[l] - M[l + 1]) / (M[l] + M[l + 1]) * (mmax - mmin) / mmax;
+                r[nc + 1 + l] = (M[l] - M[l + 1]) / (M[l] + M[l + 1]) * (mmax - mmin) / mmax;
             }
             model::invgj(n2, A.data(), Ainv.data());
             for (int i = 1; i <= n2; ++i) {
                 double v = 0;
                 for (int j = 1; j <= n2; ++j) v += Ainv[static_cast<std::size_t>(j - 1) * n2 + (i - 1)] * r[j];
-                sol[i] = v;
+                sol[i] = i <= nc ? cp * v : cp * href * v;
             }
             auto cw = [&](int l) { return sol[l]; };
             auto dw = [&](int l) { return sol[nc + l]; };
 
-            // 3. Warping shear stress, five points per layer.
+            // 4. Warping shear stress, five points per layer.
             out.list({"tensao de cisalmamento para empenamento"});
             out.list({0.0, 0.0});
             T.assign(nc + 2, 0.0);
@@ -134,18 +164,6 @@ void enrcas(Ctx& c) {
                 }
                 T[l + 1] = tw;
             }
-
-            // 4. Plane field c_p z + d_p: zero resultant and unit first moment.
-            double P[4] = {0, 0, 0, 0}, Pinv[4];  // column-major 2 x 2
-            for (int l = 1; l <= nc; ++l) {
-                const double z0 = z[l - 1], z1 = z[l];
-                P[0] += M[l] * (z1 * z1 - z0 * z0) / 2;
-                P[2] += M[l] * (z1 - z0);
-                P[1] += M[l] * (z1 * z1 * z1 - z0 * z0 * z0) / 3;
-                P[3] += M[l] * (z1 * z1 - z0 * z0) / 2;
-            }
-            model::invgj(2, P, Pinv);
-            const double cp = Pinv[2], dp = Pinv[3];
 
             // 5. Plane shear stress, five points per layer.
             out.list({"tensao de cisalmamento para plana"});

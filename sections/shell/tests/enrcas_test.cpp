@@ -267,7 +267,16 @@ TEST(ShellShearEnrichment, WarpingFieldOfAnOrthotropicStack) {
         A[1][l - 1] = M[l] * (std::pow(z[l], 3) - std::pow(z[l - 1], 3)) / 3;
         A[1][nc + l - 1] = M[l] * (z[l] * z[l] - z[l - 1] * z[l - 1]) / 2;
     }
-    const double mmax = 40000, mmin = 10000, f = 0.009999999776482582;
+    // The plane slope c_p by Cramer's rule on its two conditions: the slope jumps are c_p times
+    // the contrast of the two layers, (M_l - M_(l+1)) / (M_l + M_(l+1)) (Mmax - Mmin) / Mmax.
+    double p11 = 0, p12 = 0, p21 = 0;
+    for (int l = 1; l <= nc; ++l) {
+        p11 += M[l] * (z[l] * z[l] - z[l - 1] * z[l - 1]) / 2;
+        p12 += M[l] * (z[l] - z[l - 1]);
+        p21 += M[l] * (std::pow(z[l], 3) - std::pow(z[l - 1], 3)) / 3;
+    }
+    const double f = -p12 / (p11 * p11 - p12 * p21);
+    const double mmax = 40000, mmin = 10000;
     for (int l = 1; l < nc; ++l) {
         double* cont = A[l + 1];
         cont[l - 1] = z[l], cont[l] = -z[l], cont[nc + l - 1] = 1, cont[nc + l] = -1;
@@ -288,10 +297,9 @@ TEST(ShellShearEnrichment, WarpingFieldOfAnOrthotropicStack) {
     }
     double cw[4], dw[4];
     for (int l = 1; l <= nc; ++l) cw[l] = A[l - 1][n] / A[l - 1][l - 1], dw[l] = A[nc + l - 1][n] / A[nc + l - 1][nc + l - 1];
-    // The slope jumps are those asked: 0.01 * (-3/5) * (3/4) and 0.01 * (3/5) * (3/4), with 0.01
-    // in single precision.
-    EXPECT_NEAR(cw[1] - cw[2], -0.45 * f, 1e-15);
-    EXPECT_NEAR(cw[2] - cw[3], 0.45 * f, 1e-15);
+    // The slope jumps are those asked: c_p (-3/5) (3/4) and c_p (3/5) (3/4).
+    EXPECT_NEAR(cw[1] - cw[2], -0.45 * f, 1e-12 * f);
+    EXPECT_NEAR(cw[2] - cw[3], 0.45 * f, 1e-12 * f);
     auto warp = [&](double zz) {  // integral from 0 of M (c z + d)
         double v = 0;
         for (int l = 1; l <= nc; ++l) {
@@ -309,10 +317,102 @@ TEST(ShellShearEnrichment, WarpingFieldOfAnOrthotropicStack) {
         const auto v = numbers(L[sec2 + 1 + i]);
         ASSERT_EQ(v.size(), 2u);
         EXPECT_NEAR(v[0], z[(i - 1) / 5] + ((i - 1) % 5 + 1) * (z[(i - 1) / 5 + 1] - z[(i - 1) / 5]) / 5, 1e-15);
-        EXPECT_NEAR(v[1], warp(v[0]), 1e-12) << i;
+        EXPECT_NEAR(v[1], warp(v[0]), 1e-10) << i;
         peak = std::max(peak, std::fabs(v[1]));
     }
-    EXPECT_GT(peak, 1e-6);
-    EXPECT_NEAR(warp(0.1), 0.0, 1e-14);
+    EXPECT_GT(peak, 1e-3);
+    EXPECT_NEAR(warp(0.1), 0.0, 1e-12);
     EXPECT_NE(L[sec2 + 34].find(" 2 enry"), std::string::npos) << L[sec2 + 34];
+}
+
+namespace {
+
+// The four profile arrays of a section file read and enriched, after the section's thicknesses
+// are multiplied by `length` and all its moduli by `modulus` (a change of units or of size).
+struct Profiles {
+    std::vector<double> enri[4];
+};
+
+Profiles scaled_profiles(const std::string& text, double length, double modulus) {
+    SectionRun r(text);
+    r.read();
+    auto& s = r.c->scs;
+    for (int t = 1; t <= s.espessura.extent(1); ++t) s.espessura(t) *= length;
+    for (auto* a : {&s.ex, &s.ey, &s.ez, &s.rgixy, &s.rgixz, &s.rgiyz})
+        for (int m = 1; m <= a->extent(1); ++m) (*a)(m) *= modulus;
+    shellsec::enrcas(*r.c);
+    Profiles p;
+    const fort::Arr3<double>* arr[4] = {&s.enri1, &s.enri2, &s.enri3, &s.enri4};
+    for (int i = 0; i < 4; ++i)
+        for (int g = 1; g <= arr[i]->extent(3); ++g)
+            for (int l = 1; l <= arr[i]->extent(2); ++l)
+                for (int k = 1; k <= arr[i]->extent(1); ++k) p.enri[i].push_back((*arr[i])(k, l, g));
+    return p;
+}
+
+// A cross-ply of plies 0 / 90 / 0 and a sandwich (stiff faces, soft thick core) written with
+// exchanged constants in metres and pascals: section type 1 the cross-ply (E_L / E_T = 25,
+// G_LT / E_T = 0.5, G_TT / E_T = 0.2), section type 2 the sandwich 1 / 8 / 1 mm.
+const char* kMixedStiffness =
+    "c\n2\nc\nc\n1 3\n2 3\nc\nc\n1 1 1 1\n2 2 3 2\nc\n3\nc\n"
+    "1 0.004233333333333333 0.0\n2 0.001 0.0\n3 0.008 0.0\nc\nc\n1 1 2 1\n2 3 4 3\nc\n4\nc\n"
+    "1 25e9 1e9 1e9 0.25 0.25 0.25 1600 0\n"
+    "2 1e9 25e9 1e9 0.25 0.25 0.25 1600 0\n"
+    "3 70e9 70e9 70e9 0.3 0.3 0.3 2700 0\n"
+    "4 50e6 50e6 50e6 0.3 0.3 0.3 100 0\n"
+    "c\n1 0.5e9 0.5e9 0.2e9\n2 0.5e9 0.2e9 0.5e9\n3 26.9e9 26.9e9 26.9e9\n4 20e6 20e6 20e6\n"
+    "c\n1 1 0 0\n2 1 0 0\n3 1 0 0\n4 1 0 0\n"
+    "c\nc\n1\nc\n0\nc\n2\nc\n0\nc\n3\nc\n0\nc\n4\nc\n0\n"
+    "c\n1\nc\n1 1 1 1\nc\n1 1 1 1\nc\n1 1 1 1\n"
+    "c\n2\nc\n1 1 1 1\nc\n1 1 1 1\nc\n1 1 1 1\n"
+    "c\n3\nc\n1 1 1 1\nc\n1 1 1 1\nc\n1 1 1 1\n"
+    "c\n4\nc\n1 1 1 1\nc\n1 1 1 1\nc\n1 1 1 1\n";
+
+}  // namespace
+
+TEST(ShellShearEnrichment, ProfilesDoNotDependOnUnitsOrSize) {
+    // The profiles are dimensionless: the same sections in millimetres and megapascals, at a third
+    // of their size, or with moduli in gigapascals give the same values at every point, to
+    // rounding. The fixture's orthotropic stack and the two mixed-stiffness sections.
+    for (const char* text : {kFile, kMixedStiffness}) {
+        const Profiles ref = scaled_profiles(text, 1, 1);
+        const double cases[][2] = {{1000, 1e-6}, {1.0 / 3, 1}, {1, 1e-9}, {25.4, 7.3e3}};
+        for (const auto& cs : cases) {
+            SCOPED_TRACE("lengths x " + std::to_string(cs[0]) + ", moduli x " + std::to_string(cs[1]));
+            const Profiles p = scaled_profiles(text, cs[0], cs[1]);
+            for (int i = 0; i < 4; ++i) {
+                ASSERT_EQ(p.enri[i].size(), ref.enri[i].size());
+                for (std::size_t j = 0; j < p.enri[i].size(); ++j)
+                    EXPECT_NEAR(p.enri[i][j], ref.enri[i][j], 1e-12 * (1 + std::fabs(ref.enri[i][j])))
+                        << "enri" << i + 1 << " entry " << j;
+            }
+        }
+    }
+}
+
+TEST(ShellShearEnrichment, MixedStiffnessProfileCarriesTheShearForce) {
+    // The normalised profile e gives the shear stress G e gamma at a point. The energy normalisation
+    // makes the shear stiffness, the integral of G e^2, equal the shear force it carries, the integral
+    // of G e: both are 1 / (2 S), since the warping stress carries no shear force. For the cross-ply
+    // 0/90/0 (x family: M = 25 / 1 / 25, G = 0.5 / 0.2 / 0.5 in units of E_T, plies h/3) the plane
+    // field alone gives the equilibrium (energy-consistent) shear stiffness 0.23311 E_T h, computed
+    // by hand from the piecewise quadratic stress; no profile that vanishes at the faces reaches the
+    // uniform-strain bound, the integral of G, 0.4 E_T h. The zig-zag part is a correction of the
+    // plane part: the stiffness stays within 10 % of the plane value.
+    SectionRun r(kMixedStiffness);
+    r.read();
+    shellsec::enrcas(*r.c);
+    const auto& s = r.c->scs;
+    const auto& m = r.c->mdl;
+    const double h = 3 * 0.004233333333333333, ET = 1e9, G[4] = {0, 0.5e9, 0.2e9, 0.5e9};
+    double force = 0, energy = 0;
+    for (int l = 1; l <= 3; ++l)
+        for (int g = 1; g <= m.ng3; ++g) {
+            const double e = s.enri4(1, l, g), w = m.wg3(g) * h / 3 / 2;
+            force += G[l] * e * w;
+            energy += G[l] * e * e * w;
+        }
+    EXPECT_NEAR(force, energy, 1e-12 * energy);
+    EXPECT_LT(energy / (ET * h), 0.4);
+    EXPECT_NEAR(energy / (ET * h), 0.23311, 0.1 * 0.23311);
 }
