@@ -1,6 +1,7 @@
 // The verification cases. Each one builds its model, runs it and compares with its reference; the
 // notes of each case say which loading convention it uses and why.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -826,6 +827,340 @@ CaseResult held_strip(const Env& env) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Thick cross-ply laminate in cylindrical bending, against the exact elasticity solution.
+
+// Orthotropic layer in plane strain (no strain along y) under u = U(z) cos(p x), w = W(z) sin(p x):
+// the entries of its three-dimensional stiffness that the plane problem uses, for a ply whose
+// fibres run along x (0 degrees) or along y (90 degrees).
+struct PlaneStrainPly {
+    double c11, c13, c33, c55;
+};
+
+PlaneStrainPly plane_strain_ply(double EL, double ET, double GLT, double GTT, double nu, bool fibres_along_x) {
+    // Compliance in the ply axes 1 (fibre), 2, 3 (transverse), both Poisson ratios nu, inverted.
+    const double S[3][3] = {{1 / EL, -nu / EL, -nu / EL}, {-nu / EL, 1 / ET, -nu / ET}, {-nu / EL, -nu / ET, 1 / ET}};
+    const double det = S[0][0] * (S[1][1] * S[2][2] - S[1][2] * S[2][1]) -
+                       S[0][1] * (S[1][0] * S[2][2] - S[1][2] * S[2][0]) +
+                       S[0][2] * (S[1][0] * S[2][1] - S[1][1] * S[2][0]);
+    double C[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int a = (j + 1) % 3, b = (j + 2) % 3, c = (i + 1) % 3, d = (i + 2) % 3;
+            C[i][j] = (S[a][c] * S[b][d] - S[a][d] * S[b][c]) / det;
+        }
+    const int x = fibres_along_x ? 0 : 1;
+    return PlaneStrainPly{C[x][x], C[x][2], C[2][2], fibres_along_x ? GLT : GTT};
+}
+
+using Mat4 = std::array<std::array<double, 4>, 4>;
+
+Mat4 mat4_product(const Mat4& a, const Mat4& b) {
+    Mat4 c{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k) c[i][j] += a[i][k] * b[k][j];
+    return c;
+}
+
+// exp(A) by scaling to a norm below 0.1, the Taylor series to 30 terms and squaring back.
+Mat4 mat4_exponential(Mat4 a) {
+    double n = 0;
+    for (const auto& row : a)
+        for (double v : row) n = std::max(n, std::abs(v));
+    int squarings = 0;
+    while (n > 0.1) {
+        n /= 2;
+        ++squarings;
+    }
+    for (auto& row : a)
+        for (double& v : row) v = std::ldexp(v, -squarings);
+    Mat4 e{}, term{};
+    for (int i = 0; i < 4; ++i) e[i][i] = term[i][i] = 1;
+    for (int k = 1; k <= 30; ++k) {
+        term = mat4_product(term, a);
+        for (auto& row : term)
+            for (double& v : row) v /= k;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) e[i][j] += term[i][j];
+    }
+    for (int k = 0; k < squarings; ++k) e = mat4_product(e, e);
+    return e;
+}
+
+// Exact plane-strain elasticity solution of a simply supported laminate strip (span l, plies
+// listed from the bottom face up, each of thickness t_k) under the pressure q0 sin(pi x / l) on its
+// top face (Pagano, J. Composite Materials 3 (1969) 398-411). In each ply the state
+// Y = (U, W, T, Sz) of the amplitudes of u, w, the shear stress and the normal stress obeys
+// Y' = A Y with
+//   U' = -p W + T / c55,            W' = p c13 / c33 U + Sz / c33,
+//   T' = p^2 (c11 - c13^2 / c33) U - p c13 / c33 Sz,   Sz' = p T,
+// which follows from the two equilibrium equations; T and Sz vanish on the bottom face, and are 0
+// and -q0 on the top face; U, W, T, Sz are continuous at the interfaces. Returns the deflection
+// amplitude W at height `at` above the bottom face (downward positive).
+double exact_strip_deflection(const std::vector<PlaneStrainPly>& plies, const std::vector<double>& t, double l,
+                              double q0, double at) {
+    const double p = kPi / l;
+    auto layer_matrix = [&](const PlaneStrainPly& c, double thick) {
+        Mat4 A{};
+        A[0][1] = -p;
+        A[0][2] = 1 / c.c55;
+        A[1][0] = p * c.c13 / c.c33;
+        A[1][3] = 1 / c.c33;
+        A[2][0] = p * p * (c.c11 - c.c13 * c.c13 / c.c33);
+        A[2][3] = -p * c.c13 / c.c33;
+        A[3][2] = p;
+        for (auto& row : A)
+            for (double& v : row) v *= thick;
+        return mat4_exponential(A);
+    };
+    // Through the whole thickness: bottom state (U0, W0, 0, 0) to the top.
+    Mat4 T{};
+    for (int i = 0; i < 4; ++i) T[i][i] = 1;
+    for (size_t k = 0; k < plies.size(); ++k) T = mat4_product(layer_matrix(plies[k], t[k]), T);
+    // Top: T = 0 and Sz = -q0 give U0 and W0.
+    const double a = T[2][0], b = T[2][1], c = T[3][0], d = T[3][1], det = a * d - b * c;
+    double Y[4] = {b * q0 / det, -a * q0 / det, 0, 0};
+    double z = 0;
+    for (size_t k = 0; k < plies.size() && z < at; ++k) {
+        const double step = std::min(t[k], at - z);
+        const Mat4 E = layer_matrix(plies[k], step);
+        double Yn[4] = {0, 0, 0, 0};
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) Yn[i] += E[i][j] * Y[j];
+        std::copy(Yn, Yn + 4, Y);
+        z += step;
+    }
+    return -Y[1];
+}
+
+// Shape functions of the ten-node cubic triangle at area coordinates (L1, L2, L3) for the node
+// order of Lattice::triangles (node k at L1 = a_k / 3, L2 = b_k / 3).
+void cubic_triangle_shapes(double L1, double L2, double N[10]) {
+    static const int ab[10][2] = {{3, 0}, {2, 1}, {1, 2}, {0, 3}, {2, 0}, {1, 1}, {0, 2}, {1, 0}, {0, 1}, {0, 0}};
+    const double L[3] = {L1, L2, 1 - L1 - L2};
+    for (int k = 0; k < 10; ++k) {
+        const int idx[3] = {ab[k][0], ab[k][1], 3 - ab[k][0] - ab[k][1]};
+        double v = 1;
+        for (int c = 0; c < 3; ++c)
+            for (int s = 0; s < idx[c]; ++s) v *= (3 * L[c] - s) / (s + 1);
+        N[k] = v;
+    }
+}
+
+// The laminate of Pagano's tables: E_L / E_T = 25, G_LT / E_T = 0.5, G_TT / E_T = 0.2,
+// nu_LT = nu_TT = 0.25, three plies of equal thickness 0/90/0 with the 0-degree fibres along the
+// span. The shell section writes the 90-degree ply with the constants of its axes x and y
+// exchanged (and those of the planes xz and yz), so that its layers differ in stiffness.
+struct ThickStrip {
+    double S, wbar_exact, wbar, seconds;
+    int iterations;
+};
+
+ThickStrip thick_strip(const Env& env, double S, CaseResult& r) {
+    const double ET = 1e6, EL = 25 * ET, GLT = 0.5 * ET, GTT = 0.2 * ET, nu = 0.25;  // psi
+    const double h = 1.0, l = S * h, b = l / 8, q0 = 1e-6 * ET / (S * S * S * S) * 100;  // inches
+    const std::vector<PlaneStrainPly> plies{plane_strain_ply(EL, ET, GLT, GTT, nu, true),
+                                            plane_strain_ply(EL, ET, GLT, GTT, nu, false),
+                                            plane_strain_ply(EL, ET, GLT, GTT, nu, true)};
+    const double w_exact = exact_strip_deflection(plies, {h / 3, h / 3, h / 3}, l, q0, h / 2);
+    const Lattice lat{8, 1};
+    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) { return Vec3{s * l, t * b, 0}; }));
+    m.itmax = 20;
+    m.tol = 1e-10;
+    Stage st = ramp_stage(1, 0.0, 1.0);
+    for (int j = 0; j < lat.nj(); ++j) {
+        add_fix(st.shell_fix, lat.node(0, j), held_slots({1, 3}));
+        add_fix(st.shell_fix, lat.node(lat.ni() - 1, j), held_slots({3}));
+        // Cylindrical bending: no displacement or director component across the strip.
+        for (int i = 0; i < lat.ni(); ++i) add_fix(st.shell_fix, lat.node(i, j), held_slots({2, 6}));
+    }
+    // Consistent nodal loads of the pressure q0 sin(pi x / l) on each flat triangle: the shape
+    // functions integrated with a collapsed 8 x 8 Gauss rule.
+    static const double gx[8] = {-0.9602898564975363, -0.7966664774136267, -0.5255324099163290, -0.1834346424956498,
+                                 0.1834346424956498,  0.5255324099163290,  0.7966664774136267,  0.9602898564975363};
+    static const double gw[8] = {0.1012285362903763, 0.2223810344533745, 0.3137066458778873, 0.3626837833783620,
+                                 0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+    for (const auto& tri : m.shells) {
+        const Vec3 A = m.nodes[tri[0] - 1], B = m.nodes[tri[3] - 1], C = m.nodes[tri[9] - 1];
+        const double area2 = std::abs((A.x - C.x) * (B.y - C.y) - (B.x - C.x) * (A.y - C.y));
+        double f[10] = {};
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j) {
+                const double L1 = (1 + gx[i]) / 2, L2 = (1 - L1) * (1 + gx[j]) / 2;
+                const double w = gw[i] * gw[j] / 4 * (1 - L1) * area2;
+                const double x = C.x + L1 * (A.x - C.x) + L2 * (B.x - C.x);
+                double N[10];
+                cubic_triangle_shapes(L1, L2, N);
+                for (int k = 0; k < 10; ++k) f[k] += N[k] * q0 * std::sin(kPi * x / l) * w;
+            }
+        for (int k = 0; k < 10; ++k) {
+            auto& row = st.loads[tri[k]];
+            if (row.empty()) row = zeros(m.ndofp);
+            row[2] -= f[k];
+        }
+    }
+    m.stages.push_back(st);
+    write_model(env.out, m);
+    ShellSections sec;
+    ShellMaterial zero{EL, ET, ET, nu, nu, nu, 0.0, GLT, GLT, GTT, Vec3{1, 0, 0}};
+    ShellMaterial ninety{ET, EL, ET, nu, nu, nu, 0.0, GLT, GTT, GLT, Vec3{1, 0, 0}};
+    sec.materials = {zero, ninety};
+    sec.types = {{ShellLayer{h / 3, -h / 3, 1}, ShellLayer{h / 3, 0.0, 2}, ShellLayer{h / 3, h / 3, 1}}};
+    write_shell_sections(env.out, sec);
+    const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
+    if (a.dumps.empty()) throw std::runtime_error("the run wrote no position dump");
+    const int mid = lat.node(lat.ni() / 2, 0);
+    const double w = -node_of(a.dumps.back(), mid)[2];
+    const double norm = 100 * ET / (q0 * h * S * S * S * S);
+    return ThickStrip{S, w_exact * norm, w * norm, a.seconds, a.dumps.back().iterations};
+}
+
+CaseResult thick_laminate(const Env& env) {
+    CaseResult r = header("thick-laminate", "Thick cross-ply laminate [0/90/0] in cylindrical bending",
+                          "exact elasticity solution of the simply supported strip under a sinusoidal pressure "
+                          "(Pagano, J. Composite Materials 3 (1969) 398-411), computed by `verify` with Pagano's "
+                          "method: 2.887 at S = 4 and 0.9316 at S = 10",
+                          "span-to-thickness ratio S", "normalised deflection 100 E_T w / (q0 h S^4)");
+    Series exact{"exact elasticity", {}, {}, Series::curve}, c{"computed", {}, {}, Series::rows};
+    // The exact curve, from thick to thin.
+    for (double S : {4.0, 5.0, 6.0, 8.0, 10.0, 15.0, 20.0, 30.0, 50.0}) {
+        const double ET = 1e6, nu = 0.25;
+        const std::vector<PlaneStrainPly> plies{plane_strain_ply(25 * ET, ET, 0.5 * ET, 0.2 * ET, nu, true),
+                                                plane_strain_ply(25 * ET, ET, 0.5 * ET, 0.2 * ET, nu, false),
+                                                plane_strain_ply(25 * ET, ET, 0.5 * ET, 0.2 * ET, nu, true)};
+        const double w = exact_strip_deflection(plies, {1. / 3, 1. / 3, 1. / 3}, S, 1.0, 0.5);
+        exact.x.push_back(S);
+        exact.y.push_back(w * 100 * ET / std::pow(S, 4));
+    }
+    // Tolerances: a shell whose director stays straight cannot follow the zig-zag of the exact
+    // in-plane displacement; its error is that of the theory, largest at S = 4 (see README).
+    const double tol[2] = {0.10, 0.02};
+    int k = 0;
+    for (double S : {4.0, 10.0}) {
+        const ThickStrip t = thick_strip(env, S, r);
+        std::ostringstream l;
+        l << "w at mid-span, S = " << S;
+        r.checks.push_back(rel_check(l.str(), t.wbar_exact, t.wbar, tol[k++]));
+        c.x.push_back(S);
+        c.y.push_back(t.wbar);
+        r.seconds += t.seconds;
+    }
+    r.series = {exact, c};
+    r.notes.push_back("Strip 8 x 1 cells (16 cubic triangles) over the span l = S h, h = 1 in, E_T = 1e6 psi (the "
+                      "reference's units); plies h/3 with the 90-degree ply written by exchanging the constants of "
+                      "its axes, so the through-thickness shear profile is that of a laminate; ng3 = 3 per layer; "
+                      "one static step at a load giving w / h near 1e-4 (linear range); ends: deflection held, the "
+                      "axial displacement held at x = 0; no displacement or director component across the strip "
+                      "(plane strain). Deflection of the reference surface (mid-plane) at mid-span against the exact "
+                      "deflection at the mid-plane.");
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A laminated roof written in two unit systems and with its 90-degree ply written two ways.
+
+// Quarter of a shallow cylindrical roof (radius 2540 mm, length 508 mm, half-angle 0.1 rad,
+// thickness 12.7 mm; hinged straight edges, free curved edges, a point force at the centre) of the
+// cross-ply 0/90/0 (E1 = 3300, E2 = E3 = 1100, G = 660 MPa, nu = 0.25), lengths in units of
+// `length` mm and moduli in units of `modulus` MPa, forces in newtons; 4 x 4 cells, four steps to
+// 600 N. Returns the centre deflection in mm and the iterations of every step.
+struct RoofPath {
+    std::vector<double> w;
+    std::vector<int> iterations;
+    double seconds = 0;
+};
+
+RoofPath layered_roof(const Env& env, const std::string& sub, bool turned_ply, double length, double modulus,
+                      CaseResult& r) {
+    const double R = 2540 / length, L = 508 / length, h = 12.7 / length, phi = 0.1;
+    const Lattice lat{4, 4};
+    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) {
+        return Vec3{s * L / 2, R * std::sin(t * phi), R * std::cos(t * phi)};
+    }));
+    m.itmax = 30;
+    m.tol = 1e-8;
+    const int n = 4;
+    Stage st = ramp_stage(n, 0.0, 1.0);
+    for (int j = 0; j < lat.nj(); ++j) add_fix(st.shell_fix, lat.node(0, j), held_slots({1, 5}));
+    for (int i = 0; i < lat.ni(); ++i) {
+        add_fix(st.shell_fix, lat.node(i, 0), held_slots({2, 6}));
+        add_fix(st.shell_fix, lat.node(i, lat.nj() - 1), held_slots({1, 2, 3}));
+    }
+    const int centre = lat.node(0, 0);
+    st.loads[centre] = load_row(m.ndofp, 3, -600.0 / 4);
+    m.stages.push_back(st);
+    const double E1 = 3300 / modulus, E2 = 1100 / modulus, G = 660 / modulus, nu = 0.25;
+    ShellSections sec;
+    ShellMaterial zero{E1, E2, E2, nu, nu, nu, 0.0, G, G, G, Vec3{1, 0, 0}}, ninety = zero;
+    if (turned_ply)
+        ninety.dir = Vec3{0, 1, 0};
+    else
+        std::swap(ninety.ex, ninety.ey);
+    sec.materials = {zero, ninety};
+    sec.types = {{ShellLayer{h / 3, -h / 3, 1}, ShellLayer{h / 3, 0.0, 2}, ShellLayer{h / 3, h / 3, 1}}};
+    Env e = env;
+    e.out = env.out / sub;
+    std::filesystem::create_directories(e.out);
+    write_model(e.out, m);
+    write_shell_sections(e.out, sec);
+    const auto a = analyse(e, (int)m.nodes.size(), m.tol, r);
+    RoofPath out;
+    out.seconds = a.seconds;
+    for (const auto& d : a.dumps) {
+        out.w.push_back((R - node_of(d, centre)[2]) * length);
+        out.iterations.push_back(d.iterations);
+    }
+    if ((int)out.w.size() != n) throw std::runtime_error(sub + ": the run did not reach its last step");
+    return out;
+}
+
+CaseResult layered_roof_units(const Env& env) {
+    CaseResult r = header("layered-roof-units", "Laminated roof [0/90/0] in two unit systems, ply written two ways",
+                          "the same roof with the 90-degree ply turned by the orientation direction (no stiffness "
+                          "contrast between the layers' constants)",
+                          "centre deflection (mm)", "P (N)");
+    const RoofPath mm = layered_roof(env, "mm-MPa", false, 1, 1, r);
+    const RoofPath m = layered_roof(env, "m-Pa", false, 1000, 1e-6, r);
+    const RoofPath turned = layered_roof(env, "turned", true, 1, 1, r);
+    r.seconds = mm.seconds + m.seconds + turned.seconds;
+    Series a{"exchanged constants, mm N MPa", {}, {}}, b{"exchanged constants, m N Pa", {}, {}},
+        c{"turned ply", {}, {}, Series::rows};
+    const int n = (int)mm.w.size();
+    int differing = 0;
+    for (int k = 0; k < n; ++k) {
+        const double P = 600.0 * (k + 1) / n;
+        a.x.push_back(mm.w[k]), a.y.push_back(P);
+        b.x.push_back(m.w[k]), b.y.push_back(P);
+        c.x.push_back(turned.w[k]), c.y.push_back(P);
+        if (mm.iterations[k] != m.iterations[k]) ++differing;
+    }
+    // The log prints positions with nine decimals: in metres that is 1e-6 mm.
+    for (int k : {n / 2 - 1, n - 1}) {
+        std::ostringstream l1, l2;
+        l1 << "w (mm) in m N Pa against mm N MPa, P = " << 600.0 * (k + 1) / n << " N";
+        r.checks.push_back(abs_check(l1.str(), mm.w[k], m.w[k], 2e-6, "2e-6 mm (print resolution)"));
+        l2 << "w (mm) with exchanged constants against the turned ply, P = " << 600.0 * (k + 1) / n << " N";
+        r.checks.push_back(rel_check(l2.str(), turned.w[k], mm.w[k], 0.001));
+    }
+    r.checks.push_back(abs_check("steps whose Newton iterations differ between the unit systems", 0, differing, 0,
+                                 "none"));
+    int most = 0;
+    for (int k = 0; k < n; ++k) most = std::max({most, mm.iterations[k], turned.iterations[k]});
+    Check conv{"most Newton iterations in a step (exchanged constants or turned ply)", 0, double(most), 0, "at most 8"};
+    conv.kind = Check::bounds;
+    conv.lower = 4;
+    conv.upper = 8;
+    r.checks.push_back(conv);
+    r.series = {c, a, b};
+    r.notes.push_back("Quarter roof, 4 x 4 cells (32 cubic triangles), ng3 = 3 per ply; four static steps to 600 N; "
+                      "plane x = 0: axial displacement and director component held; plane y = 0: likewise across; "
+                      "straight edge hinged (positions held). The exchanged-constant section has layers of "
+                      "different stiffness, so its through-thickness shear profile carries a warping part; the "
+                      "turned-ply section has none. The thin roof (R / h = 200) hardly feels the profile.");
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
 // First bending frequency of a simply supported square plate, from a free vibration.
 CaseResult plate_frequency(const Env& env) {
     CaseResult r = header("plate-frequency", "First bending frequency of a simply supported square plate",
@@ -1114,6 +1449,8 @@ const std::vector<CaseDef>& all_cases() {
         {"semi-cylinder-0-90-0", "semi-cylinder, [0/90/0]", false, semi_090},
         {"semi-cylinder-90-0-90", "semi-cylinder, [90/0/90]", false, semi_909},
         {"bar-impact", "elastic bar hitting a face of the impact cube", false, bar_impact},
+        {"layered-roof-units", "laminated roof in two unit systems, ply written two ways", true, layered_roof_units},
+        {"thick-laminate", "thick cross-ply laminate against the exact elasticity solution", true, thick_laminate},
     };
     return cases;
 }
