@@ -115,6 +115,9 @@ TEST(ShellShearEnrichment, LayersOfOneMaterialGiveTheParabolaOfTheWholeThickness
         if (trim(lines[k]) == "tensao de cisalmamento para empenamento" && ++seen == 2) break;
     ASSERT_LT(k, lines.size());
     for (int i = 1; i <= 16; ++i) EXPECT_NEAR(numbers(lines[k + i])[1], 0.0, 1e-9) << lines[k + i];
+    // Not merely small: layers that share their stiffness have no warping field at all, so such
+    // sections keep exactly the profile of the plane field.
+    for (int i = 1; i <= 16; ++i) EXPECT_EQ(numbers(lines[k + i])[1], 0.0) << lines[k + i];
 }
 
 TEST(ShellShearEnrichment, ReportOfAHomogeneousSection) {
