@@ -116,21 +116,27 @@ std::vector<int> iterations(const RoofRun& r) {
 }  // namespace
 
 TEST(LayeredShellRun, SameAnswerInMetresAndInMillimetres) {
-    // The plies with exchanged constants (the layers differ in stiffness) in (mm, N, MPa) and in
-    // (m, N, Pa): every displacement equal to 1e-9 of the largest, the same Newton iterations.
+    // The plies with exchanged constants (the layers differ in stiffness) in (mm, N, MPa), in
+    // (m, N, Pa) and in a unit of length of 1/0.3 mm with its consistent stress unit (the roof
+    // written at 0.3 of its size): every displacement equal to 1e-9 of the largest, the same
+    // Newton iterations.
     const RoofRun mm = run_roof(Plies::exchanged, 1, 1);
-    const RoofRun m = run_roof(Plies::exchanged, 1000, 1e-6);
     ASSERT_EQ(mm.dumps.size(), 4u);
-    ASSERT_EQ(m.dumps.size(), 4u);
-    EXPECT_EQ(iterations(mm), iterations(m));
     double umax = 0;
     for (std::size_t k = 0; k < mm.final_positions.size(); ++k)
         umax = std::max(umax, std::fabs(mm.final_positions[k] - mm.initial_positions[k]));
     ASSERT_GT(umax, 0.1);
-    for (std::size_t k = 0; k < mm.final_positions.size(); ++k) {
-        const double u_mm = mm.final_positions[k] - mm.initial_positions[k];
-        const double u_m = m.final_positions[k] - m.initial_positions[k];
-        EXPECT_NEAR(u_m * 1000, u_mm, 1e-9 * umax) << "node " << k / 3 + 1 << ", component " << k % 3 + 1;
+    const double units[][2] = {{1000, 1e-6}, {1 / 0.3, 0.09}};
+    for (const auto& u : units) {
+        SCOPED_TRACE("unit of length " + std::to_string(u[0]) + " mm");
+        const RoofRun other = run_roof(Plies::exchanged, u[0], u[1]);
+        ASSERT_EQ(other.dumps.size(), 4u);
+        EXPECT_EQ(iterations(mm), iterations(other));
+        for (std::size_t k = 0; k < mm.final_positions.size(); ++k) {
+            const double u_mm = mm.final_positions[k] - mm.initial_positions[k];
+            const double u_other = other.final_positions[k] - other.initial_positions[k];
+            EXPECT_NEAR(u_other * u[0], u_mm, 1e-9 * umax) << "node " << k / 3 + 1 << ", component " << k % 3 + 1;
+        }
     }
 }
 
