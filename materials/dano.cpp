@@ -14,8 +14,11 @@ bool quadratic_roots(double A, double B, double Cq, double X, double& l1, double
     const double x2 = X * X;
     if (std::fabs(A) / x2 < 1e-6 && std::fabs(B) / x2 < 1e-6) return false;
     if (std::fabs(A) / x2 > 1e-6) {
+        // A, B and Cq scale with the square of the stress scale X, so the discriminant scales
+        // with its fourth power: it is compared in the same measure as A and B above, which makes
+        // the choice of the double-root branch the same in every unit of stress.
         const double disc = B * B - 4.0 * A * Cq;
-        if (std::fabs(disc) < 1e-11) {
+        if (std::fabs(disc) / (x2 * x2) < 1e-11) {
             // Double root sqrt(Cq) / sqrt(A). With A or Cq below zero it has no value and the
             // point's history must not change: a zero root does exactly that.
             l1 = l2 = (A > 0.0 && Cq >= 0.0) ? std::sqrt(Cq) / std::sqrt(A) : 0.0;

@@ -42,6 +42,11 @@ void rotanp(Ctx& c);  // dmatp, fatp
 // a ratio above 0.5 (|nij| < sqrt(max/min) for each pair, and a positive determinant).
 std::string compliance_fault(double e1, double e2, double e3, double n12, double n23, double n13);
 
+// Smallest difference of two yield stresses that the yield-criterion shaping of the section
+// readers treats as a difference: a millionth of the material's mean yield stress r, so that
+// equal yields written in any unit of stress are recognised alike.
+inline double yield_difference_tolerance(double r) { return 1e-6 * r; }
+
 // ---- constitutive update
 // Reads imat. Leaves copies of the material's curves in the curve tables (curv*, curc* for
 // shells; curvp*, curp* for frames), fatl (unscaled) and the 6 x 6 block of the criterion matrix in

@@ -301,6 +301,31 @@ TEST(MaterialsRoots, QuadraticCases) {
     EXPECT_FALSE(quadratic_roots(1e-8, 1e-8, 1.0, 1.0, l1, l2));
 }
 
+TEST(MaterialsRoots, TheSameRootsInEveryUnitOfStress) {
+    // A, B and Cq carry the square of the stress unit and X the unit itself: written in MPa, in Pa
+    // and in kPa, one equation gives the same roots and takes the same branch. The cases are a
+    // near-double root (discriminant 1e-13 of B squared, the double-root branch in every unit)
+    // and two plain roots.
+    using materials::detail::quadratic_roots;
+    struct Case {
+        double A, B, Cq, X;
+    };
+    const double b = -0.9022194854911969;
+    const Case cases[] = {{0.37, b, b * b / (4 * 0.37) * (1 - 1e-13), 1.0}, {4.0 / 3, -8.0 / 3, 1.0, 1 / sq3}};
+    for (const auto& k : cases) {
+        double r1, r2;
+        ASSERT_TRUE(quadratic_roots(k.A, k.B, k.Cq, k.X, r1, r2));
+        for (double unit : {1e6, 1e3, 1e-3}) {
+            SCOPED_TRACE(unit);
+            double l1, l2;
+            const double u2 = unit * unit;
+            ASSERT_TRUE(quadratic_roots(k.A * u2, k.B * u2, k.Cq * u2, k.X * unit, l1, l2));
+            EXPECT_NEAR(l1, r1, 1e-12 * std::fabs(r1));
+            EXPECT_NEAR(l2, r2, 1e-12 * std::fabs(r2));
+        }
+    }
+}
+
 // ---- the point sequence
 
 TEST_P(DamageUpdate, PointSequenceFormsStrainStressAndTangent) {

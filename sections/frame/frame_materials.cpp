@@ -2,6 +2,7 @@
 // scaled direction by direction by the tensile and compressive yield stresses of the curves.
 #include <cmath>
 
+#include "materials/materials.hpp"
 #include "sections/frame/frame_sections.hpp"
 
 namespace framesec {
@@ -47,9 +48,10 @@ void scale_frame_yield_tables(Ctx& c, int m) {
     const double dyz = std::fabs(ty - cz), eyz = std::fabs(cy - tz);
     const double dxz = std::fabs(tx - cz), exz = std::fabs(cx - tz);
     const double t = (dxy * exy + dxz * exz + dyz * eyz) / 3.0;
-    const double tol = 1e-4;
-    // A pair scales its shear slot only when both differences clearly exceed the tolerance
-    // (a NaN difference fails the test and leaves the slot as it is).
+    // A pair scales its shear slot only when both differences exceed a millionth of the mean
+    // yield stress r, a test that holds alike in every unit of stress (a NaN difference fails it
+    // and leaves the slot as it is).
+    const double tol = materials::yield_difference_tolerance(r);
     if (dxy > tol && exy > tol) d(m, 4, 4) = d(m, 4, 4) * (t / dxy / exy);
     if (dyz > tol && eyz > tol) d(m, 5, 5) = d(m, 5, 5) * (t / dyz / eyz);
     if (dxz > tol && exz > tol) d(m, 6, 6) = d(m, 6, 6) * (t / dxz / exz);

@@ -87,13 +87,16 @@ void scale_shell_yield_tables(ShellSectionState& s, int m) {
     d(m, 3, 2) = d(m, 2, 3);
 
     // Shear entries follow the cross differences of tensile and compressive yields of each pair.
+    // A pair whose differences are below a millionth of the mean yield stress r counts as equal
+    // and keeps its entry: the test is relative so that it holds alike in every unit of stress.
+    const double tol = materials::yield_difference_tolerance(r);
     const double dxy = std::fabs(tx - cy), exy = std::fabs(cx - ty);
     const double dyz = std::fabs(ty - cz), eyz = std::fabs(cy - tz);
     const double dxz = std::fabs(tx - cz), exz = std::fabs(cx - tz);
     const double t = (dxy * exy + dxz * exz + dyz * eyz) / 3;
-    if (dxy > 1e-4 && exy > 1e-4) d(m, 4, 4) = d(m, 4, 4) * (t / dxy / exy);
-    if (dyz > 1e-4 && eyz > 1e-4) d(m, 5, 5) = d(m, 5, 5) * (t / dyz / eyz);
-    if (dxz > 1e-4 && exz > 1e-4) d(m, 6, 6) = d(m, 6, 6) * (t / dxz / exz);
+    if (dxy > tol && exy > tol) d(m, 4, 4) = d(m, 4, 4) * (t / dxy / exy);
+    if (dyz > tol && eyz > tol) d(m, 5, 5) = d(m, 5, 5) * (t / dyz / eyz);
+    if (dxz > tol && exz > tol) d(m, 6, 6) = d(m, 6, 6) * (t / dxz / exz);
 
     s.fatc(m, 1) = s.fatc(m, 1) * sv / px;
     s.fatc(m, 2) = s.fatc(m, 2) * sv / py;

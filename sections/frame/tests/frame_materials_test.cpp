@@ -111,3 +111,18 @@ TEST(FrameMaterialTables, ScalingMultipliesByRTwiceThenDivides) {
     }
     EXPECT_GT(differing, 0);
 }
+
+TEST(FrameMaterialTables, TablesAreTheSameInEveryUnitOfStress) {
+    // The same material in MPa, in Pa and in GPa: the tables are dimensionless and must agree,
+    // including the x-y slot whose differences (5e-5 MPa) count as equal in every unit.
+    Ctx base;
+    const auto& f0 = tables(base, {150, 100, 120}, {300, 150.00005, 180}).fcs;
+    for (double unit : {1e6, 1e-3}) {
+        SCOPED_TRACE(unit);
+        Ctx c;
+        const auto& f = tables(c, {150 * unit, 100 * unit, 120 * unit}, {300 * unit, 150.00005 * unit, 180 * unit}).fcs;
+        for (int i = 1; i <= 9; ++i)
+            for (int j = 1; j <= 9; ++j) EXPECT_NEAR(f.dmatp(1, i, j), f0.dmatp(1, i, j), 1e-14) << i << "," << j;
+        for (int i = 1; i <= 6; ++i) EXPECT_NEAR(f.fatp(1, i), f0.fatp(1, i), 1e-14);
+    }
+}

@@ -195,3 +195,17 @@ TEST(ShellYieldTables, TheReaderScalesEachMaterialFromItsOwnBlock) {
     EXPECT_NEAR(s.fatc(2, 1), sv / 125000, 1e-14);
     EXPECT_NEAR(s.fatc(2, 2), sv / 7200, 1e-12);
 }
+
+TEST(ShellYieldTables, TablesAreTheSameInEveryUnitOfStress) {
+    // One material in MPa, in Pa and in GPa: the tables are dimensionless and must agree,
+    // including the x-y slot whose differences (3e-5 MPa) count as equal in every unit.
+    const auto s0 = material({250, 180, 200}, {300, 250.00003, 220});
+    EXPECT_EQ(s0.dmatc(1, 4, 4), 1.0);
+    for (double unit : {1e6, 1e-3}) {
+        SCOPED_TRACE(unit);
+        const auto s = material({250 * unit, 180 * unit, 200 * unit}, {300 * unit, 250.00003 * unit, 220 * unit});
+        for (int i = 1; i <= 9; ++i)
+            for (int j = 1; j <= 9; ++j) EXPECT_NEAR(s.dmatc(1, i, j), s0.dmatc(1, i, j), 1e-14) << i << "," << j;
+        for (int i = 1; i <= 6; ++i) EXPECT_NEAR(s.fatc(1, i), s0.fatc(1, i), 1e-14);
+    }
+}
