@@ -38,7 +38,15 @@ long long Layout::largest_node() const {
     return m - 1;
 }
 
+int Layout::element_field_width(long long nnodes) const {
+    if (nnodes <= largest_node()) return elem_width;
+    int digits = 0;
+    for (long long n = nnodes; n > 0; n /= 10) ++digits;
+    return digits;
+}
+
 void Writer::begin(long long nnodes, long long nelem, long long nlists) {
+    elem_width_ = lay_.element_field_width(nnodes);
     out_.text(header_text);
     out_.line(fort::list_line({nnodes, nelem, nlists}));
     out_.text(node_caption);
@@ -67,7 +75,7 @@ void Writer::element(int type, int degree, std::span<const int> nodes) {
             on_line = 0;
         }
         buf_.append(static_cast<std::size_t>(lay_.elem_blanks), ' ');
-        buf_ += fort::edit_i(n, lay_.elem_width);
+        buf_ += fort::edit_i(n, elem_width_);
         ++on_line;
     };
     put(type);

@@ -16,8 +16,12 @@
 // Element types: 2 for the 10-node cubic triangle (degree 3), 1 for a line element of n nodes
 // (degree n - 1).
 //
-// The writer keeps no count and checks nothing: a node number too wide for its element field is
-// written as asterisks (see Layout::largest_node), as a number too wide for a real field is.
+// Element lines of a file with more nodes than the layout's element field can number (more than
+// 999,999 for the result files) take as many columns per number as the node count has digits:
+// (18I7) for 1,000,000 to 9,999,999 nodes, and so on; every field of such a line (type code,
+// degree and node numbers) has that width, so that a reader finds it from the counts line. A file
+// with fewer nodes keeps the layout's own fields. Beyond that the writer checks nothing: a number
+// too wide for its field is written as asterisks, as a number too wide for a real field is.
 #pragma once
 #include <span>
 #include <string>
@@ -36,6 +40,9 @@ struct Layout {
 
     // The largest node number that its element field can hold.
     long long largest_node() const;
+    // Columns of each number of the element lines of a file of nnodes nodes: elem_width, or the
+    // digits of nnodes when it exceeds largest_node().
+    int element_field_width(long long nnodes) const;
 };
 
 // (6(1X,E27.6)), (4(1X,E27.6)) and (18I6): the result files of the analysis program.
@@ -51,10 +58,11 @@ inline constexpr int line_element = 1;  // line element of n nodes, degree n - 1
 
 class Writer {
 public:
-    Writer(fort::OutFile& out, const Layout& layout) : out_(out), lay_(layout) {}
+    Writer(fort::OutFile& out, const Layout& layout) : out_(out), lay_(layout), elem_width_(layout.elem_width) {}
 
     // The header down to the caption of the node lines, with the counts line
-    // "nnodes nelem nlists" (free format, three integers in 12 columns each).
+    // "nnodes nelem nlists" (free format, three integers in 12 columns each). Fixes the width of
+    // the element fields from nnodes (Layout::element_field_width).
     void begin(long long nnodes, long long nelem, long long nlists);
     // One node line: reference position and displacement.
     void node(double x, double y, double z, double dx, double dy, double dz);
@@ -72,6 +80,7 @@ private:
     void reals(std::initializer_list<double> v);
     fort::OutFile& out_;
     Layout lay_;
+    int elem_width_;  // columns of each number of an element line
     std::string buf_;
 };
 

@@ -277,8 +277,8 @@ void analise(Ctx& c) {
     // A model whose elements or joints have no routines in this build stops here, before any
     // result is formed.
     const bool routines_complete = check_routines_present(c);
-    // Node numbers the result files could not write stop the run here, before its first step.
-    if (m.nfc > 0) output::check_node_numbers(c);
+    // Viewer files of more than 999,999 nodes widen their element fields: said once in saida.
+    if (m.nfc > 0) output::announce_wide_element_fields(c);
 
     ptgauss(m.ng1, m.zg1, m.wg1);
     ptgauss(m.ng3, m.zg3, m.wg3);

@@ -51,6 +51,9 @@ void atuimp(Ctx& c) {
     auto& m = c.mdl;
     for (long i = 1; i <= m.ndof; ++i)
         if (c.drv.dof_fixed(i) != 1) c.drv.qcur(i) = c.drv.qcur(i) + c.drv.dx(i);
+    // The cube is a global box: skew-support nodes go back to the global axes before the clamp.
+    skew_qcur_to_global(c);
+    impacto(c);
     c.drv.dx.fill(0.0);
 }
 
@@ -76,9 +79,6 @@ void newton_iterations(Ctx& c) {
         d.rt.solve(c);
         erroit(c);
         atuimp(c);
-        // back to global axes first: the cube is a global box
-        skew_qcur_to_global(c);
-        impacto(c);
         d.ia = d.ia + 1;
         check_stop_request(c);
     } while ((d.erro > m.tol && d.ia <= m.itmax) || d.ia <= 3);

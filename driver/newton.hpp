@@ -13,7 +13,8 @@ void residuo(Ctx& c);
 // Increment norm relative to the reference positions into erro; prints "ia=", ia, "erro=", erro;
 // clears dof_contact. An increment that is not finite stops the run; a zero denominator does not.
 void erroit(Ctx& c);
-// qcur += dx on every equation whose code is not 1, then dx = 0.
+// The update of one iteration: qcur += dx on every equation whose code is not 1; the skew-support
+// nodes back to the global axes; the impact clamp (impacto); then dx = 0.
 void atuimp(Ctx& c);
 // Half-step extrapolation from the increment of the last step (not used by the iterations).
 void meiopas(Ctx& c);

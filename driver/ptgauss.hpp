@@ -4,6 +4,12 @@
 
 namespace driver {
 
+// Newton steps on the Legendre polynomial P_n from z, until the change of z is at most 1e-15 or
+// legendre_newton_cap steps have run; leaves the root in z and in pp the derivative at the value
+// before the last update; returns the number of steps run.
+inline constexpr int legendre_newton_cap = 1000;
+int legendre_newton(int n, double& z, double& pp);
+
 // n-point rule: abscissae x[0..n-1] ascending, weights w[0..n-1]; nothing is written for n <= 0.
 void ptgauss(int n, double* x, double* w);
 

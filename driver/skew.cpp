@@ -153,11 +153,12 @@ void skew_rotate_block(double* K, long ld, int n, double* f, int a0, const doubl
 namespace {
 
 // Element node at node n, its block at offset off (0-based) of K and f; element parameter a
-// (1..np) is node parameter param(a).
+// (1..np) is node parameter param(a). True when it turned a triple.
 template <class Param>
-void skew_element_node(Ctx& c, int n, int np, int off, Param param, double* K, long ld, int nK, double* f) {
+bool skew_element_node(Ctx& c, int n, int np, int off, Param param, double* K, long ld, int nK, double* f) {
     const auto& d = c.drv;
-    if (!d.bcptr.allocated() || n < 1 || n > d.bcptr.extent(1) - 1) return;
+    bool turned = false;
+    if (!d.bcptr.allocated() || n < 1 || n > d.bcptr.extent(1) - 1) return turned;
     for (int p = d.bcptr(n); p < d.bcptr(n + 1); ++p) {
         const int ibc = d.bclist(p);
         double r[3][3];
@@ -174,8 +175,18 @@ void skew_element_node(Ctx& c, int n, int np, int off, Param param, double* K, l
                                       " holds only part of the node's parameters " + std::to_string(first[t]) + "-" +
                                       std::to_string(first[t] + 2) + ", which the skew support turns together");
             skew_rotate_block(K, ld, nK, f, off + a - 1, r);
+            turned = true;
         }
     }
+    return turned;
+}
+
+// After a turn the work vector fel holds the turned force T^T f of the element's n entries and
+// zeros beyond, in place of the element's inertia force.
+void keep_turned_force(Ctx& c, const double* f, int n) {
+    auto& fel = c.pw().fel;
+    fel.fill(0.0);
+    for (int l = 1; l <= n; ++l) fel(l) = f[l - 1];
 }
 
 }  // namespace
@@ -188,8 +199,10 @@ void skew_element_shell(Ctx& c) {
     const long ld = s.kcas.extent(1);
     double* K = &s.kcas(1, 1, e);
     double* f = &s.fcas(1, e);
+    bool turned = false;
     for (int k = 1; k <= m.nne; ++k)
-        skew_element_node(c, m.inc(e, k), 7, 7 * (k - 1), [](int a) { return a; }, K, ld, 7 * m.nne, f);
+        turned |= skew_element_node(c, m.inc(e, k), 7, 7 * (k - 1), [](int a) { return a; }, K, ld, 7 * m.nne, f);
+    if (turned) keep_turned_force(c, f, 7 * m.nne);
 }
 
 void skew_element_frame(Ctx& c) {
@@ -200,11 +213,14 @@ void skew_element_frame(Ctx& c) {
     const long ld = fl.kpor.extent(1);
     double* K = &fl.kpor(1, 1, e);
     double* f = &fl.fpor(1, e);
+    bool turned = false;
     for (int k = 1; k <= m.notp; ++k) {
         const int n = m.incp(e, k);
         const int slot = m.nodpos(n, e);
-        skew_element_node(c, n, np, np * (k - 1), [&](int a) { return m.nodtab(n, slot, a); }, K, ld, np * m.notp, f);
+        turned |= skew_element_node(c, n, np, np * (k - 1), [&](int a) { return m.nodtab(n, slot, a); }, K, ld,
+                                    np * m.notp, f);
     }
+    if (turned) keep_turned_force(c, f, np * m.notp);
 }
 
 }  // namespace driver

@@ -46,7 +46,9 @@ void skew_rotate_block(double* K, long ld, int n, double* f, int a0, const doubl
 // every element node whose node has usable entries (after skew_mark_nodes, as in every Newton
 // pass), each entry in entry order, each parameter triple that the driver rotates at that node
 // (skew_triples, in the node's parameter numbering) wherever the element holds it. Called by the
-// element routine at the end of its computation, after the matrix is symmetric.
+// element routine at the end of its computation, after the matrix is symmetric. When a triple was
+// turned, the work vector c.pw().fel holds the turned force vector (T^T f over the element's
+// entries, zeros beyond) instead of the element's inertia force.
 // Shell: c.sel.kcas(:, :, iel) and c.sel.fcas(:, iel), 7 parameters per node (a triple 9-11 of a
 // node that also carries frame parameters is not the shell's).
 void skew_element_shell(Ctx& c);

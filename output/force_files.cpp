@@ -21,6 +21,7 @@ struct Family {
     const fort::Arr2<int>& inc;      // (nelem, npe): output node of element node k
     const fort::Arr1<int>& count;    // (nnoex): elements of the family at the node
     const fort::Arr2<double>& first; // (nnoex, 150): elements at the node, as reals, first in column 1
+    bool element_loop_on_iel;        // a header leaves the module index iel one past the last element
 };
 
 using ElementValue = std::function<double(int e, int k)>;
@@ -68,6 +69,7 @@ void write_file(Ctx& c, int unit, const Family& f, const std::vector<Quantity>& 
             for (int k = 1; k <= f.npe; ++k) nodes[static_cast<std::size_t>(k - 1)] = f.inc(e, k);
             w.element(f.type, f.degree, nodes);
         }
+        if (f.element_loop_on_iel) c.pw().iel = f.nelem + 1;
     }
     c.out.escala = display_scale(m, f, qs);
     const double escala = c.out.escala;
@@ -88,11 +90,11 @@ void write_file(Ctx& c, int unit, const Family& f, const std::vector<Quantity>& 
 }
 
 Family shells(model::ModelState& m) {
-    return {m.nel, 10, viewer::triangle10, 3, m.incex, m.ncsex, m.lcsex};
+    return {m.nel, 10, viewer::triangle10, 3, m.incex, m.ncsex, m.lcsex, false};
 }
 
 Family frames(model::ModelState& m) {
-    return {m.nelp, m.notp, viewer::line_element, m.notp - 1, m.incpex, m.ncpex, m.lcpex};
+    return {m.nelp, m.notp, viewer::line_element, m.notp - 1, m.incpex, m.ncpex, m.lcpex, true};
 }
 
 // Shell lists are drawn along the reference director at local node 1 of the node's first element.

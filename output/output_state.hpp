@@ -24,7 +24,7 @@ struct OutputState {
     Arr2<double> momc1, momc2, momc3;
     Arr2<double> valel;  // (nel, 10): values at the ten element nodes extrapolated from the surface points
     Arr1<double> acnod;  // (ndof): nodal accumulator for averaging element values
-    // (nelp, max(notp, ng1), 6): six stress resultants of frame element e at station k (1 normal
+    // (nelp, notp, 6): six stress resultants of frame element e at station k (1 normal
     // force, 2-3 shear forces along section axes 1 and 2, 4-5 bending moments from section
     // coordinates 1 and 2, 6 torsional moment); cleared and filled by tsaip on every output step,
     // read by wesfp1 (1-3) and wesfp2 (4-6).
@@ -35,7 +35,7 @@ struct OutputState {
     double escala = 0.0;
 };
 
-// Allocates, zeroed, the arrays above for the counts of m (nel, nelp, notp, ng1, ndof); called by
+// Allocates, zeroed, the arrays above for the counts of m (nel, nelp, notp, ndof); called by
 // the model reader's allocation block.
 void allocate_output_state(OutputState& s, const model::ModelState& m);
 

@@ -65,16 +65,6 @@ void wdesl(Ctx& c) {
 
 void wdesl2(Ctx& c) {
     const auto& m = c.mdl;
-    // An element line holds six columns per node number: a wider one would be lost as asterisks.
-    long long big = 0;
-    for (int e = 1; e <= m.nel; ++e)
-        for (int k = 1; k <= m.nne; ++k) big = std::max<long long>(big, m.inc(e, k));
-    for (int e = 1; e <= m.nelp; ++e)
-        for (int k = 1; k <= m.notp; ++k) big = std::max<long long>(big, m.incp(e, k));
-    if (big > viewer::narrow.largest_node())
-        throw fort::FatalStop("wdesl2: node number " + std::to_string(big) +
-                              " does not fit the six columns of an element line of desnov.txt (largest " +
-                              std::to_string(viewer::narrow.largest_node()) + "); nothing written");
     viewer::Writer w(c.io.out(8), viewer::narrow);
     displacement_header(c, w);
     const int passo = c.drv.passo;

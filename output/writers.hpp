@@ -19,8 +19,7 @@ void dumpos(Ctx& c);
 void wdesl(Ctx& c);
 // The same file with E17.6 reals, writing the whole header at every call and then, on step 1 and
 // on output steps, the three lists. Not called by the analysis. Leaves i = nnos + 1 and iel one
-// past the last frame element (1 when there is none). Stops, writing nothing, when a node number
-// does not fit the six columns of an element line.
+// past the last frame element (1 when there is none).
 void wdesl2(Ctx& c);
 
 // Shell resultants of tsaic averaged at the nodes of the output mesh (incex, ncsex, lcsex):
@@ -44,8 +43,7 @@ double medcortp(Ctx& c);
 double medfletp(Ctx& c);
 
 // Frame sections placed along the frame elements, lists "dx", "dy", "dz", written to the default
-// file of a unit chosen by the frame element count (wsecex_unit). Skipped when the file's node
-// numbers exceed what its element lines can hold (see check_node_numbers).
+// file of a unit chosen by the frame element count (wsecex_unit).
 void wsecex(Ctx& c);
 int wsecex_unit(int nelp);
 // Node and triangle counts of that file: the section meshes of all frame elements together.
@@ -65,10 +63,10 @@ SectionViewSize section_view_size(const Ctx& c);
 // there is no warping mode.
 void wempen(Ctx& c);
 
-// Before the first step: node numbers too wide for the six columns of an element line would be
-// lost from a viewer file. For desnov.txt and the four force files the run stops with a message
-// naming the file and its largest node number; the section file, which holds only zeros in a run,
-// is skipped with a line to the console and to saida.
-void check_node_numbers(Ctx& c);
+// Before the first step: when a viewer file of the run (desnov.txt, the four force files, the
+// frame section view) has more than 999,999 nodes, its element lines take one column per digit of
+// its node count instead of six (viewer::Layout::element_field_width); one line in saida names
+// those files and their widths. Nothing is written for smaller models.
+void announce_wide_element_fields(Ctx& c);
 
 }  // namespace output

@@ -79,8 +79,6 @@ void wsecex(Ctx& c) {
     const auto& s = c.fcs;
     const int passo = c.drv.passo;
     const SectionViewSize tot = section_view_size(c);
-    // Node numbers beyond the element fields: the file was announced as skipped before step 1.
-    if (tot.nodes > viewer::wide.largest_node()) return;
     if (passo != 1 && !driver::is_output_step(passo, m.nprint)) return;
     viewer::Writer w(c.io.out(wsecex_unit(m.nelp)), viewer::wide);
     SectionNodes at(c);

@@ -133,3 +133,43 @@ TEST(ViewerFile, NarrowRealsAndGeneratorList) {
     };
     EXPECT_EQ(got, want);
 }
+
+// The node count of the header fixes the element fields: up to 999,999 nodes (99,999 for the
+// section meshes) the layout's own fields, above that one column per digit of the count for
+// every number of the line. The counts line keeps its 12 columns.
+TEST(ViewerFile, ElementFieldsWidenWithTheNodeCount) {
+    struct Case {
+        const char* what;
+        viewer::Layout lay;
+        long long nnodes;
+        std::vector<int> nodes;
+        std::string want;  // the element line
+    };
+    const std::vector<Case> cases = {
+        {"999,999 nodes: (18I6) as ever", viewer::wide, 999999, {999998, 999999, 7},
+         b(5) + "1" + b(5) + "2" + "999998" + "999999" + b(5) + "7"},
+        {"1,000,000 nodes: (18I7)", viewer::wide, 1000000, {999999, 1000000, 7},
+         b(6) + "1" + b(6) + "2" + " 999999" + "1000000" + b(6) + "7"},
+        {"12,345,678 nodes, generator layout: (18I8)", viewer::narrow, 12345678, {12345678, 1},
+         b(7) + "1" + b(7) + "1" + "12345678" + b(7) + "1"},
+        {"100,000 section mesh nodes: (46(1X,I6))", viewer::section_mesh, 100000, {99999, 100000},
+         " " + b(5) + "1" + " " + b(5) + "1" + " " + " 99999" + " " + "100000"},
+    };
+    for (const auto& c : cases) {
+        const auto got = written(c.lay, [&](viewer::Writer& w) {
+            w.begin(c.nnodes, 1, 3);
+            w.begin_elements();
+            w.element(viewer::line_element, static_cast<int>(c.nodes.size()) - 1, c.nodes);
+        });
+        ASSERT_EQ(got.size(), 17u) << c.what;
+        EXPECT_EQ(got[9], b(12 - static_cast<int>(std::to_string(c.nnodes).size())) + std::to_string(c.nnodes) +
+                              b(11) + "1" + b(11) + "3")
+            << c.what;
+        EXPECT_EQ(got[16], c.want) << c.what;
+    }
+    EXPECT_EQ(viewer::wide.element_field_width(999999), 6);
+    EXPECT_EQ(viewer::wide.element_field_width(1000000), 7);
+    EXPECT_EQ(viewer::wide.element_field_width(9999999), 7);
+    EXPECT_EQ(viewer::wide.element_field_width(10000000), 8);
+    EXPECT_EQ(viewer::section_mesh.element_field_width(99999), 5);
+}

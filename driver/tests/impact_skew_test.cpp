@@ -284,3 +284,36 @@ TEST(SkewSupports, ClampAtASkewNodeFlagsTheTriple) {
     EXPECT_EQ(c->drv.dof_contact(4), 1);
     EXPECT_EQ(c->drv.dof_contact(5), 0);
 }
+
+// The update of an iteration holds the clamp: the free equations take their increment (in the
+// local axes at a skew node), the skew node goes back to global axes, every node is clamped to
+// the cube and flagged, and the increment is cleared. Node 1: skew support turned 90 degrees
+// about z (local 1 = global y, local 2 = -global x); node 2: plain, x prescribed.
+TEST(ImpactClamp, UpdateClampsAfterTheTurnBackToGlobalAxes) {
+    auto c = tl::make_model({3, 3});
+    auto& m = c->mdl;
+    auto& d = c->drv;
+    set_entries(*c, 1);
+    m.bcno(1) = 1;
+    set_rotation(*c, 1, 2, std::acos(-1.0) / 2);
+    driver::skew_mark_nodes(*c);
+    m.dc = 1.0;
+    // node 1 in local components (0.2, -0.5, 0.1), i.e. global (0.5, 0.2, 0.1); increment 2 along
+    // local 2, i.e. -2 along global x: global (-1.5, 0.2, 0.1), clamped to x = -1
+    const double q[6] = {0.2, -0.5, 0.1, 0.9, 0.0, 0.0};
+    const double dx[6] = {0.0, 2.0, 0.0, 4.0, 0.3, 5.0};
+    for (int i = 1; i <= 6; ++i) d.qcur(i) = q[i - 1], d.dx(i) = dx[i - 1];
+    d.dof_fixed(4) = 1;  // node 2's x prescribed: no update, and inside the cube
+    driver::atuimp(*c);
+    EXPECT_EQ(d.qcur(1), -1.0);
+    EXPECT_NEAR(d.qcur(2), 0.2, 1e-15);
+    EXPECT_NEAR(d.qcur(3), 0.1, 1e-15);
+    EXPECT_EQ(d.qcur(4), 0.9);
+    EXPECT_EQ(d.qcur(5), 0.3);
+    EXPECT_EQ(d.qcur(6), 1.0);  // 5 clamped to the upper face
+    const int flags[6] = {1, 1, 1, 0, 0, 1};  // a skew node's clamp flags its whole triple
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_EQ(d.dof_contact(i), flags[i - 1]) << i;
+        EXPECT_EQ(d.dx(i), 0.0) << i;
+    }
+}

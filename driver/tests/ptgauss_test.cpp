@@ -84,3 +84,16 @@ TEST(GaussLegendrePoints, NothingWrittenForNoPointsAndTableCapacity) {
     EXPECT_NEAR(a(1), -0.8611363115940526, 1e-15);
     EXPECT_THROW(ptgauss(5, a, b), fort::FatalStop);
 }
+
+// The Newton iteration of a root stops after legendre_newton_cap steps when the change never gets
+// small: from z = 0 with n = 2 the derivative of P_2 vanishes, the next iterate is infinite and
+// every later one no number. A start near a root takes a few steps.
+TEST(GaussLegendrePoints, NewtonStepsAreCapped) {
+    double z = 0.0, pp = 1.0;
+    EXPECT_EQ(driver::legendre_newton(2, z, pp), driver::legendre_newton_cap);
+    EXPECT_FALSE(std::isfinite(z));
+    z = 0.6;
+    const int steps = driver::legendre_newton(2, z, pp);
+    EXPECT_LT(steps, 10);
+    EXPECT_NEAR(z, 1.0 / std::sqrt(3.0), 1e-15);
+}

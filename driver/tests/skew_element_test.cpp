@@ -137,11 +137,20 @@ TEST(SkewElementRotation, ShellElementOneAndTwoEntriesOnANode) {
         for (int j = 1; j <= 70; ++j) c->sel.kcas(i, j, 1) = K[i - 1][j - 1];
     }
     c->pw().iel = 1;
+    c->pw().fel.fill(5.0);  // stands for the element's inertia force
+    m.nbc = 0;
+    driver::skew_element_shell(*c);  // no entries: nothing turned, fel kept
+    EXPECT_EQ(c->pw().fel(1), 5.0);
+    m.nbc = 3;
     driver::skew_element_shell(*c);
     // dense: entry 1 (node 3, element node 8), entry 2 (node 8, element node 3), entry 3 (node 3)
     for (const auto& [a0, R] : {std::pair{49, R1}, {53, R1}, {14, R2}, {18, R2}, {49, R3}, {53, R3}})
         dense_turn(K, f, a0, R);
     expect_equal(c->sel.kcas, c->sel.fcas, 1, K, f);
+    // the work vector fel holds the turned force T^T f, and zeros past the shell's 70 entries
+    ASSERT_EQ(c->pw().fel.extent(1), 100);
+    for (int i = 1; i <= 70; ++i) EXPECT_EQ(c->pw().fel(i), c->sel.fcas(i, 1)) << i;
+    for (int i = 71; i <= 100; ++i) EXPECT_EQ(c->pw().fel(i), 0.0) << i;
 }
 
 // Two frame elements of two nodes meeting at node 2, which is a skew support: the first element's
@@ -185,10 +194,28 @@ TEST(SkewElementRotation, FrameNodeWithVectorTriples) {
     }
     c->pw().iel = 1;
     driver::skew_element_frame(*c);
+    for (int i = 1; i <= 2 * np; ++i) EXPECT_EQ(c->pw().fel(i), c->frm.fpor(i, 1)) << i;  // T^T f of element 1
     c->pw().iel = 2;
     driver::skew_element_frame(*c);
+    for (int i = 1; i <= 2 * np; ++i) EXPECT_EQ(c->pw().fel(i), c->frm.fpor(i, 2)) << i;
+    for (int i = 2 * np + 1; i <= 10 * np; ++i) EXPECT_EQ(c->pw().fel(i), 0.0) << i;
     for (int a0 : {12, 16, 20}) dense_turn(K1, f1, a0, R);  // element 1: node 2 is its node 2
     dense_turn(K2, f2, 0, R);                               // element 2: node 2 is its node 1
     expect_equal(c->frm.kpor, c->frm.fpor, 1, K1, f1);
     expect_equal(c->frm.kpor, c->frm.fpor, 2, K2, f2);
+    // The driver turns the same triples of node 2, although the node has 18 parameters, more than
+    // ndofp: the triple 9-11 that element 1 turns is turned in the node's increment too, and the
+    // element-2 triples 13-15 and 16-18 are not.
+    for (long i = 1; i <= m.ndof; ++i) c->drv.qcur(i) = 1.0 + 0.1 * i;
+    driver::skew_qcur_to_local(*c);
+    const int base = 12;  // node 2's first equation is 13
+    for (int first : {1, 5, 9}) {
+        double w[3];
+        for (int k = 0; k < 3; ++k) w[k] = 1.0 + 0.1 * (base + first + k);
+        for (int k = 0; k < 3; ++k) {
+            const double local = R[0][k] * w[0] + R[1][k] * w[1] + R[2][k] * w[2];  // R^T w
+            EXPECT_NEAR(c->drv.qcur(base + first + k), local, 1e-14) << first + k;
+        }
+    }
+    for (int k : {4, 8, 12, 13, 14, 15, 16, 17, 18}) EXPECT_EQ(c->drv.qcur(base + k), 1.0 + 0.1 * (base + k)) << k;
 }

@@ -66,6 +66,7 @@ inline void add_elements(Ctx& c, int nel, int nelp, int notp) {
     m.xp.allocate(nelp, m.ndofp, notp);
     c.frm.xpc.allocate(nelp, m.ndofp, notp);
     for (auto* v : {&c.pw().xieq, &c.pw().sfpw, &c.pw().dsfpw, &c.pw().sfp, &c.pw().dsfp}) v->allocate(notp);
+    c.pw().fel.allocate(10 * m.ndofp);
 }
 
 inline std::string tmpdir(const std::string& name) {

@@ -346,7 +346,7 @@ TEST(ModelReader, ShellOnlyEchoLineForLine) {
     for (std::size_t i = 0; i < e2.size(); ++i) EXPECT_EQ(got[i2 + i], e2[i]) << "saida line " << i2 + i + 1;
     for (std::size_t i = 0; i < e3.size(); ++i) EXPECT_EQ(got[i3 + i], e3[i]) << "saida line " << i3 + i + 1;
     // Between them: the shell section reader, and the partition reports.
-    EXPECT_EQ(got[e.size()], fl({"numero de tipos de secao para casca"}));
+    EXPECT_EQ(got[e.size()], "numero de tipos de secao para casca");  // its captions start in column 1
     EXPECT_EQ(got[i2 + e2.size()].rfind(" work=", 0), 0u) << got[i2 + e2.size()];
     // Two lines checked character by character: a caption is one blank and its text, and a
     // coordinate line has its fixed columns.

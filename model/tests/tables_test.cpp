@@ -87,7 +87,7 @@ TEST(StateArrays, ShapesAndInitialValues) {
     EXPECT_EQ(r.c->frm.kpor.extent(3), 0);
     EXPECT_EQ(r.c->frm.xpc.extent(1), 0);
     EXPECT_EQ(r.c->sel.mcasca.extent(1), 70);
-    EXPECT_EQ(r.c->out.esfp.extent(2), 6);
+    EXPECT_EQ(r.c->out.esfp.extent(2), 4);  // one station per frame node (notp), whatever ng1 is
     EXPECT_EQ(m.zg3.extent(1), 20);
     EXPECT_EQ(r.c->pw().wkf1.extent(1), 11);
     EXPECT_EQ(r.c->sel.dadq2.extent(4), 10);

@@ -2,6 +2,7 @@
 // node) at every point of table A of every section triangle, and the reference and current
 // positions of the section mesh placed there, all in axial slot 1 of the section arrays.
 #include <cmath>
+#include <vector>
 
 #include "elements/frame/frame_kernels.hpp"
 #include "elements/frame/frame_point.hpp"
@@ -140,8 +141,11 @@ void possec1(Ctx& c) {
     w.wfp1(1) = a1;
     w.wfp1(7) = a2;
     const double x1 = w.ysec(1), x2 = w.ysec(2);
-    double add[3];
-    for (int i = 0; i < 3; ++i) add[i] = g1[i] * x2 * (1.0 + a1 * x2) + g2[i] * x1 * (1.0 + a2 * x1);
+    // Each term is added to the position as it is formed (axis point, main term, each warping
+    // mode, the plane-mode sum, the second-set sum), so that the rounding is that of this order.
+    double* pos[3] = {&c.ext.posp3(e, w.igaxial, w.icam, w.igauss), &c.ext.posp2(e, w.igaxial, w.icam, w.igauss),
+                      &c.ext.posp1(e, w.igaxial, w.icam, w.igauss)};
+    for (int i = 0; i < 3; ++i) *pos[i] += g1[i] * x2 * (1.0 + a1 * x2) + g2[i] * x1 * (1.0 + a2 * x1);
 
     w.itsec = m.isecp(e);
     const int t = w.itsec;
@@ -156,37 +160,39 @@ void possec1(Ctx& c) {
     const double gx[3] = {g2[1] * g1[2] - g2[2] * g1[1], g2[2] * g1[0] - g2[0] * g1[2], g2[0] * g1[1] - g2[1] * g1[0]};
     for (int mo = 1; mo <= nw; ++mo) w.wfp1(13 + mo) = at_end(c, c.frm.xpc, 11 + mo);
     for (int mo = 1; mo <= nw; ++mo) {
-        const double aw = w.wfp1(13 + mo) * section_value(f.wmod3, mo);
-        for (int i = 0; i < 3; ++i) add[i] += gx[i] * aw;
+        const double A = w.wfp1(13 + mo), wm = section_value(f.wmod3, mo);
+        for (int i = 0; i < 3; ++i) *pos[i] += gx[i] * A * wm;
     }
-    // Plane modes along g1 and g2, amplitudes from wkf1.
+    // Plane modes and the second warping set along g1 and g2, amplitudes from wkf1: per component,
+    // the sum over the modes of (u P + v) P g1 + (u' P + v') P g2, then added to the position.
     auto amplitude = [&](int row) {
         double s = 0.0;
         for (int k = 1; k <= m.notp; ++k) s += w.sfp(k) * w.wkf1(row, k);
         return s;
     };
-    if (npl >= 1) {
-        double s1 = 0.0, s2 = 0.0;
-        for (int j = 1; j <= npl; ++j) {
-            const double P = amplitude(2 * nw + 10 + j);
-            s1 += (section_value(f.cyp1, j) * P + section_value(f.by2, j)) * P;
-            s2 += (section_value(f.cyp2, j) * P + section_value(f.by1, j)) * P;
+    auto add_mode_sums = [&](int first, int last, int amplitude_row0, const fort::Arr3<double>& u1,
+                             const fort::Arr3<double>& v1, const fort::Arr3<double>& u2, const fort::Arr3<double>& v2) {
+        const int n = last - first + 1;
+        std::vector<double> a1v(n), b1v(n), a2v(n), b2v(n), amp(n);
+        for (int j = first; j <= last; ++j) {
+            const int k = j - first;
+            a1v[k] = section_value(u1, j);
+            b1v[k] = section_value(v1, j);
+            a2v[k] = section_value(u2, j);
+            b2v[k] = section_value(v2, j);
+            amp[k] = amplitude(amplitude_row0 + j);
         }
-        for (int i = 0; i < 3; ++i) add[i] += s1 * g1[i] + s2 * g2[i];
-    }
-    // Second set of the warping modes along g1 and g2.
-    if (nw >= 2) {
-        double s1 = 0.0, s2 = 0.0;
-        for (int mo = 2; mo <= nw; ++mo) {
-            const double Q = amplitude(nw + 10 + mo);
-            s1 += (section_value(f.wmodp3, mo) * Q + section_value(f.wmodp1, mo)) * Q;
-            s2 += (section_value(f.wmodp4, mo) * Q + section_value(f.wmodp2, mo)) * Q;
+        for (int i = 0; i < 3; ++i) {
+            double sum = 0.0;
+            for (int k = 0; k < n; ++k) {
+                const double P = amp[k];
+                sum += (a1v[k] * P + b1v[k]) * P * g1[i] + (a2v[k] * P + b2v[k]) * P * g2[i];
+            }
+            *pos[i] += sum;
         }
-        for (int i = 0; i < 3; ++i) add[i] += s1 * g1[i] + s2 * g2[i];
-    }
-    c.ext.posp3(e, w.igaxial, w.icam, w.igauss) += add[0];
-    c.ext.posp2(e, w.igaxial, w.icam, w.igauss) += add[1];
-    c.ext.posp1(e, w.igaxial, w.icam, w.igauss) += add[2];
+    };
+    if (npl >= 1) add_mode_sums(1, npl, 2 * nw + 10, f.cyp1, f.by2, f.cyp2, f.by1);
+    if (nw >= 2) add_mode_sums(2, nw, nw + 10, f.wmodp3, f.wmodp1, f.wmodp4, f.wmodp2);
 }
 
 void geosecp(Ctx& c) {

@@ -22,6 +22,34 @@ void wperl(Ctx& c) {
     c.io.out(78).fmt(record, {z, t(1), t(2), t(3), t(4), t(5), t(6)});
 }
 
+namespace {
+
+// sigc = F S, sigt = sigc F^T, sigc = sigt / det: the Cauchy stress of the profile record, with
+// F S formed first (the element's own push-forward forms S F^T first; the two orders differ in
+// the last bits).
+void cauchy_from_left(Ctx& c, double det) {
+    auto& w = c.pw();
+    const auto& F = w.fgrad;
+    const auto& t = w.tens;
+    const double S[3][3] = {{t(1), t(4), t(5)}, {t(4), t(2), t(6)}, {t(5), t(6), t(3)}};
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) {
+            double s = 0;
+            for (int l = 1; l <= 3; ++l) s += F(i, l) * S[l - 1][j - 1];
+            w.sigc(i, j) = s;
+        }
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) {
+            double s = 0;
+            for (int l = 1; l <= 3; ++l) s += w.sigc(i, l) * F(j, l);
+            w.sigt(i, j) = s;
+        }
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) w.sigc(i, j) = w.sigt(i, j) / det;
+}
+
+}  // namespace
+
 void wperlc(Ctx& c) {
     auto& w = c.pw();
     if (w.itec < 1 || w.itec > c.scs.espessura.extent(1))
@@ -33,7 +61,7 @@ void wperlc(Ctx& c) {
                               ", thickness point " + std::to_string(w.igesp) +
                               ": the determinant of the deformation gradient is " + std::to_string(det) +
                               "; the Cauchy stress cannot be formed");
-    shellel::push_forward(c, det);
+    cauchy_from_left(c, det);
     auto& t = w.tens;
     const auto& sg = w.sigc;
     t(1) = sg(1, 1);

@@ -114,25 +114,6 @@ TEST(NarrowDisplacementFile, TenCallsGiveTenHeadersAndNineLists) {
     EXPECT_EQ(l.size(), 10u * (13u + 10u + 3u + 1u) + 9u * (4u + 10u));
 }
 
-// A node number wider than the six columns of an element line stops the call before it writes.
-TEST(NarrowDisplacementFile, NodeNumberTooWideStopsWithoutWriting) {
-    for (bool in_member : {false, true}) {
-        Scratch s;
-        auto& c = s.c;
-        triangle_and_member(c);
-        (in_member ? c.mdl.incp(1, 4) : c.mdl.inc(1, 3)) = 1000000;
-        c.io.open_out(8, "desnov.txt");
-        c.drv.passo = 1;
-        try {
-            output::wdesl2(c);
-            ADD_FAILURE() << "no stop";
-        } catch (const fort::FatalStop& e) {
-            EXPECT_NE(std::string(e.what()).find("1000000"), std::string::npos) << e.what();
-        }
-        EXPECT_TRUE(s.lines("desnov.txt").empty());
-    }
-}
-
 namespace {
 
 // Two section types of ten nodes; type 1 is one cubic triangle with node k at (0.3 xi_k, 0.6 eta_k).

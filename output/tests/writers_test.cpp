@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "common/fatal.hpp"
 #include "common/tests/test_files.hpp"
@@ -322,7 +324,9 @@ TEST(ResultFiles, FrameForceFileAveragesAndScale) {
     }
     c.io.open_out(64, "esfport1.txt");
     c.drv.passo = 1;
+    c.pw().iel = 7;
     output::wesfp1(c);
+    EXPECT_EQ(c.pw().iel, 3);  // the header's element loop leaves iel at nelp + 1
     EXPECT_DOUBLE_EQ(output::medcortp(c), 3.0 / (20.0 + 0.0010000000474974513) / 3.0);
     const Lines l = s.lines("esfport1.txt");
     ASSERT_EQ(l.size(), 13u + 25u + 3u + 2u + 3u * 29u);
@@ -355,7 +359,13 @@ TEST(ResultFiles, FrameMomentFileOrder) {
     }
     c.io.open_out(63, "esfport2.txt");
     c.drv.passo = 1;
+    c.pw().iel = 7;
     output::wesfp2(c);
+    EXPECT_EQ(c.pw().iel, 3);  // nelp + 1 after the header
+    c.drv.passo = c.mdl.nprint;
+    c.pw().iel = 7;
+    output::wesfp2(c);
+    EXPECT_EQ(c.pw().iel, 7);  // lists only: iel untouched
     const Lines l = s.lines("esfport2.txt");
     const int t = find(l, " torcor" + b(11) + "1");
     ASSERT_EQ(t, 46);
@@ -442,62 +452,91 @@ TEST(ResultFiles, SectionFileCopiesTheMeshPerElement) {
     EXPECT_EQ(c.pw().iel, 3);
 }
 
-// Node numbers beyond six columns: the displacement and force files stop the run before step 1,
-// naming the file and the number; the section file is only skipped.
-TEST(ResultFiles, NodeNumbersTooWideForElementLines) {
+// Before step 1 one line in saida names the viewer files whose node count exceeds 999,999 and the
+// columns their element fields then take; a smaller model gets no line (nothing stops the run).
+TEST(ResultFiles, WideElementFieldsAnnouncedOnceInSaida) {
     struct Case {
-        const char* file;  // nullptr: no stop
-        int shell_node, shell_out_node, frame_out_node;
+        int nnos, nnoex, nnosec;  // computational mesh, output mesh, nodes of the frame section type
+        const char* says;         // nullptr: no line
     };
+    const std::string head = " node numbers above 999999: the element lines of these viewer files take one column per "
+                             "digit of the node count:";
     const Case cases[] = {
-        {nullptr, 999999, 999999, 999999},   // touching numbers are written as they are
-        {"desnov.txt", 1000000, 1, 1},
-        {"esforcos1.txt", 1, 1000000, 1},
-        {"esfport1.txt", 1, 1, 1234567},
+        {999999, 999999, 499999, nullptr},  // the section view holds 2 x 499,999 = 999,998 nodes
+        {1000000, 25, 19, " desnov.txt (1000000 nodes) 7"},
+        {13, 12345678, 19,
+         " esforcos1.txt (12345678 nodes) 8; esforcos2.txt (12345678 nodes) 8; esfport1.txt (12345678 nodes) 8;"
+         " esfport2.txt (12345678 nodes) 8"},
+        {13, 25, 500000, " fort.500 (1000000 nodes) 7"},
     };
     for (const auto& t : cases) {
         Scratch s;
         auto& c = s.c;
         section_mesh(c);
-        c.mdl.inc.allocate(2, 10);
-        c.mdl.incp.allocate(2, 4);
-        c.mdl.inc(2, 3) = t.shell_node;
-        c.mdl.incex(1, 5) = t.shell_out_node;
-        c.mdl.incpex(2, 2) = t.frame_out_node;
+        c.mdl.nnos = t.nnos;
+        c.mdl.nnoex = t.nnoex;
+        c.fcs.nnosec(1) = t.nnosec;
         c.io.capture_console((s.dir.p / "console").string());
-        if (t.file == nullptr) {
-            EXPECT_NO_THROW(output::check_node_numbers(c));
-            continue;
-        }
-        try {
-            output::check_node_numbers(c);
-            ADD_FAILURE() << "no stop for " << t.file;
-        } catch (const fort::FatalStop& e) {
-            const std::string msg = e.what();
-            EXPECT_NE(msg.find(t.file), std::string::npos) << msg;
-            EXPECT_NE(msg.find(std::to_string(std::max({t.shell_node, t.shell_out_node, t.frame_out_node}))),
-                      std::string::npos)
-                << msg;
+        c.io.open_out(50, "saida");
+        output::announce_wide_element_fields(c);
+        EXPECT_TRUE(s.lines("console").empty());
+        const Lines log = s.lines("saida");
+        if (t.says == nullptr) {
+            EXPECT_TRUE(log.empty()) << t.nnos;
+        } else {
+            ASSERT_EQ(log.size(), 1u) << t.says;
+            EXPECT_EQ(log[0], head + t.says);
         }
     }
 }
 
-TEST(ResultFiles, SectionFileSkippedWhenItsNodeNumbersAreTooWide) {
+// The frame section view of 1,000,000 section nodes (two elements of a 500,000-node section
+// type) is written, its element lines in (18I7): type, degree, then node numbers offset by the
+// 500,000 nodes of element 1 for element 2.
+TEST(ResultFiles, SectionFileOfAMillionNodesWidensItsElementLines) {
     ::unsetenv("FORT500");
     Scratch s;
     auto& c = s.c;
     section_mesh(c);
-    c.mdl.inc.allocate(2, 10);
-    c.mdl.incp.allocate(2, 4);
-    c.fcs.nnosec(1) = 500000;  // two elements: 1,000,000 file nodes
-    c.io.capture_console((s.dir.p / "console").string());
-    c.io.open_out(50, "saida");
-    EXPECT_NO_THROW(output::check_node_numbers(c));
-    const Lines con = s.lines("console"), log = s.lines("saida");
-    ASSERT_EQ(con.size(), 1u);
-    EXPECT_NE(con[0].find("1000000"), std::string::npos);
-    EXPECT_EQ(log, con);
+    c.fcs.nnosec(1) = 500000;
     c.drv.passo = 1;
     output::wsecex(c);
-    EXPECT_FALSE(std::filesystem::exists(s.dir.p / "fort.500"));
+    c.io.flush_all();
+    std::ifstream in(s.dir.p / "fort.500");
+    std::string line;
+    std::vector<std::string> head, elements;
+    long n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (n <= 13) head.push_back(line);
+        if (n >= 13 + 1000000 + 4 && n <= 13 + 1000000 + 3 + 6) elements.push_back(line);
+    }
+    ASSERT_EQ(head.size(), 13u);
+    EXPECT_EQ(head[9], b(5) + "1000000" + b(11) + "6" + b(11) + "9");
+    ASSERT_EQ(elements.size(), 6u);
+    EXPECT_EQ(elements[0], b(6) + "2" + b(6) + "3" + b(6) + "1" + b(6) + "2" + b(6) + "3" + b(6) + "4" + b(6) + "5" +
+                               b(6) + "6" + b(6) + "7" + b(6) + "8" + b(6) + "9" + b(5) + "10");
+    EXPECT_EQ(elements[5], b(6) + "2" + b(6) + "3" + " 500001" + " 500002" + " 500003" + " 500004" + " 500005" +
+                               " 500006" + " 500007" + " 500008" + " 500009" + " 500018");
+    EXPECT_EQ(n, 13 + 1000000 + 3 + 6 + 3 * (4 + 1000000));
+}
+
+// The frame resultants hold one station per element node. The model reader refuses more axial
+// points than nodes when there are frame elements; without them ng1 may exceed notp and the
+// array simply has no rows (it used to take ng1 stations).
+TEST(OutputState, FrameResultantsHaveOneStationPerNode) {
+    struct Case {
+        int nelp, notp, ng1;
+    };
+    for (const Case& t : {Case{2, 4, 3}, Case{2, 4, 4}, Case{0, 3, 5}}) {
+        model::ModelState m;
+        m.nelp = t.nelp;
+        m.notp = t.notp;
+        m.ng1 = t.ng1;
+        output::OutputState s;
+        output::allocate_output_state(s, m);
+        EXPECT_EQ(s.esfp.extent(1), t.nelp);
+        EXPECT_EQ(s.esfp.extent(2), t.notp) << t.ng1;
+        EXPECT_EQ(s.esfp.extent(3), 6);
+    }
 }

@@ -116,7 +116,7 @@ void lecasca(Ctx& c) {
     rd.skip();
     s.ntsc = read_count(rd, "the number of section types");
     rd.check_count(s.ntsc, "the number of section types");
-    out.list({"numero de tipos de secao para casca"});
+    out.line("numero de tipos de secao para casca");
     out.list({s.ntsc});
     s.ncamadas.allocate(s.ntsc);
     s.linha.camadas.allocate(s.ntsc);
@@ -126,8 +126,8 @@ void lecasca(Ctx& c) {
     // ---- 2. layer count of each section type
     rd.skip();
     rd.skip();
-    out.list({"numero de camadas associada ao tipo de secao "});
-    out.list({"tipo de secao, numero de camadas maximo 10"});
+    out.line("numero de camadas associada ao tipo de secao ");
+    out.line("tipo de secao, numero de camadas maximo 10");
     s.maxcam = 0;
     for (int i = 1; i <= s.ntsc; ++i) {
         rd.begin();
@@ -161,7 +161,7 @@ void lecasca(Ctx& c) {
     // ---- 3. layer types of the layers of each section type
     rd.skip();
     rd.skip();
-    out.list({"excentricidade para tipo secao e camada"});
+    out.line("excentricidade para tipo secao e camada");
     out.line("");
     for (int i = 1; i <= s.ntsc; ++i) {
         rd.begin();
@@ -181,7 +181,7 @@ void lecasca(Ctx& c) {
 
     // ---- 4. number of layer types
     rd.skip();
-    out.list({"numero de tipos de excentricidades"});
+    out.line("numero de tipos de excentricidades");
     s.nexc = read_count(rd, "the number of layer types");
     rd.check_count(s.nexc, "the number of layer types");
     out.list({s.nexc});
@@ -200,7 +200,7 @@ void lecasca(Ctx& c) {
 
     // ---- 5. thickness and eccentricity of each layer type
     rd.skip();
-    out.list({"tipodiferente espessura, exentricidade"});
+    out.line("tipodiferente espessura, exentricidade");
     for (int i = 1; i <= s.nexc; ++i) {
         rd.begin();
         const int t = fort::read_in_range(rd, 1, s.nexc, "layer type number");
@@ -227,7 +227,7 @@ void lecasca(Ctx& c) {
     // ---- 6. material of the layers of each section type
     rd.skip();
     rd.skip();
-    out.list({"material para tipo secao e camada"});
+    out.line("material para tipo secao e camada");
     out.line("");
     s.imatcam.allocate(s.ntsc, s.maxcam);
     for (int i = 1; i <= s.ntsc; ++i) {
@@ -248,7 +248,7 @@ void lecasca(Ctx& c) {
 
     // ---- 7. number of materials
     rd.skip();
-    out.list({"numero de tipos de materiais diferentes"});
+    out.line("numero de tipos de materiais diferentes");
     s.nmat = read_count(rd, "the number of materials");
     rd.check_count(s.nmat, "the number of materials");
     out.list({s.nmat});
@@ -280,7 +280,7 @@ void lecasca(Ctx& c) {
 
     // ---- 8. moduli, Poisson ratios, density and thermal expansion
     rd.skip();
-    out.list({"mate,ex,ey,ez,mix,miy,miz,ro,dilatacao termica"});
+    out.line("mate,ex,ey,ez,mix,miy,miz,ro,dilatacao termica");
     for (int i = 1; i <= s.nmat; ++i) {
         rd.begin();
         const int m = fort::read_in_range(rd, 1, s.nmat, "material number");
@@ -311,7 +311,7 @@ void lecasca(Ctx& c) {
 
     // ---- 9. shear moduli
     rd.skip();
-    out.list({"mate,rgixy,rgixz,rgiyz"});
+    out.line("mate,rgixy,rgixz,rgiyz");
     for (int i = 1; i <= s.nmat; ++i) {
         rd.begin();
         const int m = fort::read_in_range(rd, 1, s.nmat, "material number");
@@ -326,7 +326,7 @@ void lecasca(Ctx& c) {
 
     // ---- 10. orientation direction
     rd.skip();
-    out.list({"mate,n1,n2,n3"});
+    out.line("mate,n1,n2,n3");
     for (int i = 1; i <= s.nmat; ++i) {
         rd.begin();
         const int m = fort::read_in_range(rd, 1, s.nmat, "material number");

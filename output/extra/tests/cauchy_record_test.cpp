@@ -3,7 +3,10 @@
 // by hand in golden/make_expected.py (cauchy-profile), compared token by token.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "common/fatal.hpp"
@@ -111,4 +114,50 @@ TEST(CauchyProfileRecord, BadLayerTypeOrDeterminantStops) {
         EXPECT_TRUE(p.lines().empty()) << k.says;
         EXPECT_EQ(p.c.pw().tens(1), 10.0);
     }
+}
+
+namespace {
+
+// sigma = A / J with A = (F S) F^T (form_fs_first) or F (S F^T), each sum over l = 1..3 in order;
+// components 11, 22, 33, 12, 13, 23.
+std::array<double, 6> cauchy(const double (&F)[3][3], const double (&S)[3][3], bool form_fs_first) {
+    double X[3][3] = {}, A[3][3] = {};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int l = 0; l < 3; ++l) X[i][j] += form_fs_first ? F[i][l] * S[l][j] : S[i][l] * F[j][l];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int l = 0; l < 3; ++l) A[i][j] += form_fs_first ? X[i][l] * F[j][l] : F[i][l] * X[l][j];
+    const double J = F[0][0] * (F[1][1] * F[2][2] - F[2][1] * F[1][2]) + F[0][1] * (F[1][2] * F[2][0] - F[2][2] * F[1][0]) +
+                     F[0][2] * (F[2][1] * F[1][0] - F[1][1] * F[2][0]);
+    return {A[0][0] / J, A[1][1] / J, A[2][2] / J, A[0][1] / J, A[0][2] / J, A[1][2] / J};
+}
+
+}  // namespace
+
+// The record forms F S first, then (F S) F^T. For this point the other order, F (S F^T), ends
+// one unit lower in the last printed decimal of sigma23 (-256011.8437240891 against ...0892), so
+// the record shows which order was used.
+TEST(CauchyProfileRecord, FormsFSBeforeTheTranspose) {
+    const double F[3][3] = {{0.09, 0.23, -0.91}, {0.44, 0.66, 0.76}, {0.96, 0.01, 2.0}};
+    const double t[6] = {-38066.0, -84605.9, 19952.6, -93724.4, -60523.0, -18412.8};
+    const double S[3][3] = {{t[0], t[3], t[4]}, {t[3], t[1], t[5]}, {t[4], t[5], t[2]}};
+    const auto part = cauchy(F, S, true), other = cauchy(F, S, false);
+    auto printed = [](double v) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%.10f", v);
+        return std::string(b);
+    };
+    ASSERT_NE(printed(part[5]), printed(other[5]));  // the point tells the two orders apart
+    Point p;
+    p.set(0.0, F);
+    for (int k = 1; k <= 6; ++k) p.c.pw().tens(k) = t[k - 1];
+    extra::wperlc(p.c);
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(p.c.pw().tens(k), part[k - 1]) << k;
+    const auto l = p.lines();
+    ASSERT_EQ(l.size(), 1u);
+    std::istringstream in(l[0]);
+    std::string z, v[6];
+    in >> z >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5];
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(v[k], printed(part[k])) << k;
 }

@@ -235,6 +235,7 @@ TEST(FrameEndSection, WarpingModesPlaceTheSection) {
         double P;
     };
     const Amplitudes sets[] = {{{0.3, -0.7, 0.45}, {0.6, -0.35}, 0.8}, {{-0.2, 0.5, 0.9}, {-0.8, 0.25}, -0.6}};
+    int orders_differ = 0;  // corner components where the other order of the sums gives other bits
     for (int extra_modes : {1, 2}) {
         Member s;
         s.mesh = frametest::rectangle(0.3, 0.5, 1, 1);
@@ -299,8 +300,52 @@ TEST(FrameEndSection, WarpingModesPlaceTheSection) {
             extra::geosecp(c);
 
             const V3 gx{g2[1] * g1[2] - g2[2] * g1[1], g2[2] * g1[0] - g2[0] * g1[2], g2[0] * g1[1] - g2[1] * g1[0]};
+            // The end node's parameters as the routine reads them (vectors are reference plus
+            // increment), for the check of the order of the sums at the corner nodes.
+            std::vector<double> p(nd + 1);
+            for (int a = 1; a <= nd; ++a) {
+                const bool vec = (a >= 5 && a <= 7) || (a >= 9 && a <= 11);
+                const double q = c.drv.qcur(m.dof(m.incp(1, 2), a));
+                p[a] = vec ? m.xp(1, a, 2) + q : q;
+            }
+            const V3 G1{p[5], p[6], p[7]}, G2{p[9], p[10], p[11]};
+            const V3 GX{G2[1] * G1[2] - G2[2] * G1[1], G2[2] * G1[0] - G2[0] * G1[2], G2[0] * G1[1] - G2[1] * G1[0]};
             for (int j = 1; j <= f.nelsec(1); ++j)
                 for (int q = 1; q <= 10; ++q) {
+                    if (q == 1 || q == 4 || q == 10) {
+                        // At a corner the shape functions are exactly 1 and 0, so the position is
+                        // rebuilt here bit for bit: each term added to the position as it is formed
+                        // (main term, each warping mode, the plane-mode sum, the second-set sum).
+                        // Summing the terms first and adding them once gives other last bits.
+                        const int sn = c.fcs.incsec(1, j, q);
+                        const double X1 = f.x1sec(1, sn), X2 = f.x2sec(1, sn);
+                        for (int i = 0; i < 3; ++i) {
+                            const double main = G1[i] * X2 * (1.0 + p[4] * X2) + G2[i] * X1 * (1.0 + p[8] * X1);
+                            double warp[3] = {}, plane = 0.0, second = 0.0;
+                            for (int k = 1; k <= nw; ++k) warp[k - 1] = GX[i] * p[11 + k] * f.wmod3(1, sn, k);
+                            const double P = p[2 * nw + 11];
+                            plane += (f.cyp1(1, sn, 1) * P + f.by2(1, sn, 1)) * P * G1[i] +
+                                     (f.cyp2(1, sn, 1) * P + f.by1(1, sn, 1)) * P * G2[i];
+                            for (int k = 2; k <= nw; ++k) {
+                                const double Q = p[nw + 10 + k];
+                                second += (f.wmodp3(1, sn, k) * Q + f.wmodp1(1, sn, k)) * Q * G1[i] +
+                                          (f.wmodp4(1, sn, k) * Q + f.wmodp2(1, sn, k)) * Q * G2[i];
+                            }
+                            double pos = p[1 + i];
+                            pos += main;
+                            for (int k = 1; k <= nw; ++k) pos += warp[k - 1];
+                            pos += plane;
+                            if (nw >= 2) pos += second;
+                            double summed = main;
+                            for (int k = 1; k <= nw; ++k) summed += warp[k - 1];
+                            summed += plane;
+                            if (nw >= 2) summed += second;
+                            const double got = i == 0 ? c.ext.posp3(1, 1, j, q) : i == 1 ? c.ext.posp2(1, 1, j, q)
+                                                                                         : c.ext.posp1(1, 1, j, q);
+                            EXPECT_EQ(got, pos) << "modes " << nw << " triangle " << j << " node " << q << " comp " << i;
+                            if (p[1 + i] + summed != pos) ++orders_differ;
+                        }
+                    }
                     const auto [x1, x2] = node_xy(c, j, q);
                     double w = 0.0;  // axial offset per unit length of g2 x g1
                     for (int k = 1; k <= nw; ++k) w += am.A[k - 1] * val(f.wmod3, k, x1, x2);
@@ -322,6 +367,7 @@ TEST(FrameEndSection, WarpingModesPlaceTheSection) {
                 }
         }
     }
+    EXPECT_GT(orders_differ, 0);  // the fixture tells the two orders apart
 }
 
 // An element number outside 1..nelp stops the per-element routines with a message.

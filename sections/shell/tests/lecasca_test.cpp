@@ -23,29 +23,31 @@ std::string ints(std::initializer_list<int> v) {
 
 }  // namespace
 
+// Captions start in column 1, character for character, as the frame section reader writes its
+// own (the two readers share "material para tipo secao e camada" and "mate,rgixy,rgixz,rgiyz").
 TEST(ShellSectionReader, EchoesEveryGroupInItsLayout) {
     SectionRun r(kFile);
     r.read();
     const std::string expected =
-        " numero de tipos de secao para casca\n" + ints({2}) + "\n" +
-        " numero de camadas associada ao tipo de secao \n"
-        " tipo de secao, numero de camadas maximo 10\n" +
+        "numero de tipos de secao para casca\n" + ints({2}) + "\n" +
+        "numero de camadas associada ao tipo de secao \n"
+        "tipo de secao, numero de camadas maximo 10\n" +
         ints({2, 3}) + "\n" + ints({1, 1}) + "\n" +
-        " excentricidade para tipo secao e camada\n"
+        "excentricidade para tipo secao e camada\n"
         "\n" +
         ints({1, 1}) + "\n" + ints({2, 2, 3, 4}) + "\n" +
-        " numero de tipos de excentricidades\n" + ints({5}) + "\n" +
-        " tipodiferente espessura, exentricidade\n" +
+        "numero de tipos de excentricidades\n" + ints({5}) + "\n" +
+        "tipodiferente espessura, exentricidade\n" +
         " " + I7(1) + F("0.1000000000") + F("0.0000000000") + "\n" +
         " " + I7(3) + F("0.0400000000") + F("0.0000000000") + "\n" +
         " " + I7(2) + F("0.0300000000") + F("-0.0350000000") + "\n" +
         " " + I7(4) + F("0.0300000000") + F("0.0350000000") + "\n" +
         " " + I7(5) + F("0.2000000000") + F("0.0000000000") + "\n" +
-        " material para tipo secao e camada\n"
+        "material para tipo secao e camada\n"
         "\n" +
         ints({1, 1}) + "\n" + ints({2, 2, 3, 2}) + "\n" +
-        " numero de tipos de materiais diferentes\n" + ints({3}) + "\n" +
-        " mate,ex,ey,ez,mix,miy,miz,ro,dilatacao termica\n" +
+        "numero de tipos de materiais diferentes\n" + ints({3}) + "\n" +
+        "mate,ex,ey,ez,mix,miy,miz,ro,dilatacao termica\n" +
         " " + I7(1) + F("210000.0000000000") + F("210000.0000000000") + F("210000.0000000000") +
         F("0.3000000000") + F("0.3000000000") + F("0.3000000000") + F("7850.0000000000") + "\n" +
         F("0.0000120000") + "\n" +
@@ -55,11 +57,11 @@ TEST(ShellSectionReader, EchoesEveryGroupInItsLayout) {
         " " + I7(3) + F("10000.0000000000") + F("40000.0000000000") + F("8000.0000000000") +
         F("0.2500000000") + F("0.3000000000") + F("0.2500000000") + F("1800.0000000000") + "\n" +
         F("0.0000070000") + "\n" +
-        " mate,rgixy,rgixz,rgiyz\n" +
+        "mate,rgixy,rgixz,rgiyz\n" +
         " " + I7(1) + F("80769.2307692000") + F("80769.2307692000") + F("80769.2307692000") + "\n" +
         " " + I7(2) + F("4000.0000000000") + F("4000.0000000000") + F("3500.0000000000") + "\n" +
         " " + I7(3) + F("4000.0000000000") + F("3500.0000000000") + F("4000.0000000000") + "\n" +
-        " mate,n1,n2,n3\n" +
+        "mate,n1,n2,n3\n" +
         " " + I7(1) + F("1.0000000000") + F("0.0000000000") + F("0.0000000000") + "\n" +
         " " + I7(2) + F("1.0000000000") + F("0.0000000000") + F("0.0000000000") + "\n" +
         " " + I7(3) + F("0.0000000000") + F("1.0000000000") + F("0.0000000000") + "\n";

@@ -123,6 +123,14 @@ TEST(ModelgenRun, BadValuesStopAtTheirLine) {
     expect_failed_run(two + second, "arqgera.txt, line 49", "nintp");
 }
 
+// A description that gives no node (no patch and no member, or every block repeated 0 times)
+// stops before anything is written.
+TEST(ModelgenRun, ModelWithoutNodesStops) {
+    const std::string empty_storey = "c\n1\nc\n1\nc\n4 0 3.0\nc\n0\nc\nc\n0 3\nc\nc\nc\nc\nc\nc\n0\nc\nc\n";
+    expect_failed_run(empty_storey, "arqgera.txt", "a model without nodes");
+    expect_failed_run(with_line(4, "0"), "arqgera.txt", "a model without nodes");
+}
+
 TEST(ModelgenRun, ValuesTooWideForTheirFieldsStopBeforeWriting) {
     struct Case {
         std::string description;
