@@ -76,16 +76,27 @@ void clock_time(short& hora, short& min, short& seg, short& cent) {
     cent = static_cast<short>(ts.tv_nsec / 10000000);
 }
 
+elapsed_time elapsed(int h0, int min0, int s0, int cs0, int h1, int min1, int s1, int cs1) {
+    constexpr long day = 24L * 60 * 60 * 100;
+    auto centiseconds = [](long h, long m, long s, long cs) { return ((h * 60 + m) * 60 + s) * 100 + cs; };
+    long t = centiseconds(h1, min1, s1, cs1) - centiseconds(h0, min0, s0, cs0);
+    if (t < 0) t += day;  // the run went past midnight (a run is taken to last less than a day)
+    elapsed_time e;
+    e.cs = static_cast<short>(t % 100);
+    e.s = static_cast<short>(t / 100 % 60);
+    e.min = static_cast<short>(t / 6000 % 60);
+    e.h = static_cast<short>(t / 360000);
+    return e;
+}
+
 void end_lines(Ctx& c) {
     const auto& d = c.drv;
     auto& con = c.io.con();
     con.list({"inicio", d.hora0, d.min0, d.seg0, d.cent0});
     con.list({d.hora1, d.min1, d.seg1, d.cent1});
     con.list({"TEMPO DE EXECUCAO"});
-    // Differences of 16-bit fields, each on its own.
-    auto dif = [](short b, short a) { return static_cast<short>(b - a); };
-    con.list({dif(d.hora1, d.hora0), "h", dif(d.min1, d.min0), "min", dif(d.seg1, d.seg0), "s", dif(d.cent1, d.cent0),
-              "cs"});
+    const elapsed_time e = elapsed(d.hora0, d.min0, d.seg0, d.cent0, d.hora1, d.min1, d.seg1, d.cent1);
+    con.list({e.h, "h", e.min, "min", e.s, "s", e.cs, "cs"});
 }
 
 bool is_output_step(int passo, int nprint) {
