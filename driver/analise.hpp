@@ -27,6 +27,10 @@ std::string name_in_30(std::string_view name);
 void open_run_files(Ctx& c);
 // Wall-clock time of day: hours, minutes, seconds, hundredths.
 void clock_time(short& hora, short& min, short& seg, short& cent);
+// The likely cause of a stop that a singular tangent matrix led to (a geometry message at a later
+// iteration or step): the step whose first iteration met it, the structure a mechanism, and two
+// distinct element nodes at one point when there are such. Empty when no tangent was singular.
+std::string likely_cause(const Ctx& c);
 // The time between two clock readings as hours, minutes, seconds and hundredths, each field in
 // its range (a field that would go below zero borrows from the next); a second reading earlier in
 // the day than the first is taken as the next day.
