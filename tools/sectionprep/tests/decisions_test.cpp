@@ -186,13 +186,14 @@ TEST(SectionprepRun, WriteFailureLeavesTheOlderSectionFile) {
 }
 
 // SIGTERM, SIGINT or SIGHUP (a closed terminal) while the section file is being written under its
-// temporary name (a hundred section types of 200 triangles each): the run ends with status 128 +
+// temporary name (999 section types of 200 triangles each, a run of seconds that the signal ends
+// at its start): the run ends with status 128 +
 // the signal, says why, and leaves the older section file as it was and no temporary file.
 TEST(SectionprepRun, StopSignalRemovesTheTemporaryFile) {
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
         ToolRun run;
-        run.write("arqbarra.txt", input(std::vector<Type>(100, Type{1, 10, 3, 3, 0, 0, 0, 0, 0, 1}), one_mat));
+        run.write("arqbarra.txt", input(std::vector<Type>(999, Type{1, 10, 3, 3, 0, 0, 0, 0, 0, 1}), one_mat));
         run.write("secaobarras.txt", {"an older section file"});
         testfiles::ChildOptions o;
         o.out = (run.aside.p / "out").string();
