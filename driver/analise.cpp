@@ -1,5 +1,8 @@
 #include "driver/analise.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <new>
@@ -76,16 +79,27 @@ void clock_time(short& hora, short& min, short& seg, short& cent) {
     cent = static_cast<short>(ts.tv_nsec / 10000000);
 }
 
+elapsed_time elapsed(int h0, int min0, int s0, int cs0, int h1, int min1, int s1, int cs1) {
+    constexpr long day = 24L * 60 * 60 * 100;
+    auto centiseconds = [](long h, long m, long s, long cs) { return ((h * 60 + m) * 60 + s) * 100 + cs; };
+    long t = centiseconds(h1, min1, s1, cs1) - centiseconds(h0, min0, s0, cs0);
+    if (t < 0) t += day;  // the run went past midnight (a run is taken to last less than a day)
+    elapsed_time e;
+    e.cs = static_cast<short>(t % 100);
+    e.s = static_cast<short>(t / 100 % 60);
+    e.min = static_cast<short>(t / 6000 % 60);
+    e.h = static_cast<short>(t / 360000);
+    return e;
+}
+
 void end_lines(Ctx& c) {
     const auto& d = c.drv;
     auto& con = c.io.con();
     con.list({"inicio", d.hora0, d.min0, d.seg0, d.cent0});
     con.list({d.hora1, d.min1, d.seg1, d.cent1});
     con.list({"TEMPO DE EXECUCAO"});
-    // Differences of 16-bit fields, each on its own.
-    auto dif = [](short b, short a) { return static_cast<short>(b - a); };
-    con.list({dif(d.hora1, d.hora0), "h", dif(d.min1, d.min0), "min", dif(d.seg1, d.seg0), "s", dif(d.cent1, d.cent0),
-              "cs"});
+    const elapsed_time e = elapsed(d.hora0, d.min0, d.seg0, d.cent0, d.hora1, d.min1, d.seg1, d.cent1);
+    con.list({e.h, "h", e.min, "min", e.s, "s", e.cs, "cs"});
 }
 
 bool is_output_step(int passo, int nprint) {
@@ -258,7 +272,57 @@ void log_stop(Ctx& c, const std::string& msg) noexcept {
     }
 }
 
+// Two distinct nodes of the elements at one reference position, the first such pair in node
+// order, and how many nodes share a position with a node of lower number: an element on nodes of
+// its own beside its neighbours, not joined to them. Empty when there is none.
+std::string nodes_at_one_point(const Ctx& c) {
+    const auto& m = c.mdl;
+    if (!m.q0.allocated() || !m.ndofn.allocated()) return {};
+    std::vector<std::array<double, 3>> x;
+    std::vector<int> order;
+    x.reserve(static_cast<std::size_t>(m.nnos));
+    for (int n = 1; n <= m.nnos; ++n) {
+        if (m.ndofn(n) >= 3) {
+            x.push_back({m.q0(m.dof(n, 1)), m.q0(m.dof(n, 2)), m.q0(m.dof(n, 3))});
+            order.push_back(n);
+        } else {
+            x.push_back({0, 0, 0});
+        }
+    }
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto &pa = x[static_cast<std::size_t>(a - 1)], &pb = x[static_cast<std::size_t>(b - 1)];
+        return pa != pb ? pa < pb : a < b;
+    });
+    int first = 0, second = 0;
+    long count = 0;
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        if (x[static_cast<std::size_t>(order[k] - 1)] != x[static_cast<std::size_t>(order[k - 1] - 1)]) continue;
+        ++count;
+        // The pair with the lowest second node.
+        if (second == 0 || order[k] < second) {
+            std::size_t j = k;
+            while (j > 0 && x[static_cast<std::size_t>(order[j - 1] - 1)] == x[static_cast<std::size_t>(order[k] - 1)]) --j;
+            first = order[j];
+            second = order[k];
+        }
+    }
+    if (count == 0) return {};
+    return "; nodes " + std::to_string(first) + " and " + std::to_string(second) + " are at one point" +
+           (count > 1 ? " (and " + std::to_string(count - 1) + " more nodes at the point of another)" : "") +
+           ": an element may stand on nodes of its own beside its neighbours, not joined to them";
+}
+
 }  // namespace
+
+std::string likely_cause(const Ctx& c) {
+    const auto& d = c.drv;
+    if (d.singular_tangent_step == 0) return {};
+    char gain[32];
+    std::snprintf(gain, sizeof gain, "%.3g", d.singular_tangent_gain);
+    return "likely cause: the tangent matrix was singular at the first iteration of step " +
+           std::to_string(d.singular_tangent_step) + " (its solve magnified the load " + gain +
+           " times): the structure may be a mechanism: check its supports" + nodes_at_one_point(c);
+}
 
 void close_result_files(Ctx& c) {
     c.io.close_all({50});
@@ -317,6 +381,11 @@ int run_program(Ctx& c) {
     } catch (const fort::FatalStop& e) {
         std::cerr << e.what() << '\n';
         if (!e.logged) log_stop(c, e.what());
+        // A stop that a singular tangent led to names its symptom: the cause follows it.
+        if (const std::string cause = likely_cause(c); !cause.empty()) {
+            std::cerr << cause << '\n';
+            log_stop(c, cause);
+        }
         c.io.flush_all();
         return e.status != 0 ? e.status : 1;
     } catch (const std::bad_alloc&) {

@@ -27,8 +27,19 @@ std::string name_in_30(std::string_view name);
 void open_run_files(Ctx& c);
 // Wall-clock time of day: hours, minutes, seconds, hundredths.
 void clock_time(short& hora, short& min, short& seg, short& cent);
+// The likely cause of a stop that a singular tangent matrix led to (a geometry message at a later
+// iteration or step): the step whose first iteration met it, the structure a mechanism, and two
+// distinct element nodes at one point when there are such. Empty when no tangent was singular.
+std::string likely_cause(const Ctx& c);
+// The time between two clock readings as hours, minutes, seconds and hundredths, each field in
+// its range (a field that would go below zero borrows from the next); a second reading earlier in
+// the day than the first is taken as the next day.
+struct elapsed_time {
+    short h = 0, min = 0, s = 0, cs = 0;
+};
+elapsed_time elapsed(int h0, int min0, int s0, int cs0, int h1, int min1, int s1, int cs1);
 // The four console lines at the end of a run: start time, end time, "TEMPO DE EXECUCAO" and the
-// field-by-field differences (no borrow between fields).
+// elapsed time.
 void end_lines(Ctx& c);
 // Installs the routines the loops call through c.drv.rt and c.drv.rt: the node-by-node
 // assembly and the sparse solve, and the element and joint routines that this build has.

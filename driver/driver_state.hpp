@@ -86,6 +86,10 @@ struct DriverState {
     double erro = 0;
     // Steps of the run whose iterations reached the limit without meeting the tolerance.
     int unconverged_steps = 0;
+    // The first step whose first iteration met a singular tangent matrix (0: none), and how much
+    // its solve magnified the load (see ressis): a later stop names it as the likely cause.
+    int singular_tangent_step = 0;
+    double singular_tangent_gain = 0;
 
     // Nodes with a skew support: number of usable boundary-condition entries at each node, and
     // the entries of node n in order as bclist(bcptr(n)..bcptr(n+1)-1); refreshed every step.

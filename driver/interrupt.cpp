@@ -13,7 +13,12 @@ extern "C" void record_stop_signal(int sig) { stop_signal = sig; }
 }  // namespace
 
 void install_stop_handlers() {
-    for (const int sig : {SIGTERM, SIGINT}) {
+    // A console piped into a program that has ended, and a file-size limit: the write fails and
+    // takes the write-error path ("cannot write to <file>"), which stops the run at a whole line.
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
+    // SIGHUP: the terminal of the run has been closed.
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         struct sigaction old {};
         if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         struct sigaction sa {};
@@ -27,7 +32,10 @@ void install_stop_handlers() {
 }
 
 std::string interrupted_line(int signal, int passo) {
-    const std::string name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "signal " + std::to_string(signal);
+    const std::string name = signal == SIGTERM  ? "SIGTERM"
+                             : signal == SIGINT ? "SIGINT"
+                             : signal == SIGHUP ? "SIGHUP"
+                                                : "signal " + std::to_string(signal);
     if (passo < 1) return "run interrupted by " + name + " before the first step";
     std::string s = "run interrupted by " + name + " at step " + std::to_string(passo);
     s += passo > 1 ? "; results are complete up to step " + std::to_string(passo - 1) : "; no step was completed";
@@ -37,7 +45,11 @@ std::string interrupted_line(int signal, int passo) {
 void check_stop_request(Ctx& c) {
     const int sig = stop_signal;
     if (sig == 0) return;
-    const std::string line = interrupted_line(sig, c.drv.passo);
+    std::string line = interrupted_line(sig, c.drv.passo);
+    // The header of desnov.txt keeps the number of lists planned for the run.
+    if (c.out.desnov_announced >= 0)
+        line += "; desnov.txt holds " + std::to_string(c.out.desnov_lists) + " lists, its header announces " +
+                std::to_string(c.out.desnov_announced);
     c.io.con().list({line});
     if (c.io.is_open_out(50)) c.io.out(50).list({line});
     throw Interrupted(line, 128 + sig, true);

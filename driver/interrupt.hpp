@@ -1,4 +1,4 @@
-// Stop requests: SIGTERM or SIGINT during a run of the analysis program. The handler only records
+// Stop requests: SIGTERM, SIGINT or SIGHUP during a run of the analysis program. The handler only records
 // the signal; the time loop looks at the record between steps and between Newton iterations and
 // ends the run from ordinary code, with every result file ending at a whole line.
 #pragma once
@@ -10,12 +10,13 @@
 
 namespace driver {
 
-// Number of the signal (SIGTERM or SIGINT) that asked the run to stop; 0 while none has.
+// Number of the signal (SIGTERM, SIGINT or SIGHUP) that asked the run to stop; 0 while none has.
 extern volatile std::sig_atomic_t stop_signal;
 
-// Installs the handler for SIGTERM and SIGINT (the program's main routine calls it). A signal
-// that was ignored when the program started stays ignored; a second signal ends the process at
-// once, as if no handler were installed.
+// Installs the handler for SIGTERM, SIGINT and SIGHUP (the program's main routine calls it), and
+// ignores SIGPIPE and SIGXFSZ, so that a write they would end fails with its write error instead.
+// A stop signal that was ignored when the program started stays ignored; a second signal ends the
+// process at once, as if no handler were installed.
 void install_stop_handlers();
 
 // The stop of a run by a signal: its status is 128 plus the signal number, and its line has been

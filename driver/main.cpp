@@ -1,10 +1,14 @@
-// The analysis program: no arguments; works on the fixed files of the working folder.
+// The analysis program: no arguments; works on the fixed files of the working folder. One run per
+// folder: solver.lock of the folder is locked before any other file is opened.
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <exception>
 #include <xmmintrin.h>
 #include <pmmintrin.h>
 
+#include "common/fatal.hpp"
+#include "common/folder_lock.hpp"
 #include "driver/analise.hpp"
 #include "driver/interrupt.hpp"
 #include "model/context.hpp"
@@ -14,6 +18,13 @@ int main() {
     _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
     _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
     driver::install_stop_handlers();
+    std::unique_ptr<fort::FolderLock> lock;
+    try {
+        lock = std::make_unique<fort::FolderLock>(".", "solver");
+    } catch (const fort::FatalStop& e) {
+        std::cerr << e.what() << '\n';
+        return e.status != 0 ? e.status : 1;
+    }
     auto ctx = std::make_unique<Ctx>();
     return driver::run_program(*ctx);
 }

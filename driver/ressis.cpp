@@ -1,11 +1,41 @@
 #include "driver/ressis.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "common/fatal.hpp"
 
 namespace driver {
+
+namespace {
+
+// At the first iteration of a step: how much the solve magnified the right-hand side, the largest
+// matrix entry times the largest solution entry over the largest right-hand side entry, a lower
+// bound of the condition number. The tangent of a structure at rest that its supports hold keeps
+// it small (some 1e6 for the frame example, 1e2 for the shell example); a mechanism (no support,
+// an element on nodes of its own) leaves the factorisation pivots of rounding size, and the gain
+// comes to 1e11 and more. The first such step is kept for the message of a later stop, as the
+// likely cause: the run goes on as before.
+void note_singular_tangent(Ctx& c) {
+    auto& d = c.drv;
+    if (d.ia != 0 || d.singular_tangent_step != 0) return;
+    constexpr double kSingularGain = 1e10;
+    double amax = 0, bmax = 0, xmax = 0;
+    for (long k = 1; k <= d.NZ; ++k) amax = std::max(amax, std::fabs(c.drv.a27(k)));
+    for (int i = 1; i <= d.N; ++i) {
+        bmax = std::max(bmax, std::fabs(c.drv.dx(i)));
+        xmax = std::max(xmax, std::fabs(c.drv.rhs27(i)));
+    }
+    if (!(bmax > 0)) return;
+    const double gain = amax * xmax / bmax;
+    if (gain > kSingularGain || !std::isfinite(gain)) {
+        d.singular_tangent_step = d.passo;
+        d.singular_tangent_gain = gain;
+    }
+}
+
+}  // namespace
 
 void ressis(Ctx& c) {
     auto& d = c.drv;
@@ -44,6 +74,7 @@ void ressis(Ctx& c) {
         c.io.con().list({msg});
         throw fort::FatalStop(msg);
     }
+    note_singular_tangent(c);
     std::copy(c.drv.rhs27.data(), c.drv.rhs27.data() + n, c.drv.dx.data());
 }
 

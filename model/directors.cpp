@@ -1,6 +1,7 @@
 // Shell nodal directors: the unit normal of the cubic surface at each element node, averaged
 // over the shell elements that share the node.
 #include <cmath>
+#include <string>
 
 #include "model/numerics.hpp"
 #include "model/topology.hpp"
@@ -9,8 +10,9 @@ namespace model {
 
 namespace {
 
-// Positions from vec (q0 or qcur) into x(e, 1..3, j) and element normals into x(e, 5..7, j).
-void element_normals(Ctx& c, const Arr1<double>& vec, Arr3<double>& x) {
+// Positions from vec (q0 or qcur) into x(e, 1..3, j) and element normals into x(e, 5..7, j);
+// restart: the positions are those of the restart file.
+void element_normals(Ctx& c, const Arr1<double>& vec, Arr3<double>& x, bool restart) {
     auto& w = c.pw();
     ModelState& m = c.mdl;
     if (m.nel > 0 && (m.nne != 10 || !w.sf.allocated() || w.sf.extent(1) < 10)) {
@@ -39,9 +41,18 @@ void element_normals(Ctx& c, const Arr1<double>& vec, Arr3<double>& x) {
             }
             double n[3];
             cross(t1, t2, n);
-            if (!unit_vector(n))
+            if (!unit_vector(n)) {
+                // The likely cause beside the symptom: the element shrunk to a point, and where
+                // its positions come from.
+                bool one_point = true;
+                for (int k = 2; k <= m.nne; ++k)
+                    for (int r = 1; r <= 3; ++r) one_point = one_point && x(e, r, k) == x(e, r, 1);
+                std::string cause = one_point ? "; every node of the element is at one point"
+                                              : "; two of its corners may be at one point, or its nodes on one line";
+                if (restart) cause += ": the positions are those of the restart file posicaoatual.txt, check its node lines";
                 stop_run(c, "shell element " + std::to_string(e) + ", local node " + std::to_string(j) +
-                                ": no normal (coincident or collinear nodes)");
+                                ": no normal (coincident or collinear nodes)" + cause);
+            }
             for (int r = 0; r < 3; ++r) {
                 x(e, 5 + r, j) = n[r];
                 w.base3(r + 1, 1) = n[r];
@@ -62,9 +73,29 @@ void average(Ctx& c, Arr3<double>& x) {
                 if (m.inc(e, j) == i)
                     for (int r = 0; r < 3; ++r) s[r] += x(e, 5 + r, j);
         }
-        if (!unit_vector(s))
+        if (!unit_vector(s)) {
+            // The likely cause: an element given inverted, its nodes in the opposite order to a
+            // neighbour's; named are the first element at the node and one whose normal there
+            // opposes its normal.
+            const int e1 = m.lcs(i, 1);
+            int e2 = 0;
+            double n1[3] = {0, 0, 0};
+            for (int j = 1; j <= m.nne; ++j)
+                if (m.inc(e1, j) == i)
+                    for (int r = 0; r < 3; ++r) n1[r] = x(e1, 5 + r, j);
+            for (int k = 2; k <= m.ncs(i) && e2 == 0; ++k) {
+                const int e = m.lcs(i, k);
+                for (int j = 1; j <= m.nne; ++j)
+                    if (m.inc(e, j) == i && n1[0] * x(e, 5, j) + n1[1] * x(e, 6, j) + n1[2] * x(e, 7, j) < 0.0) e2 = e;
+            }
+            const std::string cause =
+                e2 != 0 ? ": element " + std::to_string(e1) + " or element " + std::to_string(e2) +
+                              " may be inverted, its nodes given in the opposite order to the other's"
+                        : "";
             stop_run(c, "node " + std::to_string(i) +
-                            ": the normals of its shell elements cancel (elements of opposite corner order meet there)");
+                            ": the normals of its shell elements cancel (elements of opposite corner order meet there)" +
+                            cause);
+        }
         for (int k = 1; k <= m.ncs(i); ++k) {
             const int e = m.lcs(i, k);
             for (int j = 1; j <= m.nne; ++j)
@@ -80,13 +111,13 @@ void medir0(Ctx& c) { average(c, c.mdl.xcas); }
 void medir1(Ctx& c) { average(c, c.sel.xcasc); }
 
 void diret0(Ctx& c) {
-    element_normals(c, c.mdl.q0, c.mdl.xcas);
+    element_normals(c, c.mdl.q0, c.mdl.xcas, false);
     medir0(c);
 }
 
 void diret1(Ctx& c) {
     ModelState& m = c.mdl;
-    element_normals(c, c.drv.qcur, c.sel.xcasc);
+    element_normals(c, c.drv.qcur, c.sel.xcasc, true);
     medir1(c);
     for (int e = 1; e <= m.nel; ++e)
         for (int j = 1; j <= m.nne; ++j) {

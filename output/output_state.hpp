@@ -33,6 +33,11 @@ struct OutputState {
     // largest nodal average of the file's quantities (+ 0.001), over 3; set by the force and moment
     // writers (and by medforc, medmomc, medcortp, medfletp) before their lists.
     double escala = 0.0;
+    // desnov.txt: the number of lists its header announces (-1 until the header is written) and the
+    // number of lists written to it so far. A run that stops early cannot rewrite the header in
+    // place (its counts line has no room for a different number), so the stop line says both.
+    long desnov_announced = -1;
+    long desnov_lists = 0;
 };
 
 // Allocates, zeroed, the arrays above for the counts of m (nel, nelp, notp, ndof); called by

@@ -21,7 +21,8 @@ double displacement(const Ctx& c, int n, int k) {
 // the last frame element (1 when there is none).
 void displacement_header(Ctx& c, viewer::Writer& w) {
     auto& m = c.mdl;
-    w.begin(m.nnos, static_cast<long long>(m.nel) + m.nelp, announced_lists(c.drv.npt, m.nprint, 3));
+    c.out.desnov_announced = announced_lists(c.drv.npt, m.nprint, 3);
+    w.begin(m.nnos, static_cast<long long>(m.nel) + m.nelp, c.out.desnov_announced);
     for (m.i = 1; m.i <= m.nnos; ++m.i) {
         const int n = m.i;
         w.node(m.q0(m.dof(n, 1)), m.q0(m.dof(n, 2)), m.q0(m.dof(n, 3)), displacement(c, n, 1), displacement(c, n, 2),
@@ -50,6 +51,7 @@ void displacement_lists(Ctx& c, viewer::Writer& w) {
             const double d1 = displacement(c, n, 1), d2 = displacement(c, n, 2), d3 = displacement(c, n, 3);
             w.value(d1, d2, d3, l == 0 ? d1 : l == 1 ? d2 : d3);
         }
+        ++c.out.desnov_lists;
     }
 }
 

@@ -17,17 +17,22 @@ namespace testfiles {
 struct ChildOptions {
     // Console and error console of the child, relative to its folder or absolute.
     std::string out = "console.out", err = "console.err";
-    // Largest file the child may write, in bytes (RLIMIT_FSIZE); a write past it fails with
-    // EFBIG, as on a full disk, since the child ignores SIGXFSZ. Negative: no limit.
+    // Largest file the child may write, in bytes (RLIMIT_FSIZE), as `ulimit -f` sets it: SIGXFSZ
+    // keeps its default action in the child, so a program that does not deal with it is ended
+    // by it at its first write past the limit. Negative: no limit.
     long long file_size = -1;
+    // The console (standard output) goes to a pipe whose reading end is already closed, as in
+    // `program | head` once head has ended: a write to it raises SIGPIPE (default action in the
+    // child) or fails with EPIPE.
+    bool out_to_closed_pipe = false;
     // Largest address space of the child in bytes (RLIMIT_AS). Negative: no limit.
     long long address_space = -1;
     // Variables added to the child's environment, "NAME=value".
     std::vector<std::string> env;
 };
 
-// Starts exe in folder dir; returns its process id (or -1). SIGINT and SIGTERM have their default
-// action in the child, whatever the test process has.
+// Starts exe in folder dir; returns its process id (or -1). SIGINT, SIGTERM, SIGHUP, SIGPIPE and
+// SIGXFSZ have their default action in the child, whatever the test process has.
 inline pid_t start_child(const std::filesystem::path& dir, const std::string& exe, const ChildOptions& o = {}) {
     // Everything the child needs is made before the fork: between fork and exec only calls that
     // are safe in a copy of a threaded process.
@@ -37,27 +42,35 @@ inline pid_t start_child(const std::filesystem::path& dir, const std::string& ex
     std::vector<char*> envp;
     for (auto& v : env_text) envp.push_back(v.data());
     envp.push_back(nullptr);
+    int pipe_fd[2] = {-1, -1};
+    if (o.out_to_closed_pipe && ::pipe(pipe_fd) != 0) return -1;
     const pid_t pid = ::fork();
-    if (pid != 0) return pid;
+    if (pid != 0) {
+        if (o.out_to_closed_pipe) {
+            ::close(pipe_fd[0]);
+            ::close(pipe_fd[1]);
+        }
+        return pid;
+    }
+    // The child's copy of the reading end goes: no reader is left once the parent's is closed.
+    if (o.out_to_closed_pipe) ::close(pipe_fd[0]);
     if (::chdir(d.c_str()) != 0) ::_exit(126);
     const int in_fd = ::open("/dev/null", O_RDONLY);
     const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in_fd < 0 || out_fd < 0 || err_fd < 0) ::_exit(126);
     ::dup2(in_fd, 0);
-    ::dup2(out_fd, 1);
+    ::dup2(o.out_to_closed_pipe ? pipe_fd[1] : out_fd, 1);
     ::dup2(err_fd, 2);
     if (o.file_size >= 0) {
         const rlimit r{static_cast<rlim_t>(o.file_size), static_cast<rlim_t>(o.file_size)};
         ::setrlimit(RLIMIT_FSIZE, &r);
-        ::signal(SIGXFSZ, SIG_IGN);
     }
     if (o.address_space >= 0) {
         const rlimit r{static_cast<rlim_t>(o.address_space), static_cast<rlim_t>(o.address_space)};
         ::setrlimit(RLIMIT_AS, &r);
     }
-    ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGTERM, SIG_DFL);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::signal(sig, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -79,6 +92,34 @@ inline ChildEnd wait_child(pid_t pid) {
     if (WIFEXITED(st)) e.status = WEXITSTATUS(st);
     if (WIFSIGNALED(st)) e.signal = WTERMSIG(st);
     return e;
+}
+
+// Waits (up to a minute) until the folder dir holds a file whose name begins with prefix, then
+// stops the child (SIGSTOP) and returns whether such a file is still there: the child is then
+// held at a point of its run where the file exists, for the test to send it a signal before it
+// continues it (SIGCONT). Returns false when no such file appears.
+inline bool pause_child_at_file(pid_t pid, const std::filesystem::path& dir, const std::string& prefix) {
+    auto present = [&] {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+            if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
+        return false;
+    };
+    for (int k = 0; k < 60000; ++k) {
+        if (present()) {
+            ::kill(pid, SIGSTOP);
+            // The stop has taken effect once the child's state says so.
+            for (int w = 0; w < 1000; ++w) {
+                siginfo_t info{};
+                if (::waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+                    break;
+                ::usleep(1000);
+            }
+            return present();
+        }
+        ::usleep(1000);
+    }
+    return false;
 }
 
 inline ChildEnd run_child(const std::filesystem::path& dir, const std::string& exe, const ChildOptions& o = {}) {

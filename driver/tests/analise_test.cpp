@@ -74,15 +74,24 @@ TEST(OutputStepRule, QuotientInSinglePrecision) {
     EXPECT_FALSE(driver::is_output_step(300001, 3));
 }
 
-TEST(MainProgram, EndLinesDifferFieldByField) {
+// The elapsed time of the last line: every field in its range, a field that would fall below
+// zero borrowing from the next (field by field, the first case would read "1 h -59 min -40 s
+// -80 cs" and the fourth "0 s -90 cs"); a run past midnight counts into the next day.
+TEST(MainProgram, EndLinesCarryTheBorrow) {
     struct Case {
         short t0[4], t1[4];
         std::vector<fort::Val> line4;
     };
     const Case cases[] = {
-        {{10, 59, 50, 90}, {11, 0, 10, 10}, {1, "h", -59, "min", -40, "s", -80, "cs"}},
-        {{23, 59, 59, 99}, {0, 0, 1, 5}, {-23, "h", -59, "min", -58, "s", -94, "cs"}},
+        // 10:59:50.90 to 11:00:10.10 is 19.20 s
+        {{10, 59, 50, 90}, {11, 0, 10, 10}, {0, "h", 0, "min", 19, "s", 20, "cs"}},
+        // 23:59:59.99 to 00:00:01.05 of the next day is 1.06 s
+        {{23, 59, 59, 99}, {0, 0, 1, 5}, {0, "h", 0, "min", 1, "s", 6, "cs"}},
         {{8, 5, 7, 20}, {9, 15, 27, 40}, {1, "h", 10, "min", 20, "s", 20, "cs"}},
+        // 12:00:00.95 to 12:00:01.05 is 0.10 s
+        {{12, 0, 0, 95}, {12, 0, 1, 5}, {0, "h", 0, "min", 0, "s", 10, "cs"}},
+        // 9:59:59.50 to 11:00:00.40 is 1 h 0 min 0.90 s
+        {{9, 59, 59, 50}, {11, 0, 0, 40}, {1, "h", 0, "min", 0, "s", 90, "cs"}},
     };
     for (const auto& tc : cases) {
         TempDir d;

@@ -1,5 +1,7 @@
 // Whole runs of the built program that end otherwise than complete: a result file that cannot be
-// written (a full disk), a stop asked for by SIGTERM or SIGINT, a model too large for the memory.
+// written (a full disk, a file-size limit, a console piped into a program that has ended), a stop
+// asked for by SIGTERM, SIGINT or SIGHUP, a model too large for the memory, a second run in a
+// folder where one is running.
 // None of them may end with exit status 0 or with the closing lines of a complete run.
 #include <gtest/gtest.h>
 
@@ -10,10 +12,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/folder_lock.hpp"
 #include "common/tests/child_run.hpp"
 #include "common/tests/test_files.hpp"
 
@@ -69,6 +73,8 @@ TEST(SolverRunStops, ResultFileOnAFullDiskIsAWriteError) {
         {"shell-plate", "esforcos1.txt", false}, {"shell-plate", "esforcos2.txt", false},
         {"frame-spring", "esfport1.txt", false}, {"frame-spring", "esfport2.txt", false},
         {"shell-plate", "console", false},
+        // `solver | head` once head has ended: the console is a pipe without reader.
+        {"shell-plate", "console pipe", false},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(std::string(tc.example) + " " + tc.file + (tc.fills_at_end ? " fills at the end" : " on /dev/full"));
@@ -92,6 +98,8 @@ TEST(SolverRunStops, ResultFileOnAFullDiskIsAWriteError) {
             o.file_size = static_cast<long long>(largest) - 1;
         } else if (file == "console") {
             o.out = "/dev/full";
+        } else if (file == "console pipe") {
+            o.out_to_closed_pipe = true;
         } else {
             fs::create_symlink("/dev/full", d.p / file);
         }
@@ -99,16 +107,23 @@ TEST(SolverRunStops, ResultFileOnAFullDiskIsAWriteError) {
         EXPECT_EQ(e.signal, 0);
         EXPECT_NE(e.status, 0);
         const std::string err = read_text(d.p / "console.err");
-        const std::string reason = tc.fills_at_end ? "File too large" : "No space left on device";
-        EXPECT_TRUE(has(err, "cannot write to " + file + ": " + reason)) << err;
-        if (file != "console") {
+        const bool pipe = file == "console pipe";
+        const std::string named = pipe ? "console" : file;
+        const std::string reason = tc.fills_at_end ? "File too large" : pipe ? "Broken pipe" : "No space left on device";
+        EXPECT_TRUE(has(err, "cannot write to " + named + ": " + reason)) << err;
+        if (named != "console") {
             EXPECT_FALSE(closing_lines_written(d));
         }
         if (file != "saida") {
             const Lines saida = read_lines(d.p / "saida");
             ASSERT_FALSE(saida.empty());
-            EXPECT_TRUE(has(saida.back(), "cannot write to " + file)) << saida.back();
+            EXPECT_TRUE(has(saida.back(), "cannot write to " + named)) << saida.back();
         }
+        // The result files but the one that could not be written end at a whole line (the run is
+        // not cut short by a signal).
+        for (const char* f : {"saida", "desnov.txt", "esforcos1.txt", "esforcos2.txt", "esfport1.txt", "esfport2.txt"})
+            if (f != named && fs::is_regular_file(fs::symlink_status(d.p / f)))
+                EXPECT_TRUE(ends_with_whole_line(d.p / f)) << f;
     }
 }
 
@@ -131,7 +146,8 @@ TEST(SolverRunStops, CompleteRunStillEndsWithItsClosingLines) {
 // the console and saida end with the line of the interruption, which names the step that was
 // not completed, the one after the last step the console reports.
 TEST(SolverRunStops, SignalStopsTheRunAtAWholeRecord) {
-    for (const int sig : {SIGTERM, SIGINT}) {
+    // SIGHUP: the terminal of the run has been closed.
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
         TempDir d;
         copy_example(d, "shell-plate");
@@ -155,7 +171,7 @@ TEST(SolverRunStops, SignalStopsTheRunAtAWholeRecord) {
 
         for (const char* f : {"saida", "desnov.txt", "esforcos1.txt", "esforcos2.txt", "console.out"})
             EXPECT_TRUE(ends_with_whole_line(d.p / f)) << f;
-        const std::string name = sig == SIGTERM ? "SIGTERM" : "SIGINT";
+        const std::string name = sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGHUP";
         const Lines out = read_lines(d.p / "console.out"), saida = read_lines(d.p / "saida");
         ASSERT_FALSE(out.empty());
         ASSERT_FALSE(saida.empty());
@@ -176,6 +192,11 @@ TEST(SolverRunStops, SignalStopsTheRunAtAWholeRecord) {
         const Lines desl = read_lines(d.p / "desnov.txt");
         ASSERT_GE(desl.size(), 34u);
         EXPECT_EQ((desl.size() - 34) % 60, 0u) << desl.size();
+        // Its header still announces the lists of 200000 steps, three per step; the line of the
+        // interruption says how many it holds.
+        const std::size_t lists = (desl.size() - 34) / 20;
+        EXPECT_TRUE(has(stop, "desnov.txt holds " + std::to_string(lists) + " lists, its header announces 600000"))
+            << stop;
     }
 }
 
@@ -207,6 +228,43 @@ TEST(SolverRunStops, ModelTooLargeForTheMemoryNamesItsSize) {
     const Lines saida = read_lines(d.p / "saida");
     ASSERT_FALSE(saida.empty());
     EXPECT_TRUE(has(saida.back(), "out of memory")) << saida.back();
+}
+
+// A second run in a folder where one is running (the lock file of the folder held, as the first
+// run holds it) stops at once, with the message and a non-zero status, and touches nothing: the
+// result files of the first run are as they were, no file is created. A lock file planted as a
+// symbolic link to a file elsewhere is refused without creating or locking that file.
+TEST(SolverRunStops, SecondRunInTheFolderTouchesNothing) {
+    TempDir d, aside;
+    copy_example(d, "shell-plate");
+    testfiles::write_lines(d.p / "saida", {"the first run's log"});
+    {
+        const fort::FolderLock held(d.p.string(), "solver");
+        testfiles::ChildOptions o;
+        o.out = "/dev/null";
+        o.err = (aside.p / "console.err").string();
+        const testfiles::ChildEnd e = testfiles::run_child(d.p, SOLVER_EXE, o);
+        EXPECT_EQ(e.signal, 0);
+        EXPECT_NE(e.status, 0);
+        const std::string err = read_text(o.err);
+        EXPECT_TRUE(has(err, "another solver is running in this folder")) << err;
+        std::set<std::string> names;
+        for (const auto& f : fs::directory_iterator(d.p)) names.insert(f.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"multex.txt", "pavimento.txt", "sec_casca.txt", "saida", "solver.lock"}));
+        EXPECT_EQ(read_text(d.p / "saida"), "the first run's log\n");
+    }
+    // Once the first run has ended, the folder is free again.
+    EXPECT_EQ(testfiles::run_child(d.p, SOLVER_EXE).status, 0) << read_text(d.p / "console.err");
+
+    TempDir planted, elsewhere;
+    copy_example(planted, "shell-plate");
+    fs::create_symlink(elsewhere.p / "target", planted.p / "solver.lock");
+    const testfiles::ChildEnd e = testfiles::run_child(planted.p, SOLVER_EXE);
+    EXPECT_NE(e.status, 0);
+    const std::string err = read_text(planted.p / "console.err");
+    EXPECT_TRUE(has(err, "solver.lock is a symbolic link")) << err;
+    EXPECT_FALSE(fs::exists(elsewhere.p / "target"));
+    EXPECT_FALSE(fs::exists(planted.p / "saida"));
 }
 
 #endif

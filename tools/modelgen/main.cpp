@@ -1,7 +1,20 @@
 // The model generator: no arguments; reads arqgera.txt in the working folder and writes
-// saidamult.txt and multex.txt there.
+// saidamult.txt and multex.txt there. One run per folder: modelgen.lock of the folder is locked
+// for the whole run.
 #include <iostream>
 
+#include "common/fatal.hpp"
+#include "common/folder_lock.hpp"
+#include "common/stop_cleanup.hpp"
 #include "tools/modelgen/modelgen.hpp"
 
-int main() { return modelgen::run(".", std::cout, std::cerr); }
+int main() {
+    fort::install_stop_cleanup("modelgen");
+    try {
+        const fort::FolderLock lock(".", "modelgen");
+        return modelgen::run(".", std::cout, std::cerr);
+    } catch (const fort::FatalStop& e) {
+        std::cerr << e.what() << '\n';
+        return e.status != 0 ? e.status : 1;
+    }
+}

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "common/fatal.hpp"
 #include "common/fmtwrite.hpp"
+#include "common/stop_cleanup.hpp"
 #include "tools/modelgen/modelgen.hpp"
 
 namespace modelgen {
@@ -32,9 +34,12 @@ public:
         std::string templ = (dir / ("." + name + ".XXXXXX")).string();
         std::vector<char> buf(templ.begin(), templ.end());
         buf.push_back('\0');
+        // Created and known to the stop signals' handler at once.
+        fort::StopSignalsHeld hold;
         const int fd = ::mkstemp(buf.data());
         if (fd < 0) throw fort::FatalStop("cannot create a file in " + dir.string() + " for " + name + ": " + std::strerror(errno));
         temp_ = buf.data();
+        temp_tracked_.track(temp_.string());
         // The permissions of a file created the ordinary way.
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -76,7 +81,11 @@ public:
         had_earlier_ = fs::exists(fs::symlink_status(final_, ec));
         if (!had_earlier_) return;
         const fs::path b = temp_.string() + ".old";
-        if (::link(final_.c_str(), b.c_str()) == 0) backup_ = b;
+        fort::StopSignalsHeld hold;
+        if (::link(final_.c_str(), b.c_str()) == 0) {
+            backup_ = b;
+            backup_tracked_.track(b.string());
+        }
     }
     void commit() {
         std::error_code ec;
@@ -103,6 +112,8 @@ public:
 private:
     fs::path final_, temp_, backup_;
     std::string name_;
+    // Removed by a stop signal until the run ends.
+    fort::TrackedTemporary temp_tracked_, backup_tracked_;
     bool committed_ = false;
     bool had_earlier_ = false;
 };
@@ -124,9 +135,29 @@ void commit_all(const std::vector<PendingFile*>& files) {
     }
 }
 
+// The size of the input a stop for want of memory names: the block being generated, or the
+// stacked model once the blocks are stacked.
+std::string size_text(const State& s) {
+    std::string t = "a description of " + std::to_string(s.nblocks) + (s.nblocks == 1 ? " block" : " blocks");
+    if (s.nnost > 0)
+        return t + " stacked into " + std::to_string(s.nnost) + " nodes, " + std::to_string(s.nelt) +
+               " shell elements and " + std::to_string(s.nelpt) + " frame elements";
+    // The block in progress: the last one whose header has been read.
+    for (std::size_t b = s.blocks.size(); b-- > 0;) {
+        const Storey& st = s.blocks[b];
+        if (st.noel == 0) continue;
+        return t + "; block " + std::to_string(b + 1) + ", a storey of " + std::to_string(st.nnosb) + " nodes, " +
+               std::to_string(st.nelb) + " shell elements and " + std::to_string(st.nelpb) + " frame elements";
+    }
+    return t;
+}
+
 }  // namespace
 
 int run(const std::string& dir, std::ostream& out, std::ostream& err) {
+    // What the run is doing and with how large an input, for a stop for want of memory.
+    std::string doing = "reading arqgera.txt";
+    State s;
     try {
         const fs::path folder = dir.empty() ? fs::path(".") : fs::path(dir);
         // The description must exist: it is not created when missing.
@@ -137,13 +168,22 @@ int run(const std::string& dir, std::ostream& out, std::ostream& err) {
             throw fort::FatalStop("arqgera.txt: cannot be read (" +
                                   std::string(fs::exists(in, ec) ? "not a readable file" : "no such file") +
                                   " in " + folder.string() + "); nothing was written");
-        std::stringstream ss;
-        ss << f.rdbuf();
+        // Read in one piece of the file's size: a file too large for the memory stops as such
+        // (a stream that grows as it reads would end short without saying why).
+        const std::uintmax_t input_bytes = fs::file_size(in, ec);
+        if (ec) throw fort::FatalStop("arqgera.txt: cannot be read (" + ec.message() + "); nothing was written");
+        doing = "reading arqgera.txt of " + std::to_string(input_bytes) + " bytes";
+        std::string text(static_cast<std::size_t>(input_bytes), '\0');
+        f.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(f.gcount()));
+        if (f.bad()) throw fort::FatalStop("arqgera.txt: cannot be read; nothing was written");
         fort::ListReader rd;
-        rd.load_text(ss.str(), "arqgera.txt");
+        rd.load_text(text, "arqgera.txt");
+        text = std::string();
 
-        State s;
+        doing = "generating the storeys of the description";
         read_description(rd, s);
+        doing = "stacking the storeys";
         stack_storeys(s);
         if (!s.mixed_heights.empty()) {
             std::string names;
@@ -153,11 +193,13 @@ int run(const std::string& dir, std::ostream& out, std::ostream& err) {
                 << '\n';
         }
         if (s.nnost == 0) throw fort::FatalStop("arqgera.txt: the description gives a model without nodes; nothing was written");
+        doing = "merging the nodes";
         element_distances(s);
         out << fort::list_line({s.dmin, s.dmax}) << '\n';
         merge_nodes(s);
         find_base_nodes(s);
         check_fields(s);
+        doing = "forming saidamult.txt and multex.txt";
 
         PendingFile model(folder, "saidamult.txt");
         PendingFile mesh(folder, "multex.txt");
@@ -166,12 +208,21 @@ int run(const std::string& dir, std::ostream& out, std::ostream& err) {
         // The console line is part of the run's output: it must be out before the files appear.
         out.flush();
         if (!out) throw fort::FatalStop("cannot write to the console (standard output); nothing was written");
+        // The files take their names all at once: a stop signal waits for the renames, and is
+        // ignored once they are done.
+        fort::StopSignalsHeld hold;
         commit_all({&model, &mesh});
+        fort::ignore_stop_signals();
         return 0;
     } catch (const fort::FatalStop& e) {
         out.flush();
         err << e.what() << '\n';
         return e.status != 0 ? e.status : 1;
+    } catch (const std::bad_alloc&) {
+        out.flush();
+        err << "out of memory while " << doing << (s.nblocks > 0 ? ": " + size_text(s) : std::string())
+            << "; nothing was written" << '\n';
+        return 1;
     } catch (const std::exception& e) {
         out.flush();
         err << "error: " << e.what() << '\n';

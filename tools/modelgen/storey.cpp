@@ -1,5 +1,6 @@
 // Storey description input (arqgera.txt) and the meshing of each storey type.
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ struct BlockWork {
 };
 
 std::string num(long v) { return std::to_string(v); }
+
+std::string real(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", v);
+    return b;
+}
 
 // Starts a line of a list whose lines begin with their index k, each index of the list once;
 // returns k.
@@ -144,6 +151,10 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     rd.read(item(st.noel, "noel (nodes along a side of a shell element)"), item(st.nlaje, "nlaje (slab patches)"),
             item(st.pedir, "pedir (storey height)"));
     fort::check_finite(rd, st.pedir, "pedir (storey height)");
+    // The storey spans z = -pedir (its floor) to z = 0 (its slabs): a height of 0 puts walls of
+    // no height and storeys on top of one another.
+    if (!(st.pedir > 0.0))
+        rd.fail("pedir (storey height) must be greater than 0, found " + real(st.pedir));
     // The shell element of the analysis program is the 10-node cubic triangle.
     if (st.noel != 4) rd.fail("noel (nodes along a side of a shell element) must be 4, found " + num(st.noel));
     check_items(rd, st.nlaje, "nlaje (slab patches)");
@@ -175,6 +186,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
         w.nopat(p + 1) = static_cast<int>(ngrid);
     }
     st.nelb = static_cast<int>(2 * ncel);
+    st.nnosb = static_cast<int>(ngrid);  // the grid nodes for now; the frame nodes come later
     st.incb.allocate(st.nelb, st.nne);
     st.isecb.allocate(st.nelb);
     st.qb.allocate(st.nelb);
@@ -191,6 +203,12 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
                 fort::get_finite(rd, xc[k], "x of " + c);
                 fort::get_finite(rd, yc[k], "y of " + c);
             }
+            // Two corners at one point fold a side of the patch onto a point: elements of no area.
+            for (int i = 0; i < 4; ++i)
+                for (int j = i + 1; j < 4; ++j)
+                    if (xc[i] == xc[j] && yc[i] == yc[j])
+                        rd.fail("corners " + num(i + 1) + " and " + num(j + 1) + " of slab patch " + num(p) +
+                                " are at one point; expected four distinct corners");
             mesh_patch(st, w, p, xc, yc, zc);
         } else {
             const std::string pn = "wall patch " + num(p);

@@ -1,9 +1,22 @@
 // The frame section generator: no arguments; reads arqbarra.txt in the working folder and writes
-// the frame section file secaobarras.txt there.
+// the frame section file secaobarras.txt there. One run per folder: sectionprep.lock of the folder
+// is locked for the whole run.
+#include <iostream>
+
+#include "common/fatal.hpp"
+#include "common/folder_lock.hpp"
+#include "common/stop_cleanup.hpp"
 #include "common/units.hpp"
 #include "tools/sectionprep/run.hpp"
 
 int main() {
-    fort::Io io;
-    return secprep::run_sectionprep(io);
+    fort::install_stop_cleanup("sectionprep");
+    try {
+        const fort::FolderLock lock(".", "sectionprep");
+        fort::Io io;
+        return secprep::run_sectionprep(io);
+    } catch (const fort::FatalStop& e) {
+        std::cerr << e.what() << '\n';
+        return e.status != 0 ? e.status : 1;
+    }
 }

@@ -8,11 +8,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "common/fatal.hpp"
 #include "common/readcheck.hpp"
+#include "common/stop_cleanup.hpp"
 #include "tools/sectionprep/mesh.hpp"
 #include "tools/sectionprep/section_file.hpp"
 #include "tools/sectionprep/shapes.hpp"
@@ -36,11 +38,16 @@ std::string num(long long v) { return std::to_string(v); }
 class PendingFile {
 public:
     explicit PendingFile(const fort::Io& io) : io_(io) {
-        // Created exclusively, so that no file of someone else is ever overwritten or removed.
+        // Created exclusively, so that no file of someone else is ever overwritten or removed, and
+        // known to the stop signals' handler at once.
+        fort::StopSignalsHeld hold;
         for (int k = 1;; ++k) {
             name_ = std::string(output_name) + ".part" + num(k);
             f_ = std::fopen(io_.path(name_).c_str(), "wx");
-            if (f_) break;
+            if (f_) {
+                tracked_.track(io_.path(name_));
+                break;
+            }
             if (errno != EEXIST || k >= 1000)
                 throw fort::FatalStop("cannot create " + name_ + " (the section file under its temporary name)");
         }
@@ -78,6 +85,7 @@ private:
     std::string name_;
     std::FILE* f_ = nullptr;
     std::unique_ptr<fort::OutFile> out_;
+    fort::TrackedTemporary tracked_;  // removed by a stop signal until the run ends
 };
 
 // Hours, minutes, seconds and hundredths of the wall clock.
@@ -93,17 +101,25 @@ void wall_clock(int& h, int& m, int& s, int& cs) {
 }
 
 // The input, read whole; a missing or unreadable file stops the run before any file is created.
-void load_input(const fort::Io& io, fort::ListReader& in) {
+void load_input(const fort::Io& io, fort::ListReader& in, std::string& doing) {
     const std::string p = io.path(input_name);
     std::error_code ec;
+
     if (!fs::exists(p, ec))
         throw fort::FatalStop(std::string(input_name) +
                               ": no such file in the working folder; expected the section types to generate");
-    std::ifstream probe(p);
-    if (fs::is_directory(p, ec) || !probe)
-        throw fort::FatalStop(std::string(input_name) + ": the file cannot be read");
-    probe.close();
-    in.load(p, input_name);
+    std::ifstream f(p, std::ios::binary);
+    if (fs::is_directory(p, ec) || !f) throw fort::FatalStop(std::string(input_name) + ": the file cannot be read");
+    const std::uintmax_t bytes = fs::file_size(p, ec);
+    if (ec) throw fort::FatalStop(std::string(input_name) + ": the file cannot be read (" + ec.message() + ")");
+    doing = std::string("reading ") + input_name + " of " + num(static_cast<long long>(bytes)) + " bytes";
+    // Read in one piece of the file's size: a file too large for the memory stops as such (a
+    // stream that grows as it reads would end short without saying why).
+    std::string text(static_cast<std::size_t>(bytes), '\0');
+    f.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(f.gcount()));
+    if (f.bad()) throw fort::FatalStop(std::string(input_name) + ": the file cannot be read");
+    in.load_text(text, input_name);
 }
 
 // Shape, divisions and dimensions of a section type that has been meshed.
@@ -135,8 +151,8 @@ void write_raw_meshes(fort::Io& io, const std::vector<Built>& built) {
 
 class Generator {
 public:
-    Generator(fort::Io& io, fort::ListReader& in, fort::OutFile& out, std::vector<Built>& built)
-        : io_(io), in_(in), out_(out), built_(built) {}
+    Generator(fort::Io& io, fort::ListReader& in, fort::OutFile& out, std::vector<Built>& built, std::string& doing)
+        : io_(io), in_(in), out_(out), built_(built), doing_(doing) {}
     void run();
 
 private:
@@ -144,6 +160,7 @@ private:
     fort::ListReader& in_;
     fort::OutFile& out_;
     std::vector<Built>& built_;  // the section types meshed so far
+    std::string& doing_;         // what the run is doing, for a stop for want of memory
     SectionprepState g_;
 
     void counts();
@@ -197,6 +214,8 @@ void Generator::section_type(int s) {
     in_.read(item(g_.matipo(s), "the material number"));
     fort::check_range(in_, g_.matipo(s), g_.nmatb, type + "material");
 
+    doing_ = "meshing " + name + " of " + num(g_.ntsec) + " (shape " + num(g_.ishape) + ", ndiv " + num(g_.ndiv) +
+             ": " + num(2LL * region_count(g_.ishape) * g_.ndiv * g_.ndiv) + " triangles)";
     lay_out_regions(g_);
     mesh_regions(g_);
     built_.push_back({g_.ishape, g_.ndiv, g_.d1, g_.d2, g_.d3, g_.d4});
@@ -216,7 +235,9 @@ void Generator::run() {
     wall_clock(h, m, sec, cs);
     io_.con().list({"inicio", h, m, sec, cs});
     counts();
+    doing_ = "setting up " + num(g_.ntsec) + " section types and " + num(g_.nmatb) + " materials";
     for (int s = 1; s <= g_.ntsec; ++s) section_type(s);
+    doing_ = "writing " + std::string(output_name) + " of " + num(g_.ntsec) + " section types";
     write_section_body(out_, in_, g_);
 }
 
@@ -226,23 +247,33 @@ int run_sectionprep(fort::Io& io) {
     std::string message;
     int status = 1;
     std::vector<Built> built;
+    std::string doing = std::string("reading ") + input_name;
     try {
         fort::ListReader in;
-        load_input(io, in);
+        load_input(io, in, doing);
         PendingFile file(io);
-        Generator(io, in, file.out(), built).run();
+        Generator(io, in, file.out(), built, doing).run();
         // The console lines are part of the run's output: out before the file takes its name.
         io.con().flush();
-        file.commit();
+        {
+            // A stop signal waits for the rename, and is ignored once it is done.
+            fort::StopSignalsHeld hold;
+            file.commit();
+            fort::ignore_stop_signals();
+        }
         io.close_all();
         return 0;
     } catch (const fort::FatalStop& e) {
         message = e.what();
         status = e.status != 0 ? e.status : 1;
+    } catch (const std::bad_alloc&) {
+        message = "out of memory while " + doing + "; nothing was written";
     } catch (const std::exception& e) {
         message = std::string("error: ") + e.what();
     }
     std::cerr << message << '\n';
+    // The run has stopped with its message: what follows is written whole.
+    fort::ignore_stop_signals();
     try {
         write_raw_meshes(io, built);
     } catch (const std::exception& e) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+
+#include "common/folder_lock.hpp"
 #include "common/tests/child_run.hpp"
 #include "mg_test_util.hpp"
 
@@ -17,9 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The files of a folder but the lock file that every run of the program leaves there.
 std::set<std::string> files_in(const fs::path& dir) {
     std::set<std::string> f;
-    for (const auto& e : fs::directory_iterator(dir)) f.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename() != "modelgen.lock") f.insert(e.path().filename().string());
     return f;
 }
 
@@ -104,6 +109,13 @@ TEST(ModelgenRun, BadValuesStopAtTheirLine) {
         {6, "4 1 inf", "finite real number for pedir"},
         {10, "1 1 1 1 nan", "finite real number for qpat"},
         {16, "0 0 inf 0", "finite real number for the ends of wall patch 2"},
+        // A storey of no height, or upside down, and a slab patch with a side folded onto a point:
+        // the files would hold elements of no area, which the analysis program refuses.
+        {6, "4 1 0", "pedir (storey height) must be greater than 0, found 0"},
+        {6, "4 1 -3.0", "pedir (storey height) must be greater than 0, found -3"},
+        {14, "0 0 0 0 3 3 0 3", "corners 1 and 2 of slab patch 1 are at one point"},
+        {14, "0 0 3 0 3 3 0 0", "corners 1 and 4 of slab patch 1 are at one point"},
+        {14, "0 0 3 0 3 0 0 3", "corners 2 and 3 of slab patch 1 are at one point"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -223,9 +235,11 @@ TEST(ModelgenRun, WriteFailureLeavesTheFolderAsItWas) {
         bool console_full;
         long long file_size;
         std::string message;
+        bool console_closed_pipe = false;  // `modelgen | head` once head has ended
     };
     const Case cases[] = {
         {"console on a full disk", true, -1, "cannot write to the console"},
+        {"console to a pipe without reader", false, -1, "cannot write to the console", true},
         // The model file is written first.
         {"both outputs past the limit", false, static_cast<long long>(small / 2),
          "cannot write saidamult.txt: File too large"},
@@ -241,6 +255,7 @@ TEST(ModelgenRun, WriteFailureLeavesTheFolderAsItWas) {
         o.out = c.console_full ? "/dev/full" : (aside.p / "out").string();
         o.err = (aside.p / "err").string();
         o.file_size = c.file_size;
+        o.out_to_closed_pipe = c.console_closed_pipe;
         const testfiles::ChildEnd e = testfiles::run_child(dir.p, TOOL_EXE, o);
         EXPECT_EQ(e.signal, 0);
         EXPECT_NE(e.status, 0);
@@ -249,6 +264,114 @@ TEST(ModelgenRun, WriteFailureLeavesTheFolderAsItWas) {
         EXPECT_EQ(files_in(dir.p), (std::set<std::string>{"arqgera.txt", "saidamult.txt"}));
         EXPECT_EQ(testfiles::read_text(dir.p / "saidamult.txt"), "an earlier model\n");
     }
+}
+
+// A description of one storey whose slab patch has ndiv x ndiv cells: (3 ndiv + 1)^2 + 16 nodes and
+// 2 ndiv^2 + 2 shell elements in its storey (with the wall), two repetitions.
+std::string large_description(int ndiv) {
+    return with_line(10, std::to_string(ndiv) + " " + std::to_string(ndiv) + " 1 1 -5.0");
+}
+
+// SIGTERM, SIGINT or SIGHUP (a closed terminal) while the output files are being formed under
+// their temporary names (a storey of 44537 nodes, for files of some 30 MB): the run ends with status 128 + the signal, says why, and leaves the folder
+// as it was (the earlier model file, no temporary file).
+TEST(ModelgenRun, StopSignalRemovesTheTemporaryFiles) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        testfiles::TempDir dir("modelgen_run"), aside("modelgen_out");
+        write(dir.p / "arqgera.txt", large_description(70));
+        write(dir.p / "saidamult.txt", "an earlier model\n");
+        testfiles::ChildOptions o;
+        o.out = (aside.p / "out").string();
+        o.err = (aside.p / "err").string();
+        const pid_t pid = testfiles::start_child(dir.p, TOOL_EXE, o);
+        ASSERT_GT(pid, 0);
+        const bool held = testfiles::pause_child_at_file(pid, dir.p, ".saidamult.txt.");
+        ::kill(pid, sig);
+        ::kill(pid, SIGCONT);
+        const testfiles::ChildEnd e = testfiles::wait_child(pid);
+        ASSERT_TRUE(held) << "the run ended before its temporary files could be seen";
+        EXPECT_EQ(e.signal, 0);
+        EXPECT_EQ(e.status, 128 + sig);
+        const std::string name = sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGHUP";
+        const std::string err = testfiles::read_text(aside.p / "err");
+        EXPECT_NE(err.find("modelgen: run stopped by " + name + "; its temporary files are removed and no file was written"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(files_in(dir.p), (std::set<std::string>{"arqgera.txt", "saidamult.txt"}));
+        EXPECT_EQ(testfiles::read_text(dir.p / "saidamult.txt"), "an earlier model\n");
+    }
+}
+
+// A description whose storey cannot be held in the memory the run has (256 MB of address space):
+// the stop names what was being done and the size of the storey, not a bare "std::bad_alloc"; a
+// description file larger than the memory is named with its size.
+TEST(ModelgenRun, OutOfMemoryNamesTheSizeOfTheInput) {
+    struct Case {
+        const char* name;
+        bool large_storey;  // otherwise a large file
+        std::string message;
+    };
+    // ndiv 3000: (9001^2 + 16) nodes, 2 (9000000 + 1) shell elements.
+    const Case cases[] = {
+        {"a storey too large", true, "out of memory while generating the storeys of the description: a description of 1 "
+                               "block; block 1, a storey of 81018017 nodes, 18000002 shell elements and 0 frame "
+                               "elements; nothing was written"},
+        {"a description file too large", false, "out of memory while reading arqgera.txt of 1073741824 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testfiles::TempDir dir("modelgen_run"), aside("modelgen_out");
+        if (c.large_storey) {
+            write(dir.p / "arqgera.txt", large_description(3000));
+        } else {
+            write(dir.p / "arqgera.txt", mgtest::kTwoStoreys);
+            fs::resize_file(dir.p / "arqgera.txt", 1ULL << 30);  // a sparse file: no disk space taken
+        }
+        testfiles::ChildOptions o;
+        o.out = (aside.p / "out").string();
+        o.err = (aside.p / "err").string();
+        o.address_space = 256LL << 20;
+        const testfiles::ChildEnd e = testfiles::run_child(dir.p, TOOL_EXE, o);
+        EXPECT_EQ(e.signal, 0);
+        EXPECT_EQ(e.status, 1);
+        const std::string err = testfiles::read_text(aside.p / "err");
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_EQ(err.find("bad_alloc"), std::string::npos) << err;
+        EXPECT_EQ(files_in(dir.p), (std::set<std::string>{"arqgera.txt"}));
+    }
+}
+
+// A second run in a folder where one is running (its lock file held, as the first run holds it)
+// stops at once and touches nothing; the lock file is refused when it is a symbolic link.
+TEST(ModelgenRun, SecondRunInTheFolderTouchesNothing) {
+    testfiles::TempDir dir("modelgen_run"), aside("modelgen_out");
+    write(dir.p / "arqgera.txt", mgtest::kTwoStoreys);
+    write(dir.p / "saidamult.txt", "an earlier model\n");
+    testfiles::ChildOptions o;
+    o.out = (aside.p / "out").string();
+    o.err = (aside.p / "err").string();
+    {
+        const fort::FolderLock held(dir.p.string(), "modelgen");
+        const testfiles::ChildEnd e = testfiles::run_child(dir.p, TOOL_EXE, o);
+        EXPECT_EQ(e.signal, 0);
+        EXPECT_NE(e.status, 0);
+        const std::string err = testfiles::read_text(aside.p / "err");
+        EXPECT_NE(err.find("another modelgen is running in this folder"), std::string::npos) << err;
+        EXPECT_EQ(files_in(dir.p), (std::set<std::string>{"arqgera.txt", "saidamult.txt"}));
+        EXPECT_EQ(testfiles::read_text(dir.p / "saidamult.txt"), "an earlier model\n");
+    }
+    EXPECT_EQ(testfiles::run_child(dir.p, TOOL_EXE, o).status, 0) << testfiles::read_text(aside.p / "err");
+    EXPECT_TRUE(fs::exists(dir.p / "multex.txt"));
+
+    testfiles::TempDir planted("modelgen_run"), elsewhere("modelgen_out");
+    write(planted.p / "arqgera.txt", mgtest::kTwoStoreys);
+    fs::create_symlink(elsewhere.p / "target", planted.p / "modelgen.lock");
+    EXPECT_NE(testfiles::run_child(planted.p, TOOL_EXE, o).status, 0);
+    const std::string err = testfiles::read_text(aside.p / "err");
+    EXPECT_NE(err.find("modelgen.lock is a symbolic link"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(elsewhere.p / "target"));
+    EXPECT_FALSE(fs::exists(planted.p / "saidamult.txt"));
 }
 
 // The program itself: exit status and console.

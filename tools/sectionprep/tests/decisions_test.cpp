@@ -1,8 +1,12 @@
 // Whole runs of the program: bad input, the files it creates and the files it leaves alone.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <signal.h>
 
+#include <filesystem>
+#include <set>
+
+#include "common/folder_lock.hpp"
 #include "common/tests/child_run.hpp"
 
 #include "tools/sectionprep/tests/sectionprep_fixture.hpp"
@@ -151,9 +155,11 @@ TEST(SectionprepRun, WriteFailureLeavesTheOlderSectionFile) {
         bool console_full;
         long long file_size;
         const char* message;
+        bool console_closed_pipe = false;  // `sectionprep | head` once head has ended
     };
     const Case cases[] = {
         {"console on a full disk", true, -1, "cannot write to console: No space left on device"},
+        {"console to a pipe without reader", false, -1, "cannot write to console: Broken pipe", true},
         {"section file past the file size limit", false, 600, "secaobarras.txt"},
     };
     for (const Case& c : cases) {
@@ -165,6 +171,7 @@ TEST(SectionprepRun, WriteFailureLeavesTheOlderSectionFile) {
         o.out = c.console_full ? "/dev/full" : (run.aside.p / "out").string();
         o.err = (run.aside.p / "err").string();
         o.file_size = c.file_size;
+        o.out_to_closed_pipe = c.console_closed_pipe;
         const testfiles::ChildEnd e = testfiles::run_child(run.dir.p, TOOL_EXE, o);
         EXPECT_EQ(e.signal, 0);
         EXPECT_NE(e.status, 0);
@@ -176,4 +183,85 @@ TEST(SectionprepRun, WriteFailureLeavesTheOlderSectionFile) {
                         name == "malhaexpand.txt")
                 << name;
     }
+}
+
+// SIGTERM, SIGINT or SIGHUP (a closed terminal) while the section file is being written under its
+// temporary name (999 section types of 200 triangles each, a run of seconds that the signal ends
+// at its start): the run ends with status 128 +
+// the signal, says why, and leaves the older section file as it was and no temporary file.
+TEST(SectionprepRun, StopSignalRemovesTheTemporaryFile) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        ToolRun run;
+        run.write("arqbarra.txt", input(std::vector<Type>(999, Type{1, 10, 3, 3, 0, 0, 0, 0, 0, 1}), one_mat));
+        run.write("secaobarras.txt", {"an older section file"});
+        testfiles::ChildOptions o;
+        o.out = (run.aside.p / "out").string();
+        o.err = (run.aside.p / "err").string();
+        const pid_t pid = testfiles::start_child(run.dir.p, TOOL_EXE, o);
+        ASSERT_GT(pid, 0);
+        const bool held = testfiles::pause_child_at_file(pid, run.dir.p, "secaobarras.txt.part");
+        ::kill(pid, sig);
+        ::kill(pid, SIGCONT);
+        const testfiles::ChildEnd e = testfiles::wait_child(pid);
+        ASSERT_TRUE(held) << "the run ended before its temporary file could be seen";
+        EXPECT_EQ(e.signal, 0);
+        EXPECT_EQ(e.status, 128 + sig);
+        const std::string name = sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGHUP";
+        EXPECT_TRUE(has(run.errors(), "sectionprep: run stopped by " + name +
+                                          "; its temporary files are removed and no file was written"))
+            << run.errors();
+        const auto files = run.files();
+        EXPECT_EQ(files.size(), 2u);
+        EXPECT_EQ(files.at("secaobarras.txt"), "an older section file\n");
+    }
+}
+
+// An input file larger than the memory the run has (256 MB of address space): the stop names the
+// file and its size, not a bare "std::bad_alloc", and no file is created.
+TEST(SectionprepRun, OutOfMemoryNamesTheSizeOfTheInput) {
+    ToolRun run;
+    run.write("arqbarra.txt", input(two_types, one_mat));
+    std::filesystem::resize_file(run.file("arqbarra.txt"), 1ULL << 30);  // sparse: no disk space taken
+    testfiles::ChildOptions o;
+    o.out = (run.aside.p / "out").string();
+    o.err = (run.aside.p / "err").string();
+    o.address_space = 256LL << 20;
+    const testfiles::ChildEnd e = testfiles::run_child(run.dir.p, TOOL_EXE, o);
+    EXPECT_EQ(e.signal, 0);
+    EXPECT_EQ(e.status, 1);
+    EXPECT_TRUE(has(run.errors(), "out of memory while reading arqbarra.txt of 1073741824 bytes; nothing was written"))
+        << run.errors();
+    EXPECT_FALSE(has(run.errors(), "bad_alloc")) << run.errors();
+    // Only the input (and the lock file) in the folder; the names only, the input is not read.
+    std::set<std::string> names;
+    for (const auto& f : std::filesystem::directory_iterator(run.dir.p)) names.insert(f.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"arqbarra.txt", "sectionprep.lock"}));
+}
+
+// A second run in a folder where one is running (its lock file held, as the first run holds it)
+// stops at once and touches nothing; the lock file is refused when it is a symbolic link.
+TEST(SectionprepRun, SecondRunInTheFolderTouchesNothing) {
+    ToolRun run;
+    run.write("arqbarra.txt", input(two_types, one_mat));
+    run.write("secaobarras.txt", {"an older section file"});
+    {
+        const fort::FolderLock held(run.dir.p.string(), "sectionprep");
+        EXPECT_NE(run.run(), 0);
+        EXPECT_TRUE(has(run.errors(), "another sectionprep is running in this folder")) << run.errors();
+        const auto files = run.files();
+        EXPECT_EQ(files.size(), 2u);
+        EXPECT_EQ(files.at("secaobarras.txt"), "an older section file\n");
+    }
+    EXPECT_EQ(run.run(), 0) << run.errors();
+    EXPECT_NE(run.files().at("secaobarras.txt"), "an older section file\n");
+
+    ToolRun planted;
+    TempDir elsewhere("sectionprep_out");
+    planted.write("arqbarra.txt", input(two_types, one_mat));
+    std::filesystem::create_symlink(elsewhere.p / "target", planted.file("sectionprep.lock"));
+    EXPECT_NE(planted.run(), 0);
+    EXPECT_TRUE(has(planted.errors(), "sectionprep.lock is a symbolic link")) << planted.errors();
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.p / "target"));
+    EXPECT_FALSE(std::filesystem::exists(planted.file("secaobarras.txt")));
 }

@@ -83,11 +83,12 @@ struct ToolRun {
     Lines console() const { return read_lines(aside.p / "out"); }
     std::string errors() const { return read_text(aside.p / "err"); }
     Lines output() const { return read_lines(file("secaobarras.txt")); }
-    // Names of the files in the working folder with their contents.
+    // Names of the files in the working folder with their contents, but the lock file that every
+    // run of the program leaves there.
     std::map<std::string, std::string> files() const {
         std::map<std::string, std::string> f;
         for (const auto& e : std::filesystem::directory_iterator(dir.p))
-            f[e.path().filename().string()] = read_text(e.path());
+            if (e.path().filename() != "sectionprep.lock") f[e.path().filename().string()] = read_text(e.path());
         return f;
     }
 };
