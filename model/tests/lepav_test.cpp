@@ -1273,6 +1273,9 @@ TEST(ModelReaderRestart, MissingNodeOrNonFiniteValueStopsAtItsLine) {
         {"position infinite", 15, "1 3.5 -0.25 -inf", "expected a finite real number for coordinate 3 of node 1, found -infinity"},
         {"velocity of a node given twice", 30, "2 1 2 3", "node 2 given twice (first on line 29)"},
         {"velocity infinite", 18, "13 inf 26 39", "expected a finite real number for velocity 1 of node 13, found infinity"},
+        // A position no structure can have, named at its line rather than by a later geometry stop.
+        {"position beyond the largest magnitude", 5, "11 1e300 0 1",
+         "coordinate 1 of node 11: 1e+300 is beyond the largest magnitude 1e+30"},
     };
     for (const auto& cs : cases) {
         Files f = mixed_restart_model();
