@@ -72,10 +72,11 @@ void ListReader::fail(const std::string& msg) const {
 
 void ListReader::warn(long line, const std::string& what) {
     std::string text = name_ + ", line " + std::to_string(line) + ": " + what;
-    if (sink_)
+    if (sink_) {
         sink_(text);
-    else
-        std::fprintf(stderr, "warning: %s\n", text.c_str());
+        return;
+    }
+    std::fprintf(stderr, "warning: %s\n", text.c_str());
     warnings_.push_back(std::move(text));
 }
 

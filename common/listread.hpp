@@ -67,8 +67,8 @@ public:
     [[noreturn]] void fail(const std::string& msg) const;
 
     // Warnings: values a read left over, input that reaches nothing. Each goes to the sink (the
-    // program's console and log) as one text "<file>, line <n>: <what>"; without a sink, to the
-    // error console. Every warning is also kept, in order (warnings()).
+    // program's console and log) as one text "<file>, line <n>: <what>"; without a sink it goes to
+    // the error console and is kept, in order (warnings()).
     using WarningSink = std::function<void(const std::string&)>;
     void set_warning_sink(WarningSink sink) { sink_ = std::move(sink); }
     void warn(long line, const std::string& what);

@@ -184,16 +184,19 @@ TEST(ListRead, ValuesLeftOverOnARecordLineAreWarnedAbout) {
     };
     for (const auto& cs : cases) {
         SCOPED_TRACE(cs.text);
-        auto r = reader(cs.text);
-        std::vector<std::string> sunk;
-        r.set_warning_sink([&](const std::string& t) { sunk.push_back(t); });
-        double a = 0, b = 0, c = 0;
-        r.skip();
-        r.read(fort::item(a, "a"), fort::item(b, "b"));
-        r.read(fort::item(c, "c"));
-        r.end_read();
-        EXPECT_EQ(r.warnings(), cs.warnings);
-        EXPECT_EQ(sunk, cs.warnings);
+        // Once with a sink (the program's console and log), once without (kept by the reader).
+        for (const bool with_sink : {true, false}) {
+            auto r = reader(cs.text);
+            std::vector<std::string> sunk;
+            if (with_sink) r.set_warning_sink([&](const std::string& t) { sunk.push_back(t); });
+            double a = 0, b = 0, c = 0;
+            r.skip();
+            r.read(fort::item(a, "a"), fort::item(b, "b"));
+            r.read(fort::item(c, "c"));
+            r.end_read();
+            EXPECT_EQ(with_sink ? sunk : r.warnings(), cs.warnings);
+            EXPECT_TRUE(with_sink ? r.warnings().empty() : sunk.empty());
+        }
     }
 }
 
