@@ -69,16 +69,6 @@ inline void get_finite(ListReader& rd, double& v, std::string_view what) {
     rd.get(v, what);
     check_finite(rd, v, what);
 }
-// Stops the read when v, a quantity that must be positive (a modulus, a thickness, a time step),
-// is not: zero or below, or positive but below smallest_input_magnitude.
-inline void check_positive(ListReader& rd, double v, std::string_view what) {
-    check_finite(rd, v, what);
-    if (!(v > 0.0))
-        rd.fail(std::string(what) + " " + real_text(v) + "; expected a positive " + std::string(what));
-    if (v < smallest_input_magnitude)
-        rd.fail(std::string(what) + ": " + real_text(v) + " is below the smallest magnitude " +
-                real_text(smallest_input_magnitude) + " that a positive value of the input may have");
-}
 // Stops the read when a count (named what) is below lo.
 inline void check_at_least(ListReader& rd, long v, long lo, std::string_view what) {
     if (v < lo)

@@ -48,7 +48,7 @@ void check_amplitude_times_law(const Ctx& c, const fort::ListReader& rd, const L
     const double load = std::fabs(a.value) * largest;
     if (load <= fort::largest_input_magnitude) return;
     throw fort::InputError(rd.name(), a.line,
-"the load of " + a.what + " (" + real_text(a.value) + ") times its time law (" + law_name + " on line " +
+                           "the load of " + a.what + " (" + real_text(a.value) + ") times its time law (" + law_name + " on line " +
                                std::to_string(law_line) + ", of largest magnitude " + real_text(largest) +
                                " over the stage's steps) reaches " + real_text(load) +
                                ", beyond the largest magnitude " + real_text(fort::largest_input_magnitude) +
@@ -130,10 +130,9 @@ void read_slot_reals(Ctx& c, fort::ListReader& rd, fort::OutFile& out, fort::Arr
 }
 
 // A count of records of the stage: 0 or more, and no more than the lines left.
-int read_record_count(fort::ListReader& rd, int& n, const char* what) {
+void check_record_count(fort::ListReader& rd, int n, const char* what) {
     fort::check_at_least(rd, n, 0, what);
     rd.check_count(n, what);
-    return n;
 }
 
 }  // namespace
@@ -150,9 +149,9 @@ void lefase(Ctx& c) {
     rd.skip();
     rd.read(fort::item(d.nnr, "nnr"), fort::item(d.nnc, "nnc"), fort::item(d.npt, "npt"), fort::item(nnrp, "nnrp"));
     fort::check_at_least(rd, d.npt, 0, "npt (time steps of the stage)");
-    read_record_count(rd, d.nnr, "nnr (restraint records of shell nodes)");
-    read_record_count(rd, d.nnc, "nnc (nodal load records)");
-    read_record_count(rd, nnrp, "nnrp (restraint records of frame nodes)");
+    check_record_count(rd, d.nnr, "nnr (restraint records of shell nodes)");
+    check_record_count(rd, d.nnc, "nnc (nodal load records)");
+    check_record_count(rd, nnrp, "nnrp (restraint records of frame nodes)");
     out.list({"nnr,nnc,npt,nnrp"});
     out.list({d.nnr, d.nnc, d.npt, nnrp});
 
@@ -236,7 +235,7 @@ void lefase(Ctx& c) {
     rd.skip();
     out.list({"numero de nós com carga nao conservativa"});
     rd.read(fort::item(d.nncons, "nncons"));
-    read_record_count(rd, d.nncons, "nncons (follower load records)");
+    check_record_count(rd, d.nncons, "nncons (follower load records)");
     rd.skip();
     rd.skip();
     out.list({"nos com carregamento nao conservativo prescrito"});
@@ -272,7 +271,7 @@ void lefase(Ctx& c) {
     int ndist = 0;
     rd.skip();
     rd.read(fort::item(ndist, "ndist"));
-    read_record_count(rd, ndist, "ndist (shell distributed load records)");
+    check_record_count(rd, ndist, "ndist (shell distributed load records)");
     out.list({"numero de elementos com carregamento distribuido"});
     out.list({ndist});
     rd.skip();
@@ -312,7 +311,7 @@ void lefase(Ctx& c) {
     int ndistnc = 0;
     rd.skip();
     rd.read(fort::item(ndistnc, "ndistnc"));
-    read_record_count(rd, ndistnc, "ndistnc (follower shell load records)");
+    check_record_count(rd, ndistnc, "ndistnc (follower shell load records)");
     out.list({"numero de elementos com carregamento distribuido nao conservativo"});
     out.list({ndistnc});
     rd.skip();
@@ -339,7 +338,7 @@ void lefase(Ctx& c) {
     int ndistp = 0;
     rd.skip();
     rd.read(fort::item(ndistp, "ndistp"));
-    read_record_count(rd, ndistp, "ndistp (frame distributed load records)");
+    check_record_count(rd, ndistp, "ndistp (frame distributed load records)");
     out.list({"numero de elementos com carregamento distribuido"});
     out.list({ndistp});
     rd.skip();
