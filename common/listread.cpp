@@ -81,6 +81,7 @@ void ListReader::warn(long line, const std::string& what) {
 }
 
 namespace {
+bool parse_real(const std::string& s, double& out);  // below, with the other value forms
 bool is_blank_char(char c) { return c == ' ' || c == '\t'; }
 std::string_view trim_blanks(std::string_view s) {
     while (!s.empty() && is_blank_char(s.front())) s.remove_prefix(1);
@@ -93,6 +94,25 @@ bool has_decimal_comma(std::string_view s) {
     for (std::size_t k = 1; k + 1 < s.size(); ++k)
         if (s[k] == ',' && digit(s[k - 1]) && digit(s[k + 1])) return true;
     return false;
+}
+// Whether the text holds only values that read as zero (0, 0.0, 0.0000000000, r*0), blanks and
+// commas: the zeros with which a writer pads a record to a fixed number of slots.
+bool only_zeros(std::string_view s) {
+    std::size_t k = 0;
+    while (k < s.size()) {
+        if (is_blank_char(s[k]) || s[k] == ',') {
+            ++k;
+            continue;
+        }
+        std::size_t e = k;
+        while (e < s.size() && !is_blank_char(s[e]) && s[e] != ',') ++e;
+        std::string tok(s.substr(k, e - k));
+        if (const auto star = tok.find('*'); star != std::string::npos) tok = tok.substr(star + 1);
+        double v = 1.0;
+        if (!parse_real(tok, v) || v != 0.0) return false;
+        k = e;
+    }
+    return true;
 }
 }  // namespace
 
@@ -116,13 +136,17 @@ void ListReader::end_read() {
     if (after_value_ && !rest.empty() && rest.front() == ',') rest = trim_blanks(rest.substr(1));
     if (!rest.empty() && rest.front() == '/') rest = {};  // a slash ends the record: a comment follows
     if (!rest.empty()) left += (left.empty() ? "'" : " and '") + std::string(rest) + "'";
+    const bool zeros = (repeat_left_ == 0 || repeat_null_ || only_zeros(repeat_tok_)) && only_zeros(rest);
     repeat_left_ = 0;
     rest_ = {};
     if (left.empty()) return;
-    std::string what = "values left over after the record, not read: " + left;
     bool comma = false;
     for (long l = std::max(read_line_, 1L); l <= cur_line_ && l <= static_cast<long>(lines_.size()); ++l)
         comma = comma || has_decimal_comma(lines_[static_cast<std::size_t>(l - 1)]);
+    // Zeros that pad a record to a fixed number of slots (as the model generator writes its
+    // records) change nothing; after a decimal comma they may be a shifted value, and are named.
+    if (zeros && !comma) return;
+    std::string what = "values left over after the record, not read: " + left;
     if (comma) what += " (a comma separates values: a decimal comma such as 3,0 reads as the two values 3 and 0)";
     warn(cur_line_, what);
 }

@@ -78,7 +78,8 @@ std::vector<fort::Val> coef_vals(const fort::FFixed<double, 11>& cf) {
 }
 
 // One record of restraint codes for slots 1..nslots: 1 prescribes the parameter, 0 leaves it free.
-// A code 1 on a parameter the node does not have reaches nothing: a warning.
+// The codes of the slots a node does not have are read and echoed, and reach nothing (the model
+// generator writes the codes of every slot for every node of a group).
 void read_codes(Ctx& c, fort::ListReader& rd, fort::OutFile& out, int nslots) {
     rd.begin();
     const int n = read_node(c, rd, "node of a restraint record");
@@ -91,11 +92,7 @@ void read_codes(Ctx& c, fort::ListReader& rd, fort::OutFile& out, int nslots) {
         rd.get(code, what);
         if (code != 0 && code != 1)
             rd.fail(what + " is " + std::to_string(code) + "; expected 0 (free) or 1 (prescribed)");
-        if (e > 0)
-            c.drv.dof_fixed(e) = code;
-        else if (code != 0)
-            rd.warn(rd.record_line(), what + " is 1, but node " + std::to_string(n) + " has " +
-                                          std::to_string(c.mdl.ndofn(n)) + " parameters: the code reaches nothing");
+        if (e > 0) c.drv.dof_fixed(e) = code;
         echo.emplace_back(code);
     }
     out.fmt(fmt_codes, echo);

@@ -158,7 +158,8 @@ TEST(ListRead, CountBeyondTheLinesLeftStopsAtTheCountLine) {
 }
 
 // Values a read leaves on its last line are not read, and each such line gets one warning naming
-// the file, the line and what was left; a slash ends a record with a comment, which gets none.
+// the file, the line and what was left; a slash ends a record with a comment, which gets none,
+// and zeros that pad a record get none either.
 TEST(ListRead, ValuesLeftOverOnARecordLineAreWarnedAbout) {
     struct Case {
         const char* text;  // a comment line, then the record of two reals, then a last record
@@ -179,6 +180,13 @@ TEST(ListRead, ValuesLeftOverOnARecordLineAreWarnedAbout) {
           "decimal comma such as 3,0 reads as the two values 3 and 0)"}},
         {"c\n1\n2 3\n9\n", {"model.txt, line 3: values left over after the record, not read: '3'"}},
         {"c\n3*7\n9\n", {"model.txt, line 2: values left over after the record, not read: 1 more copy of '7'"}},
+        // Zeros that only pad a record change nothing and are left in silence; among other values,
+        // or after a decimal comma (where they may be a shifted value), they are named.
+        {"c\n1 2 0 0.0, 0.0000000000 2*0\n9\n", {}},
+        {"c\n1 2 0 5\n9\n", {"model.txt, line 2: values left over after the record, not read: '0 5'"}},
+        {"c\n2,5 0.0 0\n9\n",
+         {"model.txt, line 2: values left over after the record, not read: '0.0 0' (a comma separates values: a "
+          "decimal comma such as 3,0 reads as the two values 3 and 0)"}},
         // The last record of the file is checked when the reading ends (end_read).
         {"c\n1 2\n9 10\n", {"model.txt, line 3: values left over after the record, not read: '10'"}},
     };

@@ -426,9 +426,9 @@ TEST(StageReader, ValuesNoStageCanHaveStopAtTheirLine) {
 }
 
 // Input that reaches nothing runs with a warning on the console and in saida, naming the file
-// and the line: values left over on a record line, a restraint or load on a parameter the node
-// does not have (node 5 has 7 parameters, the load record gives 12), a settlement on a free
-// parameter, and lines after the last stage.
+// and the line: values left over on a record line, a load on a parameter the node does not have
+// (node 5 has 7 parameters, the load record gives 12), a settlement on a free parameter, and
+// lines after the last stage.
 TEST(StageReader, InputThatReachesNothingIsWarnedAbout) {
     std::string text(kStage1);
     text.replace(text.find("3 0.1 0.2 0.3 0 0 0 0"), 21, "3 0.1 0.2 0.3 0.4 0 0 0");  // slot 4 of node 3 is free
