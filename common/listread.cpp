@@ -1,24 +1,43 @@
 #include "common/listread.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <limits>
-#include <sstream>
 
 namespace fort {
 
 bool ListReader::load(const std::string& path, const std::string& display_name) {
     name_ = display_name;
+    load_error_.clear();
     lines_.clear();
     next_ = 0;
     cur_line_ = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return true;  // a missing file reads as empty
-    std::stringstream ss;
-    ss << in.rdbuf();
-    load_text(ss.str(), display_name);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        if (errno == ENOENT) return true;  // a missing file reads as empty
+        load_error_ = std::strerror(errno);
+        return false;
+    }
+    std::string text;
+    char buf[1 << 16];
+    for (;;) {
+        const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+        text.append(buf, n);
+        if (n < sizeof buf) break;
+    }
+    // A read the system refuses (a folder, a lost file system) is not the end of the file.
+    const bool failed = std::ferror(f) != 0;
+    const int err = errno;
+    std::fclose(f);
+    if (failed) {
+        load_error_ = std::strerror(err);
+        return false;
+    }
+    load_text(text, display_name);
     return true;
 }
 
@@ -27,6 +46,8 @@ void ListReader::load_text(const std::string& text, const std::string& display_n
     lines_.clear();
     next_ = 0;
     cur_line_ = 0;
+    in_read_ = false;
+    read_line_ = 0;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -38,7 +59,111 @@ void ListReader::load_text(const std::string& text, const std::string& display_n
     }
 }
 
-void ListReader::fail(const std::string& msg) const { throw InputError(name_, cur_line_, msg); }
+void ListReader::fail(const std::string& msg) const {
+    // A record that ran on to later lines is named by the line where it began: the value the
+    // message is about was taken from a later line because its own line was short.
+    if (in_read_ && read_line_ > 0 && cur_line_ != read_line_)
+        throw InputError(name_, read_line_,
+                         msg + " (on line " + std::to_string(cur_line_) + ", where the record of line " +
+                             std::to_string(read_line_) + " runs on: line " + std::to_string(read_line_) +
+                             " holds fewer values than the record)");
+    throw InputError(name_, cur_line_, msg);
+}
+
+void ListReader::warn(long line, const std::string& what) {
+    std::string text = name_ + ", line " + std::to_string(line) + ": " + what;
+    if (sink_) {
+        sink_(text);
+        return;
+    }
+    std::fprintf(stderr, "warning: %s\n", text.c_str());
+    warnings_.push_back(std::move(text));
+}
+
+namespace {
+bool parse_real(const std::string& s, double& out);  // below, with the other value forms
+bool is_blank_char(char c) { return c == ' ' || c == '\t'; }
+std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && is_blank_char(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank_char(s.back())) s.remove_suffix(1);
+    return s;
+}
+// Whether a line holds a digit, a comma and a digit in a row: a decimal comma, read as two values.
+bool has_decimal_comma(std::string_view s) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t k = 1; k + 1 < s.size(); ++k)
+        if (s[k] == ',' && digit(s[k - 1]) && digit(s[k + 1])) return true;
+    return false;
+}
+// Whether the text holds only values that read as zero (0, 0.0, 0.0000000000, r*0), blanks and
+// commas: the zeros with which a writer pads a record to a fixed number of slots.
+bool only_zeros(std::string_view s) {
+    std::size_t k = 0;
+    while (k < s.size()) {
+        if (is_blank_char(s[k]) || s[k] == ',') {
+            ++k;
+            continue;
+        }
+        std::size_t e = k;
+        while (e < s.size() && !is_blank_char(s[e]) && s[e] != ',') ++e;
+        std::string tok(s.substr(k, e - k));
+        if (const auto star = tok.find('*'); star != std::string::npos) tok = tok.substr(star + 1);
+        double v = 1.0;
+        if (!parse_real(tok, v) || v != 0.0) return false;
+        k = e;
+    }
+    return true;
+}
+}  // namespace
+
+bool ListReader::more_on_line() const {
+    if (!in_read_ || slashed_ || !started_line_) return false;
+    if (repeat_left_ > 0) return true;
+    std::string_view rest = trim_blanks(rest_);
+    if (after_value_ && !rest.empty() && rest.front() == ',') rest = trim_blanks(rest.substr(1));
+    return !rest.empty() && rest.front() != '/';
+}
+
+void ListReader::end_read() {
+    if (!in_read_) return;
+    in_read_ = false;
+    if (slashed_ || !started_line_) return;
+    std::string left;
+    if (repeat_left_ > 0)
+        left = std::to_string(repeat_left_) + " more " + (repeat_left_ == 1 ? "copy" : "copies") + " of '" +
+               (repeat_null_ ? std::string() : repeat_tok_) + "'";
+    std::string_view rest = trim_blanks(rest_);
+    if (after_value_ && !rest.empty() && rest.front() == ',') rest = trim_blanks(rest.substr(1));
+    if (!rest.empty() && rest.front() == '/') rest = {};  // a slash ends the record: a comment follows
+    if (!rest.empty()) left += (left.empty() ? "'" : " and '") + std::string(rest) + "'";
+    const bool zeros = (repeat_left_ == 0 || repeat_null_ || only_zeros(repeat_tok_)) && only_zeros(rest);
+    repeat_left_ = 0;
+    rest_ = {};
+    if (left.empty()) return;
+    bool comma = false;
+    for (long l = std::max(read_line_, 1L); l <= cur_line_ && l <= static_cast<long>(lines_.size()); ++l)
+        comma = comma || has_decimal_comma(lines_[static_cast<std::size_t>(l - 1)]);
+    // Zeros that pad a record to a fixed number of slots (as the model generator writes its
+    // records) change nothing; after a decimal comma they may be a shifted value, and are named.
+    if (zeros && !comma) return;
+    std::string what = "values left over after the record, not read: " + left;
+    if (comma) what += " (a comma separates values: a decimal comma such as 3,0 reads as the two values 3 and 0)";
+    warn(cur_line_, what);
+}
+
+void ListReader::check_rest(std::string_view after) {
+    end_read();
+    long count = 0, first = 0;
+    for (std::size_t k = next_; k < lines_.size(); ++k)
+        if (!trim_blanks(lines_[k]).empty()) {
+            if (count == 0) first = static_cast<long>(k) + 1;
+            ++count;
+        }
+    if (count == 0) return;
+    warn(first, std::to_string(count) + (count == 1 ? " line" : " lines") + " after " + std::string(after) +
+                    ", not read (the first: '" + std::string(trim_blanks(lines_[static_cast<std::size_t>(first - 1)])) +
+                    "')");
+}
 
 void ListReader::check_count(long n, std::string_view what) const {
     const long left = next_ < lines_.size() ? static_cast<long>(lines_.size() - next_) : 0;
@@ -48,7 +173,7 @@ void ListReader::check_count(long n, std::string_view what) const {
 }
 
 void ListReader::skip(std::string_view what) {
-    in_read_ = false;
+    end_read();
     if (next_ >= lines_.size()) {
         cur_line_ = static_cast<long>(lines_.size()) + 1;
         throw InputError(name_, cur_line_, "end of file, expected " + std::string(what));
@@ -58,7 +183,9 @@ void ListReader::skip(std::string_view what) {
 }
 
 void ListReader::begin() {
+    end_read();
     in_read_ = true;
+    read_line_ = 0;
     slashed_ = false;
     after_value_ = false;
     repeat_left_ = 0;
@@ -82,12 +209,18 @@ bool ListReader::next_token(std::string_view what, std::string& tok) {
             for (char c : rest_) if (!is_blank(c)) only_blanks = false;
             if (!started_line_ || only_blanks) {
                 if (next_ >= lines_.size()) {
+                    // A record begun on an earlier line is named by that line.
+                    if (read_line_ > 0)
+                        throw InputError(name_, read_line_,
+                                         "end of file in the record that begins on this line, expected " +
+                                             std::string(what) + " (the line holds fewer values than the record)");
                     cur_line_ = static_cast<long>(lines_.size()) + 1;
                     throw InputError(name_, cur_line_, "end of file, expected " + std::string(what));
                 }
                 rest_ = lines_[next_];
                 ++next_;
                 cur_line_ = static_cast<long>(next_);
+                if (read_line_ == 0) read_line_ = cur_line_;
                 started_line_ = true;
                 continue;
             }

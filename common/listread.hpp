@@ -1,15 +1,18 @@
 // Free-format (list-directed) reading of text files, line by line:
 // - every read starts on a new line and takes values across line ends when a line is short;
-//   whatever is left on the last line it touched is ignored;
+//   values left on the last line it touched are not read: each such line gets a warning naming
+//   the file, the line and the values left over (text after a slash is a comment and gets none);
 // - a read without values (skip) consumes one line, whatever it holds;
 // - blanks, commas and line ends separate values; r*c stands for r copies of c, r* for r
 //   empty values; an empty value (between two commas) leaves its variable unchanged; a slash
 //   ends the read and leaves the remaining variables unchanged;
 // - integers are written without a decimal point; reals in any decimal or exponent form (E or D).
 // A value that cannot be read, or an end of file, throws InputError naming the file, the line
-// and the variable expected.
+// and the variable expected. A stop inside a read that has run on to further lines names the line
+// where the read began, and the line where it stopped beside it.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,12 +24,16 @@ namespace fort {
 class ListReader {
 public:
     ListReader() = default;
-    // Reads the whole file; a missing file reads as empty. Returns false if it cannot be read.
+    // Reads the whole file; a missing file reads as empty. Returns false if it exists but cannot
+    // be read; load_error() then says why.
     bool load(const std::string& path, const std::string& display_name);
+    const std::string& load_error() const { return load_error_; }
     void load_text(const std::string& text, const std::string& display_name);
 
     const std::string& name() const { return name_; }
     long line_number() const { return cur_line_; }  // line of the last value taken (1-based)
+    // Line where the current read began (the line of the last value when it took none yet).
+    long record_line() const { return in_read_ && read_line_ > 0 ? read_line_ : cur_line_; }
     bool at_end() const { return next_ >= lines_.size(); }
 
     // Consumes one line (a comment line). what: what the line is, for the message at end of file.
@@ -55,7 +62,26 @@ public:
         std::string_view what;
     };
 
-    [[noreturn]] void fail(const std::string& msg) const;  // message at the current line
+    // Stops the read: the message names the line where the current read began (and the line of
+    // its last value when the read has run on to a later line).
+    [[noreturn]] void fail(const std::string& msg) const;
+
+    // Warnings: values a read left over, input that reaches nothing. Each goes to the sink (the
+    // program's console and log) as one text "<file>, line <n>: <what>"; without a sink it goes to
+    // the error console and is kept, in order (warnings()).
+    using WarningSink = std::function<void(const std::string&)>;
+    void set_warning_sink(WarningSink sink) { sink_ = std::move(sink); }
+    void warn(long line, const std::string& what);
+    const std::vector<std::string>& warnings() const { return warnings_; }
+    // Whether the line of the current read holds a further value (a value the read may take
+    // without running on to the next line).
+    bool more_on_line() const;
+    // Ends the current read: warns about values left on its last line. The next begin() or
+    // skip() does the same; this is for the last read of a file or of a block.
+    void end_read();
+    // Ends the current read and warns when lines that hold more than blanks follow: after names
+    // what the file should end with ("the last load stage").
+    void check_rest(std::string_view after);
     // Stops the read when a count of n items, each starting a line of its own further down the
     // file, exceeds the lines left: such a count cannot be right, and it would size tables and
     // loops far beyond anything the file holds. what names the count.
@@ -68,7 +94,11 @@ private:
     bool next_token(std::string_view what, std::string& tok);
 
     std::string name_;
+    std::string load_error_;
     std::vector<std::string> lines_;
+    long read_line_ = 0;          // line where the current read began, 0 before its first line
+    WarningSink sink_;
+    std::vector<std::string> warnings_;
     std::size_t next_ = 0;        // index of the next unread line
     long cur_line_ = 0;           // 1-based number of the line being read
     std::string_view rest_;       // what remains of the current line

@@ -5,6 +5,7 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -37,18 +38,42 @@ inline int read_in_range(ListReader& rd, long lo, long hi, std::string_view what
     return v;
 }
 
+// The magnitudes a real of the input may have. Far beyond the values of a structure in any unit
+// system, and narrow enough that the products the analysis forms of them (squares and cubes,
+// sums of squares of products) stay finite and, for a positive quantity, above zero: a value
+// beyond them would stop the run steps later on a symptom that names no input line.
+inline constexpr double largest_input_magnitude = 1e30;
+inline constexpr double smallest_input_magnitude = 1e-30;
+
+// A real in the shortest readable form, for messages.
+inline std::string real_text(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
 // Stops the read (at its current line) when v, a real named what, is infinite or not a number:
 // the reader takes "inf" and "nan" as values, and no coordinate, dimension, load or material
-// constant may be one (it would run through the analysis into the result files).
+// constant may be one (it would run through the analysis into the result files). A finite value
+// of a magnitude above largest_input_magnitude stops the read too.
 inline void check_finite(ListReader& rd, double v, std::string_view what) {
     if (!std::isfinite(v))
         rd.fail("expected a finite real number for " + std::string(what) + ", found " +
                 (std::isnan(v) ? "NaN" : v > 0 ? "infinity" : "-infinity"));
+    if (std::fabs(v) > largest_input_magnitude)
+        rd.fail(std::string(what) + ": " + real_text(v) + " is beyond the largest magnitude " +
+                real_text(largest_input_magnitude) + " that a value of the input may have");
 }
 // Takes the next real of the current read (named what) and checks it is finite.
 inline void get_finite(ListReader& rd, double& v, std::string_view what) {
     rd.get(v, what);
     check_finite(rd, v, what);
+}
+// Stops the read when a count (named what) is below lo.
+inline void check_at_least(ListReader& rd, long v, long lo, std::string_view what) {
+    if (v < lo)
+        rd.fail(std::string(what) + " " + std::to_string(v) + " is below " + std::to_string(lo) + "; expected " +
+                std::to_string(lo) + " or more");
 }
 
 // The item numbers of a block of per-item lines: each of 1..n given once, none missing.

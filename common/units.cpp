@@ -122,10 +122,17 @@ ListReader& Io::open_in(int unit, const std::string& name) {
         if (f) std::fclose(f);
     }
     auto r = std::make_unique<ListReader>();
-    if (!r->load(p, name)) throw FatalStop("cannot read " + name);
+    if (!r->load(p, name)) throw FatalStop("cannot read " + name + ": " + r->load_error());
+    r->set_warning_sink([this](const std::string& text) { warning(text); });
     auto& ref = *r;
     ins_[unit] = std::move(r);
     return ref;
+}
+
+void Io::warning(const std::string& text) {
+    const std::string line = "warning: " + text;
+    con().list({line});
+    if (warning_log_ != 0 && is_open_out(warning_log_)) out(warning_log_).list({line});
 }
 
 OutFile& Io::open_out(int unit, const std::string& name) {

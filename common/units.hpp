@@ -62,7 +62,8 @@ public:
     void set_folder(const std::string& dir) { dir_ = dir; }
     const std::string& folder() const { return dir_; }
 
-    // Opens an input unit: the file is created empty when missing and read whole.
+    // Opens an input unit: the file is created empty when missing and read whole. A file that
+    // exists but cannot be read stops with FatalStop "cannot read <name>: <reason>".
     ListReader& open_in(int unit, const std::string& name);
     // Opens an output unit, written from its beginning.
     OutFile& open_out(int unit, const std::string& name);
@@ -73,6 +74,11 @@ public:
     OutFile& con() { return out(6); }
     // Whether an output unit is open and has not failed: one that can still take a line.
     bool is_open_out(int unit) const;
+
+    // Warnings of the input units ("<file>, line <n>: <what>") go to the console as
+    // "warning: ..." and, once set, to this output unit as well when it is open (the run's log).
+    void set_warning_log(int unit) { warning_log_ = unit; }
+    void warning(const std::string& text);
 
     // Sends console output to a file instead (tests).
     void capture_console(const std::string& path);
@@ -88,6 +94,7 @@ public:
 
 private:
     std::string dir_;
+    int warning_log_ = 0;
     std::map<int, std::unique_ptr<ListReader>> ins_;
     std::map<int, std::unique_ptr<OutFile>> outs_;
 };

@@ -60,6 +60,7 @@ void open_run_files(Ctx& c) {
     io.open_in(32, "multex.txt");
     io.open_in(31, trimmed(d.arq_sec_portico));
     io.open_out(50, "saida");
+    io.set_warning_log(50);  // warnings of the readers go to the console and to saida
     io.open_in(7, "posicaoatual.txt");
     io.open_out(8, "desnov.txt");
     io.open_out(89, "esforcos1.txt");

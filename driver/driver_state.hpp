@@ -78,6 +78,8 @@ struct DriverState {
     // Stage data: record counts, steps, Newmark parameters and time step of the current stage.
     int nnr = 0, nnc = 0, npt = 0, nncons = 0;
     double beta = 0, gama = 0, dt = 0;
+    // Stage blocks read so far: after the last one the model file should end.
+    int stages_read = 0;
     // Time laws of the stage (11 coefficients each): base movement, nodal loads, follower nodal
     // loads, shell distributed loads, follower shell loads, frame distributed loads.
     fort::FFixed<double, 11> cbase, ccarga, cncons, cdist, cdistnc, cdistp;

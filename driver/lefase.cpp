@@ -1,11 +1,13 @@
 #include "driver/lefase.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "common/readcheck.hpp"
 #include "driver/loads.hpp"
+#include "driver/newmark.hpp"
 
 namespace driver {
 
@@ -15,10 +17,42 @@ const fort::Format fmt_codes("(1X,I7,7(1X,I7))");
 const fort::Format fmt_vals7("(1X,I7,7(1X,F27.10))");
 const fort::Format fmt_vals3("(1X,I7,3(1X,F27.10))");
 
-std::string real_text(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
+using fort::real_text;
+
+// The largest amplitude of one load family read in this stage, with its line and what it is, for
+// the check of the amplitude times its time law once the law has been read.
+struct LargestAmplitude {
+    double value = 0.0;
+    long line = 0;
+    std::string what;
+    void take(double v, long at, const std::string& name) {
+        if (std::fabs(v) <= std::fabs(value)) return;
+        value = v;
+        line = at;
+        what = name;
+    }
+};
+
+// The loads of a family are its amplitudes times its time law, evaluated at the stage's steps
+// t = ipasso dt: a product beyond the largest magnitude of the input is refused at the line of
+// the amplitude (a law that is not finite at a step is stopped at that step instead).
+void check_amplitude_times_law(const Ctx& c, const fort::ListReader& rd, const LargestAmplitude& a,
+                               const fort::FFixed<double, 11>& law, long law_line, const char* law_name) {
+    const auto& d = c.drv;
+    if (a.value == 0.0 || d.npt <= 0) return;
+    double largest = 0.0;
+    for (int k = 1; k <= d.npt; ++k) {
+        const double f = std::fabs(time_law_value(law, k * d.dt));
+        if (std::isfinite(f) && f > largest) largest = f;
+    }
+    const double load = std::fabs(a.value) * largest;
+    if (load <= fort::largest_input_magnitude) return;
+    throw fort::InputError(rd.name(), a.line,
+                           "the load of " + a.what + " (" + real_text(a.value) + ") times its time law (" + law_name + " on line " +
+                               std::to_string(law_line) + ", of largest magnitude " + real_text(largest) +
+                               " over the stage's steps) reaches " + real_text(load) +
+                               ", beyond the largest magnitude " + real_text(fort::largest_input_magnitude) +
+                               " that a load of the input may have");
 }
 
 int read_node(Ctx& c, fort::ListReader& rd, const char* what) {
@@ -43,7 +77,9 @@ std::vector<fort::Val> coef_vals(const fort::FFixed<double, 11>& cf) {
     return v;
 }
 
-// One record of restraint codes for slots 1..nslots.
+// One record of restraint codes for slots 1..nslots: 1 prescribes the parameter, 0 leaves it free.
+// The codes of the slots a node does not have are read and echoed, and reach nothing (the model
+// generator writes the codes of every slot for every node of a group).
 void read_codes(Ctx& c, fort::ListReader& rd, fort::OutFile& out, int nslots) {
     rd.begin();
     const int n = read_node(c, rd, "node of a restraint record");
@@ -52,16 +88,20 @@ void read_codes(Ctx& c, fort::ListReader& rd, fort::OutFile& out, int nslots) {
         int code = 0;
         const int e = slot_eq(c, n, k);
         if (e > 0) code = c.drv.dof_fixed(e);
-        rd.get(code, "restraint code");
+        const std::string what = "the restraint code of parameter " + std::to_string(k) + " of node " + std::to_string(n);
+        rd.get(code, what);
+        if (code != 0 && code != 1)
+            rd.fail(what + " is " + std::to_string(code) + "; expected 0 (free) or 1 (prescribed)");
         if (e > 0) c.drv.dof_fixed(e) = code;
         echo.emplace_back(code);
     }
     out.fmt(fmt_codes, echo);
 }
 
-// One record of per-slot reals for slots 1..nslots into v.
+// One record of per-slot reals for slots 1..nslots into v. A non-zero value on a parameter the
+// node does not have reaches nothing, nor does a settlement on a free parameter: a warning each.
 void read_slot_reals(Ctx& c, fort::ListReader& rd, fort::OutFile& out, fort::Arr1<double>& v, int nslots,
-                     const char* what) {
+                     const char* what, LargestAmplitude& largest, bool settlement) {
     rd.begin();
     const int n = read_node(c, rd, what);
     std::vector<fort::Val> echo{n};
@@ -69,11 +109,27 @@ void read_slot_reals(Ctx& c, fort::ListReader& rd, fort::OutFile& out, fort::Arr
         double x = 0.0;
         const int e = slot_eq(c, n, k);
         if (e > 0) x = v(e);
-        fort::get_finite(rd, x, what);
+        const std::string name = std::string(what) + " of parameter " + std::to_string(k) + " of node " + std::to_string(n);
+        fort::get_finite(rd, x, name);
         if (e > 0) v(e) = x;
         echo.emplace_back(x);
+        if (x == 0.0) continue;
+        if (e == 0)
+            rd.warn(rd.record_line(), name + " is " + real_text(x) + ", but node " + std::to_string(n) + " has " +
+                                          std::to_string(c.mdl.ndofn(n)) + " parameters: the value reaches nothing");
+        else if (settlement && c.drv.dof_fixed(e) == 0)
+            rd.warn(rd.record_line(), name + " is " + real_text(x) +
+                                          ", but the parameter is free (restraint code 0): the settlement reaches nothing");
+        else
+            largest.take(x, rd.record_line(), name);
     }
     out.fmt(fmt_vals7, echo);
+}
+
+// A count of records of the stage: 0 or more, and no more than the lines left.
+void check_record_count(fort::ListReader& rd, int n, const char* what) {
+    fort::check_at_least(rd, n, 0, what);
+    rd.check_count(n, what);
 }
 
 }  // namespace
@@ -89,6 +145,10 @@ void lefase(Ctx& c) {
     int nnrp = 0;
     rd.skip();
     rd.read(fort::item(d.nnr, "nnr"), fort::item(d.nnc, "nnc"), fort::item(d.npt, "npt"), fort::item(nnrp, "nnrp"));
+    fort::check_at_least(rd, d.npt, 0, "npt (time steps of the stage)");
+    check_record_count(rd, d.nnr, "nnr (restraint records of shell nodes)");
+    check_record_count(rd, d.nnc, "nnc (nodal load records)");
+    check_record_count(rd, nnrp, "nnrp (restraint records of frame nodes)");
     out.list({"nnr,nnc,npt,nnrp"});
     out.list({d.nnr, d.nnc, d.npt, nnrp});
 
@@ -109,6 +169,15 @@ void lefase(Ctx& c) {
     if (d.npt > 0 && d.dt < 0.0) rd.fail("time step dt " + real_text(d.dt) + "; expected a positive time step");
     if (d.npt > 0 && d.beta < 0.0) rd.fail("Newmark beta " + real_text(d.beta) + "; expected a positive beta");
     if (d.npt > 0 && d.gama < 0.0) rd.fail("Newmark gama " + real_text(d.gama) + "; expected a gama of 0 or more");
+    // The predictor divides by beta dt^2: a time step or beta so small that it underflows would
+    // fill the step with infinities, and the solve would stop on a singular matrix.
+    if (d.npt > 0 && d.dt < fort::smallest_input_magnitude)
+        rd.fail("time step dt " + real_text(d.dt) + " is below the smallest magnitude " +
+                real_text(fort::smallest_input_magnitude) + " that a positive value of the input may have");
+    if (d.npt > 0 && !std::isfinite(1.0 / (d.beta * d.dt * d.dt)))
+        rd.fail("Newmark beta " + real_text(d.beta) + " with time step dt " + real_text(d.dt) +
+                ": 1 / (beta dt^2), by which the predictor multiplies, is not a finite number; expected a larger beta "
+                "or time step");
 
     // groups 3 and 4: restraint codes
     rd.skip();
@@ -127,17 +196,21 @@ void lefase(Ctx& c) {
     rd.skip();
     out.list({"leitura dos valores dos recalques"});
     out.list({"no,px,py,pz"});
-    for (int r = 1; r <= d.nnr; ++r) read_slot_reals(c, rd, out, c.drv.urec, 7, "settlement amplitude");
+    LargestAmplitude settlements, nodal, follower, shell_dist, shell_follower, frame_dist;
+    for (int r = 1; r <= d.nnr; ++r)
+        read_slot_reals(c, rd, out, c.drv.urec, 7, "the settlement amplitude", settlements, true);
     rd.skip();
     rd.skip();
     out.list({"leitura dos valores dos recalques"});
     out.list({"no,px,py,pz"});
-    for (int r = 1; r <= nnrp; ++r) read_slot_reals(c, rd, out, c.drv.urec, ndofp, "settlement amplitude");
+    for (int r = 1; r <= nnrp; ++r)
+        read_slot_reals(c, rd, out, c.drv.urec, ndofp, "the settlement amplitude", settlements, true);
 
     // group 7: base movement law
     rd.skip();
     out.list({"comportamento temporal do movimento de base"});
     read_coefs(rd, d.cbase, "coefficient of the base movement law");
+    check_amplitude_times_law(c, rd, settlements, d.cbase, rd.record_line(), "the base movement law");
     out.list(coef_vals(d.cbase));
 
     // group 8: nodal loads, ndofp slots for every node
@@ -145,18 +218,21 @@ void lefase(Ctx& c) {
     rd.skip();
     out.list({"nos com carregamento prescrito"});
     out.list({"no,f1,f2,f3,0,m1,m2,m3"});
-    for (int r = 1; r <= d.nnc; ++r) read_slot_reals(c, rd, out, c.drv.pnod, ndofp, "nodal load amplitude");
+    for (int r = 1; r <= d.nnc; ++r)
+        read_slot_reals(c, rd, out, c.drv.pnod, ndofp, "the nodal load amplitude", nodal, false);
 
     // group 9
     rd.skip();
     out.list({"comportamento temporal da carga"});
     read_coefs(rd, d.ccarga, "coefficient of the load law");
+    check_amplitude_times_law(c, rd, nodal, d.ccarga, rd.record_line(), "the nodal load law");
     out.list(coef_vals(d.ccarga));
 
     // group 10: follower nodal loads
     rd.skip();
     out.list({"numero de nós com carga nao conservativa"});
     rd.read(fort::item(d.nncons, "nncons"));
+    check_record_count(rd, d.nncons, "nncons (follower load records)");
     rd.skip();
     rd.skip();
     out.list({"nos com carregamento nao conservativo prescrito"});
@@ -169,21 +245,30 @@ void lefase(Ctx& c) {
             double x = 0.0;
             const int e = slot_eq(c, n, k);
             if (e > 0) x = c.drv.pncons(e);
-            fort::get_finite(rd, x, "follower load value");
+            const std::string name =
+                "the follower load value of parameter " + std::to_string(k) + " of node " + std::to_string(n);
+            fort::get_finite(rd, x, name);
             if (e > 0) c.drv.pncons(e) = x;
             echo.emplace_back(x);
+            if (x != 0.0 && e == 0)
+                rd.warn(rd.record_line(), name + " is " + real_text(x) + ", but node " + std::to_string(n) + " has " +
+                                              std::to_string(m.ndofn(n)) + " parameters: the value reaches nothing");
+            else if (x != 0.0)
+                follower.take(x, rd.record_line(), name);
         }
         out.fmt(fmt_vals7, echo);
     }
     rd.skip();
     out.list({"comportamento temporal da carga"});
     read_coefs(rd, d.cncons, "coefficient of the follower load law");
+    check_amplitude_times_law(c, rd, follower, d.cncons, rd.record_line(), "the follower load law");
     out.list(coef_vals(d.cncons));
 
     // group 11: shell distributed loads
     int ndist = 0;
     rd.skip();
     rd.read(fort::item(ndist, "ndist"));
+    check_record_count(rd, ndist, "ndist (shell distributed load records)");
     out.list({"numero de elementos com carregamento distribuido"});
     out.list({ndist});
     rd.skip();
@@ -201,6 +286,9 @@ void lefase(Ctx& c) {
         fort::get_finite(rd, m.qzc(e, 1), w);
         fort::get_finite(rd, m.qzc(e, 4), w);
         fort::get_finite(rd, m.qzc(e, 10), w);
+        for (auto* q : {&m.qxc, &m.qyc, &m.qzc})
+            for (int j : {1, 4, 10})
+                shell_dist.take((*q)(e, j), rd.record_line(), "the distributed load value of shell element " + std::to_string(e));
         out.list({e, m.qxc(e, 1), m.qxc(e, 4), m.qxc(e, 10), m.qyc(e, 1), m.qyc(e, 4), m.qyc(e, 10), m.qzc(e, 1),
                   m.qzc(e, 4), m.qzc(e, 10)});
         corner_interpolation(m.qxc, e);
@@ -210,6 +298,7 @@ void lefase(Ctx& c) {
     rd.skip();
     out.list({"comportamento temporal da carga distribuida"});
     read_coefs(rd, d.cdist, "coefficient of the distributed load law");
+    check_amplitude_times_law(c, rd, shell_dist, d.cdist, rd.record_line(), "the shell distributed load law");
     out.list(coef_vals(d.cdist));
     // The nodal vector is rebuilt from the current intensities of every element in each stage.
     c.drv.pdist.fill(0.0);
@@ -219,6 +308,7 @@ void lefase(Ctx& c) {
     int ndistnc = 0;
     rd.skip();
     rd.read(fort::item(ndistnc, "ndistnc"));
+    check_record_count(rd, ndistnc, "ndistnc (follower shell load records)");
     out.list({"numero de elementos com carregamento distribuido nao conservativo"});
     out.list({ndistnc});
     rd.skip();
@@ -230,11 +320,14 @@ void lefase(Ctx& c) {
         fort::get_finite(rd, m.qnc(e, 1), w);
         fort::get_finite(rd, m.qnc(e, 4), w);
         fort::get_finite(rd, m.qnc(e, 10), w);
+        for (int j : {1, 4, 10})
+            shell_follower.take(m.qnc(e, j), rd.record_line(), "the follower load intensity of shell element " + std::to_string(e));
         out.fmt(fmt_vals3, {e, m.qnc(e, 1), m.qnc(e, 4), m.qnc(e, 10)});
         corner_interpolation(m.qnc, e);
     }
     rd.skip();
     read_coefs(rd, d.cdistnc, "coefficient of the follower distributed load law");
+    check_amplitude_times_law(c, rd, shell_follower, d.cdistnc, rd.record_line(), "the follower distributed load law");
     out.list({"compotamento carga distribuida: ca,cb,cc,cd,ce,cf,cg,crh,cri,cj,ck"});
     out.list(coef_vals(d.cdistnc));
 
@@ -242,6 +335,7 @@ void lefase(Ctx& c) {
     int ndistp = 0;
     rd.skip();
     rd.read(fort::item(ndistp, "ndistp"));
+    check_record_count(rd, ndistp, "ndistp (frame distributed load records)");
     out.list({"numero de elementos com carregamento distribuido"});
     out.list({ndistp});
     rd.skip();
@@ -257,6 +351,9 @@ void lefase(Ctx& c) {
         fort::get_finite(rd, m.qyp(e, notp), w);
         fort::get_finite(rd, m.qzp(e, 1), w);
         fort::get_finite(rd, m.qzp(e, notp), w);
+        for (auto* q : {&m.qxp, &m.qyp, &m.qzp})
+            for (int j : {1, notp})
+                frame_dist.take((*q)(e, j), rd.record_line(), "the distributed load value of frame element " + std::to_string(e));
         out.fmt(fmt_vals7, {e, m.qxp(e, 1), m.qxp(e, notp), m.qyp(e, 1), m.qyp(e, notp), m.qzp(e, 1), m.qzp(e, notp)});
         end_interpolation(m.qxp, e, notp);
         end_interpolation(m.qyp, e, notp);
@@ -265,7 +362,15 @@ void lefase(Ctx& c) {
     rd.skip();
     out.list({"comportamento temporal da carga distribuida"});
     read_coefs(rd, d.cdistp, "coefficient of the frame distributed load law");
+    check_amplitude_times_law(c, rd, frame_dist, d.cdistp, rd.record_line(), "the frame distributed load law");
     out.list(coef_vals(d.cdistp));
+    // The stage ends here: values left on its last line, and after the last stage any line that
+    // follows, reach nothing.
+    d.stages_read = d.stages_read + 1;
+    if (d.stages_read == m.nfc)
+        rd.check_rest("the last load stage");
+    else
+        rd.end_read();
     c.drv.pdistp.fill(0.0);
     cargdp(c);
 }

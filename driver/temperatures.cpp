@@ -36,11 +36,14 @@ void letempc(Ctx& c) {
         for (int q = 1; q <= s.ncamadas(t); ++q) {
             rd.begin();
             const int l = fort::read_in_range(rd, 1, static_cast<int>(s.tcinf.extent(2)), "layer number");
-            rd.get(s.tcinf(t, l), "lower-face temperature");
-            rd.get(s.tcsup(t, l), "upper-face temperature");
+            // A temperature that is not a number would run into the thermal strains and stop the
+            // solve as a singular matrix.
+            fort::get_finite(rd, s.tcinf(t, l), "lower-face temperature");
+            fort::get_finite(rd, s.tcsup(t, l), "upper-face temperature");
             out.list({l, s.tcinf(t, l), s.tcsup(t, l)});
         }
     }
+    rd.end_read();  // values left on the block's last line are warned about now
 }
 
 void letempp(Ctx& c) {
@@ -57,10 +60,11 @@ void letempp(Ctx& c) {
         for (int q = 1; q <= f.nnosec(t); ++q) {
             rd.begin();
             const int mm = fort::read_in_range(rd, 1, static_cast<int>(f.tport.extent(2)), "section mesh node");
-            rd.get(f.tport(t, mm), "temperature");
+            fort::get_finite(rd, f.tport(t, mm), "temperature");
             out.list({t, mm, f.tport(t, mm)});
         }
     }
+    rd.end_read();  // values left on the block's last line are warned about now
 }
 
 }  // namespace driver

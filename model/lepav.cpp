@@ -30,10 +30,22 @@ void read_control_line(Ctx& c) {
     auto& out = c.io.out(50);
     rd.skip("the comment line at the head of the model file");
     rd.read(item(m.rdat1, "rdat1"), item(m.rdat2, "rdat2"));
+    fort::check_finite(rd, m.rdat1, "rdat1");
+    fort::check_finite(rd, m.rdat2, "rdat2 (numerator of the display scale)");
     rd.skip("the comment line before the run switches");
     rd.read(item(m.querler, "querler (restart switch)"), item(m.itmax, "itmax (iteration limit)"),
             item(m.itcasca, "itcasca (shell temperature switch)"), item(m.itport, "itport (frame temperature switch)"),
             item(m.temperaturamax, "temperaturamax"), item(m.tempmin, "tempmin"));
+    // A limit below 1 would run every step without an iteration that could meet the tolerance.
+    fort::check_at_least(rd, m.itmax, 1, "itmax (iteration limit)");
+    fort::check_finite(rd, m.temperaturamax, "temperaturamax");
+    fort::check_finite(rd, m.tempmin, "tempmin");
+    // The frame temperature factor divides by temperaturamax - tempmin.
+    if (m.itport != 0 && !(m.temperaturamax > m.tempmin))
+        rd.fail("temperaturamax " + fort::real_text(m.temperaturamax) + " is not above tempmin " +
+                fort::real_text(m.tempmin) +
+                "; expected temperaturamax above tempmin when itport switches the frame temperatures on (the "
+                "temperature factor divides by their difference)");
     m.itmax = m.itmax - 1;
     out.list({"quer ler,iteracao max, usar temp casca, usar temp. po ,temperaturamax, tempmin"});
     out.list({m.querler, m.itmax, m.itcasca, m.itport, m.temperaturamax, m.tempmin});
@@ -48,6 +60,9 @@ void read_shell_counts(Ctx& c) {
             item(m.ng3, "ng3 (thickness points per shell layer)"), item(m.nprint, "nprint (output interval)"));
     // The shell element and the section meshes are cubic triangles: four nodes on a side.
     if (m.noel != 4) rd.fail("noel (nodes on a side of the shell triangle) must be 4, found " + std::to_string(m.noel));
+    // Every shell layer is integrated over its thickness points: at least one when the model has
+    // shell elements (checked once nel is read, lepav), none needed without.
+    fort::check_at_least(rd, m.ng3, 0, "ng3 (thickness points per shell layer)");
     if (m.ng3 > maxng3)
         rd.fail("ng3 (thickness points per shell layer) must not exceed " + std::to_string(maxng3) + ", found " +
                 std::to_string(m.ng3));
@@ -72,6 +87,8 @@ void read_frame_counts(Ctx& c) {
     rd.skip("the comment line before notp, ng1, nelp, nkey");
     rd.read(item(m.notp, "notp (nodes per frame element)"), item(m.ng1, "ng1 (axial points of a frame element)"),
             item(m.nelp, "nelp (frame elements)"), item(m.nkey, "nkey (key nodes)"));
+    fort::check_at_least(rd, m.nelp, 0, "nelp (frame elements)");
+    fort::check_at_least(rd, m.nkey, 0, "nkey (key nodes)");
     rd.check_count(m.nelp, "nelp (frame elements)");
     rd.check_count(m.nkey, "nkey (key nodes)");
     if (m.nelp > 0) {
@@ -83,6 +100,8 @@ void read_frame_counts(Ctx& c) {
         if (m.ng1 > maxng1 || m.ng1 > m.notp)
             rd.fail("ng1 (axial points of a frame element) must not exceed notp nor " + std::to_string(maxng1) +
                     ", found " + std::to_string(m.ng1));
+        // The frame element is integrated over its axial points: at least one.
+        fort::check_at_least(rd, m.ng1, 1, "ng1 (axial points of a frame element)");
     } else {
         // Without frame elements the two values are unused, but they still size tables and the
         // axial Gauss rule: only their upper limits apply.
@@ -92,6 +111,7 @@ void read_frame_counts(Ctx& c) {
         if (m.ng1 > maxng1)
             rd.fail("ng1 (axial points of a frame element) must not exceed " + std::to_string(maxng1) + ", found " +
                     std::to_string(m.ng1));
+        fort::check_at_least(rd, m.ng1, 0, "ng1 (axial points of a frame element)");
     }
     out.list({"notp,ng1,nelp,nkey"});
     out.list({m.notp, m.ng1, m.nelp, m.nkey});
@@ -112,8 +132,17 @@ void read_node_counts(Ctx& c) {
     out.list({"nnos,nel,nfc,tol,ngf,ngf1,ngf2"});
     rd.read(item(m.nnos, "nnos (nodes)"), item(m.nel, "nel (shell elements)"), item(m.nfc, "nfc (load stages)"),
             item(m.tol, "tol (convergence tolerance)"), item(m.ngf, "ngf"), item(m.ngf1, "ngf1"), item(m.ngf2, "ngf2"));
+    fort::check_at_least(rd, m.nnos, 0, "nnos (nodes)");
+    fort::check_at_least(rd, m.nel, 0, "nel (shell elements)");
+    fort::check_at_least(rd, m.nfc, 0, "nfc (load stages)");
+    // The iterations stop when the increment norm is at most tol: a tolerance below zero or not a
+    // number is never met, and every step would pass as if it had been.
+    fort::check_finite(rd, m.tol, "tol (convergence tolerance)");
+    if (m.tol < 0.0)
+        rd.fail("tol (convergence tolerance) " + fort::real_text(m.tol) + " is below zero; expected 0 or more");
     rd.check_count(m.nnos, "nnos (nodes)");
     rd.check_count(m.nel, "nel (shell elements)");
+    rd.check_count(m.nfc, "nfc (load stages)");
     out.list({m.nnos, m.nel, m.nfc, m.tol, m.ngf, m.ngf1, m.ngf2});
 }
 
@@ -129,6 +158,7 @@ void read_side_supports(Ctx& c) {
     auto& out = c.io.out(50);
     rd.skip("the comment line before nbc");
     rd.read(item(m.nbc, "nbc (supports tied to shell element sides)"));
+    fort::check_at_least(rd, m.nbc, 0, "nbc (supports tied to shell element sides)");
     rd.check_count(m.nbc, "nbc (supports tied to shell element sides)");
     out.list({"Número de nós com condicao de contorno rel ao el"});
     out.list({m.nbc});
@@ -157,6 +187,7 @@ void read_profile_list(Ctx& c) {
     auto& rd = c.io.in(3);
     rd.skip("the comment line before nperfil");
     rd.read(item(m.nperfil, "nperfil (length of the profile list)"));
+    fort::check_at_least(rd, m.nperfil, 0, "nperfil (length of the profile list)");
     rd.check_count(m.nperfil, "nperfil (length of the profile list)");
     m.elperfil.allocate(m.nperfil);
     rd.skip("the comment line before the profile list");
@@ -189,6 +220,10 @@ void read_section_types_of(Ctx& c, const std::string& kind, const char* caption,
         rd.get(isec(k), "the section type" + el);
         fort::get_finite(rd, damp(k), "the damping coefficient" + el);
         fort::check_range(rd, isec(k), ntypes, "the section type" + el + ": " + kind + " section type");
+        // Damping takes energy out of the motion; a negative coefficient would feed it in.
+        if (damp(k) < 0.0)
+            rd.fail("the damping coefficient" + el + " is " + fort::real_text(damp(k)) +
+                    "; expected a damping coefficient of 0 or more");
         out.list({k, isec(k), damp(k)});
     }
 }
@@ -214,6 +249,8 @@ void read_initial_velocities(Ctx& c) {
     rd.skip("the comment line before nvel");
     out.list({"Número de nós com velocidade inicial"});
     rd.read(item(m.nvel, "nvel (nodes with an initial velocity)"));
+    fort::check_at_least(rd, m.nvel, 0, "nvel (nodes with an initial velocity)");
+    rd.check_count(m.nvel, "nvel (nodes with an initial velocity)");
     out.list({m.nvel});
     rd.skip("the comment line before the initial velocities");
     out.list({"vx,vy,vx,0,va,vb,vg"});
@@ -245,6 +282,8 @@ void read_impact_cube(Ctx& c) {
             item(m.zc, "zc (centre of the impact cube)"), item(m.dc, "dc (half edge of the impact cube)"));
     for (const auto& [v, what] : {std::pair{m.xc, "xc"}, {m.yc, "yc"}, {m.zc, "zc"}, {m.dc, "dc"}})
         fort::check_finite(rd, v, std::string(what) + " (impact cube)");
+    // The cube's values end the model part; the stage blocks follow.
+    rd.end_read();
     out.list({"xc,yc,zc,dc"});
     out.list({m.xc, m.yc, m.zc, m.dc});
 }
@@ -277,10 +316,16 @@ void lepav(Ctx& c) {
 
     read_control_line(c);    // run switches; itmax keeps the limit read minus 1
     read_shell_counts(c);       // noel, ng, ng3, nprint
+    const long shell_counts_line = c.io.in(3).record_line();
     quadtri(c);       // triangle tables A and B, both with the 7-point rule
     read_frame_counts(c);     // notp, ng1, nelp, nkey
     set_shell_node_count(c);
     read_node_counts(c);         // nnos, nel, nfc, tol
+    if (m.nel > 0 && m.ng3 < 1)
+        throw fort::InputError(c.io.in(3).name(), shell_counts_line,
+                               "ng3 (thickness points per shell layer) " + std::to_string(m.ng3) +
+                                   " is below 1; expected 1 or more for a model with shell elements (nel " +
+                                   std::to_string(m.nel) + ")");
     allocate_shape_tables(c);
 
     lemultex(c);      // expanded mesh of the result files

@@ -44,6 +44,7 @@ void lemultex(Ctx& c) {
 
     rd.skip("the comment line before the node count of the expanded mesh");
     rd.read(fort::item(m.nnoex, "the node count of the expanded mesh (nnoex)"));
+    fort::check_at_least(rd, m.nnoex, 0, "the node count of the expanded mesh (nnoex)");
     rd.check_count(m.nnoex, "the node count of the expanded mesh (nnoex)");
     out.list({"nnoex"});
     out.fmt(fcount, {m.nnoex});
@@ -80,6 +81,7 @@ void lemultex(Ctx& c) {
             out.fmt(fxyz, {k, m.coordex(3 * k - 2), m.coordex(3 * k - 1), m.coordex(3 * k)});
         }
     }
+    rd.end_read();  // values left on the last line are warned about now
 }
 
 }  // namespace model

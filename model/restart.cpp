@@ -52,6 +52,7 @@ void start_state(Ctx& c) {
     log.list({"coordenadas iniciais nao nulas"});
     log.list({"no,x,y,z"});
     read_block(c, rd, c.drv.vcur, k, "velocity");
+    rd.end_read();  // values left on the last line are warned about now
 }
 
 }  // namespace model

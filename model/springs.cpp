@@ -7,23 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/diagram.hpp"
 #include "common/fatal.hpp"
 #include "common/readcheck.hpp"
 #include "model/topology.hpp"
 
 namespace model {
-
-namespace {
-
-// A real in the shortest readable form, for messages.
-std::string short_real(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
-
-}  // namespace
-
 
 void lemola(Ctx& c) {
     ModelState& m = c.mdl;
@@ -42,15 +31,18 @@ void lemola(Ctx& c) {
     rd.skip();
     log.list({"rigidez para tipos de molas"});
     log.list({"tipo,rigidez"});
+    // A type given twice would leave another without a line, its stiffness 0.
+    fort::ItemBlock types(rd, m.nmatmola, "spring type");
     for (int l = 1; l <= m.nmatmola; ++l) {
         int t = 0;
         double k = 0.0;
         rd.begin();
         t = fort::read_in_range(rd, 1, m.nmatmola, "spring type number");
+        types.take(t);
         fort::get_finite(rd, k, "stiffness");
         // The spring law divides by k0 + kplast and its hinges are defined against k0.
         if (!(k > 0.0))
-            rd.fail("spring type " + std::to_string(t) + ": stiffness " + short_real(k) +
+            rd.fail("spring type " + std::to_string(t) + ": stiffness " + fort::real_text(k) +
                     "; expected a positive elastic stiffness");
         m.rigidez(t) = k;
         log.list({t, m.rigidez(t)});
@@ -61,12 +53,14 @@ void lemola(Ctx& c) {
     m.kplast.allocate(m.nmatmola, npmax);
     // line of the file that last gave each diagram point, for the message on a vertical segment
     std::vector<long> ptline(static_cast<std::size_t>(m.nmatmola) * npmax, 0);
+    fort::ItemBlock diagrams(rd, m.nmatmola, "spring material");
     for (int b = 1; b <= m.nmatmola; ++b) {
         rd.skip();
         log.list({"material, num.de trechos de diagram. incl. elast."});
         int mat = 0, nt = 0;
         rd.begin();
         mat = fort::read_in_range(rd, 1, m.nmatmola, "spring material number");
+        diagrams.take(mat);
         nt = fort::read_in_range(rd, 0, npmax - 1, "number of segments");
         c.pw().imola = mat;
         m.ntrechos(mat) = nt;
@@ -83,11 +77,11 @@ void lemola(Ctx& c) {
             // The joint update divides by the rotation of every point after the first.
             if (p >= 2 && !(gi > 0.0))
                 rd.fail("diagram point " + std::to_string(p) + " of spring material " + std::to_string(mat) +
-                        ": rotation " + short_real(gi) +
+                        ": rotation " + fort::real_text(gi) +
                         "; expected a positive rotation for every point after the first");
             m.momento(mat, p) = mo;
             m.giro(mat, p) = gi;
-            ptline[static_cast<std::size_t>(mat - 1) * npmax + (p - 1)] = rd.line_number();
+            ptline[static_cast<std::size_t>(mat - 1) * npmax + (p - 1)] = rd.record_line();
             given[static_cast<std::size_t>(p)] = 1;
             log.list({p, m.momento(mat, p), m.giro(mat, p)});
         }
@@ -98,51 +92,29 @@ void lemola(Ctx& c) {
                 rd.fail("point " + std::to_string(k) + " of spring material " + std::to_string(mat) +
                         " was never given; expected point numbers 1 to " + std::to_string(nt + 1) + " in its block");
     }
+    rd.end_read();  // values left on the last line are warned about now
     for (int mat = 1; mat <= m.nmatmola; ++mat) {
         const double k0 = m.rigidez(mat);
-        // Every check of segment k stops at the line of its end point k + 1; the rotations of the
-        // whole diagram are checked before its moments.
-        auto line_of = [&](int k) { return ptline[static_cast<std::size_t>(mat - 1) * npmax + k]; };
-        auto point = [&](int k) { return "point " + std::to_string(k + 1) + " of spring material " + std::to_string(mat); };
-        for (int k = 1; k <= m.ntrechos(mat); ++k) {
-            const double dg = m.giro(mat, k + 1) - m.giro(mat, k);
-            if (dg == 0.0)
-                throw fort::InputError(rd.name(), line_of(k),
-                                       point(k) + " has the rotation of point " + std::to_string(k) +
-                                           "; expected a different rotation (the segment slope divides by it)");
-            // The spring rule follows the diagram along growing rotations and moments: a hardening
-            // diagram, whose hinges in series with the elastic spring have stiffnesses of 0 or more.
-            if (dg < 0.0)
-                throw fort::InputError(rd.name(), line_of(k),
-                                       point(k) + ": rotation " + short_real(m.giro(mat, k + 1)) +
-                                           " below the rotation " + short_real(m.giro(mat, k)) + " of point " +
-                                           std::to_string(k) + "; expected rotations that increase from point to point");
+        const int n = m.ntrechos(mat);
+        std::vector<double> x, y;
+        std::vector<long> lines;
+        for (int k = 1; k <= n + 1; ++k) {
+            x.push_back(m.giro(mat, k));
+            y.push_back(m.momento(mat, k));
+            lines.push_back(ptline[static_cast<std::size_t>(mat - 1) * npmax + (k - 1)]);
         }
-        for (int k = 1; k <= m.ntrechos(mat); ++k) {
-            const double dm = m.momento(mat, k + 1) - m.momento(mat, k);
-            if (dm < 0.0)
-                throw fort::InputError(rd.name(), line_of(k),
-                                       point(k) + ": moment " + short_real(m.momento(mat, k + 1)) +
-                                           " below the moment " + short_real(m.momento(mat, k)) + " of point " +
-                                           std::to_string(k) +
-                                           "; expected moments that do not fall (the spring rule covers hardening "
-                                           "diagrams only)");
-            const double ks = dm / (m.giro(mat, k + 1) - m.giro(mat, k));
+        const std::string material = "spring material " + std::to_string(mat);
+        const fort::DiagramNames names{"rotation", "moment", "rotations", "moments", "elastic stiffness", material, "the spring rule",
+                                       "hardening diagrams",
+                                       [&](int p) { return "point " + std::to_string(p) + " of " + material; }};
+        // A segment as steep as the elastic spring has a rigid hinge: the series formula would
+        // divide by a difference that is zero or rounding noise of either sign.
+        const auto seg = fort::check_diagram(rd.name(), x, y, lines, k0, names);
+        for (int k = 1; k <= n; ++k) {
+            const double ks = seg[static_cast<std::size_t>(k - 1)].slope;
             m.kseg(mat, k) = ks;
-            // A segment as steep as the elastic spring needs a rigid hinge: the series formula would
-            // divide by a difference that is zero or rounding noise of either sign.
-            if (std::fabs(k0 - ks) <= kseg_rigid_tol * std::max(std::fabs(k0), std::fabs(ks)))
-                m.kplast(mat, k) = std::numeric_limits<double>::infinity();
-            else if (ks > k0)
-                // A hinge in series cannot make the spring stiffer: k0 ks / (k0 - ks) would be negative.
-                throw fort::InputError(rd.name(), line_of(k),
-                                       "segment " + std::to_string(k) + " of spring material " + std::to_string(mat) +
-                                           " (points " + std::to_string(k) + " to " + std::to_string(k + 1) +
-                                           ") has the slope " + short_real(ks) +
-                                           ", steeper than the elastic stiffness " + short_real(k0) +
-                                           "; expected a slope of at most the elastic stiffness");
-            else
-                m.kplast(mat, k) = k0 * ks / (k0 - ks);
+            m.kplast(mat, k) = seg[static_cast<std::size_t>(k - 1)].as_steep ? std::numeric_limits<double>::infinity()
+                                                                             : k0 * ks / (k0 - ks);
         }
     }
 }

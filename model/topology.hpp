@@ -69,8 +69,8 @@ void bclado(Ctx& c, int s);
 // The spring rule covers hardening diagrams only. These stop the run at their line: a stiffness
 // of zero or below; a point after the first with a rotation of zero or below; two successive
 // points whose rotation does not grow or whose moment falls; a segment steeper than rigidez(m)
-// beyond that tolerance (its hinge stiffness would be negative).
-inline constexpr double kseg_rigid_tol = 1e-9;
+// beyond that tolerance (its hinge stiffness would be negative); a spring type or material given
+// twice. The diagram checks are those of every stress-strain curve (common/diagram.hpp).
 void lemola(Ctx& c);
 // After the numbering: the spring material of every joint item, into item_spring(n, j), from the
 // spring codes c1, c2 of its two element ends (m2; a negative code names none): both name one:

@@ -156,3 +156,111 @@ TEST(ListRead, CountBeyondTheLinesLeftStopsAtTheCountLine) {
         }
     }
 }
+
+// Values a read leaves on its last line are not read, and each such line gets one warning naming
+// the file, the line and what was left; a slash ends a record with a comment, which gets none,
+// and zeros that pad a record get none either.
+TEST(ListRead, ValuesLeftOverOnARecordLineAreWarnedAbout) {
+    struct Case {
+        const char* text;  // a comment line, then the record of two reals, then a last record
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"c\n1 2\n9\n", {}},
+        {"c\n1 2 \t\n9\n", {}},
+        {"c\n1 2,\n9\n", {}},                       // a comma after the last value only separates
+        {"c\n1 2 / three words\n9\n", {}},           // a slash ends the record: a comment follows
+        {"c\n1\n2\n9\n", {}},                        // a short line continues on the next
+        {"c\n1 2 3\n9\n", {"model.txt, line 2: values left over after the record, not read: '3'"}},
+        {"c\n1 2 text after\n9\n",
+         {"model.txt, line 2: values left over after the record, not read: 'text after'"}},
+        // A decimal comma reads as two values: the record takes 3 and 0, and 5 is left.
+        {"c\n3,0 5\n9\n",
+         {"model.txt, line 2: values left over after the record, not read: '5' (a comma separates values: a "
+          "decimal comma such as 3,0 reads as the two values 3 and 0)"}},
+        {"c\n1\n2 3\n9\n", {"model.txt, line 3: values left over after the record, not read: '3'"}},
+        {"c\n3*7\n9\n", {"model.txt, line 2: values left over after the record, not read: 1 more copy of '7'"}},
+        // Zeros that only pad a record change nothing and are left in silence; among other values,
+        // or after a decimal comma (where they may be a shifted value), they are named.
+        {"c\n1 2 0 0.0, 0.0000000000 2*0\n9\n", {}},
+        {"c\n1 2 0 5\n9\n", {"model.txt, line 2: values left over after the record, not read: '0 5'"}},
+        {"c\n2,5 0.0 0\n9\n",
+         {"model.txt, line 2: values left over after the record, not read: '0.0 0' (a comma separates values: a "
+          "decimal comma such as 3,0 reads as the two values 3 and 0)"}},
+        // The last record of the file is checked when the reading ends (end_read).
+        {"c\n1 2\n9 10\n", {"model.txt, line 3: values left over after the record, not read: '10'"}},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.text);
+        // Once with a sink (the program's console and log), once without (kept by the reader).
+        for (const bool with_sink : {true, false}) {
+            auto r = reader(cs.text);
+            std::vector<std::string> sunk;
+            if (with_sink) r.set_warning_sink([&](const std::string& t) { sunk.push_back(t); });
+            double a = 0, b = 0, c = 0;
+            r.skip();
+            r.read(fort::item(a, "a"), fort::item(b, "b"));
+            r.read(fort::item(c, "c"));
+            r.end_read();
+            EXPECT_EQ(with_sink ? sunk : r.warnings(), cs.warnings);
+            EXPECT_TRUE(with_sink ? r.warnings().empty() : sunk.empty());
+        }
+    }
+}
+
+// Lines after the last record the file should hold get one warning naming the first of them.
+TEST(ListRead, LinesAfterTheLastRecordAreWarnedAbout) {
+    auto r = reader("1\n\n  \nstage 2\nmore\n");
+    int a = 0;
+    r.read(fort::item(a, "a"));
+    r.check_rest("the last load stage");
+    EXPECT_EQ(r.warnings(), std::vector<std::string>{"model.txt, line 4: 2 lines after the last load stage, not read "
+                                                     "(the first: 'stage 2')"});
+    auto quiet = reader("1\n\n \n");
+    quiet.read(fort::item(a, "a"));
+    quiet.check_rest("the last load stage");
+    EXPECT_TRUE(quiet.warnings().empty());
+}
+
+// A value missing from its line is taken from the next line; when that fails, or a check of the
+// record fails, the message names the line where the record began and the line it ran on to.
+TEST(ListRead, AStopInsideARecordThatRunsOnNamesTheLineWhereItBegan) {
+    struct Case {
+        const char* text;
+        long line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"c\n1 2\nc\n", 2,
+         "model.txt, line 2: expected a real number for z, found 'c' (on line 3, where the record of line 2 runs on: "
+         "line 2 holds fewer values than the record)"},
+        {"c\n1 2\n", 2,
+         "model.txt, line 2: end of file in the record that begins on this line, expected z (the line holds fewer "
+         "values than the record)"},
+        {"c\n1 2 x\n", 2, "model.txt, line 2: expected a real number for z, found 'x'"},
+    };
+    for (const auto& cs : cases) {
+        auto r = reader(cs.text);
+        double x = 0, y = 0, z = 0;
+        r.skip();
+        try {
+            r.read(fort::item(x, "x"), fort::item(y, "y"), fort::item(z, "z"));
+            ADD_FAILURE() << "no stop for " << cs.text;
+        } catch (const InputError& e) {
+            EXPECT_EQ(e.line, cs.line);
+            EXPECT_EQ(std::string(e.what()), cs.message);
+        }
+    }
+    // A check after a record that ran on names its first line too.
+    auto r = reader("c\n1\n2 3\n");
+    int a = 0, b = 0;
+    r.skip();
+    r.read(fort::item(a, "a"), fort::item(b, "b"));
+    try {
+        r.fail("b 2 is outside 3..4");
+        ADD_FAILURE();
+    } catch (const InputError& e) {
+        EXPECT_EQ(e.line, 2);
+        EXPECT_NE(std::string(e.what()).find("(on line 3, where the record of line 2 runs on"), std::string::npos);
+    }
+}

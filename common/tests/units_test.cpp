@@ -103,3 +103,39 @@ TEST(Units, CloseAllTriesEveryFileAndReportsTheFirstFailure) {
     EXPECT_THROW(io.out(8).line("late"), fort::FatalStop);
     EXPECT_EQ(read_text(t.p / "desnov.txt"), "whole\n");
 }
+
+// An input file that exists but cannot be read (here a folder in its place) stops with the
+// system's reason, not as an empty file whose first read meets the end.
+TEST(Units, InputThatCannotBeReadStopsWithItsReason) {
+    TempDir t;
+    std::filesystem::create_directory(t.p / "pavimento.txt");
+    fort::Io io;
+    io.set_folder(t.p.string());
+    try {
+        io.open_in(3, "pavimento.txt");
+        ADD_FAILURE() << "no stop";
+    } catch (const fort::InputError&) {
+        ADD_FAILURE() << "an input error instead of the read failure";
+    } catch (const fort::FatalStop& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot read pavimento.txt: Is a directory");
+    }
+}
+
+// The warnings of the input units go to the console and, once named, to the log unit.
+TEST(Units, ReaderWarningsGoToTheConsoleAndTheLog) {
+    TempDir t;
+    { std::ofstream(t.p / "pavimento.txt") << "1 2 3\n"; }
+    fort::Io io;
+    io.set_folder(t.p.string());
+    io.capture_console((t.p / "console").string());
+    io.open_out(50, "saida");
+    io.set_warning_log(50);
+    auto& rd = io.open_in(3, "pavimento.txt");
+    int a = 0;
+    rd.read(fort::item(a, "a"));
+    rd.end_read();
+    io.flush_all();
+    const std::string line = " warning: pavimento.txt, line 1: values left over after the record, not read: '2 3'\n";
+    EXPECT_EQ(read_text(t.p / "console"), line);
+    EXPECT_EQ(read_text(t.p / "saida"), line);
+}

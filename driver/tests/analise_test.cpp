@@ -335,7 +335,7 @@ struct LoopRun {
         c->drv.rt.output_step = loop_output;
         // stage 1: constant load 10 on x of node 1; stage 2: load 20 t, other Newmark values
         tl::write_file((d.p / "pavimento.txt").string(),
-                       stage_block(3, 0.25, 0.5, 0.1, {"1 0 1 1 0 0 0 0", "2 1 1 1 1 1 1 1"}, 10.0, 1.0, 0.0) +
+                       stage_block(3, 0.25, 0.5, 0.1, {"1 0 1 1 0 0 0 0", "2 1 1 1 0 0 0 0"}, 10.0, 1.0, 0.0) +
                            stage_block(3, 0.3, 0.6, 0.05, {}, 20.0, 0.0, 1.0));
         std::string tc;
         for (int k = 11; k <= 16; ++k) tc += "passo\n" + std::to_string(k) + "\nsecoes\n";
@@ -466,7 +466,7 @@ TEST(StageLoop, LawThatOverflowsStopsNamingLawStageAndStep) {
     second.replace(at, second.find('\n', at) + 1 - at,
                    fort::list_line({0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1000.0, 0.0, 0.0}) + "\n");
     tl::write_file((r.d.p / "pavimento.txt").string(),
-                   stage_block(3, 0.25, 0.5, 0.1, {"1 0 1 1 0 0 0 0", "2 1 1 1 1 1 1 1"}, 10.0, 1.0, 0.0) + second);
+                   stage_block(3, 0.25, 0.5, 0.1, {"1 0 1 1 0 0 0 0", "2 1 1 1 0 0 0 0"}, 10.0, 1.0, 0.0) + second);
     std::string tc;
     for (int k = 1; k <= 23; ++k) tc += "passo\n" + std::to_string(k) + "\nsecoes\n";
     tl::write_file((r.d.p / "tc.txt").string(), tc);
@@ -681,6 +681,40 @@ TEST(SolverRun, BadInputStopsNamingFileAndLine) {
         const Lines out = read_lines(d.p / "console.out");
         EXPECT_EQ(std::count(out.begin(), out.end(), " TEMPO DE EXECUCAO"), 0);
     }
+}
+
+// A coordinate written with a decimal comma reads as two values, and the run says so: the line
+// "3 2,0 0.0 0.0" runs with x 2, y 0, z 0 (here where the node belongs, by chance) and a warning
+// naming the file, the line and the value left over is on the console and in saida.
+TEST(SolverRun, ValuesLeftOverOnALineRunWithAWarning) {
+    TempDir d;
+    example(d);
+    Lines l = read_lines(d.p / "pavimento.txt");
+    ASSERT_EQ(l[28], "3 2.0 0.0 0.0");
+    l[28] = "3 2,0 0.0 0.0";
+    write_lines(d.p / "pavimento.txt", l);
+    EXPECT_EQ(run_solver(d.p), 0);
+    const std::string want = " warning: pavimento.txt, line 29: values left over after the record, not read: "
+                             "'0.0' (a comma separates values: a decimal comma such as 3,0 reads as the two values "
+                             "3 and 0)";
+    const Lines out = read_lines(d.p / "console.out");
+    const Lines saida = read_lines(d.p / "saida");
+    EXPECT_EQ(std::count(out.begin(), out.end(), want), 1);
+    EXPECT_EQ(std::count(saida.begin(), saida.end(), want), 1);
+    EXPECT_EQ(fs::file_size(d.p / "console.err"), 0u);
+}
+
+// An input file that exists but cannot be read is named with the system's reason, not as a file
+// that ends at its first line.
+TEST(SolverRun, InputThatCannotBeReadStopsWithItsReason) {
+    TempDir d;
+    example(d);
+    fs::remove(d.p / "sec_casca.txt");
+    fs::create_directory(d.p / "sec_casca.txt");
+    EXPECT_NE(run_solver(d.p), 0);
+    const Lines err = read_lines(d.p / "console.err");
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.front(), "cannot read sec_casca.txt: Is a directory");
 }
 
 // The main routine in process: a fatal stop in the model input leaves analise as a FatalStop

@@ -370,3 +370,106 @@ TEST(StageReader, NegativeTimeStepOrNewmarkParametersStopAtTheirLine) {
     t.replace(t.find("1 1 3 1"), 7, "1 1 0 1");
     EXPECT_NO_THROW(read(t));
 }
+
+// Values no stage can have stop at their own line: restraint codes other than 0 and 1, counts
+// below zero, a time step so small that 1 / (beta dt^2) is no number, and a load whose amplitude
+// times its time law passes the largest magnitude of the input (amplitude 1e20 at line 23 times
+// the law 1e15 + 0 t of line 25).
+TEST(StageReader, ValuesNoStageCanHaveStopAtTheirLine) {
+    std::string s1(kStage1);
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string t = s1;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    struct Case {
+        std::string text;
+        long line;
+        const char* what;
+    };
+    const Case cases[] = {
+        {replace("3 1 1 1 0 0 0 0 9", "3 1 1 2 0 0 0 0 9"), 8,
+         "the restraint code of parameter 3 of node 3 is 2; expected 0 (free) or 1 (prescribed)"},
+        {replace("12 1 0 1 0 0 0 0 0 0 0 0 1", "12 1 0 1 0 0 0 0 0 0 0 0 -1"), 11,
+         "the restraint code of parameter 12 of node 12 is -1"},
+        {replace("1 1 3 1", "1 1 -3 1"), 2, "npt (time steps of the stage) -3 is below 0"},
+        {replace("1 1 3 1", "-1 1 3 1"), 2, "nnr (restraint records of shell nodes) -1 is below 0"},
+        {replace("1 1 3 1", "1 -1 3 1"), 2, "nnc (nodal load records) -1 is below 0"},
+        {replace("c nncons\n1", "c nncons\n-2"), 27, "nncons (follower load records) -2 is below 0"},
+        {replace("c ndist\n1", "c ndist\n-1"), 34, "ndist (shell distributed load records) -1 is below 0"},
+        {replace("0.25 0.5 0.01", "0.25 0.5 1e-300"), 5, "time step dt 1e-300 is below the smallest magnitude 1e-30"},
+        {replace("0.25 0.5 0.01", "1e-300 0.5 1e-20"), 5, "1 / (beta dt^2), by which the predictor multiplies, is not a finite"},
+        {replace("5 1 2 3 4 5 6 7 8", "5 1 2 -1e300 4 5 6 7 8"), 23,
+         "the nodal load amplitude of parameter 3 of node 5: -1e+300 is beyond the largest magnitude 1e+30"},
+        {[&] {
+             std::string t = replace("5 1 2 3 4 5 6 7 8", "5 1 2 -1e20 4 5 6 7 8");
+             return t.replace(t.find("1 0 0 0 0 0 0 0 0 0 0\nc nncons"), 1, "1e15");
+         }(),
+         23,
+         "the load of the nodal load amplitude of parameter 3 of node 5 (-1e+20) times its time law (the nodal load "
+         "law on line 25, of largest magnitude 1e+15 over the stage's steps) reaches 1e+35"},
+    };
+    for (const auto& cs : cases) {
+        const auto dir = tl::tmpdir("stagevalues");
+        tl::write_file(dir + "/pavimento.txt", cs.text);
+        auto c = stage_model(dir);
+        c->io.open_in(3, "pavimento.txt");
+        try {
+            driver::lefase(*c);
+            ADD_FAILURE() << cs.what << ": no stop";
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.file, "pavimento.txt");
+            EXPECT_EQ(e.line, cs.line) << e.what();
+            EXPECT_NE(std::string(e.what()).find(cs.what), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Input that reaches nothing runs with a warning on the console and in saida, naming the file
+// and the line: values left over on a record line, a load on a parameter the node does not have
+// (node 5 has 7 parameters, the load record gives 12), a settlement on a free parameter, and
+// lines after the last stage.
+TEST(StageReader, InputThatReachesNothingIsWarnedAbout) {
+    std::string text(kStage1);
+    text.replace(text.find("3 0.1 0.2 0.3 0 0 0 0"), 21, "3 0.1 0.2 0.3 0.4 0 0 0");  // slot 4 of node 3 is free
+    text.replace(text.find("1 2 2 2"), 7, "1 2 2 2,5");  // a decimal comma in the last value
+    text += "c a stage more than nfc\n";
+    const auto dir = tl::tmpdir("stagewarn");
+    tl::write_file(dir + "/pavimento.txt", text);
+    auto c = stage_model(dir);
+    c->mdl.nfc = 1;
+    c->io.capture_console(dir + "/console");
+    c->io.set_warning_log(50);
+    c->io.open_in(3, "pavimento.txt");
+    driver::lefase(*c);
+    EXPECT_EQ(c->drv.urec(c->mdl.dof(3, 4)), 0.4);  // read and stored all the same
+    c->io.flush_all();
+    const std::vector<std::string> expect = {
+        " warning: pavimento.txt, line 8: values left over after the record, not read: '9 9 9 9 9 9 9 9'",
+        " warning: pavimento.txt, line 14: the settlement amplitude of parameter 4 of node 3 is 0.4, but the "
+        "parameter is free (restraint code 0): the settlement reaches nothing",
+        " warning: pavimento.txt, line 23: the nodal load amplitude of parameter 8 of node 5 is 8, but node 5 has 7 "
+        "parameters: the value reaches nothing",
+        " warning: pavimento.txt, line 42: values left over after the record, not read: '5' (a comma separates values: "
+        "a decimal comma such as 3,0 reads as the two values 3 and 0)",
+        " warning: pavimento.txt, line 51: 1 line after the last load stage, not read (the first: 'c a stage more than "
+        "nfc')",
+    };
+    std::vector<std::string> con, log;
+    for (const auto& l : tl::read_lines(dir + "/console"))
+        if (l.find("warning") != std::string::npos) con.push_back(l);
+    for (const auto& l : tl::read_lines(dir + "/saida"))
+        if (l.find("warning") != std::string::npos) log.push_back(l);
+    // The settlements of node 12 on its free parameters and the loads of node 5 on slots 9 to 12
+    // are warned about too: only the first of each kind is compared here.
+    auto pick = [&](const std::vector<std::string>& all) {
+        std::vector<std::string> out;
+        for (const auto& e : expect)
+            for (const auto& l : all)
+                if (l == e) out.push_back(l);
+        return out;
+    };
+    EXPECT_EQ(pick(con), expect);
+    EXPECT_EQ(pick(log), expect);
+    EXPECT_EQ(con, log);
+}

@@ -103,3 +103,41 @@ TEST(SectionTemperatures, NoSectionsAndBadNumbers) {
         EXPECT_EQ(e.line, 6);  // section node 4 of a mesh of 3
     }
 }
+
+// A temperature that is not finite stops at its line, in either file.
+TEST(SectionTemperatures, NonFiniteTemperaturesStopAtTheirLine) {
+    struct Case {
+        const char* tc;
+        const char* tp;
+        const char* file;
+        long line;
+        const char* what;
+    };
+    const char* good_tc = "passo\n1\ntemperaturas\nsecao\n1\ninf sup\n1 10 20\n2 10 20\nsecao\n2\ninf sup\n1 5 5\n";
+    const char* good_tp = "passo\n1\nsecao\n1\nno temp\n1 10\n2 10\n3 10\n";
+    const Case cases[] = {
+        {"passo\n1\ntemperaturas\nsecao\n1\ninf sup\n1 10 20\n2 nan 20\nsecao\n2\ninf sup\n1 5 5\n", good_tp, "tc.txt", 8,
+         "finite real number for lower-face temperature, found NaN"},
+        {"passo\n1\ntemperaturas\nsecao\n1\ninf sup\n1 10 20\n2 10 20\nsecao\n2\ninf sup\n1 5 -inf\n", good_tp, "tc.txt",
+         12, "finite real number for upper-face temperature, found -infinity"},
+        {good_tc, "passo\n1\nsecao\n1\nno temp\n1 10\n2 inf\n3 10\n", "tp.txt", 7,
+         "finite real number for temperature, found infinity"},
+    };
+    for (const auto& cs : cases) {
+        const auto dir = tl::tmpdir("tempnan");
+        tl::write_file(dir + "/tc.txt", cs.tc);
+        tl::write_file(dir + "/tp.txt", cs.tp);
+        auto c = temp_model(dir);
+        c->io.open_in(37, "tc.txt");
+        c->io.open_in(38, "tp.txt");
+        try {
+            driver::letempc(*c);
+            driver::letempp(*c);
+            ADD_FAILURE() << cs.what << ": no stop";
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.file, cs.file);
+            EXPECT_EQ(e.line, cs.line) << e.what();
+            EXPECT_NE(std::string(e.what()).find(cs.what), std::string::npos) << e.what();
+        }
+    }
+}

@@ -39,9 +39,10 @@ const char* const kCurvaX =
 const char* const kCurvaY =
     "250 0.0025 250 0.0025\n"
     "350 0.01 280 0.04\n";
+// (The uniaxial x stress below gives the curves y and z no weight.)
 const char* const kCurvaZ =
     "250 0.005 250 0.005\n"
-    "260 0.05 500 0.005\n";
+    "260 0.05 500 0.05\n";
 
 std::string shell_section_text() {
     std::ostringstream o;

@@ -582,6 +582,45 @@ const BadCase bad_cases[] = {
     // Without frame elements notp and ng1 still size tables and the axial Gauss rule.
     {"HugeNotpWithoutFrames", 's', 'p', 8, "2000000000 3 0 0", 8, "notp (nodes per frame element) must not exceed 10"},
     {"HugeNg1WithoutFrames", 's', 'p', 8, "4 2000000000 0 0", 8, "ng1 (axial points of a frame element) must not exceed 12"},
+    // Damping takes energy out of the motion: a negative coefficient is refused as a negative
+    // density is.
+    {"NegativeShellDamping", 's', 'p', 50, "1 1 -5", 50,
+     "the damping coefficient of shell element 1 is -5; expected a damping coefficient of 0 or more"},
+    {"NegativeFrameDamping", 'f', 'p', 43, "2 1 -0.1", 43,
+     "the damping coefficient of frame element 2 is -0.1; expected a damping coefficient of 0 or more"},
+    // Every real of the control lines is finite and in its range.
+    {"Rdat1Infinite", 's', 'p', 2, "inf 2.5", 2, "finite real number for rdat1, found infinity"},
+    {"Rdat2NaN", 's', 'p', 2, "0 nan", 2, "finite real number for rdat2"},
+    {"TemperaturamaxNaN", 's', 'p', 4, "0 20 0 0 nan 10.0", 4, "finite real number for temperaturamax, found NaN"},
+    {"TempminInfinite", 's', 'p', 4, "0 20 0 0 30.0 -inf", 4, "finite real number for tempmin"},
+    {"TemperatureSpanEmptyWithFrameTemperatures", 's', 'p', 4, "0 20 0 1 10.0 10.0", 4,
+     "temperaturamax 10 is not above tempmin 10"},
+    {"ToleranceNaN", 's', 'p', 10, "16 2 1 nan 5 6 7", 10, "finite real number for tol (convergence tolerance), found NaN"},
+    {"ToleranceInfinite", 's', 'p', 10, "16 2 1 inf 5 6 7", 10, "finite real number for tol (convergence tolerance)"},
+    {"ToleranceNegative", 's', 'p', 10, "16 2 1 -1e-6 5 6 7", 10,
+     "tol (convergence tolerance) -1e-06 is below zero; expected 0 or more"},
+    // Counts no model can have, at their line.
+    {"ItmaxZero", 's', 'p', 4, "0 0 0 0 30.0 10.0", 4, "itmax (iteration limit) 0 is below 1; expected 1 or more"},
+    {"ItmaxNegative", 's', 'p', 4, "0 -3 0 0 30.0 10.0", 4, "itmax (iteration limit) -3 is below 1"},
+    {"Ng3Zero", 's', 'p', 6, "4 7 0 10", 6, "ng3 (thickness points per shell layer) 0 is below 1"},
+    {"Ng1ZeroWithFrames", 'f', 'p', 8, "4 0 2 1", 8, "ng1 (axial points of a frame element) 0 is below 1"},
+    {"Ng1NegativeWithoutFrames", 's', 'p', 8, "4 -1 0 0", 8, "ng1 (axial points of a frame element) -1 is below 0"},
+    {"NfcNegative", 's', 'p', 10, "16 2 -1 1.0e-6 5 6 7", 10, "nfc (load stages) -1 is below 0"},
+    {"NelNegative", 's', 'p', 10, "16 -2 1 1.0e-6 5 6 7", 10, "nel (shell elements) -2 is below 0"},
+    {"NelpNegative", 's', 'p', 8, "4 3 -1 0", 8, "nelp (frame elements) -1 is below 0"},
+    {"NbcNegative", 's', 'p', 12, "-1", 12, "nbc (supports tied to shell element sides) -1 is below 0"},
+    {"NvelNegative", 's', 'p', 55, "-1", 55, "nvel (nodes with an initial velocity) -1 is below 0"},
+    // Reals beyond the magnitudes a structure can have are named at their own line.
+    {"CoordinateBeyondTheLargestMagnitude", 's', 'p', 32, "3 2.0e150 1 0", 32,
+     "the coordinates x, y, z of node 3: 2e+150 is beyond the largest magnitude 1e+30"},
+    {"ExpandedCoordinateBeyondTheLargestMagnitude", 's', 'm', 13, "3 1e31 0 0", 13, "beyond the largest magnitude"},
+    // A value missing from its line: the reader takes the next line's first value, and the stop
+    // names the line where the record began.
+    {"DampingMissingFromItsLine", 's', 'p', 51, "2 2", 51,
+     "expected a real number for the damping coefficient of shell element 2, found 'c' (on line 52"},
+    // A spring type or diagram given twice would leave another without its line.
+    {"SpringTypeGivenTwice", 'f', 'o', 6, "1 1500", 6, "spring type 1 given twice (first on line 5); each of 1..3"},
+    {"SpringDiagramGivenTwice", 'f', 'o', 15, "1 2", 15, "spring material 1 given twice (first on line 9)"},
 };
 
 class ModelReaderBadInput : public ::testing::TestWithParam<BadCase> {};
@@ -1234,6 +1273,9 @@ TEST(ModelReaderRestart, MissingNodeOrNonFiniteValueStopsAtItsLine) {
         {"position infinite", 15, "1 3.5 -0.25 -inf", "expected a finite real number for coordinate 3 of node 1, found -infinity"},
         {"velocity of a node given twice", 30, "2 1 2 3", "node 2 given twice (first on line 29)"},
         {"velocity infinite", 18, "13 inf 26 39", "expected a finite real number for velocity 1 of node 13, found infinity"},
+        // A position no structure can have, named at its line rather than by a later geometry stop.
+        {"position beyond the largest magnitude", 5, "11 1e300 0 1",
+         "coordinate 1 of node 11: 1e+300 is beyond the largest magnitude 1e+30"},
     };
     for (const auto& cs : cases) {
         Files f = mixed_restart_model();

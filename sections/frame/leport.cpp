@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/diagram.hpp"
 #include "common/fatal.hpp"
 #include "common/readcheck.hpp"
 #include "materials/materials.hpp"
@@ -269,6 +270,16 @@ void Reader::group5() {
             fort::check_finite(rd_, x1, "x1 (eta)");
             fort::check_finite(rd_, x2, "x2 (delta)");
             fort::check_range(rd_, n, 1, nn, "section " + num(s) + ": node number in the node coordinates");
+            // The section generator writes a third coordinate, 0, after x1 and x2: taken when the
+            // line holds it, and warned about when it is not 0 (a section lies in its plane).
+            if (rd_.more_on_line()) {
+                double x3 = 0;
+                rd_.get(x3, "x3");
+                fort::check_finite(rd_, x3, "x3");
+                if (x3 != 0.0)
+                    rd_.warn(rd_.record_line(), "section " + num(s) + ": node " + num(n) + " has the third coordinate " +
+                                                    real(x3) + ", not used: a section lies in its plane x1, x2");
+            }
             nodes.take(n);
             f_.x1sec(s, n) = x1;
             f_.x2sec(s, n) = x2;
@@ -458,13 +469,16 @@ void Reader::group13() {
         Dir dirs[3] = {{f_.curvep3, f_.curvbp3, f_.curvep6},
                        {f_.curvep2, f_.curvbp2, f_.curvep5},
                        {f_.curvep1, f_.curvbp1, f_.curvep4}};
-        for (auto& d : dirs) {
+        std::vector<long> row_line[3];
+        for (int di = 0; di < 3; ++di) {
+            auto& d = dirs[di];
             rd_.skip();
             for (int k = 1; k <= f_.npcurv(m) + 1; ++k) {
                 double c1 = 0, c2 = 0, c3 = 0, c4 = 0;
                 rd_.read(item(c1, "tensile stress"), item(c2, "tensile strain"), item(c3, "compressive stress"),
                          item(c4, "compressive strain"));
                 for (const double c : {c1, c2, c3, c4}) fort::check_finite(rd_, c, "a point of a stress-strain curve");
+                row_line[di].push_back(rd_.record_line());
                 d.ts(m, k) = c1;
                 d.strain(m, 1, k) = c2;
                 d.cs(m, k) = c3;
@@ -479,6 +493,15 @@ void Reader::group13() {
             if (!(t1 > 0.0) || !(c1 > 0.0))
                 bad_at(head, "material " + num(m) + ", direction " + names[d] +
                                  ": the first curve row must hold positive tensile and compressive yield stresses");
+            fort::CurveRows rows;
+            rows.line = row_line[d];
+            for (int k = 1; k <= f_.npcurv(m) + 1; ++k) {
+                rows.ts.push_back(dirs[d].ts(m, k));
+                rows.te.push_back(dirs[d].strain(m, 1, k));
+                rows.cs.push_back(dirs[d].cs(m, k));
+                rows.ce.push_back(dirs[d].strain(m, 2, k));
+            }
+            fort::check_stress_strain_curve(rd_.name(), rows, "curve " + std::string(names[d]) + " of material " + num(m));
         }
         scale_frame_yield_tables(c_, m);
     }
@@ -509,6 +532,7 @@ void Reader::run() {
     frame_yield_tables(c_);
     group12();
     group13();
+    rd_.end_read();  // values left on the last line are warned about now
     // The stress arrays hold what the frame stress recovery stores: ng1 axial points (slot 1 at
     // least, where the end-section stresses go) and the npga points of table A per triangle. The
     // position arrays hold the ten local nodes of a triangle at each element node (slot 1 is

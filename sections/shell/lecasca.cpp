@@ -2,7 +2,9 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "common/diagram.hpp"
 #include "common/fatal.hpp"
 #include "common/readcheck.hpp"
 #include "materials/materials.hpp"
@@ -222,6 +224,11 @@ void lecasca(Ctx& c) {
                 bad(rd, s.linha.espes(t),
                     "layer type " + num(t) + " (used by section type " + num(k) +
                         "): expected a positive thickness, found " + real(s.espessura(t)));
+            if (s.espessura(t) < fort::smallest_input_magnitude)
+                bad(rd, s.linha.espes(t),
+                    "layer type " + num(t) + " (used by section type " + num(k) + "): thickness " +
+                        real(s.espessura(t)) + " is below the smallest magnitude " +
+                        real(fort::smallest_input_magnitude) + " that a positive value of the input may have");
         }
 
     // ---- 6. material of the layers of each section type
@@ -275,6 +282,11 @@ void lecasca(Ctx& c) {
                         bad(rd, line(m),
                             "material " + num(m) + " (used by section type " + num(k) + "): expected a positive " +
                                 name + ", found " + real((*a)(m)));
+                    else if ((*a)(m) < fort::smallest_input_magnitude)
+                        bad(rd, line(m),
+                            "material " + num(m) + " (used by section type " + num(k) + "): " + name + " " +
+                                real((*a)(m)) + " is below the smallest magnitude " +
+                                real(fort::smallest_input_magnitude) + " that a positive value of the input may have");
             }
     };
 
@@ -377,12 +389,14 @@ void lecasca(Ctx& c) {
         Arr3<double>* tb[3] = {&s.curve1b, &s.curve2b, &s.curve3b};
         Arr2<double>* tc[3] = {&s.curve1c, &s.curve2c, &s.curve3c};
         long first_row[3] = {0, 0, 0};
+        std::vector<long> row_line[3];
         for (int T = 0; T < 3; ++T) {
             rd.skip();
             for (int j = 1; j <= s.npts(m) + 1; ++j) {
                 rd.begin();
                 fort::get_finite(rd, (*ta[T])(m, j), "a tensile stress");
                 if (j == 1) first_row[T] = rd.line_number();
+                row_line[T].push_back(rd.record_line());
                 fort::get_finite(rd, (*tb[T])(m, 1, j), "a tensile strain");
                 fort::get_finite(rd, (*tc[T])(m, j), "a compressive stress");
                 fort::get_finite(rd, (*tb[T])(m, 2, j), "a compressive strain");
@@ -395,10 +409,20 @@ void lecasca(Ctx& c) {
                     "material " + num(m) + ", curve of direction " + kDir[T] +
                         ": expected positive tensile and compressive yield stresses in its first row, found " +
                         real(ty) + " and " + real(cy));
+            fort::CurveRows rows;
+            rows.line = row_line[T];
+            for (int j = 1; j <= s.npts(m) + 1; ++j) {
+                rows.ts.push_back((*ta[T])(m, j));
+                rows.te.push_back((*tb[T])(m, 1, j));
+                rows.cs.push_back((*tc[T])(m, j));
+                rows.ce.push_back((*tb[T])(m, 2, j));
+            }
+            fort::check_stress_strain_curve(rd.name(), rows, "curve " + std::string(kDir[T]) + " of material " + num(m));
         }
         scale_shell_yield_tables(s, m);
     }
     require_used_materials(s, rd, s.linha.curvas, "curve blocks");
+    rd.end_read();  // values left on the last line are warned about now
 
     s.tcinf.allocate(s.ntsc, s.maxcam);
     s.tcsup.allocate(s.ntsc, s.maxcam);

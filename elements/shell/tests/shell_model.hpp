@@ -2,6 +2,7 @@
 // folder and the analysis program run on them in this process, so that a test can read the state
 // it ends with.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -258,7 +259,10 @@ inline std::string section_file(const Model& md) {
         for (const char* d : {"x", "y", "z"}) {
             o << "curve " << d << "\n";
             o << num(t.fy) << " " << num(t.fy / t.E) << " " << num(t.fy) << " " << num(t.fy / t.E) << "\n";
-            o << num(t.fu) << " 0.1 " << num(t.fu) << " 0.1\n";
+            // The second row lies beyond the first: a strain of 0.1, or four times the yield strain
+            // when the yield stress is set out of reach (fy 1e15: yield strain 5000).
+            const double e2 = std::max(0.1, 4.0 * t.fy / t.E);
+            o << num(t.fu) << " " << num(e2) << " " << num(t.fu) << " " << num(e2) << "\n";
         }
     }
     return o.str();

@@ -300,3 +300,68 @@ TEST(FrameSectionFile, StressAndPositionArraysFollowTheAxialPointsAndTableA) {
         }
     }
 }
+
+// Every stress-strain curve follows the rules of the material law, checked at the row that breaks
+// them. Material 1 gets a second row in each direction; those of y and z are sound, and curve x
+// takes the row of the case. Row 1 is the fixture's 10 0.001 10 0.001: the initial modulus E0 is
+// 10 / 0.001 = 10000.
+TEST(FrameSectionBadInput, CurvesStopAtTheRowThatBreaksTheMaterialLaw) {
+    struct Case {
+        const char* name;
+        const char* row_x;  // the second row of curve x; nullptr: no second rows, first row of x replaced
+        const char* first_x;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"vertical segment", "12 0.001 12 0.01", nullptr,
+         "row 2 of the tensile branch of curve x of material 1 has the strain of row 1; expected a different strain"},
+        {"strain going back", "12 0.0005 12 0.01", nullptr,
+         "row 2 of the tensile branch of curve x of material 1: strain 0.0005 below the strain 0.001 of row 1"},
+        {"falling stress", "8 0.01 12 0.01", nullptr,
+         "row 2 of the tensile branch of curve x of material 1: stress 8 below the stress 10 of row 1"},
+        {"falling compressive stress", "12 0.01 9 0.01", nullptr,
+         "row 2 of the compressive branch of curve x of material 1: stress 9 below the stress 10 of row 1"},
+        // (20 - 10) / (0.0011 - 0.001) = 100000
+        {"segment steeper than the initial modulus", "20 0.0011 12 0.01", nullptr,
+         "segment 1 of the tensile branch of curve x of material 1 (rows 1 to 2) has the slope 100000, steeper than "
+         "the initial modulus 10000; expected a slope of at most the initial modulus"},
+        {"first strain zero", nullptr, "10 0 10 0.001", "curve x of material 1: tensile strain 0 in the first row"},
+        {"modulus beyond the largest magnitude", nullptr, nullptr,
+         "the elastic constants of material 1: 1e+300 is beyond the largest magnitude 1e+30"},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        auto l = base_lines();
+        long line = 0;
+        if (cs.row_x) {
+            l[after(l, "material, pontos")] = "1 1";
+            for (const char* d : {"dir z", "dir y"}) l.insert(l.begin() + static_cast<long>(after(l, d) + 1), "12 0.01 12 0.01");
+            const auto i = after(l, "dir x") + 1;
+            l.insert(l.begin() + static_cast<long>(i), cs.row_x);
+            line = static_cast<long>(i + 1);
+        } else if (cs.first_x) {
+            const auto i = after(l, "dir x");
+            l[i] = cs.first_x;
+            line = static_cast<long>(i + 1);
+        } else {
+            const auto i = after(l, "mate ex ey ez mix mi miz ro dil");
+            l[i] = "1 1e300 1000 1000 0.25 0.25 0.25 7850 1.2e-5";
+            line = static_cast<long>(i + 1);
+        }
+        SecRun st("curve", join(l));
+        try {
+            framesec::leport(*st.c);
+            ADD_FAILURE() << "no stop";
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.file, "sec_portico.txt");
+            EXPECT_EQ(e.line, line) << e.what();
+            EXPECT_NE(std::string(e.what()).find(cs.what), std::string::npos) << e.what();
+        }
+    }
+    // The same file with sound second rows everywhere reads.
+    auto l = base_lines();
+    l[after(l, "material, pontos")] = "1 1";
+    for (const char* d : {"dir z", "dir y", "dir x"}) l.insert(l.begin() + static_cast<long>(after(l, d) + 1), "12 0.01 12 0.01");
+    SecRun ok("curve_ok", join(l));
+    EXPECT_NO_THROW(framesec::leport(*ok.c));
+}

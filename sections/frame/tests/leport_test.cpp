@@ -187,11 +187,14 @@ TEST(FrameSectionFile, OneTriangleFileIsReadAndEchoedLineForLine) {
     EXPECT_NEAR(f.x1sec(1, 5), 1 - 0.5, 1e-12);
     EXPECT_NEAR(f.x2sec(1, 5), 1 - 0.25, 1e-12);
     EXPECT_EQ(c.pw().itsec, 2);
-    // Console: the weighted area E * 4.5, then the torsion constant line.
+    // Console: the warning about the text left after the triangle count of line 4 (read all the
+    // same), the weighted area E * 4.5, then the torsion constant line.
     const auto con = st.console();
-    ASSERT_EQ(con.size(), 2u);
-    EXPECT_NEAR(std::stod(items(con[0])[0]), 210000 * 4.5, 1e-6);
-    EXPECT_EQ(items(con[1])[0], "jt");
+    ASSERT_EQ(con.size(), 3u);
+    EXPECT_EQ(con[0], " warning: sec_portico.txt, line 4: values left over after the record, not read: 'the rest of "
+                      "the line is not read'");
+    EXPECT_NEAR(std::stod(items(con[1])[0]), 210000 * 4.5, 1e-6);
+    EXPECT_EQ(items(con[2])[0], "jt");
 }
 
 TEST(FrameSectionFile, ModeGroupsAreEchoedWithTheSectionNumberFirst) {

@@ -336,3 +336,72 @@ TEST(ShellSectionReader, ImpossibleElasticConstantsStopAtTheMaterialLine) {
         }
     }
 }
+
+// Every stress-strain curve follows the rules of the material law, checked at the row that breaks
+// them: strains that increase from a positive first strain, stresses that do not fall, and no
+// segment steeper than the initial modulus E0 (the first stress over the first strain: 250 / 0.00119
+// = 210084.03 for material 1, whose curves have two rows). Values beyond the magnitudes a section
+// can have stop at their own line. The file is the fixture with the given rows in place of the
+// two rows of curve x of material 1.
+TEST(ShellSectionReader, CurvesAndMagnitudesStopAtTheirRow) {
+    const char* rows = "250 0.00119 250 0.00119\n300 0.05 300 0.05";
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* line_at;  // first text of the line named
+        const char* message;
+    };
+    const Case cases[] = {
+        {"vertical segment", rows, "250 0.00119 250 0.00119\n300 0.00119 300 0.05", "300 0.00119",
+         "row 2 of the tensile branch of curve x of material 1 has the strain of row 1; expected a different strain"},
+        {"strain going back", rows, "250 0.00119 250 0.00119\n300 0.001 300 0.05", "300 0.001",
+         "row 2 of the tensile branch of curve x of material 1: strain 0.001 below the strain 0.00119 of row 1; "
+         "expected strains that increase from row to row"},
+        {"compressive strain going back", rows, "250 0.00119 250 0.00119\n300 0.05 300 0.0001", "300 0.05 300 0.0001",
+         "row 2 of the compressive branch of curve x of material 1: strain 0.0001 below the strain 0.00119"},
+        {"falling stress", rows, "250 0.00119 250 0.00119\n200 0.05 300 0.05", "200 0.05",
+         "row 2 of the tensile branch of curve x of material 1: stress 200 below the stress 250 of row 1; expected "
+         "stresses that do not fall (the material law covers hardening curves only)"},
+        // slope (1000 - 250) / (0.0015 - 0.00119) = 2.42e6
+        {"segment steeper than the initial modulus", rows, "250 0.00119 250 0.00119\n1000 0.0015 300 0.05", "1000 0.0015",
+         "segment 1 of the tensile branch of curve x of material 1 (rows 1 to 2) has the slope 2419354.839, steeper "
+         "than the initial modulus 210084.0336; expected a slope of at most the initial modulus"},
+        {"compressive segment steeper than the initial modulus", rows, "250 0.00119 250 0.00119\n300 0.05 1000 0.0015",
+         "300 0.05 1000", "segment 1 of the compressive branch of curve x of material 1 (rows 1 to 2)"},
+        {"first strain zero", rows, "250 0 250 0.00119\n300 0.05 300 0.05", "250 0 250",
+         "curve x of material 1: tensile strain 0 in the first row; expected a positive strain"},
+        {"negative first compressive strain", "60 0.0075 120 0.015", "60 0.0075 120 -0.015", "60 0.0075 120 -0.015",
+         "curve z of material 3: compressive strain -0.015 in the first row"},
+        {"thickness below the smallest magnitude", "3 0.04 0.0", "3 1e-300 0.0", "3 1e-300",
+         "layer type 3 (used by section type 2): thickness 1e-300 is below the smallest magnitude 1e-30"},
+        {"modulus beyond the largest magnitude", "2 40000 10000", "2 40000 1e300", "2 40000 1e300",
+         "ey: 1e+300 is beyond the largest magnitude 1e+30"},
+        {"shear modulus below the smallest magnitude", "2 4000 4000 3500", "2 4000 1e-300 3500", "2 4000 1e-300",
+         "material 2 (used by section type 2): rgixz 1e-300 is below the smallest magnitude"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = kFile;
+        const auto at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::strlen(c.from), c.to);
+        SectionRun r(text);
+        try {
+            r.read();
+            ADD_FAILURE() << "the file was accepted";
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.file, "sec_casca.txt");
+            EXPECT_EQ(e.line, line_of(text, c.line_at)) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    // A flat segment (perfect plasticity) reads, and so does a segment as steep as E0 (500 - 250) /
+    // (0.00238 - 0.00119), which continues the elastic line.
+    for (const char* good : {"250 0.00119 250 0.00119\n250 0.05 250 0.05", "250 0.00119 250 0.00119\n500 0.00238 500 0.00238"}) {
+        std::string text = kFile;
+        text.replace(text.find(rows), std::strlen(rows), good);
+        SectionRun ok(text);
+        EXPECT_NO_THROW(ok.read()) << good;
+    }
+}
