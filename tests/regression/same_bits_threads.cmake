@@ -1,6 +1,6 @@
 # Runs the same analysis at OMP_NUM_THREADS = 1, 2, 3 and 8 and requires every file it writes to be
-# the same bytes at every count (the console output, with its clock times, and the timed report
-# excepted). Two kinds of run:
+# the same bytes at every count (the console output, with its clock times, the timed report and
+# the plot scripts, which name their folder, excepted). Two kinds of run:
 #   a regression case: -DSOLVER, -DCASE_DIR (inputs in CASE_DIR/input, exit status in
 #     CASE_DIR/status, 0 when missing), -DWORK_DIR;
 #   the quick verification suite: -DVERIFY (the verify program), -DSOLVER, -DWORK_DIR.
@@ -40,7 +40,7 @@ file(GLOB_RECURSE written RELATIVE ${base} ${base}/*)
 set(compared 0)
 foreach(f ${written})
   get_filename_component(name ${f} NAME)
-  if(name MATCHES "^(console|console\\.txt|errors|report\\.md)$" OR name MATCHES "\\.png$")
+  if(name MATCHES "^(console|console\\.txt|errors|report\\.md)$" OR name MATCHES "\\.(png|gp)$")
     continue()
   endif()
   foreach(t ${counts})
