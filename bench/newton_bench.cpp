@@ -5,11 +5,15 @@
 // analysis where there is one) and the solve.
 //
 // Usage: newton_bench [cells per side ...] [-t threads,threads,...] [-i iterations] [-q pressure]
+//                     [-o auto|amd|metis|nesdis]
 //   defaults: 40 (102,487 parameters, the model of sparse_bench) and 70 (311,647 parameters);
 //   threads 1,8; 5 iterations per run; 80,000 Pa (deflections of about half the thickness: the
-//   iterations do nonlinear work).
+//   iterations do nonlinear work); the solver's own Cholesky ordering (-o sets one of CHOLMOD's).
 // Per run it prints the first iteration (pattern built, analysis) and the median of the others,
 // and the stage's wall time; "per equation" divides the median iteration by the free equations.
+// It prints the BLAS loaded with the factorisation's threads first, and the peak memory of the
+// process (VmHWM) after each run: run one size and thread count per process for the peak of one
+// run.
 // bench/ccx_plate_deck.sh writes the same plate for CalculiX, a different program used as a
 // measuring stick.
 #include <omp.h>
@@ -21,9 +25,27 @@
 #include <string>
 #include <vector>
 
+#include <cholmod.h>
+
+#include <fstream>
+
 #include "bench/plate_run.hpp"
+#include "driver/sparse_solver.hpp"
 
 namespace {
+
+int g_ordering = -1;  // CHOLMOD's method for the Cholesky ordering, -1 the solver's own choice
+
+void set_ordering(Ctx& c) { c.drv.sps.set_cholesky_ordering(g_ordering); }
+
+// Peak resident memory of the process so far, MB.
+double peak_mb() {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return -1;
+}
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -62,10 +84,13 @@ int main(int argc, char** argv) {
             iterations = std::atoi(argv[++i]);
         } else if (a == "-q" && i + 1 < argc) {
             pressure = std::atof(argv[++i]);
+        } else if (a == "-o" && i + 1 < argc) {
+            const std::string o = argv[++i];
+            g_ordering = o == "amd" ? CHOLMOD_AMD : o == "metis" ? CHOLMOD_METIS : o == "nesdis" ? CHOLMOD_NESDIS : -1;
         } else if (std::atoi(a.c_str()) > 0) {
             sizes.push_back(std::atoi(a.c_str()));
         } else {
-            std::fprintf(stderr, "usage: newton_bench [cells ...] [-t threads,...] [-i iterations] [-q pressure]\n");
+            std::fprintf(stderr, "usage: newton_bench [cells ...] [-t threads,...] [-i iterations] [-q pressure] [-o auto|amd|metis|nesdis]\n");
             return 2;
         }
     }
@@ -76,6 +101,8 @@ int main(int argc, char** argv) {
     }
     std::printf("Newton iterations of the clamped shell plate, %g Pa; %d iterations per run; processors: %d\n",
                 pressure, iterations, omp_get_num_procs());
+    std::printf("BLAS: %s; factorisation threads: %d; Cholesky ordering: %d (-1: the solver's own)\n",
+                driver::loaded_blas().name.c_str(), driver::factorisation_threads(), g_ordering);
     std::printf("times per iteration, s: median of iterations 2..%d (first iteration in brackets)\n", iterations);
     std::printf("%9s %9s %7s | %15s %15s %15s %15s | %15s | %9s %6s\n", "params", "free eqs", "threads", "elements",
                 "rest of assembly", "factorisation", "solve", "iteration", "us/eq", "stage");
@@ -84,7 +111,7 @@ int main(int argc, char** argv) {
         for (int t : threads) {
             omp_set_num_threads(t);
             const auto p = benchplate::run_plate(
-                benchplate::clamped_plate(cells, benchplate::nodal_load(pressure, cells), iterations - 1));
+                benchplate::clamped_plate(cells, benchplate::nodal_load(pressure, cells), iterations - 1), set_ordering);
             const Ctx& c = *p->run->c;
             const auto& T = p->times;
             long free_eqs = 0;  // the held ones stay in the system, decoupled
@@ -107,6 +134,8 @@ int main(int argc, char** argv) {
             std::printf("%9ld %9ld %7d | %15s %15s %15s %15s | %15s | %9.3f %6.1f\n", c.mdl.ndof, free_eqs, t,
                         cell(T.elements), cell(T.assembly), cell(T.factorisation), cell(T.solve), cell(total),
                         1e6 * it / free_eqs, p->seconds);
+            std::printf("  factor entries %ld (%.0f MB as reals); peak memory of the process so far %.0f MB\n",
+                        c.drv.sps.factor_entries(), c.drv.sps.factor_entries() * 8.0 / 1048576.0, peak_mb());
             if (p->status != 0) std::printf("  (the run stopped after %zu iterations)\n", T.size());
             std::fflush(stdout);
         }

@@ -156,7 +156,8 @@ struct PlateRun {
     int status = 0;
 };
 
-inline std::unique_ptr<PlateRun> run_plate(const shelltest::Model& model) {
+// setup, when given, adjusts the run's context (solver settings) before the stage.
+inline std::unique_ptr<PlateRun> run_plate(const shelltest::Model& model, void (*setup)(Ctx&) = nullptr) {
     auto p = std::make_unique<PlateRun>();
     shelltest::Model md = model;
     const int stages = static_cast<int>(md.stages.size());
@@ -169,6 +170,7 @@ inline std::unique_ptr<PlateRun> run_plate(const shelltest::Model& model) {
                                      {64, "esfport1.txt"}, {63, "esfport2.txt"}})
         c.io.open_out(unit, name);
     c.mdl.nfc = stages;
+    if (setup) setup(c);
     install_timers(c, p->times);
     const auto t0 = detail::clk::now();
     try {

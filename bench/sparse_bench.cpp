@@ -10,6 +10,8 @@
 //                     [auto|indef|chol (solver paths)] [pord|amf (ordering of the indefinite path)]
 //                     [kept|fresh (workspace of the indefinite path kept, or allocated by MUMPS at every
 //                     factorisation as before: "indef amf fresh" is the earlier solver)]
+//                     [-o auto|amd|metis|nesdis (ordering of the Cholesky path; auto: the solver's own)]
+//                     [-t threads (BLAS threads of the indefinite factorisation)]
 // Prints the loaded BLAS, the times of the assembly passes, the analysis, the first
 // factorisation, three refactorisations with new values, the first factorisation of a next step
 // and the solve, the factor size and the peak memory of the process. Run one process per
@@ -27,6 +29,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <cholmod.h>
 
 #include "driver/assembly.hpp"
 #include "driver/random.hpp"
@@ -120,6 +124,18 @@ int main(int argc, char** argv) {
     using Path = driver::SparseSolver::Path;
     auto arg = [&](int i, const char* dflt) { return std::string(argc > i ? argv[i] : dflt); };
     const int cells = std::atoi(arg(1, "40").c_str());
+    // Options after the positional arguments.
+    int chol_ordering = -1, indef_threads = 1;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-o" || a == "-t") {
+            const std::string v = argv[i + 1];
+            if (a == "-t") indef_threads = std::atoi(v.c_str());
+            else chol_ordering = v == "amd" ? CHOLMOD_AMD : v == "metis" ? CHOLMOD_METIS : v == "nesdis" ? CHOLMOD_NESDIS : -1;
+            argc = i;  // the positional arguments end here
+            break;
+        }
+    }
     const std::string kind = arg(2, "spd"), paths = arg(3, "auto"), ordering = arg(4, "pord"), ws = arg(5, "kept");
     if (cells < 1 || (kind != "spd" && kind != "indef") || (paths != "auto" && paths != "indef" && paths != "chol") ||
         (ordering != "pord" && ordering != "amf") || (ws != "kept" && ws != "fresh")) {
@@ -208,9 +224,13 @@ int main(int argc, char** argv) {
     s.set_mode(paths == "auto" ? Mode::automatic : paths == "indef" ? Mode::indefinite_only : Mode::cholesky_only);
     s.set_indefinite_ordering(ordering == "pord" ? 4 : 2);
     s.set_workspace_kept(ws == "kept");
+    s.set_cholesky_ordering(chol_ordering);
+    s.set_indefinite_threads(indef_threads);
     s.begin_step(1);
     std::printf("solver paths: %s; ordering of the indefinite path: %s; its workspace: %s\n", paths.c_str(),
                 ordering.c_str(), ws.c_str());
+    std::printf("Cholesky ordering: %d (-1: the solver's own); BLAS threads: Cholesky %d, indefinite %d\n",
+                chol_ordering, driver::factorisation_threads(), indef_threads);
     const double peak_model = peak_mb();
     const double cpu0 = cpu_seconds();
     const auto wall0 = std::chrono::steady_clock::now();

@@ -1,9 +1,18 @@
 #include "driver/assembly.hpp"
 
+#include <omp.h>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <climits>
 #include <cmath>
+#include <exception>
 #include <string>
+#include <vector>
 
 #include "common/fatal.hpp"
 #include "driver/element_pass.hpp"
@@ -15,16 +24,31 @@ namespace {
 
 constexpr int kMaxNodeParams = 120;
 
-// Clears the columns of krow written for the previous node; only they can be non-zero.
-void clear_row_block(Ctx& c) {
+// The calling thread's row block and its written-column bookkeeping.
+struct RowBlockRef {
+    fort::Arr2<double>& krow;
+    std::vector<int>& cols;
+    std::vector<char>& mark;
+};
+
+RowBlockRef row_block(Ctx& c) {
     auto& d = c.drv;
-    const long nr = c.drv.krow.extent(1);
-    double* k = c.drv.krow.data();
-    for (int col : d.krowcols) {
+    const int t = Ctx::work_index;
+    if (t == 0 || static_cast<std::size_t>(t) > d.rowblocks.size()) return {d.krow, d.krowcols, d.krowmark};
+    auto& b = d.rowblocks[static_cast<std::size_t>(t - 1)];
+    return {b.krow, b.cols, b.mark};
+}
+
+// Clears the columns of the row block written for the previous node; only they can be non-zero.
+void clear_row_block(Ctx& c) {
+    const RowBlockRef b = row_block(c);
+    const long nr = b.krow.extent(1);
+    double* k = b.krow.data();
+    for (int col : b.cols) {
         std::fill(k + static_cast<long>(col - 1) * nr, k + static_cast<long>(col) * nr, 0.0);
-        d.krowmark[col] = 0;
+        b.mark[col] = 0;
     }
-    d.krowcols.clear();
+    b.cols.clear();
 }
 
 [[noreturn]] void stop(Ctx& c, const std::string& msg) {
@@ -52,6 +76,16 @@ void node_block(Ctx& c, int n) {
     }
     if (d.rt.joints.monlig)
         for (int j = 1; j <= m.nitem(n); ++j) d.rt.joints.monlig(c, n, j);
+}
+
+// nodefirst from nodnz: the entries are stored node by node, in node order; a node without entries
+// starts where the next one does.
+void index_node_entries(Ctx& c) {
+    auto& d = c.drv;
+    const std::size_t nnos = static_cast<std::size_t>(std::max(c.mdl.nnos, 0));
+    d.nodefirst.assign(nnos + 2, d.NZ + 1);
+    for (long k = d.NZ; k >= 1; --k) d.nodefirst[static_cast<std::size_t>(d.nodnz(k))] = k;
+    for (std::size_t n = nnos; n >= 1; --n) d.nodefirst[n] = std::min(d.nodefirst[n], d.nodefirst[n + 1]);
 }
 
 struct PatternBuilder {
@@ -95,21 +129,82 @@ struct PatternBuilder {
             }
         }
         d.NZ = count;
+        index_node_entries(c);
         d.patfree.resize(static_cast<std::size_t>(m.ndof));
         for (long e = 1; e <= m.ndof; ++e) d.patfree[e - 1] = c.drv.dof_fixed(e) == 0;
     }
 };
 
-void refill(Ctx& c) {
-    int cur = 0;
-    for (long k = 1; k <= c.drv.NZ; ++k) {
-        const int n = c.drv.nodnz(k);
-        if (n != cur) {
-            node_block(c, n);
-            cur = n;
+// Row blocks for threads 1 .. threads - 1, of krow's shape, cleared.
+void prepare_row_blocks(Ctx& c, int threads) {
+    auto& d = c.drv;
+    const std::size_t extra = static_cast<std::size_t>(threads - 1);
+    if (d.rowblocks.size() < extra) d.rowblocks.resize(extra);
+    for (std::size_t t = 0; t < extra; ++t) {
+        auto& b = d.rowblocks[t];
+        if (!b.krow.allocated() || b.krow.extent(1) != d.krow.extent(1) || b.krow.extent(2) != d.krow.extent(2)) {
+            b.krow.allocate(d.krow.extent(1), d.krow.extent(2));
+            b.krow.fill(0.0);
+            b.cols.clear();
         }
-        c.drv.a27(k) = c.drv.krow(c.drv.rownz(k), c.drv.icn(k));
+        if (b.mark.size() != d.krowmark.size()) {
+            b.mark.assign(d.krowmark.size(), 0);
+            b.krow.fill(0.0);
+            b.cols.clear();
+        }
     }
+}
+
+// The stored positions refilled node by node, the nodes spread over the threads. Only the nodes
+// that hold stored entries are walked, as when the pattern was built node by node and refilled in
+// the order of the entries. A stop inside the walk is thrown again after it: the one of the first
+// node in node order, whatever the schedule.
+void refill(Ctx& c) {
+    auto& d = c.drv;
+    const int nnos = c.mdl.nnos;
+    if (d.nodefirst.size() != static_cast<std::size_t>(std::max(nnos, 0)) + 2) index_node_entries(c);
+    const int threads = std::max(1, std::min({omp_get_max_threads(), static_cast<int>(c.work.size()), nnos}));
+    if (threads > 1) prepare_row_blocks(c, threads);
+    std::atomic<int> first_failure{INT_MAX};
+    std::vector<std::exception_ptr> error(static_cast<std::size_t>(threads));
+    std::vector<int> error_at(static_cast<std::size_t>(threads), INT_MAX);
+#if defined(__SSE__)
+    const unsigned int csr = _mm_getcsr();  // the calling thread's floating-point modes
+#endif
+    const int levels = omp_get_max_active_levels();
+    if (threads > 1 && levels < 1) omp_set_max_active_levels(1);
+#pragma omp parallel num_threads(threads)
+    {
+#if defined(__SSE__)
+        _mm_setcsr(csr);
+#endif
+        const int t = omp_get_thread_num();
+        Ctx::work_index = t;
+        const fort::Arr2<double>& krow = row_block(c).krow;
+#pragma omp for schedule(dynamic, 32)
+        for (int n = 1; n <= nnos; ++n) {
+            const long k0 = d.nodefirst[static_cast<std::size_t>(n)], k1 = d.nodefirst[static_cast<std::size_t>(n) + 1];
+            if (k0 >= k1 || n > first_failure.load(std::memory_order_relaxed)) continue;
+            try {
+                node_block(c, n);
+                for (long k = k0; k < k1; ++k) d.a27(k) = krow(d.rownz(k), d.icn(k));
+            } catch (...) {
+                if (n < error_at[static_cast<std::size_t>(t)]) {
+                    error_at[static_cast<std::size_t>(t)] = n;
+                    error[static_cast<std::size_t>(t)] = std::current_exception();
+                }
+                int seen = first_failure.load();
+                while (n < seen && !first_failure.compare_exchange_weak(seen, n)) {
+                }
+            }
+        }
+        Ctx::work_index = 0;
+    }
+    if (threads > 1 && levels < 1) omp_set_max_active_levels(levels);
+    const int n = first_failure.load();
+    if (n != INT_MAX)
+        for (std::size_t t = 0; t < error.size(); ++t)
+            if (error_at[t] == n) std::rethrow_exception(error[t]);
 }
 
 // True when no pattern exists yet or the set of free equations (code 0) differs from the one the
@@ -126,13 +221,15 @@ bool free_set_changed(const Ctx& c) {
 }  // namespace
 
 void krow_touch(Ctx& c, int col) {
-    auto& d = c.drv;
-    if (static_cast<std::size_t>(col) >= d.krowmark.size()) d.krowmark.resize(static_cast<std::size_t>(col) + 1, 0);
-    if (!d.krowmark[col]) {
-        d.krowmark[col] = 1;
-        d.krowcols.push_back(col);
+    const RowBlockRef b = row_block(c);
+    if (static_cast<std::size_t>(col) >= b.mark.size()) b.mark.resize(static_cast<std::size_t>(col) + 1, 0);
+    if (!b.mark[col]) {
+        b.mark[col] = 1;
+        b.cols.push_back(col);
     }
 }
+
+fort::Arr2<double>& krow_block(Ctx& c) { return row_block(c).krow; }
 
 void locno(Ctx& c, int n) {
     auto& m = c.mdl;
@@ -151,6 +248,7 @@ void locno(Ctx& c, int n) {
         any_free = any_free || row_free[p];
     }
     if (!any_free) return;
+    auto& krow = krow_block(c);
     for (int mm = 1; mm <= m.nne; ++mm) {
         const int nm = m.inc(e, mm);
         for (int q = 1; q <= 7; ++q) {
@@ -159,7 +257,7 @@ void locno(Ctx& c, int n) {
             krow_touch(c, col);
             const int cq = 7 * (mm - 1) + q;
             for (int p = 1; p <= 7; ++p)
-                if (row_free[p]) c.drv.krow(p, col) += c.sel.kcas(i0 + p, cq, e);
+                if (row_free[p]) krow(p, col) += c.sel.kcas(i0 + p, cq, e);
         }
     }
 }
@@ -186,6 +284,7 @@ void monpor(Ctx& c, int n) {
         any_free = any_free || row_free[a];
     }
     if (!any_free) return;
+    auto& krow = krow_block(c);
     for (int mm = 1; mm <= m.notp; ++mm) {
         const int nm = m.incp(e, mm);
         const int sm = m.nodpos(nm, e);
@@ -195,7 +294,7 @@ void monpor(Ctx& c, int n) {
             krow_touch(c, col);
             const int cb = np * (mm - 1) + b;
             for (int a = 1; a <= np; ++a)
-                if (row_free[a]) c.drv.krow(r[a], col) += c.frm.kpor(i0 + a, cb, e);
+                if (row_free[a]) krow(r[a], col) += c.frm.kpor(i0 + a, cb, e);
         }
     }
 }

@@ -2,7 +2,9 @@
 // arrays, after the element pass (driver/element_pass.hpp) has computed every element and joint
 // item into its own slots. The sparse pattern (every coupling of two free equations through an element or a joint
 // item) is built at the first pass and whenever the set of free equations changes; other passes
-// refill it in place.
+// refill it in place, the nodes spread over the threads (OMP_NUM_THREADS): each node's rows and
+// its equations' forces come from its own elements and items only, added in the same order on any
+// thread, so the values are the same bits at any thread count.
 #pragma once
 #include "model/context.hpp"
 
@@ -21,5 +23,8 @@ void monpor(Ctx& c, int n);
 // node's elements registers the column here first, so that the row block is cleared and scanned
 // there.
 void krow_touch(Ctx& c, int col);
+// The row block of the calling thread of the node walk (krow itself on thread 0, and outside the
+// walk): the routines that add a node's rows add into it.
+fort::Arr2<double>& krow_block(Ctx& c);
 
 }  // namespace driver

@@ -33,6 +33,16 @@ struct DriverState {
     std::vector<char> patfree;
     std::vector<int> krowcols;
     std::vector<char> krowmark;
+    // The node walk runs on several threads: thread 0 uses krow, krowcols and krowmark, thread t
+    // the row block rowblocks[t - 1] of the same shape. nodefirst(n) is the first stored entry of
+    // node n (the entries of node n are nodefirst(n) .. nodefirst(n + 1) - 1), set with the pattern.
+    struct RowBlock {
+        Arr2<double> krow;
+        std::vector<int> cols;
+        std::vector<char> mark;
+    };
+    std::vector<RowBlock> rowblocks;
+    std::vector<long> nodefirst;
     // Sparse solver sizes and arrays (allocated by allocate_driver_arrays).
     long LA = 0;                       // capacity of the triplet arrays
     long LIW = 0;                      // integer workspace size of the solver's formula; computed, not used

@@ -120,7 +120,71 @@ void use_huge_pages_for_cholmod() {
     });
 }
 
+// The BLAS on n threads for its lifetime (the POSIX-threads OpenBLAS, n capped by
+// factorisation_threads()), then on one again. The OpenMP build of OpenBLAS takes the calling
+// thread's OpenMP thread count at every call, and threads a call over it in OpenMP regions of its
+// own whose threads wait for one another: inside the factorisation's inline regions they would
+// never meet. So it gets one thread, through that count, which is put back afterwards. Any other
+// BLAS runs as loaded.
+class BlasThreads {
+public:
+    explicit BlasThreads(int n) : blas_(loaded_blas()) {
+        if (blas_.kind == LoadedBlas::Kind::openblas_unknown)
+            throw fort::FatalStop("sparse solver: the BLAS loaded, " + blas_.name +
+                                  ", uses a threading that the factorisation cannot run safely: point "
+                                  "libblas.so.3 and liblapack.so.3 at the OpenBLAS built with POSIX "
+                                  "threads or at the serial one (scripts/setup.sh)");
+        if (blas_.kind == LoadedBlas::Kind::openblas_openmp) {
+            omp_threads_ = omp_get_max_threads();
+            omp_set_num_threads(1);
+        } else if (blas_.kind == LoadedBlas::Kind::openblas_pthreads) {
+            set(std::clamp(n, 1, factorisation_threads()));
+        }
+    }
+    ~BlasThreads() {
+        if (blas_.kind == LoadedBlas::Kind::openblas_openmp) omp_set_num_threads(omp_threads_);
+        if (blas_.kind == LoadedBlas::Kind::openblas_pthreads) set(1);
+    }
+    BlasThreads(const BlasThreads&) = delete;
+    BlasThreads& operator=(const BlasThreads&) = delete;
+
+private:
+    void set(int n) const {
+        if (blas_.get_threads && blas_.get_threads() == n) return;
+        blas_.set_threads(n);
+    }
+    const LoadedBlas& blas_;
+    int omp_threads_ = 1;
+};
+
 }  // namespace
+
+const LoadedBlas& loaded_blas() {
+    static const LoadedBlas blas = [] {
+        LoadedBlas b;
+        b.name = "not OpenBLAS";
+        auto parallel = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "openblas_get_parallel"));
+        auto config = reinterpret_cast<const char* (*)()>(dlsym(RTLD_DEFAULT, "openblas_get_config"));
+        b.get_threads = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "openblas_get_num_threads"));
+        b.set_threads = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+        if (!parallel) return b;
+        b.name = config ? config() : "OpenBLAS";
+        // openblas_get_parallel: 0 serial, 1 POSIX threads, 2 OpenMP.
+        switch (parallel()) {
+            case 0: b.kind = LoadedBlas::Kind::openblas_serial; break;
+            case 1: b.kind = b.set_threads ? LoadedBlas::Kind::openblas_pthreads : LoadedBlas::Kind::openblas_unknown; break;
+            case 2: b.kind = LoadedBlas::Kind::openblas_openmp; break;
+            default: b.kind = LoadedBlas::Kind::openblas_unknown; break;
+        }
+        return b;
+    }();
+    return blas;
+}
+
+int factorisation_threads() {
+    if (loaded_blas().kind != LoadedBlas::Kind::openblas_pthreads) return 1;
+    return std::clamp(omp_get_num_procs(), 1, kFactorisationThreads);
+}
 
 SerialRegions::SerialRegions()
     : levels_(omp_get_max_active_levels()), inline_before_(g_regions_inline) {
@@ -159,6 +223,13 @@ struct SparseSolver::Cholmod {
     std::vector<int> slot;
     std::vector<long> perm;     // equation at each place of the fill-reducing order
     std::vector<double> work;   // right-hand side in that order
+    // While the list of positions is dropped: for entry k of the list, whether its first equation
+    // (irn) is the one of the larger place in the fill-reducing order (the row of A), so that the
+    // list comes back exactly as the caller gave it.
+    std::vector<bool> first_is_row;
+    // The caller's arrays while an analysis reads them in place (no list of the solver's own).
+    const int* given_irn = nullptr;
+    const int* given_icn = nullptr;
 
     void start() {
         if (started) return;
@@ -180,6 +251,7 @@ struct SparseSolver::Cholmod {
         cholmod_l_free_dense(&E, &cm);
         slot = std::vector<int>();
         perm = std::vector<long>();
+        first_is_row = std::vector<bool>();
         work = std::vector<double>();
     }
     ~Cholmod() {
@@ -329,6 +401,7 @@ void SparseSolver::mumps_factorise(const double* a) {
     std::copy(diag_.begin(), diag_.end(), val_.begin() + nz_);
     id.a = val_.data();
     id.cntl[0] = threshold_;
+    const BlasThreads blas(indefinite_threads_);
     mumps_run(kJobFactorise);
     relax_ = id.icntl[13];
     id.a = nullptr;
@@ -344,7 +417,7 @@ void SparseSolver::mumps_factorise(const double* a) {
 template <class Col, class Row>
 cholmod_sparse* SparseSolver::gather_positions(int stype, Col col, Row row) {
     Cholmod& c = *ch_;
-    const long total = static_cast<long>(irn_.size());
+    const long total = nz_ + n_;
     const int n = n_;
     // Counting sort by row, then a stable one by column: rows ascend within each column.
     std::vector<int> start(static_cast<std::size_t>(n) + 1), by_row(total), by_col(total);
@@ -386,7 +459,9 @@ cholmod_sparse* SparseSolver::gather_positions(int stype, Col col, Row row) {
 }
 
 // The fill-reducing ordering P comes from CHOLMOD's analysis of the matrix as given (AMD, or METIS
-// when that fills less). The matrix is then kept as the lower triangle of P A P' and analysed again
+// when that fills less). Over an analysis and 20 factorisations (bench/ordering_bench) no single
+// method did better on both kinds of model: AMD alone fills far more on large shells, METIS or
+// nested dissection alone more on frames, and CHOLMOD's choice costs only a second ordering. The matrix is then kept as the lower triangle of P A P' and analysed again
 // in its natural order: every factorisation reads it as it stands, instead of forming a permuted
 // copy of it each time, and the solves apply P themselves.
 void SparseSolver::cholmod_analyse() {
@@ -394,14 +469,28 @@ void SparseSolver::cholmod_analyse() {
     c.start();
     c.free_analysis();
     cholmod_analysed_ = false;
-    if (static_cast<long>(irn_.size()) > INT_MAX)
-        throw fort::FatalStop("sparse solver: too many entries for the Cholesky factorisation");
+    if (nz_ + n_ > INT_MAX) throw fort::FatalStop("sparse solver: too many entries for the Cholesky factorisation");
     const int n = n_;
+    // Equations of entry k of the combined list, 1-based: the solver's own list, or the caller's
+    // arrays read in place followed by the diagonal.
+    const bool own = !irn_.empty();
+    const int* gi = c.given_irn;
+    const int* gj = c.given_icn;
+    const long nz = nz_;
+    auto ir = [&](long k) -> int { return own ? irn_[k] : k < nz ? gi[k] : static_cast<int>(k - nz) + 1; };
+    auto ic = [&](long k) -> int { return own ? icn_[k] : k < nz ? gj[k] : static_cast<int>(k - nz) + 1; };
     {
         cholmod_sparse* upper = gather_positions(
-            1, [&](long k) { return static_cast<long>(std::max(irn_[k], icn_[k])) - 1; },
-            [&](long k) { return static_cast<long>(std::min(irn_[k], icn_[k])) - 1; });
+            1, [&](long k) { return static_cast<long>(std::max(ir(k), ic(k))) - 1; },
+            [&](long k) { return static_cast<long>(std::min(ir(k), ic(k))) - 1; });
+        const int nmethods0 = c.cm.nmethods, method0 = c.cm.method[0].ordering;
+        if (chol_ordering_ >= 0) {
+            c.cm.nmethods = 1;
+            c.cm.method[0].ordering = chol_ordering_;
+        }
         cholmod_factor* ordering = cholmod_l_analyze(upper, &c.cm);
+        c.cm.nmethods = nmethods0;
+        c.cm.method[0].ordering = method0;
         cholmod_l_free_sparse(&upper, &c.cm);
         if (!ordering || c.cm.status < CHOLMOD_OK) {
             cholmod_l_free_factor(&ordering, &c.cm);
@@ -413,8 +502,8 @@ void SparseSolver::cholmod_analyse() {
     }
     std::vector<long> place(n);  // position of equation i in the new order
     for (int k = 0; k < n; ++k) place[c.perm[k]] = k;
-    auto pr = [&](long k) { return place[irn_[k] - 1]; };
-    auto pc = [&](long k) { return place[icn_[k] - 1]; };
+    auto pr = [&](long k) { return place[ir(k) - 1]; };
+    auto pc = [&](long k) { return place[ic(k) - 1]; };
     c.A = gather_positions(
         -1, [&](long k) { return std::min(pr(k), pc(k)); }, [&](long k) { return std::max(pr(k), pc(k)); });
     // Natural order, no postordering: P already holds CHOLMOD's postorder.
@@ -428,6 +517,12 @@ void SparseSolver::cholmod_analyse() {
     c.cm.postorder = post;
     if (!c.L || c.cm.status < CHOLMOD_OK) throw fort::FatalStop(cholmod_failure_text("analysis", c.cm.status));
     c.work.assign(n, 0.0);
+    // Without a list of the solver's own, the triangle each entry was given in, to form the list
+    // again exactly when the indefinite path needs it.
+    if (!own) {
+        c.first_is_row.assign(static_cast<std::size_t>(nz + n), false);
+        for (long k = 0; k < nz + n; ++k) c.first_is_row[static_cast<std::size_t>(k)] = pr(k) >= pc(k);
+    }
     cholmod_analysed_ = true;
 }
 
@@ -441,6 +536,7 @@ bool SparseSolver::cholmod_factorise(const double* a) {
     for (long k = 0; k < nz_; ++k) ax[slot[k]] += a[k];
     for (int i = 0; i < n_; ++i) ax[slot[nz_ + i]] += diag_[i];
     {
+        const BlasThreads blas(factorisation_threads());
         const SerialRegions serial;  // CHOLMOD's parallel regions inline, on this thread
         cholmod_l_factorize(c.A, c.L, &c.cm);
     }
@@ -494,33 +590,114 @@ void SparseSolver::analyse(int n, long nz, const int* irn, const int* icn) {
     ch_->free_analysis();
     n_ = n;
     nz_ = nz;
-    irn_.assign(irn, irn + nz);
-    icn_.assign(icn, icn + nz);
+    irn_ = std::vector<int>();
+    icn_ = std::vector<int>();
     empty_.clear();
     if (n <= 0) {  // an empty system: nothing to analyse, factorise or solve
+        irn_.assign(irn, irn + nz);
+        icn_.assign(icn, icn + nz);
         analysed_ = true;
         return;
     }
-    for (int i = 1; i <= n; ++i) {
-        irn_.push_back(i);
-        icn_.push_back(i);
-    }
     val_ = std::vector<double>();
     diag_.assign(n, 0.0);
-    // The path the next factorisation uses is analysed now, the other one when first needed.
+    // The path the next factorisation uses is analysed now, the other one when first needed. The
+    // Cholesky analysis reads the caller's arrays in place and keeps the positions itself; the
+    // indefinite path works on a list of the solver's own.
     const bool chol = mode_ == Mode::cholesky_only || (mode_ == Mode::automatic && !cholesky_barred_);
-    if (chol)
-        cholmod_analyse();
-    else
+    if (chol) {
+        ch_->given_irn = irn;
+        ch_->given_icn = icn;
+        try {
+            cholmod_analyse();
+        } catch (...) {
+            ch_->given_irn = ch_->given_icn = nullptr;
+            throw;
+        }
+        ch_->given_irn = ch_->given_icn = nullptr;
+    } else {
+        irn_.reserve(static_cast<std::size_t>(nz + n));
+        icn_.reserve(static_cast<std::size_t>(nz + n));
+        irn_.assign(irn, irn + nz);
+        icn_.assign(icn, icn + nz);
+        for (int i = 1; i <= n; ++i) {
+            irn_.push_back(i);
+            icn_.push_back(i);
+        }
         mumps_analyse();
+    }
     analysed_ = true;
+}
+
+// The positions are held once: as a list of the solver's own (irn_, icn_) while the indefinite
+// path is analysed on it or no Cholesky analysis exists, otherwise only by the Cholesky analysis
+// (slot, perm and the pattern of A), from which the list is formed again when the indefinite path
+// needs it. The list is as long as the matrix's entries: kept beside the analysis it would cost as
+// much as the caller's own arrays.
+void SparseSolver::drop_position_list() {
+    if (irn_.empty() || mumps_analysed_ || !cholmod_analysed_) return;
+    Cholmod& c = *ch_;
+    std::vector<long> place(static_cast<std::size_t>(n_));
+    for (int k = 0; k < n_; ++k) place[static_cast<std::size_t>(c.perm[static_cast<std::size_t>(k)])] = k;
+    c.first_is_row.assign(irn_.size(), false);
+    for (std::size_t k = 0; k < irn_.size(); ++k)
+        c.first_is_row[k] = place[static_cast<std::size_t>(irn_[k] - 1)] >= place[static_cast<std::size_t>(icn_[k] - 1)];
+    irn_ = std::vector<int>();
+    icn_ = std::vector<int>();
+}
+
+// Column of each distinct position of the Cholesky path's matrix A (permuted order).
+std::vector<int> SparseSolver::position_columns() const {
+    const Cholmod& c = *ch_;
+    const auto* ap = static_cast<const SuiteSparse_long*>(c.A->p);
+    std::vector<int> col(static_cast<std::size_t>(ap[n_]));
+    for (int j = 0; j < n_; ++j)
+        for (SuiteSparse_long p = ap[j]; p < ap[j + 1]; ++p) col[static_cast<std::size_t>(p)] = j;
+    return col;
+}
+
+// The caller's list of positions (with the diagonal of the solver's own), formed again from the
+// Cholesky analysis: entry k sits at row ai[slot[k]], column col[slot[k]] of P A P', that is at
+// equations perm of those, its first equation the row's or the column's as first_is_row says.
+void SparseSolver::restore_position_list() {
+    if (!irn_.empty() || n_ <= 0) return;
+    const Cholmod& c = *ch_;
+    const auto* ai = static_cast<const SuiteSparse_long*>(c.A->i);
+    const std::vector<int> col = position_columns();
+    const std::size_t total = c.slot.size();
+    irn_.resize(total);
+    icn_.resize(total);
+    for (std::size_t k = 0; k < total; ++k) {
+        const int p = c.slot[k];
+        const int row = static_cast<int>(c.perm[static_cast<std::size_t>(ai[p])]) + 1;
+        const int column = static_cast<int>(c.perm[static_cast<std::size_t>(col[static_cast<std::size_t>(p)])]) + 1;
+        irn_[k] = c.first_is_row[k] ? row : column;
+        icn_[k] = c.first_is_row[k] ? column : row;
+    }
+    ch_->first_is_row = std::vector<bool>();
 }
 
 bool SparseSolver::same_pattern(int n, long nz, const int* irn, const int* icn) const {
     if (!analysed_ || n != n_ || nz != nz_) return false;
-    if (nz == 0) return true;
-    return std::memcmp(irn, irn_.data(), sizeof(int) * nz) == 0 &&
-           std::memcmp(icn, icn_.data(), sizeof(int) * nz) == 0;
+    if (nz == 0 || n <= 0) return true;
+    if (!irn_.empty())
+        return std::memcmp(irn, irn_.data(), sizeof(int) * nz) == 0 &&
+               std::memcmp(icn, icn_.data(), sizeof(int) * nz) == 0;
+    // Only the Cholesky analysis holds the positions: entry k must fall on the place slot[k] of A.
+    const Cholmod& c = *ch_;
+    std::vector<long> place(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) place[static_cast<std::size_t>(c.perm[static_cast<std::size_t>(k)])] = k;
+    const auto* ap = static_cast<const SuiteSparse_long*>(c.A->p);
+    const auto* ai = static_cast<const SuiteSparse_long*>(c.A->i);
+    for (long k = 0; k < nz; ++k) {
+        if (irn[k] < 1 || irn[k] > n || icn[k] < 1 || icn[k] > n) return false;
+        const long r = place[static_cast<std::size_t>(irn[k] - 1)], q = place[static_cast<std::size_t>(icn[k] - 1)];
+        const long row = std::max(r, q), col = std::min(r, q);
+        const long p = c.slot[static_cast<std::size_t>(k)];
+        if (p < ap[col] || p >= ap[col + 1] || ai[p] != row || (r >= q) != c.first_is_row[static_cast<std::size_t>(k)])
+            return false;
+    }
+    return true;
 }
 
 void SparseSolver::factorise(const double* a) {
@@ -533,11 +710,26 @@ void SparseSolver::factorise(const double* a) {
     // The diagonal of the solver's own: 1 at the equations that no non-zero value touches, 0
     // elsewhere.
     std::fill(diag_.begin(), diag_.end(), 1.0);
-    for (long k = 0; k < nz_; ++k)
-        if (a[k] != 0.0) {
-            diag_[irn_[k] - 1] = 0.0;
-            diag_[icn_[k] - 1] = 0.0;
-        }
+    if (!irn_.empty()) {
+        for (long k = 0; k < nz_; ++k)
+            if (a[k] != 0.0) {
+                diag_[irn_[k] - 1] = 0.0;
+                diag_[icn_[k] - 1] = 0.0;
+            }
+    } else {  // the positions through the Cholesky analysis: those given a non-zero value
+        const Cholmod& c = *ch_;
+        const auto* ap = static_cast<const SuiteSparse_long*>(c.A->p);
+        const auto* ai = static_cast<const SuiteSparse_long*>(c.A->i);
+        std::vector<char> valued(static_cast<std::size_t>(ap[n_]), 0);
+        for (long k = 0; k < nz_; ++k)
+            if (a[k] != 0.0) valued[static_cast<std::size_t>(c.slot[static_cast<std::size_t>(k)])] = 1;
+        for (int j = 0; j < n_; ++j)
+            for (SuiteSparse_long p = ap[j]; p < ap[j + 1]; ++p)
+                if (valued[static_cast<std::size_t>(p)]) {
+                    diag_[static_cast<std::size_t>(c.perm[static_cast<std::size_t>(ai[p])])] = 0.0;
+                    diag_[static_cast<std::size_t>(c.perm[static_cast<std::size_t>(j)])] = 0.0;
+                }
+    }
     empty_.clear();
     for (int i = 0; i < n_; ++i)
         if (diag_[i] != 0.0) empty_.push_back(i);
@@ -548,7 +740,10 @@ void SparseSolver::factorise(const double* a) {
         // The indefinite path's workspace and values hold nothing needed any more: freed before
         // the Cholesky factors are formed, so that the two never add up.
         release_indefinite_workspace();
-        if (!cholmod_analysed_) cholmod_analyse();
+        if (!cholmod_analysed_) {
+            cholmod_analyse();
+            drop_position_list();
+        }
         if (cholmod_factorise(a)) {
             path_ = Path::cholesky;
             ++count_chol_;
@@ -561,7 +756,10 @@ void SparseSolver::factorise(const double* a) {
             throw fort::FatalStop("sparse solver: matrix not positive definite in the Cholesky factorisation");
         cholesky_barred_ = true;
     }
-    if (!mumps_analysed_) mumps_analyse();
+    if (!mumps_analysed_) {
+        restore_position_list();
+        mumps_analyse();
+    }
     mumps_factorise(a);
     path_ = Path::indefinite;
     ++count_indef_;
@@ -572,6 +770,7 @@ void SparseSolver::solve(double* rhs) {
     const AddTime timer(sec_solve_);
     if (!factorised_) throw fort::FatalStop("sparse solver: solve without factorisation");
     if (n_ <= 0) return;
+    const BlasThreads blas(1);
     for (int i : empty_) rhs[i] = 0.0;
     if (path_ == Path::cholesky) {
         Cholmod& c = *ch_;

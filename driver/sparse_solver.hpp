@@ -18,6 +18,11 @@
 // (SerialRegions, below), whatever the program's thread settings, which it leaves as they were;
 // CHOLMOD's memory and the indefinite path's workspace sit on transparent huge pages
 // (common/huge_pages.hpp). Neither changes a value.
+// Threads of the BLAS (see LoadedBlas below): the Cholesky factorisation gives the BLAS a fixed
+// number of threads, factorisation_threads(), which does not depend on OMP_NUM_THREADS (nor on the
+// BLAS's own environment variables); the indefinite path and the solves run the BLAS on one
+// thread. The BLAS's sums depend on its thread count and repeat at a fixed one, so the results are
+// the same bits whatever OMP_NUM_THREADS says.
 //
 // Equations without entries: an equation that appears in no entry, or whose entries all hold
 // exactly 0 in the values factorised (a restrained equation, a position never stored), has no
@@ -26,6 +31,7 @@
 // there.
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 struct cholmod_sparse_struct;
@@ -49,6 +55,32 @@ private:
     int levels_;
     bool inline_before_;
 };
+
+// The BLAS the process has loaded (libblas.so.3 and liblapack.so.3 point at one build), found once
+// by the functions OpenBLAS exports. The OpenBLAS built with POSIX threads is set to the thread
+// count wanted around every call of the solver (its threads are its own). The OpenMP build takes
+// the calling thread's OpenMP thread count and opens OpenMP regions of its own, which must not meet
+// the factorisation's inline regions: it is run on one thread. The serial build and any other BLAS
+// run as loaded. An OpenBLAS whose threading is none of these stops the first factorisation or
+// solve with a message naming it.
+struct LoadedBlas {
+    enum class Kind { other, openblas_serial, openblas_pthreads, openblas_openmp, openblas_unknown };
+    Kind kind = Kind::other;
+    std::string name;  // OpenBLAS's configuration ("OpenBLAS 0.3.21 ..."), or "not OpenBLAS"
+    int (*get_threads)() = nullptr;
+    void (*set_threads)(int) = nullptr;
+};
+const LoadedBlas& loaded_blas();
+
+// BLAS threads of the Cholesky factorisation at most, whatever OMP_NUM_THREADS says. One: on cores
+// shared with other work, BLAS threads that wait for one another at every call made the shell
+// factorisations five to twenty times slower whenever the machine had more runnable threads than
+// cores (two threads already), and gained nothing otherwise measurable there; the indefinite
+// path's BLAS lost as much. Raise it only with figures of bench/ on loaded machines.
+constexpr int kFactorisationThreads = 1;
+// The BLAS threads the Cholesky factorisation runs with: kFactorisationThreads, or the processors
+// the process may use when they are fewer, with the POSIX-threads OpenBLAS; 1 with any other BLAS.
+int factorisation_threads();
 
 class SparseSolver {
 public:
@@ -79,6 +111,13 @@ public:
     // Whether the indefinite path keeps its workspace between factorisations (the default) or
     // lets MUMPS allocate and free it at every factorisation (benchmarks compare the two).
     void set_workspace_kept(bool kept) { keep_ws_ = kept; }
+    // Fill-reducing ordering of the Cholesky path: CHOLMOD's choice among its methods (-1), or
+    // one method, CHOLMOD's code (CHOLMOD_AMD, CHOLMOD_METIS, CHOLMOD_NESDIS). Benchmarks compare
+    // them; takes effect at the next analysis.
+    void set_cholesky_ordering(int method) { chol_ordering_ = method; }
+    // BLAS threads of the indefinite factorisation (1 unless changed; benchmarks compare others).
+    // The POSIX-threads OpenBLAS only, as for the Cholesky factorisation.
+    void set_indefinite_threads(int threads) { indefinite_threads_ = threads; }
 
     // The caller's step counter: a value other than the last one starts a new step, whose first
     // factorisation tries Cholesky again.
@@ -136,6 +175,9 @@ private:
     void cholmod_analyse();
     bool cholmod_factorise(const double* a);  // false: not positive definite
     bool pivots_sound() const;
+    void drop_position_list();
+    void restore_position_list();
+    std::vector<int> position_columns() const;
     void release_cholesky_values();
     void release_indefinite_workspace();
 
@@ -147,6 +189,8 @@ private:
     double threshold_ = 0.1;
     int relax_ = -1;
     bool keep_ws_ = true;
+    int indefinite_threads_ = 1;
+    int chol_ordering_ = -1;
     bool analysed_ = false, factorised_ = false;
     bool mumps_analysed_ = false, cholmod_analysed_ = false;
     bool cholesky_barred_ = false;  // the step found the matrix not positive definite
@@ -158,6 +202,7 @@ private:
     // The caller's positions followed by one diagonal position per equation, whose value diag_
     // is 0, or 1 at an equation without entries; duplicates add up, so a + 0 leaves the matrix as
     // given. val_ holds the values of all of them for the indefinite path while it is in use.
+    // irn_ and icn_ are empty while only the Cholesky analysis holds the positions.
     std::vector<int> irn_, icn_;
     std::vector<double> diag_, val_;
     std::vector<int> empty_;

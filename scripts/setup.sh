@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # libsuitesparse-dev: CHOLMOD headers and library (supernodal Cholesky); Debian ships CHOLMOD's
 # header only in this package. gnuplot-nox draws the plots of the verification report.
+# libopenblas0-serial: the single-threaded OpenBLAS, the BLAS the program is measured with (see
+# below).
 pkgs=(g++ cmake make libgtest-dev libmumps-seq-5.5 libmumps-headers-dev libsuitesparse-dev libopenblas0-serial
   gnuplot-nox)
 missing=()
@@ -21,25 +23,25 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # MUMPS and CHOLMOD load BLAS and LAPACK through libblas.so.3 and liblapack.so.3, which the
-# alternatives system points at one implementation. The reference BLAS makes the factorisations
-# four to ten times slower: point both at the single-threaded OpenBLAS when they name another.
+# alternatives system points at one implementation. Both are pinned to the single-threaded
+# OpenBLAS, the build the figures of bench/ are measured with: the factorisations run their BLAS
+# on one thread (driver/sparse_solver.hpp says why). The reference BLAS is four to ten times
+# slower. Where another OpenBLAS is selected by hand the program still runs: the POSIX-threads
+# build at the factorisation's fixed thread count, the OpenMP build on one thread.
 multiarch=$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)
 for lib in libblas.so.3 liblapack.so.3; do
   name="$lib-$multiarch"
   current=$(update-alternatives --query "$name" 2>/dev/null | awk '/^Value:/ {print $2}')
-  case "$current" in
-    *openblas*|*blis*|*mkl*) ;;
-    *)
-      choice=$(update-alternatives --list "$name" 2>/dev/null | grep openblas-serial | head -n 1 || true)
-      if [ -z "$choice" ]; then
-        echo "warning: no OpenBLAS alternative for $lib; the sparse solvers run on ${current:-an unknown BLAS}" >&2
-      elif [ "$(id -u)" -eq 0 ]; then
-        update-alternatives --set "$name" "$choice"
-      else
-        echo "warning: $lib is ${current:-unset}; run as root to switch it to $choice" >&2
-      fi
-      ;;
-  esac
+  choice=$(update-alternatives --list "$name" 2>/dev/null | grep openblas-serial | head -n 1 || true)
+  if [ -z "$choice" ]; then
+    echo "warning: no alternative of the single-threaded OpenBLAS for $lib; the sparse solvers run on ${current:-an unknown BLAS}" >&2
+  elif [ "$current" != "$choice" ]; then
+    if [ "$(id -u)" -eq 0 ]; then
+      update-alternatives --set "$name" "$choice"
+    else
+      echo "warning: $lib is ${current:-unset}; run as root to switch it to $choice" >&2
+    fi
+  fi
 done
 
 build=${1:-build}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <atomic>
+#include <string>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -42,8 +44,8 @@ void test_shell(Ctx& c) {
 
 constexpr int kNdofp = 12;
 double frame_k(int e, int i, int j) {
-    if (i == j) return 300.0 + e;
-    return static_cast<double>(((i + j) * (e + 2) + i * j) % 5 - 2);
+    if (i == j) return g_scale * (300.0 + e);
+    return g_scale * static_cast<double>(((i + j) * (e + 2) + i * j) % 5 - 2);
 }
 
 void test_frame(Ctx& c) {
@@ -69,7 +71,7 @@ void test_monlig(Ctx& c, int n, int) {
         for (int r = 0; r < 2; ++r)
             for (int q = 0; q < 2; ++q)
                 if (c.drv.dof_fixed(m.dof(n, rows[r])) == 0 && c.drv.dof_fixed(cols[q]) == 0)
-                    c.drv.krow(rows[r], cols[q]) += s[r][q];
+                    driver::krow_block(c)(rows[r], cols[q]) += s[r][q];
     }
 }
 
@@ -357,6 +359,37 @@ TEST_F(AssemblyTest, RefillKeepsPatternAndTakesNewValues) {
     std::vector<double> f;
     expect_same(dense_from_triplets(c), dense_reference(c, f));
     expect_forces(c, f);
+}
+
+// The refill spreads the nodes over the threads, each thread with its own row block: at one,
+// two and three threads the refilled shell, frame and joint entries and the forces must be those
+// of the dense assembly (a row block shared between threads, or a stale column of a thread's
+// block, would add foreign rows). The values change between the passes (g_scale), so a position
+// the refill missed keeps the old value and shows.
+TEST_F(AssemblyTest, RefillOnSeveralThreadsMatchesDenseAssembly) {
+    const int threads_before = omp_get_max_threads();
+    for (const bool frames : {false, true})
+        for (const int threads : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(frames ? "frames and joint" : "shells and a frame") + ", threads " +
+                         std::to_string(threads));
+            Ctx cx;
+            if (frames)
+                frame_model(cx);
+            else
+                shell_model(cx, true);
+            omp_set_num_threads(threads);
+            g_scale = 1;
+            cx.drv.passo = 1;
+            driver::montag(cx);  // pattern built
+            for (const int scale : {2, 3}) {
+                g_scale = scale;
+                driver::montag(cx);  // refilled
+                std::vector<double> f;
+                expect_same(dense_from_triplets(cx), dense_reference(cx, f));
+                expect_forces(cx, f);
+            }
+        }
+    omp_set_num_threads(threads_before);
 }
 
 TEST_F(AssemblyTest, NodeOfShellAndFrameElements) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -452,4 +453,126 @@ TEST(SerialRegions, RegionsRunOnTheCallingThreadAndSettingsComeBack) {
     EXPECT_EQ(level, 1);
     EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), 1000);
     omp_set_max_active_levels(levels);
+}
+
+namespace {
+
+// The 9-point stencil of a g x g grid of dof unknowns per point (upper triangle), diagonally
+// dominant, with the right-hand side of a chosen solution.
+struct GridSystem {
+    Triplets t;
+    std::vector<double> x, b;
+};
+GridSystem grid_system(int g, int dof) {
+    GridSystem s;
+    const int n = g * g * dof;
+    auto id = [&](int i, int j, int a) { return (j * g + i) * dof + a + 1; };
+    for (int j = 0; j < g; ++j)
+        for (int i = 0; i < g; ++i)
+            for (int a = 0; a < dof; ++a)
+                for (int dj = 0; dj <= 1; ++dj)
+                    for (int di = -1; di <= 1; ++di)
+                        for (int b = 0; b < dof; ++b) {
+                            if (dj == 0 && (di < 0 || (di == 0 && b < a))) continue;
+                            const int i2 = i + di, j2 = j + dj;
+                            if (i2 < 0 || i2 >= g || j2 >= g) continue;
+                            s.t.irn.push_back(id(i, j, a));
+                            s.t.icn.push_back(id(i2, j2, b));
+                            s.t.a.push_back(di == 0 && dj == 0 && a == b ? 40.0 + a : -1.0 / (1 + a + b));
+                        }
+    s.x.resize(n);
+    s.b.assign(n, 0.0);
+    for (int k = 0; k < n; ++k) s.x[k] = std::sin(0.01 * k) + 0.1 * (k % 7);
+    for (std::size_t k = 0; k < s.t.a.size(); ++k) {
+        const int i = s.t.irn[k] - 1, j = s.t.icn[k] - 1;
+        s.b[i] += s.t.a[k] * s.x[j];
+        if (i != j) s.b[j] += s.t.a[k] * s.x[i];
+    }
+    return s;
+}
+
+}  // namespace
+
+// The factorisations take their threads from a fixed rule, not from the OpenMP thread count: the
+// solutions of both paths are the same bits at 1, 2, 3 and 8 OpenMP threads, the factorisation's
+// BLAS thread count does not move with it, and the program's OpenMP settings (thread count, active
+// levels) are as before after every factorisation and solve.
+TEST(SparseSolverLayer, SameBitsAtEveryOpenMPThreadCount) {
+    const GridSystem g = grid_system(40, 3);
+    const int threads_before = omp_get_max_threads(), levels_before = omp_get_max_active_levels();
+    std::vector<double> first_chol, first_indef;
+    int first_threads = 0;
+    for (const int threads : {1, 2, 3, 8}) {
+        SCOPED_TRACE("OpenMP threads " + std::to_string(threads));
+        omp_set_num_threads(threads);
+        if (first_threads == 0) first_threads = driver::factorisation_threads();
+        EXPECT_EQ(driver::factorisation_threads(), first_threads);
+        SparseSolver chol, indef;
+        chol.set_mode(Mode::cholesky_only);
+        indef.set_mode(Mode::indefinite_only);
+        const auto xc = solve_with(chol, g.t, g.b);
+        EXPECT_EQ(omp_get_max_threads(), threads);
+        EXPECT_EQ(omp_get_max_active_levels(), levels_before);
+        const auto xi = solve_with(indef, g.t, g.b);
+        EXPECT_EQ(omp_get_max_threads(), threads);
+        EXPECT_EQ(omp_get_max_active_levels(), levels_before);
+        if (first_chol.empty()) {
+            expect_near_vec(xc, g.x, 1e-11);
+            expect_near_vec(xi, g.x, 1e-11);
+            first_chol = xc;
+            first_indef = xi;
+        } else {
+            EXPECT_EQ(xc, first_chol);
+            EXPECT_EQ(xi, first_indef);
+        }
+    }
+    EXPECT_GE(first_threads, 1);
+    EXPECT_LE(first_threads, driver::kFactorisationThreads);
+    omp_set_num_threads(threads_before);
+}
+
+// After a Cholesky analysis the solver holds the positions only through it (its copy of the list
+// is dropped). The pattern must still be recognised exactly: the same list is the same pattern; a
+// position moved, or an entry given in the other triangle, is another. A fallback to the
+// indefinite path forms the list again, exactly as given (the same list is still the same
+// pattern), and solves right; so does Cholesky at the next step.
+TEST(SparseSolverLayer, PositionsHeldOnceThroughTheCholeskyAnalysis) {
+    const GridSystem g = grid_system(6, 2);
+    const int n = static_cast<int>(g.b.size());
+    const long nz = static_cast<long>(g.t.irn.size());
+    SparseSolver s;
+    s.begin_step(1);
+    expect_near_vec(solve_with(s, g.t, g.b), g.x, 1e-12);
+    ASSERT_EQ(s.last_path(), Path::cholesky);
+    auto same = [&](const Triplets& t) { return s.same_pattern(n, nz, t.irn.data(), t.icn.data()); };
+    auto check_others = [&]() {
+        EXPECT_TRUE(same(g.t));
+        Triplets moved = g.t;
+        for (long k = 0; k < nz; ++k)
+            if (moved.irn[k] != moved.icn[k] && moved.icn[k] < n) {
+                moved.icn[k] += 1;  // another column of the same row
+                break;
+            }
+        EXPECT_FALSE(same(moved));
+        Triplets other_triangle = g.t;
+        for (long k = 0; k < nz; ++k)
+            if (other_triangle.irn[k] != other_triangle.icn[k]) {
+                std::swap(other_triangle.irn[k], other_triangle.icn[k]);
+                break;
+            }
+        EXPECT_FALSE(same(other_triangle));
+    };
+    check_others();
+    // Indefinite values on the same positions: the first diagonal made negative.
+    Triplets indef = g.t;
+    indef.a[0] = -40.0;
+    std::vector<double> b = g.b;
+    b[0] -= 80.0 * g.x[0];  // the same solution
+    expect_near_vec(solve_with(s, indef, b), g.x, 1e-12);
+    EXPECT_EQ(s.last_path(), Path::indefinite);
+    check_others();
+    s.begin_step(2);
+    expect_near_vec(solve_with(s, g.t, g.b), g.x, 1e-12);
+    EXPECT_EQ(s.last_path(), Path::cholesky);
+    check_others();
 }

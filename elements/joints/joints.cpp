@@ -211,7 +211,7 @@ void monlig(Ctx& c, int n, int j) {
         for (int q = 0; q < 6; ++q) {
             if (!free_eq[q]) continue;
             driver::krow_touch(c, eq[q]);
-            c.drv.krow(row[r], eq[q]) += k[r + 6 * q];
+            driver::krow_block(c)(row[r], eq[q]) += k[r + 6 * q];
         }
     }
 }
