@@ -55,4 +55,12 @@ inline void write_lines(const std::filesystem::path& f, const Lines& l) {
     for (auto& s : l) o << s << '\n';
 }
 
+#ifdef SOURCE_DIR
+// The input files (*.txt) of the bundled example `name` copied into dir.
+inline void copy_example(const std::filesystem::path& dir, const std::string& name) {
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(SOURCE_DIR) / "examples" / name))
+        if (e.path().extension() == ".txt") std::filesystem::copy_file(e.path(), dir / e.path().filename());
+}
+#endif
+
 }  // namespace testfiles

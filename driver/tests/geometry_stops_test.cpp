@@ -29,10 +29,7 @@ struct TempDir : testfiles::TempDir {
 
 bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
-void copy_example(const TempDir& d, const std::string& name) {
-    for (const auto& e : fs::directory_iterator(fs::path(SOURCE_DIR) / "examples" / name))
-        if (e.path().extension() == ".txt") fs::copy_file(e.path(), d.p / e.path().filename());
-}
+void copy_example(const TempDir& d, const std::string& name) { testfiles::copy_example(d.p, name); }
 
 // The file's line `from` (which must be there) replaced by the lines `to` (none: removed).
 void replace_line(const fs::path& f, const std::string& from, const Lines& to) {

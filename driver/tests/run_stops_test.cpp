@@ -36,11 +36,7 @@ struct TempDir : testfiles::TempDir {
 
 bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
-// The bundled example `name` copied into d.
-void copy_example(const TempDir& d, const std::string& name) {
-    for (const auto& e : fs::directory_iterator(fs::path(SOURCE_DIR) / "examples" / name))
-        if (e.path().extension() == ".txt") fs::copy_file(e.path(), d.p / e.path().filename());
-}
+void copy_example(const TempDir& d, const std::string& name) { testfiles::copy_example(d.p, name); }
 
 bool closing_lines_written(const TempDir& d) {
     const Lines out = read_lines(d.p / "console.out");
