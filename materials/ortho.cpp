@@ -146,14 +146,14 @@ std::string compliance_fault(double e1, double e2, double e3, double n12, double
     return {};
 }
 
-void dortc(Ctx& c) {
+void dortc(const ElementContext& c) {
     auto& w = c.pw(); detail::build_orthotropic(w, detail::shell_constants(c, w.imat)); }
-void dortp(Ctx& c) {
+void dortp(const ElementContext& c) {
     auto& w = c.pw(); detail::build_orthotropic(w, detail::frame_constants(c, w.imat)); }
 
-void rotcm1(Ctx& c) {
+void rotcm1(const ElementContext& c) {
     auto& w = c.pw(); rotcm(w.cmat1, w.dmat1, w.trot); }
-void rotcm2(Ctx& c) {
+void rotcm2(const ElementContext& c) {
     auto& w = c.pw(); rotcm(w.cmat2, w.dmat2, w.trot); }
 
 void rotanc(Ctx& c) {

@@ -246,7 +246,7 @@ void normbe(Ctx& c) {
     ModelState& m = c.mdl;
     const int i = m.i;
     m.je = m.lcp(i, 1);
-    m.nodpos(i, m.je) = 1;
+    m.nodpos.insert(i, m.je, 1);
     m.ino = position_in(m, m.je, i);
     if (m.ino > m.notp) stop_not_an_element_end(c, i, 1, m.je);  // the list names an element without the node
     m.jel = 1;
@@ -264,7 +264,7 @@ void normbi(Ctx& c) {
     for (int jel = 1; jel <= m.ncp(i); ++jel) {
         m.jel = jel;
         m.je = m.lcp(i, jel);
-        m.nodpos(i, m.je) = jel;
+        m.nodpos.insert(i, m.je, jel);
         m.ino = position_in(m, m.je, i);
         if (m.ino != 1 && m.ino != m.notp) stop_not_an_element_end(c, i, jel, m.je);
         normbar(c);
