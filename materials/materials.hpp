@@ -27,11 +27,12 @@ void dortp(const ElementContext& c);  // frame material imat
 // leaves dmat zero.
 void rotcm1(const ElementContext& c);  // cmat1, dmat1
 void rotcm2(const ElementContext& c);  // cmat2, dmat2
-// The yield criterion tables of material imat rotated with trot and base3 into dmatl, fatl: the
-// matrix as trot^T Q trot, the linear factors f_i as sum_i b(i, a) b(i, a') f_i over the basis
-// columns a, a' (shears counted twice).
-void rotanc(Ctx& c);  // dmatc, fatc
-void rotanp(Ctx& c);  // dmatp, fatp
+// Not called by the analysis. The yield criterion tables of material imat rotated with trot and
+// base3 into the work area's dmatl, fatl: the matrix as trot^T Q trot, the linear factors f_i as
+// sum_i b(i, a) b(i, a') f_i over the basis columns a, a' (shears counted twice). The material's
+// tables are only read.
+void rotanc(const ElementContext& c);  // from dmatc, fatc
+void rotanp(const ElementContext& c);  // from dmatp, fatp
 
 // ---- admissible elastic constants (checked by the shell and frame section readers)
 // What makes the normal block of the orthotropic compliance, with moduli e1, e2, e3 and the

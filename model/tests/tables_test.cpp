@@ -90,7 +90,7 @@ TEST(StateArrays, ShapesAndInitialValues) {
     EXPECT_EQ(r.c->out.esfp.extent(2), 6);
     EXPECT_EQ(m.zg3.extent(1), 20);
     EXPECT_EQ(r.c->pw().wkf1.extent(1), 11);
-    EXPECT_EQ(r.c->sel.dadq2.extent(4), 10);
+    EXPECT_EQ(r.c->ref.dadq2.extent(4), 10);
     EXPECT_EQ(r.c->out.sig11.extent(2), 12);
     for (std::size_t k = 0; k < r.c->drv.qcur.size(); ++k) EXPECT_EQ(r.c->drv.qcur.data()[k], 0.0);
     for (std::size_t k = 0; k < r.c->drv.krow.size(); ++k) ASSERT_EQ(r.c->drv.krow.data()[k], 0.0);
