@@ -64,7 +64,7 @@ void termpl2(const ElementContext& c);
 void section_point_geometry(const ElementContext& c, int p);
 
 // ---- element driver
-// Gathers the nodal parameters of element iel from the model's qcur, rn, qn. Leaves the element's
+// Gathers the nodal parameters of element iel from the driver's qcur, rn, qn. Leaves the element's
 // own qpor, xpc, qnpor, rnpor.
 void gathp(const ElementContext& c);
 // Strain and stress of the current section point. Reads cgreen, tptp, iel, icam, igaxial, igauss

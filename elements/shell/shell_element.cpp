@@ -36,7 +36,7 @@ inline void row_strains(const double f[3], const double v[3], double zl1, double
     out[2] = 0.25 * zl34 * (2.0 * f[2] * v[2]) - (k1 * out[0] + k2 * out[1]) / p2;
 }
 
-// Force and tangent of the current point added into c.sel.fint_el and c.sel.kel (upper triangle).
+// Force and tangent of the current point added into the work area's fint_el and kel (upper triangle).
 void point_stiffness(const ElementContext& c, const double N[10], const double Nx[10], const double Ny[10]) {
     auto& m = c.mdl;
     auto& w = c.pw();
@@ -263,9 +263,7 @@ void elcas(const ElementContext& c) {
         for (int r = 1; r < s; ++r) c.own.kcas(s, r) = c.own.kcas(r, s);
 
     // Skew supports: the element's nodes turned into the axes the solution loop uses there.
-    w.iel = e;
     driver::skew_element_shell(c);
-    w.iel = e;
 }
 
 }  // namespace shellel

@@ -18,10 +18,16 @@
 
 namespace shellel {
 
-// ---- point kernels (order at a point: ftri10, then jac0c, jac1c, gradef, poisc)
+// ---- point kernels
+// elcas runs them in this order: per surface point ftri10; per layer the first halves of jac0c
+// and jac1c (the point frame with the local nodal parameters, then the current sums over the
+// nodes), which depend only on the surface point and the layer; per thickness point their second
+// halves (the reference and current mapping gradients), gradef and deforc (which runs poisc).
+// elcas does not fill base0. A caller of the whole kernels runs ftri10, jac0c, jac1c, gradef,
+// deforc.
 
-// Reference geometry of the point. Reads iel, imat, itec, zt, sf, dsf; the model's xcas, xcasc,
-// the section's nexp and the layer's thickness and eccentricity. Leaves tang, base3 (columns e1,
+// Reference geometry of the point. Reads iel, imat, itec, zt, sf, dsf; the model's xcas, the
+// element's own xcasc (left by gathc), the section's nexp and the layer's thickness and eccentricity. Leaves tang, base3 (columns e1,
 // e2, n), base0 (leading 7x7 block), wkc2 and wkc1 (nodal parameters in local components), the
 // reference sums xsum, vsum, vbar, xpt (reference director), jac3 (A0), detj0 and
 // detj = detj0 / (h/2).
@@ -38,7 +44,7 @@ void gradef(const ElementContext& c);
 // zlay, kap1, kap2.
 void poisc(const ElementContext& c);
 // Point strain and stress. Reads cgreen, tpt and the cursor of poisc; the point's material
-// history (hisc1, hisc2, dano, eref_c). Runs poisc, scales the transverse shears of cgreen by
+// history (hisc1, hisc2, dano, eref_c: slots of the context's element, which iel must be). Runs poisc, scales the transverse shears of cgreen by
 // zlay, forms egl, then the material point (thermal strain from tpt, constitutive update, damage
 // update when ia > 2, which updates the history). Leaves egl, epsgl, deps, dmat1, ddet, dtan,
 // tens and the curve tables of the material.
@@ -46,7 +52,7 @@ void deforc(const ElementContext& c);
 
 // ---- element driver
 
-// Current nodal parameters of element iel. Reads iel and the model's qcur, rn, qn. Leaves the
+// Current nodal parameters of element iel. Reads iel and the driver's qcur, rn, qn. Leaves the
 // element's own qcas, xcasc and, when ia = 0, the predictor terms rncas and qncas.
 void gathc(const ElementContext& c);
 // Shell element iel. Reads iel and the element's mcasca, damp and the Newmark constants. Adds its
