@@ -39,7 +39,7 @@ void lagrange(const ModelState& m, PointWork& w) {
 // Axis tangent of element je at its local node ino from the positions pos(k, 1..3) of its nodes;
 // sets xi, xieq, the basis and tang.
 template <class Pos>
-void axis_tangent(const ModelState& m, PointWork& w, int je, int ino, Pos pos, double* t) {
+void axis_tangent(const ModelState& m, PointWork& w, int /*je*/, int ino, Pos pos, double* t) {
     w.xi = node_coord(ino, m.notp);
     noslag(m, w);
     lagrange(m, w);

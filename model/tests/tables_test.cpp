@@ -114,7 +114,7 @@ model::ModelState table7() {
 
 // Nodal values v = E f for point values f(p) = g(xi_p, eta_p).
 template <class G>
-std::array<double, 10> extrapolate(const model::ModelState& m, const fort::FFixed<double, 10, 10>& E, int npg,
+std::array<double, 10> extrapolate(const model::ModelState& /*m*/, const fort::FFixed<double, 10, 10>& E, int npg,
                                    const fort::FFixed<double, 12, 3>& pt, G g) {
     std::array<double, 10> v{};
     for (int k = 1; k <= 10; ++k)

@@ -37,7 +37,7 @@ Member mode_member(int pb, int notp = 3, int ng1 = 3) {
     s.modes.plane.push_back({[](double x, double y) { return std::array<double, 2>{0.1 * x * y, -0.05 * x * x}; },
                              [](double x, double y) { return std::array<double, 2>{0.2 * y * y, 0.1 * x}; }});
     s.modes.plane.push_back({[](double x, double y) { return std::array<double, 2>{-0.03 * y, 0.07 * x * y}; },
-                             [](double x, double y) { return std::array<double, 2>{0.04 * x * x, -0.02 * x}; }});
+                             [](double x, double /*y*/) { return std::array<double, 2>{0.04 * x * x, -0.02 * x}; }});
     s.modes.warping.push_back([](double x, double y) { return std::array<double, 3>{0.3 * x * y, 0.2 * y * y, x * x * y}; });
     return s;
 }
@@ -66,7 +66,6 @@ void perturb(Ctx& c, double size) {
 // Triangle 2, (xi, eta) = (0.25, 0.15), at axial coordinate s0 of element 1: the fast basis and both
 // mappings, which leave the point tables the derivative routines read.
 void at_point(Ctx& c, double s0) {
-    auto& m = c.mdl;
     c.pw().iel = 1;
     frameel::axial_point(c, s0);
     frameel::axial_frame(c);
@@ -283,7 +282,6 @@ TEST(FrameReference, MaterialRotationsOnNodeBasis) {
     FrameRun r;
     load(r, arc_member(1));
     auto& c = *r.c;
-    auto& m = c.mdl;
     c.pw().iel = 1;
     c.pw().igaxial = 3;
     frameel::basep2(c);
@@ -579,7 +577,6 @@ TEST(FrameReference, BadArgumentsStop) {
     FrameRun r;
     load(r, mode_member(0));  // notp 3, nmodemp 2, nmodpl 2, one element
     auto& c = *r.c;
-    auto& m = c.mdl;
     perturb(c, 0.02);
     at_point(c, 0.1);
     struct Case {

@@ -653,7 +653,6 @@ TEST(ShellReference, BadArgumentsStopWithAMessage) {
     auto r = set_up(curved_two_layers());
     ASSERT_EQ(r->status, 0) << r->console;
     Ctx& c = *r->c;
-    auto& m = c.mdl;
     struct Case {
         const char* routine;
         void (*fn)(Ctx&);
