@@ -25,7 +25,7 @@ Figure measure(int plane_modes, int extra_warping_modes, int nelp) {
     s.length = nelp * 1.0;
     for (int p = 0; p < plane_modes; ++p)
         s.modes.plane.push_back({[p](double x, double y) { return std::array<double, 2>{0.01 * (p + 1) * x * y, 0.0}; },
-                                 [p](double x, double y) { return std::array<double, 2>{0.0, 0.02 * (p + 1) * x * x}; }});
+                                 [p](double x, double /*y*/) { return std::array<double, 2>{0.0, 0.02 * (p + 1) * x * x}; }});
     for (int w = 0; w < extra_warping_modes; ++w)
         s.modes.warping.push_back(
             [w](double x, double y) { return std::array<double, 3>{0.01 * x * y, 0.01 * (w + 1) * y * y, x * y * (x + w)}; });

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/fatal.hpp"
+#include "model/element_context.hpp"
 
 namespace driver {
 
@@ -26,7 +27,7 @@ void compute_shell(Ctx& c, int e) {
     std::fill_n(&s.kcas(1, 1, e), nr * nc, 0.0);
     std::fill_n(&s.fcas(1, e), nf, 0.0);
     c.pw().iel = e;
-    if (c.drv.rt.shell.elcas) c.drv.rt.shell.elcas(c);
+    if (c.drv.rt.shell.elcas) c.drv.rt.shell.elcas(ElementContext(c, c.pw(), e));
 }
 
 void compute_frame(Ctx& c, int e) {
@@ -35,7 +36,7 @@ void compute_frame(Ctx& c, int e) {
     std::fill_n(&f.kpor(1, 1, e), nr * nc, 0.0);
     std::fill_n(&f.fpor(1, e), nf, 0.0);
     c.pw().iel = e;
-    if (c.drv.rt.frame.elport) c.drv.rt.frame.elport(c);
+    if (c.drv.rt.frame.elport) c.drv.rt.frame.elport(ElementContext(c, c.pw(), e));
 }
 
 // One work area per thread, each a copy of the first: the arrays the model reader and the

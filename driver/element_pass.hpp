@@ -8,8 +8,11 @@ namespace driver {
 // Every element and joint item for the current iterate: for each shell element e, kcas(:, :, e)
 // and fcas(:, e) cleared and then filled by the shell routine elcas; for each frame element,
 // kpor(:, :, e) and fpor(:, e) by elport; for each joint item j of node n, its force and tangent
-// (ligang, kept in the item's block). Reads the cursor of no caller: it sets iel itself. Leaves
-// the work area of the calling thread at the last element or item computed.
+// (ligang, kept in the item's block). Each element routine gets the context of its element
+// (ElementContext): the shared tables read-only, its thread's work area and its own slots
+// writable. The joint items follow, one after the other on the calling thread. Reads the cursor
+// of no caller: it sets iel itself. Leaves the work area of the calling thread at the last element
+// or item computed.
 void element_pass(Ctx& c);
 
 }  // namespace driver

@@ -1,4 +1,5 @@
 #include "driver/loads.hpp"
+#include "model/element_context.hpp"
 
 #include <string>
 

@@ -1,8 +1,11 @@
 // The one table of routines that the time integration and the output steps call through plain
 // function pointers, so that the driver does not depend on which element, joint and result
 // routines a build has: the program installs the real ones (driver::install_program_routines), tests
-// install their own. Every routine takes the run's storage; the current element iel, node and
-// item are set by the caller as stated at each slot.
+// install their own. Every routine takes the run's storage, but for the element routines and the
+// reference geometry kernels, which take the context of one element computation (ElementContext,
+// model/element_context.hpp: the shared tables read-only, the work area and the element's own
+// slots writable); the current element iel, node and item are set by the caller as stated at each
+// slot.
 //
 // A family is installed in one place: its own install function below (defined in the family's
 // folder) fills its member of the table, e.g. t.shell = {massc, jac0c, elcas, tsaic}. A model
@@ -11,22 +14,24 @@
 #pragma once
 
 struct Ctx;
+struct ElementContext;
 
 namespace driver {
 
-// Shell elements (elements/shell/). Fills c.sel; the point work is the calling thread's c.pw().
+// Shell elements (elements/shell/). Fills c.sel; the point work is the calling thread's c.pw()
+// (for jac0c and elcas the context's work area).
 struct ShellRoutines {
     // Mass matrix of element iel into c.sel.mcasca(:, :, iel) (and mlc); may change the current-point
     // variables, which its caller sets again. Called once per element before the first stage.
     void (*massc)(Ctx&) = nullptr;
     // Reference and current geometry of the current point of element iel (reads iel, imat, itec, zt,
     // sf, dsf; leaves tang, base3, base0, wkc1/wkc2, jac3, detj0, detj).
-    void (*jac0c)(Ctx&) = nullptr;
-    // Element iel for one Newton pass: ADDS its tangent into c.sel.kcas(:, :, iel) and its force
-    // into c.sel.fcas(:, iel), 70 rows node-major; the assembly clears both just before the call
+    void (*jac0c)(const ElementContext&) = nullptr;
+    // Element iel for one Newton pass: ADDS its tangent into its slot kcas(:, :, iel) and its force
+    // into fcas(:, iel), 70 rows node-major; the element pass clears both just before the call
     // and calls it once per element and pass. Rotates its skew-support nodes with
     // driver::skew_element_shell (driver/skew.hpp).
-    void (*elcas)(Ctx&) = nullptr;
+    void (*elcas)(const ElementContext&) = nullptr;
     // Output step: shell stresses and resultants of every element into c.out.sig*, forc*, momc*.
     void (*tsaic)(Ctx&) = nullptr;
 };
@@ -37,11 +42,11 @@ struct FrameRoutines {
     void (*massp)(Ctx&) = nullptr;
     // Reference geometry of the current section point of element iel (leaves base3, base0, jac3,
     // detj0, jaxis, tptp, itsec).
-    void (*jac0p)(Ctx&) = nullptr;
-    // Element iel for one Newton pass: ADDS into c.frm.kpor(:, :, iel) and c.frm.fpor(:, iel)
-    // (ndofp notp rows node-major), cleared by the assembly just before the call. Rotates its
+    void (*jac0p)(const ElementContext&) = nullptr;
+    // Element iel for one Newton pass: ADDS into its slots kpor(:, :, iel) and fpor(:, iel)
+    // (ndofp notp rows node-major), cleared by the element pass just before the call. Rotates its
     // skew-support nodes with driver::skew_element_frame.
-    void (*elport)(Ctx&) = nullptr;
+    void (*elport)(const ElementContext&) = nullptr;
     // Output step: stress resultants of every frame element at its stations into c.out.esfp
     // (clears it first; the point contributions are esfpac's).
     void (*tsaip)(Ctx&) = nullptr;

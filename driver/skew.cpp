@@ -10,7 +10,8 @@ namespace driver {
 namespace {
 
 // B(j, k) of entry ibc.
-inline double bmat(const Ctx& c, int ibc, int j, int k) { return c.mdl.bcrot(ibc, j, k); }
+template <class Context>
+inline double bmat(const Context& c, int ibc, int j, int k) { return c.mdl.bcrot(ibc, j, k); }
 
 // w := B^T w (global to local).
 void bt_apply(const Ctx& c, int ibc, double w[3]) {
@@ -69,7 +70,8 @@ bool skew_entry_usable(const Ctx& c, int ibc) {
     return std::isfinite(det) && std::fabs(det) > 1e-12;
 }
 
-int skew_triples(const Ctx& c, int n, int first[3]) {
+template <class Context>
+int skew_triples(const Context& c, int n, int first[3]) {
     int nt = 0;
     const int nd = c.mdl.ndofn(n);
     if (nd >= 3) first[nt++] = 1;
@@ -80,6 +82,8 @@ int skew_triples(const Ctx& c, int n, int first[3]) {
     if (nd >= 11) first[nt++] = 9;
     return nt;
 }
+template int skew_triples(const Ctx& c, int n, int first[3]);
+template int skew_triples(const ElementContext& c, int n, int first[3]);
 
 void rbcfext(Ctx& c) { rotate_entry(c, c.drv.fext, Dir::ToLocal); }
 void rbcloc(Ctx& c) { rotate_entry(c, c.drv.qcur, Dir::ToLocal); }
@@ -155,7 +159,7 @@ namespace {
 // Element node at node n, its block at offset off (0-based) of K and f; element parameter a
 // (1..np) is node parameter param(a). True when it turned a triple.
 template <class Param>
-bool skew_element_node(Ctx& c, int n, int np, int off, Param param, double* K, long ld, int nK, double* f) {
+bool skew_element_node(const ElementContext& c, int n, int np, int off, Param param, double* K, long ld, int nK, double* f) {
     const auto& d = c.drv;
     bool turned = false;
     if (!d.bcptr.allocated() || n < 1 || n > d.bcptr.extent(1) - 1) return turned;
@@ -183,7 +187,7 @@ bool skew_element_node(Ctx& c, int n, int np, int off, Param param, double* K, l
 
 // After a turn the work vector fel holds the turned force T^T f of the element's n entries and
 // zeros beyond, in place of the element's inertia force.
-void keep_turned_force(Ctx& c, const double* f, int n) {
+void keep_turned_force(const ElementContext& c, const double* f, int n) {
     auto& fel = c.pw().fel;
     fel.fill(0.0);
     for (int l = 1; l <= n; ++l) fel(l) = f[l - 1];
@@ -191,28 +195,26 @@ void keep_turned_force(Ctx& c, const double* f, int n) {
 
 }  // namespace
 
-void skew_element_shell(Ctx& c) {
+void skew_element_shell(const ElementContext& c) {
     const auto& m = c.mdl;
     if (m.nbc == 0) return;
     const int e = c.pw().iel;
-    auto& s = c.sel;
-    const long ld = s.kcas.extent(1);
-    double* K = &s.kcas(1, 1, e);
-    double* f = &s.fcas(1, e);
+    const long ld = c.sel.kcas.extent(1);
+    double* K = &c.own.kcas(1, 1);
+    double* f = &c.own.fcas(1);
     bool turned = false;
     for (int k = 1; k <= m.nne; ++k)
         turned |= skew_element_node(c, m.inc(e, k), 7, 7 * (k - 1), [](int a) { return a; }, K, ld, 7 * m.nne, f);
     if (turned) keep_turned_force(c, f, 7 * m.nne);
 }
 
-void skew_element_frame(Ctx& c) {
+void skew_element_frame(const ElementContext& c) {
     const auto& m = c.mdl;
     if (m.nbc == 0) return;
     const int e = c.pw().iel, np = m.ndofp;
-    auto& fl = c.frm;
-    const long ld = fl.kpor.extent(1);
-    double* K = &fl.kpor(1, 1, e);
-    double* f = &fl.fpor(1, e);
+    const long ld = c.frm.kpor.extent(1);
+    double* K = &c.own.kpor(1, 1);
+    double* f = &c.own.fpor(1);
     bool turned = false;
     for (int k = 1; k <= m.notp; ++k) {
         const int n = m.incp(e, k);

@@ -3,6 +3,7 @@
 // turned into the same axes.
 #pragma once
 #include "model/context.hpp"
+#include "model/element_context.hpp"
 
 namespace driver {
 
@@ -33,7 +34,8 @@ void skew_node_to_global(const Ctx& c, int n, double w[3]);
 
 // The parameter triples of node n that the rotations move (first parameter of each, 1, 5, 9);
 // returns their count.
-int skew_triples(const Ctx& c, int n, int first[3]);
+template <class Context>
+int skew_triples(const Context& c, int n, int first[3]);
 
 // ---- element matrices and vectors in the axes of the skew supports
 // K := T^T K T and f := T^T f, where T is the identity but for the 3x3 block R at rows and
@@ -51,10 +53,10 @@ void skew_rotate_block(double* K, long ld, int n, double* f, int a0, const doubl
 // entries, zeros beyond) instead of the element's inertia force.
 // Shell: c.sel.kcas(:, :, iel) and c.sel.fcas(:, iel), 7 parameters per node (a triple 9-11 of a
 // node that also carries frame parameters is not the shell's).
-void skew_element_shell(Ctx& c);
+void skew_element_shell(const ElementContext& c);
 // Frame: c.frm.kpor(:, :, iel) and c.frm.fpor(:, iel), element parameter a of node k at node
 // parameter nodtab(n, nodpos(n, iel), a): a joined element whose vectors have their own node
 // parameters (not 5-7 or 9-11) keeps them in global axes, as the driver does.
-void skew_element_frame(Ctx& c);
+void skew_element_frame(const ElementContext& c);
 
 }  // namespace driver

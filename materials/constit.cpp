@@ -32,7 +32,7 @@ void copy_curves(MaterialFamily& f, const fort::Arr2<double>* const va[7], const
 }
 
 // Shell curves of material m: directions x, y, z go to work tables 3, 2, 1.
-void copy_curves_shell(Ctx& c, MaterialFamily& f, int m, int n) {
+void copy_curves_shell(const ElementContext& c, MaterialFamily& f, int m, int n) {
     const auto& s = c.scs;
     const fort::Arr2<double>* const va[7] = {nullptr,    &s.curve3a, &s.curve2a, &s.curve1a,
                                              &s.curve3c, &s.curve2c, &s.curve1c};
@@ -41,7 +41,7 @@ void copy_curves_shell(Ctx& c, MaterialFamily& f, int m, int n) {
 }
 
 // Frame curves of material m (the tables already carry the work order).
-void copy_curves_frame(Ctx& c, MaterialFamily& f, int m, int n) {
+void copy_curves_frame(const ElementContext& c, MaterialFamily& f, int m, int n) {
     const auto& fs = c.fcs;
     const fort::Arr2<double>* const va[7] = {nullptr,      &fs.curvep1, &fs.curvep2, &fs.curvep3,
                                              &fs.curvep4, &fs.curvep5, &fs.curvep6};
@@ -122,7 +122,7 @@ void criterion_from_curves(PointWork& mt, MaterialFamily& f, int n, double* cons
 
 }  // namespace
 
-double temperature_factor(const Ctx& c) {
+double temperature_factor(const ElementContext& c) {
     auto& w = c.pw();
     const auto& m = c.mdl;
     if (m.itport == 0) return 1.0;
@@ -138,7 +138,7 @@ double temperature_factor(const Ctx& c) {
     return std::max(lo, std::min(2.0, t));
 }
 
-void curvac(Ctx& c) {
+void curvac(const ElementContext& c) {
     auto& w = c.pw();
     const int m = w.imat;
     const int n = c.scs.npts(m);
@@ -148,7 +148,7 @@ void curvac(Ctx& c) {
     copy_criterion(w, f, m);
 }
 
-void curvap(Ctx& c) {
+void curvap(const ElementContext& c) {
     auto& w = c.pw();
     const int m = w.imat;
     const int n = c.fcs.npcurv(m);
@@ -158,7 +158,7 @@ void curvap(Ctx& c) {
     copy_criterion(w, f, m);
 }
 
-void constc(Ctx& c) {
+void constc(const ElementContext& c) {
     auto& w = c.pw();
     const int m = w.imat;
     detail::build_orthotropic(w, detail::shell_constants(c, m));
@@ -170,7 +170,7 @@ void constc(Ctx& c) {
     criterion_from_curves(w, f, c.scs.npts(m), er);
 }
 
-void constp(Ctx& c) {
+void constp(const ElementContext& c) {
     auto& w = c.pw();
     const int m = w.imat;
     const double tau = temperature_factor(c);

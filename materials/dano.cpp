@@ -59,7 +59,7 @@ void mult6(const FFixed<double, 9, 9>& M, const double* x, double* v) {
 // The update of one point. n: segment count of the material; hs1: equivalent strain of the last
 // evaluation; hs2: hardening offset; dano: damage (nullptr for frames); er: reference strain;
 // estrito: the release test is strict (frames).
-void update_point(Ctx& c, MaterialFamily& f, int n, double& hs1, double& hs2, double* dano, double* const er[7], bool estrito) {
+void update_point(const ElementContext& c, MaterialFamily& f, int n, double& hs1, double& hs2, double* dano, double* const er[7], bool estrito) {
     auto& w = c.pw();
     const auto& M = w.dmatl;
     const double X = w.xcrit;
@@ -179,7 +179,7 @@ void update_point(Ctx& c, MaterialFamily& f, int n, double& hs1, double& hs2, do
                         : "shell element " + std::to_string(md.iel) + ", layer " + std::to_string(md.icam) +
                               ", surface point " + std::to_string(md.igauss) + ", thickness point " +
                               std::to_string(md.igesp);
-            fort::stop_with_lines(c.io, {{50, fort::list_line({"deterioração total"})}},
+            c.stop_with_lines({{50, fort::list_line({"deterioração total"})}},
                                   fort::FatalStop("deterioração total: " + where, 1, true));
         }
         double lam = l1;
@@ -195,23 +195,24 @@ void update_point(Ctx& c, MaterialFamily& f, int n, double& hs1, double& hs2, do
 
 }  // namespace
 
-void danoc(Ctx& c) {
+void danoc(const ElementContext& c) {
     auto& w = c.pw();
     double* er[7];
     detail::eref_c_ptr(c, er);
     auto f = detail::shell_family(c);
-    const int i1 = w.iel, i2 = w.icam, i3 = w.igauss, i4 = w.igesp;
-    update_point(c, f, c.scs.npts(w.imat), c.mat.hisc1(i1, i2, i3, i4), c.mat.hisc2(i1, i2, i3, i4), &c.mat.dano(i1, i2, i3, i4),
-             er, false);
+    // The point's history, in the slots of the element in hand (element w.iel).
+    const int i2 = w.icam, i3 = w.igauss, i4 = w.igesp;
+    update_point(c, f, c.scs.npts(w.imat), c.own.hisc1(i2, i3, i4), c.own.hisc2(i2, i3, i4), &c.own.dano(i2, i3, i4), er,
+                 false);
 }
 
-void danop(Ctx& c) {
+void danop(const ElementContext& c) {
     auto& w = c.pw();
     double* er[7];
     detail::eref_p_ptr(c, er);
     auto f = detail::frame_family(c);
-    const int i1 = w.iel, i2 = w.icam, i3 = w.igaxial, i4 = w.igauss;
-    update_point(c, f, c.fcs.npcurv(w.imat), c.mat.hisp1(i1, i2, i3, i4), c.mat.hisp2(i1, i2, i3, i4), nullptr, er, true);
+    const int i2 = w.icam, i3 = w.igaxial, i4 = w.igauss;
+    update_point(c, f, c.fcs.npcurv(w.imat), c.own.hisp1(i2, i3, i4), c.own.hisp2(i2, i3, i4), nullptr, er, true);
 }
 
 }  // namespace materials

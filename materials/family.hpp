@@ -14,11 +14,11 @@ struct MaterialFamily {
     // 1, 2, 3 (row 1 tensile, row 2 compressive), then the segment data 4 to 7.
     fort::Arr1<double>* v[7];
     fort::Arr2<double>* cc[8];
-    fort::Arr3<double>* Q;  // dmatc / dmatp
-    fort::Arr2<double>* F;  // fatc / fatp
+    const fort::Arr3<double>* Q;  // dmatc / dmatp
+    const fort::Arr2<double>* F;  // fatc / fatp
 };
 
-inline MaterialFamily shell_family(Ctx& c) {
+inline MaterialFamily shell_family(const ElementContext& c) {
     auto& w = c.pw();
     auto& s = c.scs;
     return {{nullptr, &w.curv1, &w.curv2, &w.curv3, &w.curv4, &w.curv5, &w.curv6},
@@ -27,7 +27,7 @@ inline MaterialFamily shell_family(Ctx& c) {
             &s.fatc};
 }
 
-inline MaterialFamily frame_family(Ctx& c) {
+inline MaterialFamily frame_family(const ElementContext& c) {
     auto& w = c.pw();
     auto& f = c.fcs;
     return {{nullptr, &w.curvp1, &w.curvp2, &w.curvp3, &w.curvp4, &w.curvp5, &w.curvp6},
@@ -36,12 +36,12 @@ inline MaterialFamily frame_family(Ctx& c) {
             &f.fatp};
 }
 
-inline Elastic shell_constants(const Ctx& c, int m) {
+inline Elastic shell_constants(const ElementContext& c, int m) {
     const auto& s = c.scs;
     return {s.ex(m), s.ey(m), s.ez(m), s.mix(m), s.miy(m), s.miz(m), s.rgixy(m), s.rgixz(m), s.rgiyz(m)};
 }
 
-inline Elastic frame_constants(const Ctx& c, int m) {
+inline Elastic frame_constants(const ElementContext& c, int m) {
     const auto& f = c.fcs;
     return {f.exp(m), f.eyp(m), f.ezp(m), f.mixp(m), f.mip(m), f.mizp(m), f.rgixyp(m), f.rgixzp(m), f.rgiyzp(m)};
 }
@@ -62,13 +62,13 @@ inline void ensure_work_tables(MaterialFamily& f, const fort::Arr1<int>& counts,
 namespace materials::detail {
 
 // Addresses of the six reference strain components of the current point.
-inline void eref_c_ptr(Ctx& c, double* er[7]) {
+inline void eref_c_ptr(const ElementContext& c, double* er[7]) {
     auto& w = c.pw();
-    for (int j = 1; j <= 6; ++j) er[j] = &c.mat.eref_c(w.iel, w.icam, w.igauss, w.igesp, j);
+    for (int j = 1; j <= 6; ++j) er[j] = &c.own.eref_c(w.icam, w.igauss, w.igesp, j);
 }
-inline void eref_p_ptr(Ctx& c, double* er[7]) {
+inline void eref_p_ptr(const ElementContext& c, double* er[7]) {
     auto& w = c.pw();
-    for (int j = 1; j <= 6; ++j) er[j] = &c.mat.eref_p(w.iel, w.icam, w.igaxial, w.igauss, j);
+    for (int j = 1; j <= 6; ++j) er[j] = &c.own.eref_p(w.icam, w.igaxial, w.igauss, j);
 }
 
 // deps = epsgl less the reference strain (shears repeated in 7 to 9), tens = dmat1 deps.

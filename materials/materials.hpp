@@ -4,13 +4,15 @@
 // are bounded by a quadratic-plus-linear yield criterion whose threshold grows along three
 // multilinear stress-strain curves per material. The caller sets the point in the work area c.pw()
 // (iel, icam, igauss, igesp or igaxial, the current material imat) and the strain epsgl; the
-// routines leave their results there (and update the point's history in the model's tables). The
+// routines leave their results there (and update the point's history, a slot of the element in
+// hand: they take the context of one element computation, model/element_context.hpp). The
 // point sequences evaluate_shell_point and evaluate_frame_point run the whole evaluation of one
 // point.
 #pragma once
 #include <string>
 
 #include "model/context.hpp"
+#include "model/element_context.hpp"
 
 namespace materials {
 
@@ -19,17 +21,18 @@ using fort::FFixed;
 // ---- elastic matrices and rotations
 // Reads imat (and for frames tptp). Leaves the compliance of the material in cmat1 and cmat2, the
 // stiffness in dmat1 and dmat2, and spt2.
-void dortc(Ctx& c);  // shell material imat
-void dortp(Ctx& c);  // frame material imat
+void dortc(const ElementContext& c);  // shell material imat
+void dortp(const ElementContext& c);  // frame material imat
 // Reads trot. cmat <- trot^T cmat trot (the compliance of material axes carried to global axes);
 // leaves dmat zero.
-void rotcm1(Ctx& c);  // cmat1, dmat1
-void rotcm2(Ctx& c);  // cmat2, dmat2
-// The yield criterion tables of material imat rotated with trot and base3 into dmatl, fatl: the
-// matrix as trot^T Q trot, the linear factors f_i as sum_i b(i, a) b(i, a') f_i over the basis
-// columns a, a' (shears counted twice).
-void rotanc(Ctx& c);  // dmatc, fatc
-void rotanp(Ctx& c);  // dmatp, fatp
+void rotcm1(const ElementContext& c);  // cmat1, dmat1
+void rotcm2(const ElementContext& c);  // cmat2, dmat2
+// Not called by the analysis. The yield criterion tables of material imat rotated with trot and
+// base3 into the work area's dmatl, fatl: the matrix as trot^T Q trot, the linear factors f_i as
+// sum_i b(i, a) b(i, a') f_i over the basis columns a, a' (shears counted twice). The material's
+// tables are only read.
+void rotanc(const ElementContext& c);  // from dmatc, fatc
+void rotanp(const ElementContext& c);  // from dmatp, fatp
 
 // ---- admissible elastic constants (checked by the shell and frame section readers)
 // What makes the normal block of the orthotropic compliance, with moduli e1, e2, e3 and the
@@ -51,16 +54,16 @@ inline double yield_difference_tolerance(double r) { return 1e-6 * r; }
 // Reads imat. Leaves copies of the material's curves in the curve tables (curv*, curc* for
 // shells; curvp*, curp* for frames), fatl (unscaled) and the 6 x 6 block of the criterion matrix in
 // dmatl.
-void curvac(Ctx& c);
-void curvap(Ctx& c);
+void curvac(const ElementContext& c);
+void curvap(const ElementContext& c);
 // Reads imat, epsgl, the point's reference strain (cursor iel, icam, igauss, igesp / igaxial) and
 // for frames tptp. Leaves the elastic matrices and copies of dortc/dortp and curvac/curvap; from
 // the second iteration of a step on (c.drv.ia >= 2) also xcrit, the scaled fatl, the trial stress
 // deps, tens and the plastic modulus of every curve segment (curve tables 4 to 7).
-void constc(Ctx& c);
-void constp(Ctx& c);
+void constc(const ElementContext& c);
+void constp(const ElementContext& c);
 // Temperature factor of a frame point from tptp (1 when the section temperatures are not in use).
-double temperature_factor(const Ctx& c);
+double temperature_factor(const ElementContext& c);
 
 // ---- damage update (called when c.drv.ia > 2, after the constitutive update, ddet zero)
 // Reads epsgl, the matrices, xcrit, fatl, dmatl, the curve tables and the cursor of the point.
@@ -68,8 +71,8 @@ double temperature_factor(const Ctx& c);
 // (hisc1, hisc2, dano / hisp1, hisp2, eref_c / eref_p of the point) and leaves the tangent
 // correction in ddet, deps and tens. A degenerate return stops the run with the message
 // "deterioração total" in saida (unit 50).
-void danoc(Ctx& c);
-void danop(Ctx& c);
+void danoc(const ElementContext& c);
+void danop(const ElementContext& c);
 
 // ---- whole evaluation of one point
 // Sets the point (the cursor, tpt or tptp, imat and for shells itec), forms epsgl = green less the
@@ -78,11 +81,16 @@ void danop(Ctx& c);
 // leaves deps, tens = dmat1 deps (about the updated reference strain) and the tangent
 // dtan = dmat1 - ddet. green holds the Green strain 11, 22, 33, 12, 13, 23 with tensor shears.
 // Shell layer point: element, layer, in-plane point, thickness point, its temperature.
-void evaluate_shell_point(Ctx& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green);
+void evaluate_shell_point(const ElementContext& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green);
 // Frame section point: element, section triangle, axial point, section point, its temperature.
-void evaluate_frame_point(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green);
+void evaluate_frame_point(const ElementContext& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green);
 // The same from the right Cauchy-Green tensor of the point: green = ((C11 - 1)/2, (C22 - 1)/2,
 // (C33 - 1)/2, C12/2, C13/2, C23/2).
+void evaluate_frame_point(const ElementContext& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cgreen);
+// Inside an element computation iel is the element of the context (its histories are the ones
+// written). Outside one, the same with the run's storage: the point's element becomes iel.
+void evaluate_shell_point(Ctx& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green);
+void evaluate_frame_point(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green);
 void evaluate_frame_point(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cgreen);
 
 namespace detail {

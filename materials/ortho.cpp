@@ -81,13 +81,14 @@ void rotcm(FFixed<double, 9, 9>& C, FFixed<double, 9, 9>& D, const FFixed<double
     D.fill(0.0);
 }
 
-// Criterion tables of material m: Q <- trot^T Q trot; the linear factors f1, f2, f3 of the
-// material become, with b = base3, entry a = sum_i b(i, a)^2 f_i (a = 1, 2, 3) and the shear
-// entries 2 sum_i b(i, 1) b(i, 2) f_i, 2 sum_i b(i, 1) b(i, 3) f_i, 2 sum_i b(i, 2) b(i, 3) f_i.
-void rotan(fort::Arr3<double>& Q, fort::Arr2<double>& F, int m, PointWork& mat,
+// Criterion tables of material m turned into the axes of the point, into the work area:
+// dmatl = trot^T Q trot; the linear factors f1, f2, f3 of the material become, with b = base3,
+// fatl entry a = sum_i b(i, a)^2 f_i (a = 1, 2, 3) and the shear entries
+// 2 sum_i b(i, 1) b(i, 2) f_i, 2 sum_i b(i, 1) b(i, 3) f_i, 2 sum_i b(i, 2) b(i, 3) f_i. The
+// material's tables Q and F are only read.
+void rotan(const fort::Arr3<double>& Q, const fort::Arr2<double>& F, int m, PointWork& mat,
            const FFixed<double, 9, 9>& trot, const FFixed<double, 3, 3>& b) {
-    auto& w = mat.dmatl;
-    w.fill(0.0);
+    FFixed<double, 9, 9> w;  // Q trot
     for (int col = 1; col <= 9; ++col)
         for (int r = 1; r <= 9; ++r) {
             double s = 0.0;
@@ -98,7 +99,7 @@ void rotan(fort::Arr3<double>& Q, fort::Arr2<double>& F, int m, PointWork& mat,
         for (int r = 1; r <= 9; ++r) {
             double s = 0.0;
             for (int k = 1; k <= 9; ++k) s += trot(k, r) * w(k, col);
-            Q(m, r, col) = s;
+            mat.dmatl(r, col) = s;
         }
     const double f[4] = {0.0, F(m, 1), F(m, 2), F(m, 3)};
     auto tensor = [&](int p, int q) {
@@ -106,11 +107,10 @@ void rotan(fort::Arr3<double>& Q, fort::Arr2<double>& F, int m, PointWork& mat,
         for (int i = 1; i <= 3; ++i) s += b(i, p) * b(i, q) * f[i];
         return s;
     };
-    for (int a = 1; a <= 3; ++a) F(m, a) = tensor(a, a);
-    F(m, 4) = 2.0 * tensor(1, 2);
-    F(m, 5) = 2.0 * tensor(1, 3);
-    F(m, 6) = 2.0 * tensor(2, 3);
-    w.fill(0.0);
+    for (int a = 1; a <= 3; ++a) mat.fatl(a) = tensor(a, a);
+    mat.fatl(4) = 2.0 * tensor(1, 2);
+    mat.fatl(5) = 2.0 * tensor(1, 3);
+    mat.fatl(6) = 2.0 * tensor(2, 3);
 }
 
 }  // namespace
@@ -146,19 +146,19 @@ std::string compliance_fault(double e1, double e2, double e3, double n12, double
     return {};
 }
 
-void dortc(Ctx& c) {
+void dortc(const ElementContext& c) {
     auto& w = c.pw(); detail::build_orthotropic(w, detail::shell_constants(c, w.imat)); }
-void dortp(Ctx& c) {
+void dortp(const ElementContext& c) {
     auto& w = c.pw(); detail::build_orthotropic(w, detail::frame_constants(c, w.imat)); }
 
-void rotcm1(Ctx& c) {
+void rotcm1(const ElementContext& c) {
     auto& w = c.pw(); rotcm(w.cmat1, w.dmat1, w.trot); }
-void rotcm2(Ctx& c) {
+void rotcm2(const ElementContext& c) {
     auto& w = c.pw(); rotcm(w.cmat2, w.dmat2, w.trot); }
 
-void rotanc(Ctx& c) {
+void rotanc(const ElementContext& c) {
     auto& w = c.pw(); rotan(c.scs.dmatc, c.scs.fatc, w.imat, w, w.trot, w.base3); }
-void rotanp(Ctx& c) {
+void rotanp(const ElementContext& c) {
     auto& w = c.pw(); rotan(c.fcs.dmatp, c.fcs.fatp, w.imat, w, w.trot, w.base3); }
 
 }  // namespace materials

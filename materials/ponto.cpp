@@ -1,6 +1,9 @@
 // The evaluation of one material point, as every element, stress recovery and output routine
 // runs it: set the point, strain less thermal strain, constitutive update, damage update from
 // the third iteration on, stress about the updated reference strain and the tangent.
+#include <stdexcept>
+#include <string>
+
 #include "materials/family.hpp"
 #include "materials/materials.hpp"
 
@@ -25,8 +28,9 @@ void strain_less_thermal(PointWork& m, const double* green, double theta) {
 // update, damage update from the third iteration on, then stress about the reference strain (whose
 // addresses eref gives) and the tangent. The family's routines come as template arguments, so the
 // calls stay direct.
-template <void (*constitutiva)(Ctx&), void (*dano)(Ctx&), void (*eref)(Ctx&, double* er[7])>
-void evaluate_set_point(Ctx& c, const double* green, double theta) {
+template <void (*constitutiva)(const ElementContext&), void (*dano)(const ElementContext&),
+          void (*eref)(const ElementContext&, double* er[7])>
+void evaluate_set_point(const ElementContext& c, const double* green, double theta) {
     auto& w = c.pw();
     strain_less_thermal(w, green, theta);
     constitutiva(c);
@@ -37,11 +41,19 @@ void evaluate_set_point(Ctx& c, const double* green, double theta) {
     stress_and_tangent(w, er);
 }
 
+// The point histories are the slots of the context's element: the element of the point must be it.
+void check_element(const ElementContext& c, int iel) {
+    if (iel != c.own.element())
+        throw std::logic_error("material point of element " + std::to_string(iel) + " evaluated in the context of element " +
+                               std::to_string(c.own.element()));
+}
+
 }  // namespace
 
-void evaluate_shell_point(Ctx& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green) {
+void evaluate_shell_point(const ElementContext& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green) {
     auto& w = c.pw();
     auto& md = c.mdl;
+    check_element(c, iel);
     w.iel = iel;
     w.icam = icam;
     w.igauss = igauss;
@@ -54,9 +66,10 @@ void evaluate_shell_point(Ctx& c, int iel, int icam, int igauss, int igesp, doub
     evaluate_set_point<constc, danoc, detail::eref_c_ptr>(c, green, theta);
 }
 
-void evaluate_frame_point(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green) {
+void evaluate_frame_point(const ElementContext& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green) {
     auto& w = c.pw();
     auto& md = c.mdl;
+    check_element(c, iel);
     w.iel = iel;
     w.icam = icam;
     w.igaxial = igaxial;
@@ -67,10 +80,23 @@ void evaluate_frame_point(Ctx& c, int iel, int icam, int igaxial, int igauss, do
     evaluate_set_point<constp, danop, detail::eref_p_ptr>(c, green, theta);
 }
 
-void evaluate_frame_point(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cg) {
+void evaluate_frame_point(const ElementContext& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cg) {
     const double green[6] = {(cg(1, 1) - 1.0) / 2.0, (cg(2, 2) - 1.0) / 2.0, (cg(3, 3) - 1.0) / 2.0,
                              cg(1, 2) / 2.0,         cg(1, 3) / 2.0,         cg(2, 3) / 2.0};
     evaluate_frame_point(c, iel, icam, igaxial, igauss, tptp, green);
+}
+
+void evaluate_shell_point(Ctx& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green) {
+    c.pw().iel = iel;
+    evaluate_shell_point(ElementContext(c), iel, icam, igauss, igesp, tpt, green);
+}
+void evaluate_frame_point(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green) {
+    c.pw().iel = iel;
+    evaluate_frame_point(ElementContext(c), iel, icam, igaxial, igauss, tptp, green);
+}
+void evaluate_frame_point(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cg) {
+    c.pw().iel = iel;
+    evaluate_frame_point(ElementContext(c), iel, icam, igaxial, igauss, tptp, cg);
 }
 
 }  // namespace materials

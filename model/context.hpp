@@ -13,6 +13,7 @@
 #include "materials/material_state.hpp"
 #include "model/model_state.hpp"
 #include "model/point_work.hpp"
+#include "model/reference_work.hpp"
 #include "output/extra/extra_state.hpp"
 #include "output/output_state.hpp"
 #include "sections/frame/frame_section_state.hpp"
@@ -30,6 +31,7 @@ struct Ctx {
     output::OutputState out;          // result routines of the output steps
     extra::ExtraState ext;            // further result routines (energies, principal stresses)
     materials::MaterialState mat;     // history of every integration point
+    ReferenceWork ref;                // scratch and cursor of the reference routines, which the analysis does not call
 
     // Work areas of the element computations, one per thread of the element pass (the first is
     // the one every routine uses outside a parallel region; the element pass adds the others as

@@ -64,10 +64,6 @@ struct PointWork {
     // 12, 13, 23, 21, 31, 32): entry ((i,j),(k,l)) = base3(k,i) base3(l,j). Read by the rotation
     // routines of the material laws (rotcm1, rotcm2, rotanc, rotanp).
     Fix<9, 9> trot;
-    // The same tables as the basis routines of one point (basec2, basep2) leave them: rot9l takes
-    // the nine global components of a tensor to those in the axes of base3 (equal to trot), rot9g
-    // takes them back. Nothing in the analysis reads them.
-    Fix<9, 9> rot9l, rot9g;
     // (ndofp, ndofp): rotation of one node's parameters into the local basis: base3 in the blocks
     // of parameters 1-3, 5-7 (and 9-11 at a frame node), 1 elsewhere on the diagonal. Written by
     // jac0c / jac0p.
@@ -117,8 +113,8 @@ struct PointWork {
     Fix<9, 9> dmat1, dmat2;  // stiffness, inverse of cmat1 and cmat2
     Fix<4> spt2;             // effective Poisson ratios: y-z, x-z, x-y pair
     // ---- yield criterion of the current point
-    Fix<9, 9> dmatl;  // quadratic part (upper left 6 x 6 used); scratch of rotanc/rotanp
-    Fix<6> fatl;      // linear part
+    Fix<9, 9> dmatl;  // quadratic part (upper left 6 x 6 used); rotanc/rotanp leave the whole rotated table
+    Fix<6> fatl;      // linear part (rotanc/rotanp: rotated)
     double xcrit = 0; // threshold
     // ---- tangent of the point
     Fix<9, 9> ddet;   // correction that the damage update leaves (zero when elastic)

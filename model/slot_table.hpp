@@ -28,8 +28,13 @@ public:
             if (elem_(k, n) == e) return slot_(k, n);
         return 0;
     }
+    // Sets the slot of element e at node n, adding the pair when missing. Used only where the
+    // pattern is built (the model's topology); everything else reads.
+    void insert(int n, int e, int slot) { entry(n, e) = slot; }
+
+private:
     // The entry of element e at node n, created (as 0) when missing.
-    int& operator()(int n, int e) {
+    int& entry(int n, int e) {
         check(n, e);
         for (int k = 1; k <= count_(n); ++k)
             if (elem_(k, n) == e) return slot_(k, n);
@@ -40,7 +45,6 @@ public:
         return slot_(k, n);
     }
 
-private:
     void check(int n, int e) const {
 #ifdef FORT_BOUNDS_CHECK
         if (n < 1 || n > nnos_) fort::bounds_fail(1, n, nnos_);

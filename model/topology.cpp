@@ -39,7 +39,7 @@ void lagrange(const ModelState& m, PointWork& w) {
 // Axis tangent of element je at its local node ino from the positions pos(k, 1..3) of its nodes;
 // sets xi, xieq, the basis and tang.
 template <class Pos>
-void axis_tangent(const ModelState& m, PointWork& w, int je, int ino, Pos pos, double* t) {
+void axis_tangent(const ModelState& m, PointWork& w, int /*je*/, int ino, Pos pos, double* t) {
     w.xi = node_coord(ino, m.notp);
     noslag(m, w);
     lagrange(m, w);
@@ -246,7 +246,7 @@ void normbe(Ctx& c) {
     ModelState& m = c.mdl;
     const int i = m.i;
     m.je = m.lcp(i, 1);
-    m.nodpos(i, m.je) = 1;
+    m.nodpos.insert(i, m.je, 1);
     m.ino = position_in(m, m.je, i);
     if (m.ino > m.notp) stop_not_an_element_end(c, i, 1, m.je);  // the list names an element without the node
     m.jel = 1;
@@ -264,7 +264,7 @@ void normbi(Ctx& c) {
     for (int jel = 1; jel <= m.ncp(i); ++jel) {
         m.jel = jel;
         m.je = m.lcp(i, jel);
-        m.nodpos(i, m.je) = jel;
+        m.nodpos.insert(i, m.je, jel);
         m.ino = position_in(m, m.je, i);
         if (m.ino != 1 && m.ino != m.notp) stop_not_an_element_end(c, i, jel, m.je);
         normbar(c);

@@ -58,7 +58,6 @@ public:
     const std::array<double, 6>& at(int e, int sec, int node) {
         const Place p = where_[static_cast<std::size_t>(sec)][static_cast<std::size_t>(node)];
         if (p.t != 0) {
-            const auto& s = c_.fcs;
             const double x = c_.ext.posp6(e, 1, p.t, p.k), y = c_.ext.posp5(e, 1, p.t, p.k), z = c_.ext.posp4(e, 1, p.t, p.k);
             last_ = {x, y, z, c_.ext.posp3(e, 1, p.t, p.k) - x, c_.ext.posp2(e, 1, p.t, p.k) - y, c_.ext.posp1(e, 1, p.t, p.k) - z};
         }

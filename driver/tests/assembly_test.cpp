@@ -11,6 +11,7 @@
 #include "driver/ressis.hpp"
 #include "driver/tests/sparse_test_support.hpp"
 #include "model/couplings.hpp"
+#include "model/element_context.hpp"
 
 using namespace sparsetest;
 
@@ -33,12 +34,12 @@ double shell_k(int e, int i, int j) {
     return g_scale * static_cast<double>(((i + j) * (e + 1) + i * j) % 5 - 2);
 }
 
-void test_shell(Ctx& c) {
+void test_shell(const ElementContext& c) {
     ++g_shell_calls;
     const int e = c.pw().iel;
     for (int j = 1; j <= 70; ++j) {
-        c.sel.fcas(j, e) += j + 100.0 * e;
-        for (int i = 1; i <= 70; ++i) c.sel.kcas(i, j, e) += shell_k(e, i, j);
+        c.own.fcas(j) += j + 100.0 * e;
+        for (int i = 1; i <= 70; ++i) c.own.kcas(i, j) += shell_k(e, i, j);
     }
 }
 
@@ -48,12 +49,12 @@ double frame_k(int e, int i, int j) {
     return g_scale * static_cast<double>(((i + j) * (e + 2) + i * j) % 5 - 2);
 }
 
-void test_frame(Ctx& c) {
+void test_frame(const ElementContext& c) {
     ++g_frame_calls;
     const int e = c.pw().iel;
     for (int j = 1; j <= 2 * kNdofp; ++j) {
-        c.frm.fpor(j, e) += j + 50.0 * e;
-        for (int i = 1; i <= 2 * kNdofp; ++i) c.frm.kpor(i, j, e) += frame_k(e, i, j);
+        c.own.fpor(j) += j + 50.0 * e;
+        for (int i = 1; i <= 2 * kNdofp; ++i) c.own.kpor(i, j) += frame_k(e, i, j);
     }
 }
 
@@ -138,7 +139,7 @@ void shell_model(Ctx& c, bool with_frame = false) {
     m.nodtab.allocate(17, 38, kNdofp);
     m.incp(1, 1) = 16, m.incp(1, 2) = 17;
     for (int n : {16, 17}) {
-        m.ncp(n) = 1, m.lcp(n, 1) = 1, m.nodpos(n, 1) = 1;
+        m.ncp(n) = 1, m.lcp(n, 1) = 1, m.nodpos.insert(n, 1, 1);
         for (int a = 1; a <= kNdofp; ++a) m.nodtab(n, 1, a) = a;
     }
     c.drv.rt.frame.elport = test_frame;
@@ -158,9 +159,9 @@ void frame_model(Ctx& c) {
     m.nodpos.allocate(3, 2);
     m.nodtab.allocate(3, 38, kNdofp);
     m.incp(1, 1) = 1, m.incp(1, 2) = 2, m.incp(2, 1) = 2, m.incp(2, 2) = 3;
-    m.ncp(1) = 1, m.lcp(1, 1) = 1, m.nodpos(1, 1) = 1;
-    m.ncp(2) = 2, m.lcp(2, 1) = 1, m.lcp(2, 2) = 2, m.nodpos(2, 1) = 1, m.nodpos(2, 2) = 2;
-    m.ncp(3) = 1, m.lcp(3, 1) = 2, m.nodpos(3, 2) = 1;
+    m.ncp(1) = 1, m.lcp(1, 1) = 1, m.nodpos.insert(1, 1, 1);
+    m.ncp(2) = 2, m.lcp(2, 1) = 1, m.lcp(2, 2) = 2, m.nodpos.insert(2, 1, 1), m.nodpos.insert(2, 2, 2);
+    m.ncp(3) = 1, m.lcp(3, 1) = 2, m.nodpos.insert(3, 2, 1);
     for (int n = 1; n <= 3; ++n)
         for (int s = 1; s <= m.ncp(n); ++s)
             for (int a = 1; a <= kNdofp; ++a) m.nodtab(n, s, a) = a;

@@ -15,6 +15,7 @@
 #include "driver/element_pass.hpp"
 #include "elements/shell/tests/shell_model.hpp"
 #include "model/context.hpp"
+#include "model/element_context.hpp"
 
 namespace fs = std::filesystem;
 
@@ -122,10 +123,10 @@ namespace {
 
 // A stand-in shell routine that fails on elements 3 and 7: element 3 with a stop that carries a
 // saida line, element 7 with a plain exception.
-void failing_shell(Ctx& c) {
+void failing_shell(const ElementContext& c) {
     const int e = c.pw().iel;
-    c.sel.fcas(1, e) = e;
-    if (e == 3) fort::stop_with_lines(c.io, {{50, "stop line of element 3"}}, fort::FatalStop("the point failed"));
+    c.own.fcas(1) = e;
+    if (e == 3) c.stop_with_lines({{50, "stop line of element 3"}}, fort::FatalStop("the point failed"));
     if (e == 7) throw std::runtime_error("out of range");
 }
 
@@ -162,7 +163,7 @@ TEST(ElementPass, FirstFailingElementIsReportedWhateverTheThreadCount) {
     c->mdl.nel = 12;
     c->sel.kcas.allocate(70, 70, 12);
     c->sel.fcas.allocate(70, 12);
-    c->drv.rt.shell.elcas = [](Ctx& cx) {
+    c->drv.rt.shell.elcas = [](const ElementContext& cx) {
         if (cx.pw().iel >= 7) failing_shell(cx);
     };
     try {

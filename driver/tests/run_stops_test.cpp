@@ -118,8 +118,9 @@ TEST(SolverRunStops, ResultFileOnAFullDiskIsAWriteError) {
         // Every result file ends at a whole line: the run is not cut short by a signal, and the
         // file that could not be written is cut back to its last whole line.
         for (const char* f : {"saida", "desnov.txt", "esforcos1.txt", "esforcos2.txt", "esfport1.txt", "esfport2.txt", "fort.500"})
-            if (fs::is_regular_file(fs::symlink_status(d.p / f)))
+            if (fs::is_regular_file(fs::symlink_status(d.p / f))) {
                 EXPECT_TRUE(ends_with_whole_line(d.p / f)) << f;
+            }
     }
 }
 

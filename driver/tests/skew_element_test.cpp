@@ -164,7 +164,7 @@ TEST(SkewElementRotation, FrameNodeWithVectorTriples) {
     m.incp(1, 1) = 1, m.incp(1, 2) = 2, m.incp(2, 1) = 2, m.incp(2, 2) = 3;
     m.nodpos.allocate(3, 2);
     m.nodtab.allocate(3, 38, np);
-    m.nodpos(1, 1) = 1, m.nodpos(2, 1) = 1, m.nodpos(2, 2) = 2, m.nodpos(3, 2) = 1;
+    m.nodpos.insert(1, 1, 1), m.nodpos.insert(2, 1, 1), m.nodpos.insert(2, 2, 2), m.nodpos.insert(3, 2, 1);
     for (int n = 1; n <= 3; ++n)
         for (int s = 1; s <= 2; ++s)
             for (int a = 1; a <= np; ++a) m.nodtab(n, s, a) = a;

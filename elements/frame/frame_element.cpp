@@ -31,7 +31,7 @@ using detail::point_vectors;
 // Derivatives of a plane-mode or companion term (c g1 + b g2 with c = a L1 + a^2 Q1,
 // b = a L2 + a^2 Q2) with respect to its amplitude (parameter ipar) and to the first components of
 // g1 and g2 (parameters 5 and 9).
-void mode_derivatives(Ctx& c, const ModeColumns& k, int row, int ipar) {
+void mode_derivatives(const ElementContext& c, const ModeColumns& k, int row, int ipar) {
     auto& w = c.pw();
     const auto& t = w.tfp;
     double g1[3], g2[3], g1p[3], g2p[3];
@@ -65,7 +65,7 @@ void mode_derivatives(Ctx& c, const ModeColumns& k, int row, int ipar) {
 
 // X := base0 X base0^T for an np x np row-major matrix: the three vector triples of rows and of
 // columns turned by base3.
-void rotate_block(const Ctx& c, double* X, int np) {
+void rotate_block(const ElementContext& c, double* X, int np) {
     double R[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) R[i][j] = c.pw().base3(i + 1, j + 1);
@@ -82,7 +82,7 @@ void rotate_block(const Ctx& c, double* X, int np) {
     }
 }
 
-void rotate_vector(const Ctx& c, double* f) {
+void rotate_vector(const ElementContext& c, double* f) {
     auto& w = c.pw();
     for (int o : {0, 4, 8}) {
         const double v0 = f[o], v1 = f[o + 1], v2 = f[o + 2];
@@ -96,10 +96,10 @@ void clear_section_sums(PointWork& w) {
 
 // The section sums of the current axial point, in global axes, spread over the element's node
 // pairs (second node at or after the first) and nodes.
-void axial_point_to_element(Ctx& c) {
+void axial_point_to_element(const ElementContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
-    const int np = w.np, notp = m.notp, N = notp * np, e = w.iel;
+    const int np = w.np, notp = m.notp, N = notp * np;
     for (int a = 0; a < np; ++a)
         for (int b = 0; b < a; ++b) {
             w.sMM[a * np + b] = w.sMM[b * np + a];
@@ -110,9 +110,9 @@ void axial_point_to_element(Ctx& c) {
     rotate_block(c, w.sNN.data(), np);
     rotate_vector(c, w.sfM.data());
     rotate_vector(c, w.sfN.data());
-    double* K = c.frm.kpor.data() + static_cast<std::size_t>(e - 1) * N * N;
-    double* f = c.frm.fpor.data() + static_cast<std::size_t>(e - 1) * N;
-    double* f2 = c.frm.fpor2.data() + static_cast<std::size_t>(e - 1) * N;
+    double* K = c.own.kpor.data();
+    double* f = c.own.fpor.data();
+    double* f2 = c.own.fpor2.data();
     const double* MM = w.sMM.data();
     const double* MN = w.sMN.data();
     const double* NN = w.sNN.data();
@@ -140,7 +140,7 @@ void axial_point_to_element(Ctx& c) {
 
 }  // namespace
 
-void gathp(Ctx& c) {
+void gathp(const ElementContext& c) {
     auto& m = c.mdl;
     const int e = c.pw().iel, nd = m.ndofp;
     for (int k = 1; k <= m.notp; ++k) {
@@ -149,18 +149,18 @@ void gathp(Ctx& c) {
         for (int a = 1; a <= nd; ++a) {
             const int eq = m.dof(n, m.nodtab(n, s, a));
             const double q = c.drv.qcur(eq);
-            c.frm.qpor(e, a, k) = q;
+            c.own.qpor(a, k) = q;
             const bool vec = (a >= 5 && a <= 7) || (a >= 9 && a <= 11);
-            c.frm.xpc(e, a, k) = vec ? m.xp(e, a, k) + q : q;
+            c.own.xpc(a, k) = vec ? m.xp(e, a, k) + q : q;
             if (a <= 3 || vec) {
-                c.frm.rnpor(e, a, k) = c.drv.rn(eq);
-                c.frm.qnpor(e, a, k) = c.drv.qn(eq);
+                c.own.rnpor(a, k) = c.drv.rn(eq);
+                c.own.qnpor(a, k) = c.drv.qn(eq);
             }
         }
     }
 }
 
-void deforp(Ctx& c) {
+void deforp(const ElementContext& c) {
     auto& m = c.pw();
     auto& w = m;
     const auto& C = w.cgreen;
@@ -173,7 +173,7 @@ void deforp(Ctx& c) {
     materials::evaluate_frame_point(c, m.iel, m.icam, m.igaxial, m.igauss, m.tptp, C);
 }
 
-void dadqe(Ctx& c) {
+void dadqe(const ElementContext& c) {
     auto& w = c.pw();
     const int mo = w.imodemp;
     double g1[3], g2[3], g1p[3], g2p[3], n[3], np[3], t1[3], t2[3];
@@ -212,7 +212,7 @@ void dadqe(Ctx& c) {
     }
 }
 
-void dadqp(Ctx& c) {
+void dadqp(const ElementContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const auto& f = c.fcs;
@@ -274,7 +274,7 @@ void dadqp(Ctx& c) {
     w.idofm = 2 * f.nmodemp + 10;
 }
 
-void dcdqp(Ctx& c) {
+void dcdqp(const ElementContext& c) {
     auto& m = c.pw();
     auto& w = m;
     const int np = w.np;
@@ -303,7 +303,7 @@ void dcdqp(Ctx& c) {
     }
 }
 
-void forintp(Ctx& c, double wt) {
+void forintp(const ElementContext& c, double wt) {
     auto& w = c.pw();
     const auto& t = w.tens;
     const double S[6] = {t(1), t(2), t(3), 2.0 * t(4), 2.0 * t(5), 2.0 * t(6)};
@@ -320,7 +320,7 @@ void forintp(Ctx& c, double wt) {
     }
 }
 
-void d2cdqp(Ctx& c, double wt) {
+void d2cdqp(const ElementContext& c, double wt) {
     auto& m = c.pw();
     auto& w = m;
     const auto& t = m.tens;
@@ -351,7 +351,7 @@ void d2cdqp(Ctx& c, double wt) {
     }
 }
 
-void rigpor(Ctx& c) {
+void rigpor(const ElementContext& c) {
     auto& w = c.pw();
     const auto& D = w.dtan;
     // Material matrix on the six strain components: shears stand in places 4-6 and again 7-9.
@@ -415,13 +415,13 @@ void rigpor(Ctx& c) {
     }
 }
 
-void elport(Ctx& c) {
+void elport(const ElementContext& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
     auto& w = c.pw();
     const int e = w.iel, nd = m.ndofp, notp = m.notp, N = nd * notp;
     size_point_work(w, nd);
-    for (int r = 1; r <= N; ++r) c.frm.fpor2(r, e) = 0.0;
+    for (int r = 1; r <= N; ++r) c.own.fpor2(r) = 0.0;
     // 1-4. inertia and damping force of the current iterate
     w.fel.fill(0.0);
     w.vel1.fill(0.0);
@@ -430,7 +430,7 @@ void elport(Ctx& c) {
     for (int k = 1; k <= notp; ++k)
         for (int a = 1; a <= nd; ++a) {
             const int r = (k - 1) * nd + a;
-            w.vel1(r) = cd * c.frm.rnpor(e, a, k) + (1.0 + cd * gama * dt) * (c.frm.qpor(e, a, k) / beta / (dt * dt) - c.frm.qnpor(e, a, k));
+            w.vel1(r) = cd * c.own.rnpor(a, k) + (1.0 + cd * gama * dt) * (c.own.qpor(a, k) / beta / (dt * dt) - c.own.qnpor(a, k));
         }
     for (int i = 1; i <= N; ++i) {
         double s = 0.0;
@@ -464,18 +464,18 @@ void elport(Ctx& c) {
     if (gama != 1.0) {
         const double f = (1.0 + cd * gama * dt) / beta / (dt * dt);
         for (int i = 1; i <= N; ++i) {
-            c.frm.fpor(i, e) += w.fel(i);
-            for (int j = i; j <= N; ++j) c.frm.kpor(i, j, e) += c.frm.mep(i, j, e) * f;
+            c.own.fpor(i) += w.fel(i);
+            for (int j = i; j <= N; ++j) c.own.kpor(i, j) += c.frm.mep(i, j, e) * f;
         }
     }
     // 7. the lower triangle is a copy of the upper one
     for (int i = 1; i <= N; ++i)
-        for (int j = i + 1; j <= N; ++j) c.frm.kpor(j, i, e) = c.frm.kpor(i, j, e);
+        for (int j = i + 1; j <= N; ++j) c.own.kpor(j, i) = c.own.kpor(i, j);
     // 8. skew supports at the element's nodes
     rbcelp(c);
 }
 
-void rbcelp(Ctx& c) { driver::skew_element_frame(c); }
+void rbcelp(const ElementContext& c) { driver::skew_element_frame(c); }
 
 void massp(Ctx& c) {
     auto& pw = c.pw();

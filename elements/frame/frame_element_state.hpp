@@ -51,13 +51,6 @@ struct FrameElementState {
     // point, written by the frame stress recovery (allocated by the frame section reader)
     Arr4<double> sigp11, sigp22, sigp33, sigp12, sigp13, sigp23;
     Arr3<double> mlp;   // (3 notp, 3 notp, nelp): mass blocks of element e, from massp
-
-    // ---- per-node mode derivatives (dtermpl1, dtermpl2 fill dtfp; dadqm1, dadqm2 add it into
-    //      c.sel.dadq2 for element node c.sel.ntk1)
-    // Derivatives of the mode in hand at node c.sel.ntk1: 1, 7, 13 row 1 of columns 1, 2, 3 by
-    // parameter 5; 2, 8, 14 the same by parameter 9 (3-6, 9-12, 15-18 repeat these pairs, unused);
-    // 19-21, 22-24, 25-27 rows 1-3 of columns 1, 2, 3 by the mode's amplitude.
-    FFixed<double, 27> dtfp;
 };
 
 // Sizes the B-matrix work vectors of a work area for ndofp parameters per node (nothing when

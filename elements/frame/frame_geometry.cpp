@@ -43,11 +43,11 @@ inline SectionField section_field(const PointWork& w, const fort::Arr3<double>& 
     return f;
 }
 
-inline void triangle_nodes(const Ctx& c, int s, int t, int nodes[10]) {
+inline void triangle_nodes(const ElementContext& c, int s, int t, int nodes[10]) {
     for (int j = 1; j <= 10; ++j) nodes[j - 1] = c.fcs.incsec(s, t, j);
 }
 
-void mode_term(Ctx& c, const ModeColumns& k) {
+void mode_term(const ElementContext& c, const ModeColumns& k) {
     auto& w = c.pw();
     const auto& t = w.tfp;
     const int r = w.imodpl;
@@ -67,7 +67,7 @@ void mode_term(Ctx& c, const ModeColumns& k) {
     }
 }
 
-inline void add_mode_term(Ctx& c) {
+inline void add_mode_term(const ElementContext& c) {
     auto& w = c.pw();
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) w.jac3c(i, j) += w.tpl33(j, i);
@@ -75,7 +75,7 @@ inline void add_mode_term(Ctx& c) {
 
 }  // namespace
 
-void zerap(Ctx& c) {
+void zerap(const ElementContext& c) {
     auto& w = c.pw();
     auto& m = c.mdl;
     model::lagrange_stepwise(m.notp, w.xieq.data(), w.xi, w.sfpw.data(), w.dsfpw.data());
@@ -85,14 +85,14 @@ void zerap(Ctx& c) {
     }
 }
 
-void axial_point(Ctx& c, double s) {
+void axial_point(const ElementContext& c, double s) {
     auto& w = c.pw();
     model::noslag(c.mdl, w);
     w.xi = s;
     zerap(c);
 }
 
-void station_point(Ctx& c, int k) {
+void station_point(const ElementContext& c, int k) {
     auto& w = c.pw();
     auto& m = c.mdl;
     model::noslag(m, w);
@@ -102,14 +102,14 @@ void station_point(Ctx& c, int k) {
 
 namespace detail {
 
-void store_section_axes(Ctx& c, int e, int p, const double t[3], double c2[3], double c3[3]) {
+void store_section_axes(const ElementContext& c, int e, int p, const double t[3], double c2[3], double c3[3]) {
     // A key node on the axis tangent (or nodes that coincide) leaves no plane to orient the
     // section: the axes would be infinities or NaNs, so the run stops here.
     double e1[3] = {t[0], t[1], t[2]};
     if (!model::unit_vector(e1))
-        model::stop_run(c, "frame element " + std::to_string(e) + ": its reference nodes give no axis direction");
+        c.stop_run("frame element " + std::to_string(e) + ": its reference nodes give no axis direction");
     if (!model::unit_vector(c2) || !model::unit_vector(c3))
-        model::stop_run(c, "frame element " + std::to_string(e) + ": key node " + std::to_string(p) +
+        c.stop_run("frame element " + std::to_string(e) + ": key node " + std::to_string(p) +
                                " lies on the element's axis, so it orients no section axes");
     auto& w = c.pw();
     for (int i = 1; i <= 3; ++i) {
@@ -121,7 +121,7 @@ void store_section_axes(Ctx& c, int e, int p, const double t[3], double c2[3], d
 
 }  // namespace detail
 
-void axial_frame(Ctx& c) {
+void axial_frame(const ElementContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const int e = w.iel, notp = m.notp, nd = m.ndofp;
@@ -146,7 +146,7 @@ void axial_frame(Ctx& c) {
         cross(t, d, c2);
         cross(t, c2, c3);
     } else {
-        model::stop_run(c, "frame element " + std::to_string(e) + ": orientation code " + std::to_string(m.pb(e)) +
+        c.stop_run("frame element " + std::to_string(e) + ": orientation code " + std::to_string(m.pb(e)) +
                                ", expected 0 or 1");
     }
     detail::store_section_axes(c, e, p, t, c2, c3);
@@ -214,7 +214,7 @@ void axial_frame(Ctx& c) {
     }
 }
 
-void reference_at_section_point(Ctx& c) {
+void reference_at_section_point(const ElementContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const auto& f = c.fcs;
@@ -253,22 +253,22 @@ void reference_at_section_point(Ctx& c) {
     w.detj0 = det3(w.jac3);
     if (!(w.detj0 > 0.0)) {
         const char* text = "jac negativo A0p - verifique dimensão da ligação entre elementos ou linta de tipo de elemento";
-        fort::stop_with_lines(c.io, {{6, fort::list_line({text, w.iel, w.detj0, m.i})}},
+        c.stop_with_lines({{6, fort::list_line({text, w.iel, w.detj0, m.i})}},
                               fort::FatalStop(std::string(text) + ": frame element " + std::to_string(w.iel) +
                                               ", section triangle " + std::to_string(w.itec) +
                                               ", reference Jacobian determinant " + std::to_string(w.detj0)));
     }
 }
 
-void jac0p(Ctx& c) {
+void jac0p(const ElementContext& c) {
     axial_frame(c);
     reference_at_section_point(c);
 }
 
-void termpl1(Ctx& c) { mode_term(c, kPlaneCols); }
-void termpl2(Ctx& c) { mode_term(c, kCompanionCols); }
+void termpl1(const ElementContext& c) { mode_term(c, kPlaneCols); }
+void termpl2(const ElementContext& c) { mode_term(c, kCompanionCols); }
 
-void jac1p(Ctx& c) {
+void jac1p(const ElementContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
     auto& fe = w;
@@ -378,7 +378,7 @@ void jac1p(Ctx& c) {
     // 12. the current configuration must keep its orientation
     const double det = det3(w.jac3c);
     if (!(det > 0.0) || !std::isfinite(det)) {
-        fort::stop_with_lines(c.io, {{6, fort::list_line({"jacb negativo afp", c.drv.ia, w.iel, det, w.icam, w.igauss})}},
+        c.stop_with_lines({{6, fort::list_line({"jacb negativo afp", c.drv.ia, w.iel, det, w.icam, w.igauss})}},
                               fort::FatalStop("jacb negativo afp: frame element " + std::to_string(w.iel) +
                                               ", section triangle " + std::to_string(w.icam) + ", point " +
                                               std::to_string(w.igauss) + ", current Jacobian determinant " +
@@ -386,7 +386,7 @@ void jac1p(Ctx& c) {
     }
 }
 
-void section_point_geometry(Ctx& c, int p) {
+void section_point_geometry(const ElementContext& c, int p) {
     detail::set_section_point(c, p);
     reference_at_section_point(c);
     jac1p(c);

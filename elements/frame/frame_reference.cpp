@@ -79,7 +79,7 @@ void axial_axes(Ctx& c, const char* routine, bool reversed) {
 
 // Element node ntk1, mode imodpl within 1..count (companions from 2), the point tables' extent.
 void check_mode(const Ctx& c, const char* routine, int first, int count) {
-    check_index(routine, "element node", c.sel.ntk1, 1, c.mdl.notp);
+    check_index(routine, "element node", c.ref.ntk1, 1, c.mdl.notp);
     check_index(routine, "mode", c.pw().imodpl, first, count);
     check_index(routine, "mode", c.pw().imodpl, 1, c.pw().tfp.extent(1));
 }
@@ -87,9 +87,8 @@ void check_mode(const Ctx& c, const char* routine, int first, int count) {
 // The 27 derivative values of a plane-mode or companion term (c g1 + b g2 with
 // c = a L1 + a^2 Q1, b = a L2 + a^2 Q2) at element node ntk1.
 void mode_term_derivatives(Ctx& c, const ModeColumns& k) {
-    auto& w = c.frm;
     const auto& t = c.pw().tfp;
-    const int r = c.pw().imodpl, node = c.sel.ntk1;
+    const int r = c.pw().imodpl, node = c.ref.ntk1;
     const double L = c.pw().sfp(node), D = c.pw().dsfp(node);
     double g1[3], g2[3], g1p[3], g2p[3];
     detail::point_vectors(c, g1, g2, g1p, g2p);
@@ -105,29 +104,28 @@ void mode_term_derivatives(Ctx& c, const ModeColumns& k) {
                           (w2e * V + w4e * V * V) * L};
     for (int j = 0; j < 3; ++j)
         for (int rep = 0; rep < 3; ++rep) {
-            w.dtfp(6 * j + 1 + 2 * rep) = p5[j];
-            w.dtfp(6 * j + 2 + 2 * rep) = p9[j];
+            c.ref.dtfp(6 * j + 1 + 2 * rep) = p5[j];
+            c.ref.dtfp(6 * j + 2 + 2 * rep) = p9[j];
         }
     // the amplitude, rows 1-3 of columns 1, 2, 3
     for (int i = 0; i < 3; ++i) {
-        w.dtfp(19 + i) = g1[i] * (2.0 * w3 * (V * D + Vp * L) + w1 * D) + g1p[i] * (w1 + 2.0 * w3 * V) * L +
+        c.ref.dtfp(19 + i) = g1[i] * (2.0 * w3 * (V * D + Vp * L) + w1 * D) + g1p[i] * (w1 + 2.0 * w3 * V) * L +
                          g2[i] * (2.0 * w4 * (V * D + Vp * L) + w2 * D) + g2p[i] * (w2 + 2.0 * w4 * V) * L;
-        w.dtfp(22 + i) = (g1[i] * (w1x + 2.0 * w3x * V) + g2[i] * (w2x + 2.0 * w4x * V)) * L;
-        w.dtfp(25 + i) = (g1[i] * (w1e + 2.0 * w3e * V) + g2[i] * (w2e + 2.0 * w4e * V)) * L;
+        c.ref.dtfp(22 + i) = (g1[i] * (w1x + 2.0 * w3x * V) + g2[i] * (w2x + 2.0 * w4x * V)) * L;
+        c.ref.dtfp(25 + i) = (g1[i] * (w1e + 2.0 * w3e * V) + g2[i] * (w2e + 2.0 * w4e * V)) * L;
     }
 }
 
 // dtfp into dadq2 of node ntk1: row 1 of parameters 5 and 9, and the amplitude parameter ipar.
 void add_mode_derivatives(Ctx& c, const char* routine, int ipar) {
-    auto& w = c.frm;
-    auto& d = c.sel.dadq2;
+    auto& d = c.ref.dadq2;
     check_index(routine, "amplitude parameter", ipar, 1, c.mdl.ndofp);
     check_index(routine, "amplitude parameter", ipar, 1, d.extent(4));
-    const int k = c.sel.ntk1;
+    const int k = c.ref.ntk1;
     for (int j = 1; j <= 3; ++j) {
-        d(1, j, k, 5) += w.dtfp(1 + 6 * (j - 1));
-        d(1, j, k, 9) += w.dtfp(2 + 6 * (j - 1));
-        for (int i = 1; i <= 3; ++i) d(i, j, k, ipar) += w.dtfp(19 + 3 * (j - 1) + (i - 1));
+        d(1, j, k, 5) += c.ref.dtfp(1 + 6 * (j - 1));
+        d(1, j, k, 9) += c.ref.dtfp(2 + 6 * (j - 1));
+        for (int i = 1; i <= 3; ++i) d(i, j, k, ipar) += c.ref.dtfp(19 + 3 * (j - 1) + (i - 1));
     }
 }
 
@@ -187,11 +185,11 @@ void basep2(Ctx& c) {
         for (int q = 1; q <= 9; ++q) {
             const int kp = kPair[p - 1][0], lp = kPair[p - 1][1];
             const int iq = kPair[q - 1][0], jq = kPair[q - 1][1];
-            w.rot9l(p, q) = R(iq, kp) * R(jq, lp);
-            w.rot9g(p, q) = R(kp, iq) * R(lp, jq);
+            c.ref.rot9l(p, q) = R(iq, kp) * R(jq, lp);
+            c.ref.rot9g(p, q) = R(kp, iq) * R(lp, jq);
         }
     // the material laws' rotation routines read the global-to-local table as trot
-    w.trot = w.rot9l;
+    w.trot = c.ref.rot9l;
 }
 
 void possec0(Ctx& c) {

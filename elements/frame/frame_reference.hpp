@@ -12,6 +12,7 @@
 
 namespace frameel {
 
+// Not called by the analysis.
 // Local basis of element iel at the axial point whose Lagrange values are in sfp, dsfp, written
 // out whole: reads xp, xpc, xkey, pa, pb; leaves tang (column 1 the axis tangent, column 2 zero),
 // c.pw().base3, the full node basis c.pw().base0 and wkf2 = base0^T xp, wkf1 = base0^T xpc node by
@@ -19,12 +20,14 @@ namespace frameel {
 // basis that cannot be formed.
 void basep(Ctx& c);
 
+// Not called by the analysis.
 // Basis of element iel at its node igaxial: xi = the node's natural coordinate and xieq (both in
 // single precision), the Lagrange values there (sfpw, dsfpw, sfp, dsfp), tang and c.pw().base3 with
 // the second and third axes of basep reversed; then rot9l, rot9g and c.pw().trot (= rot9l, for
 // the rotation routines of the material laws). Leaves base0, wkf1 and wkf2 alone.
 void basep2(Ctx& c);
 
+// Not called by the analysis.
 // Reference offset of one section node of element iel: the section coordinates of the point whose
 // shape values are in sf (triangle itec of the element's section) into itsec and ysec, the section
 // vectors g1, g2 interpolated with sfp in global components into c.pw().xpt(1..3) and (g2)
@@ -32,12 +35,14 @@ void basep2(Ctx& c);
 // (iel, igaxial, icam, igauss), igaxial the station and igauss the local node of the triangle.
 void possec0(Ctx& c);
 
+// Not called by the analysis.
 // Derivatives of plane mode imodpl (dtermpl1, table columns 1-14) or of the companion term of
 // warping mode imodpl (dtermpl2, columns 15-28) at element node ntk1 into dtfp, from tfp and the
 // point tables that jac1p leaves.
 void dtermpl1(Ctx& c);
 void dtermpl2(Ctx& c);
-// dtfp added into c.sel.dadq2(., ., ntk1, .): row 1 of parameters 5 and 9 and the mode's
+// Not called by the analysis.
+// dtfp added into c.ref.dadq2(., ., ntk1, .): row 1 of parameters 5 and 9 and the mode's
 // amplitude parameter idofm + imodpl, with idofm = 2 nmodemp + 10 (dadqm1, plane modes) or
 // nmodemp + 10 (dadqm2, companion terms), left in idofm.
 void dadqm1(Ctx& c);

@@ -36,8 +36,8 @@ inline void row_strains(const double f[3], const double v[3], double zl1, double
     out[2] = 0.25 * zl34 * (2.0 * f[2] * v[2]) - (k1 * out[0] + k2 * out[1]) / p2;
 }
 
-// Force and tangent of the current point added into c.sel.fint_el and c.sel.kel (upper triangle).
-void point_stiffness(Ctx& c, const double N[10], const double Nx[10], const double Ny[10]) {
+// Force and tangent of the current point added into the work area's fint_el and kel (upper triangle).
+void point_stiffness(const ElementContext& c, const double N[10], const double Nx[10], const double Ny[10]) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const auto& inv = w.jac3inv;
@@ -189,7 +189,7 @@ void point_stiffness(Ctx& c, const double N[10], const double Nx[10], const doub
 
 }  // namespace
 
-void elcas(Ctx& c) {
+void elcas(const ElementContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
     auto& d = c.drv;
@@ -202,9 +202,9 @@ void elcas(Ctx& c) {
     const double cd = m.damp(e);
     for (int n = 1; n <= 10; ++n)
         for (int a = 1; a <= 7; ++a)
-            w.vel1((n - 1) * 7 + a) = cd * c.sel.rncas(e, a, n) + (1.0 + cd * d.gama * d.dt) *
-                                                                  (c.sel.qcas(e, a, n) / d.beta / (d.dt * d.dt) -
-                                                                   c.sel.qncas(e, a, n));
+            w.vel1((n - 1) * 7 + a) = cd * c.own.rncas(a, n) + (1.0 + cd * d.gama * d.dt) *
+                                                                  (c.own.qcas(a, n) / d.beta / (d.dt * d.dt) -
+                                                                   c.own.qncas(a, n));
     for (int r = 1; r <= 70; ++r) {
         double s = 0;
         for (int q = 1; q <= 70; ++q) s += c.sel.mcasca(r, q, e) * w.vel1(q);
@@ -249,23 +249,21 @@ void elcas(Ctx& c) {
 
     // Into the element arrays: force, upper triangle, inertia, then the mirror.
     double* K = w.kel.data();
-    for (int r = 1; r <= 70; ++r) c.sel.fcas(r, e) += w.fint_el[r - 1];
+    for (int r = 1; r <= 70; ++r) c.own.fcas(r) += w.fint_el[r - 1];
     for (int s = 1; s <= 70; ++s)
-        for (int r = 1; r <= s; ++r) c.sel.kcas(r, s, e) += K[70 * (s - 1) + (r - 1)];
+        for (int r = 1; r <= s; ++r) c.own.kcas(r, s) += K[70 * (s - 1) + (r - 1)];
     if (d.gama != 1.0) {
         const double fm = (1.0 + cd * d.gama * d.dt) / d.beta / (d.dt * d.dt);
         for (int r = 1; r <= 70; ++r) {
-            c.sel.fcas(r, e) += w.fel(r);
-            for (int s = r; s <= 70; ++s) c.sel.kcas(r, s, e) += c.sel.mcasca(r, s, e) * fm;
+            c.own.fcas(r) += w.fel(r);
+            for (int s = r; s <= 70; ++s) c.own.kcas(r, s) += c.sel.mcasca(r, s, e) * fm;
         }
     }
     for (int s = 1; s <= 70; ++s)
-        for (int r = 1; r < s; ++r) c.sel.kcas(s, r, e) = c.sel.kcas(r, s, e);
+        for (int r = 1; r < s; ++r) c.own.kcas(s, r) = c.own.kcas(r, s);
 
     // Skew supports: the element's nodes turned into the axes the solution loop uses there.
-    w.iel = e;
     driver::skew_element_shell(c);
-    w.iel = e;
 }
 
 }  // namespace shellel

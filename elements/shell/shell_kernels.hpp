@@ -2,6 +2,11 @@
 // stress recovery of output steps. (The skew rotation of the element matrices is the driver's
 // block rotation, driver::skew_element_shell.)
 //
+// The point kernels and the element driver take the context of one element computation
+// (ElementContext): model, section, material and element tables read-only; the work area c.pw()
+// and the element's own slots (c.own) writable. A caller holding the run's Ctx passes it and gets
+// the context of element c.pw().iel.
+//
 // Calling convention: the caller sets the current item in the work area c.pw() (iel, icam, imat,
 // itec, igauss, igesp, xi, eta, zt, with sf/dsf filled by model::ftri10) and the kernels leave
 // their results there (jac3, jac3c, jac3inv, detj0, detj, tang, base3, base0, wkc1, wkc2 and the
@@ -9,47 +14,54 @@
 // model and section tables are named as such.
 #pragma once
 #include "model/context.hpp"
+#include "model/element_context.hpp"
 
 namespace shellel {
 
-// ---- point kernels (order at a point: ftri10, then jac0c, jac1c, gradef, poisc)
+// ---- point kernels
+// elcas runs them in this order: per surface point ftri10; per layer the first halves of jac0c
+// and jac1c (the point frame with the local nodal parameters, then the current sums over the
+// nodes), which depend only on the surface point and the layer; per thickness point their second
+// halves (the reference and current mapping gradients), gradef and deforc (which runs poisc).
+// elcas does not fill base0. A caller of the whole kernels runs ftri10, jac0c, jac1c, gradef,
+// deforc.
 
-// Reference geometry of the point. Reads iel, imat, itec, zt, sf, dsf; the model's xcas, xcasc,
-// the section's nexp and the layer's thickness and eccentricity. Leaves tang, base3 (columns e1,
+// Reference geometry of the point. Reads iel, imat, itec, zt, sf, dsf; the model's xcas, the
+// element's own xcasc (left by gathc), the section's nexp and the layer's thickness and eccentricity. Leaves tang, base3 (columns e1,
 // e2, n), base0 (leading 7x7 block), wkc2 and wkc1 (nodal parameters in local components), the
 // reference sums xsum, vsum, vbar, xpt (reference director), jac3 (A0), detj0 and
 // detj = detj0 / (h/2).
-void jac0c(Ctx& c);
+void jac0c(const ElementContext& c);
 // Current mapping gradient. Reads wkc1 of the jac0c call at the same point, itec, zt, sf, dsf.
 // Leaves ysum, gsum, xpt (current director), wfp1 and jac3c (A1).
-void jac1c(Ctx& c);
+void jac1c(const ElementContext& c);
 // Deformation gradient and right Cauchy-Green tensor. Reads jac3, detj0, jac3c. Leaves jac3inv,
 // fgrad (F in rows 1..3) and cgreen (C = F^T F). The one gradient routine of both elements: the
 // frame section points (jac0p, jac1p) call it too.
-void gradef(Ctx& c);
+void gradef(const ElementContext& c);
 // Thickness-direction data of the point. Reads cgreen, iel, icam, igesp, itec, imat and the
 // section tables. Leaves egl(1:2), spt2 (effective Poisson ratios yz, xz, yx, xy), spt0, spt1,
 // zlay, kap1, kap2.
-void poisc(Ctx& c);
+void poisc(const ElementContext& c);
 // Point strain and stress. Reads cgreen, tpt and the cursor of poisc; the point's material
-// history (hisc1, hisc2, dano, eref_c). Runs poisc, scales the transverse shears of cgreen by
+// history (hisc1, hisc2, dano, eref_c: slots of the context's element, which iel must be). Runs poisc, scales the transverse shears of cgreen by
 // zlay, forms egl, then the material point (thermal strain from tpt, constitutive update, damage
 // update when ia > 2, which updates the history). Leaves egl, epsgl, deps, dmat1, ddet, dtan,
 // tens and the curve tables of the material.
-void deforc(Ctx& c);
+void deforc(const ElementContext& c);
 
 // ---- element driver
 
-// Current nodal parameters of element iel. Reads iel and the model's qcur, rn, qn. Leaves the
+// Current nodal parameters of element iel. Reads iel and the driver's qcur, rn, qn. Leaves the
 // element's own qcas, xcasc and, when ia = 0, the predictor terms rncas and qncas.
-void gathc(Ctx& c);
+void gathc(const ElementContext& c);
 // Shell element iel. Reads iel and the element's mcasca, damp and the Newmark constants. Adds its
 // tangent into kcas(:,:,iel) and its internal plus inertia and damping force into fcas(:,iel),
 // mirrored to a full symmetric matrix and turned into the axes of the skew supports at its nodes
 // (driver::skew_element_shell, the 3x3 block rotation that the solution loop's own rotations
 // match); updates the element's point histories when ia > 2. Leaves vel1, fel, kel, fint_el and
 // the values of the last point.
-void elcas(Ctx& c);
+void elcas(const ElementContext& c);
 
 // ---- set-up integrals
 
@@ -68,11 +80,11 @@ void massc(Ctx& c);
 void element_history(Ctx& c, int e, bool keep);
 
 // Determinant of the deformation gradient in fgrad (rows 1..3).
-double fgrad_determinant(const Ctx& c);
+double fgrad_determinant(const ElementContext& c);
 // Push-forward of the second Piola-Kirchhoff stress tens(1..6) by F = fgrad: leaves
 // sigt = F S F^T and sigc = F S F^T / det (S F^T on the way), det being the determinant of F. The
 // common step of the shell's cauchc and the frame's cauchp.
-void push_forward(Ctx& c, double det);
+void push_forward(const ElementContext& c, double det);
 // Cauchy stress of the current point. Reads fgrad, tens, iel, igauss. Leaves sigc, sigt, tens(1:6)
 // and the output's sig11 .. sig23 (iel, igauss). Stops the run on a deformation gradient whose
 // determinant is not positive or not finite.

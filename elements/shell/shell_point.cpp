@@ -23,12 +23,12 @@ void unit(double v[3]) {
 
 }  // namespace
 
-double point_height(const Ctx& c) {
+double point_height(const ElementContext& c) {
     const auto& w = c.pw();
     return c.scs.excentricidade(w.itec) + w.zt * (0.5 * c.scs.espessura(w.itec));
 }
 
-void point_frame(Ctx& c) {
+void point_frame(const ElementContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const int e = w.iel;
@@ -65,8 +65,8 @@ void point_frame(Ctx& c) {
             for (int s = 0; s < 3; ++s) {
                 x0 += b[r][s] * m.xcas(e, s + 1, n);
                 v0 += b[r][s] * m.xcas(e, s + 5, n);
-                x1 += b[r][s] * c.sel.xcasc(e, s + 1, n);
-                v1 += b[r][s] * c.sel.xcasc(e, s + 5, n);
+                x1 += b[r][s] * c.own.xcasc(s + 1, n);
+                v1 += b[r][s] * c.own.xcasc(s + 5, n);
             }
             w.wkc2(r + 1, n) = x0;
             w.wkc2(r + 5, n) = v0;
@@ -74,7 +74,7 @@ void point_frame(Ctx& c) {
             w.wkc1(r + 5, n) = v1;
         }
         w.wkc2(4, n) = m.xcas(e, 4, n);
-        w.wkc1(4, n) = c.sel.xcasc(e, 4, n);
+        w.wkc1(4, n) = c.own.xcasc(4, n);
     }
     for (int r = 0; r < 3; ++r) {
         double xs = 0, xe = 0, vs = 0, ve = 0, vb = 0;
@@ -94,7 +94,7 @@ void point_frame(Ctx& c) {
     }
 }
 
-void fill_base0(Ctx& c) {
+void fill_base0(const ElementContext& c) {
     auto& w = c.pw();
     w.base0.fill(0.0);
     for (int r = 1; r <= 3; ++r)
@@ -105,7 +105,7 @@ void fill_base0(Ctx& c) {
     w.base0(4, 4) = 1.0;
 }
 
-void current_sums(Ctx& c) {
+void current_sums(const ElementContext& c) {
     auto& w = c.pw();
     auto& k = w;
     double p = 0, px = 0, pe = 0;
@@ -136,7 +136,7 @@ void current_sums(Ctx& c) {
     }
 }
 
-void reference_jacobian(Ctx& c) {
+void reference_jacobian(const ElementContext& c) {
     auto& w = c.pw();
     auto& k = w;
     const double h2 = 0.5 * c.scs.espessura(w.itec);
@@ -153,7 +153,7 @@ void reference_jacobian(Ctx& c) {
     w.detj = w.detj0 / h2;
 }
 
-void current_jacobian(Ctx& c) {
+void current_jacobian(const ElementContext& c) {
     auto& w = c.pw();
     auto& k = w;
     const double h2 = 0.5 * c.scs.espessura(w.itec);
@@ -171,18 +171,18 @@ void current_jacobian(Ctx& c) {
 
 }  // namespace parts
 
-void jac0c(Ctx& c) {
+void jac0c(const ElementContext& c) {
     parts::point_frame(c);
     parts::fill_base0(c);
     parts::reference_jacobian(c);
 }
 
-void jac1c(Ctx& c) {
+void jac1c(const ElementContext& c) {
     parts::current_sums(c);
     parts::current_jacobian(c);
 }
 
-void gradef(Ctx& c) {
+void gradef(const ElementContext& c) {
     auto& w = c.pw();
     auto& k = w;
     const auto& a = w.jac3;
@@ -228,7 +228,7 @@ void pair_ratios(double ei, double ej, double nu, double& nij, double& nji) {
 
 }  // namespace
 
-void poisc(Ctx& c) {
+void poisc(const ElementContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const auto& s = c.scs;
@@ -266,7 +266,7 @@ void poisc(Ctx& c) {
     w.spt1(1) = w.kap1 * w.egl(1) + w.kap2 * w.egl(2);
 }
 
-void deforc(Ctx& c) {
+void deforc(const ElementContext& c) {
     auto& w = c.pw();
     auto& k = w;
     poisc(c);
@@ -286,7 +286,7 @@ void deforc(Ctx& c) {
     materials::evaluate_shell_point(c, w.iel, w.icam, w.igauss, w.igesp, w.tpt, green);
 }
 
-void gathc(Ctx& c) {
+void gathc(const ElementContext& c) {
     auto& m = c.mdl;
     const int e = c.pw().iel;
     const bool first = c.drv.ia == 0;
@@ -294,11 +294,11 @@ void gathc(Ctx& c) {
         const int n = m.inc(e, k);
         for (int a = 1; a <= 4; ++a) {
             const int q = m.dof(n, a);
-            c.sel.qcas(e, a, k) = c.drv.qcur(q);
-            c.sel.xcasc(e, a, k) = c.sel.qcas(e, a, k);
+            c.own.qcas(a, k) = c.drv.qcur(q);
+            c.own.xcasc(a, k) = c.own.qcas(a, k);
             if (first && a <= 3) {
-                c.sel.rncas(e, a, k) = c.drv.rn(q);
-                c.sel.qncas(e, a, k) = c.drv.qn(q);
+                c.own.rncas(a, k) = c.drv.rn(q);
+                c.own.qncas(a, k) = c.drv.qn(q);
             }
         }
     }
@@ -306,11 +306,11 @@ void gathc(Ctx& c) {
         const int n = m.inc(e, k);
         for (int a = 5; a <= 7; ++a) {
             const int q = m.dof(n, a);
-            c.sel.qcas(e, a, k) = c.drv.qcur(q);
-            c.sel.xcasc(e, a, k) = m.xcas(e, a, k) + c.drv.qcur(q);
+            c.own.qcas(a, k) = c.drv.qcur(q);
+            c.own.xcasc(a, k) = m.xcas(e, a, k) + c.drv.qcur(q);
             if (first) {
-                c.sel.rncas(e, a, k) = c.drv.rn(q);
-                c.sel.qncas(e, a, k) = c.drv.qn(q);
+                c.own.rncas(a, k) = c.drv.rn(q);
+                c.own.qncas(a, k) = c.drv.qn(q);
             }
         }
     }

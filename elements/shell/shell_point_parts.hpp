@@ -4,26 +4,27 @@
 #include <cmath>
 
 #include "model/context.hpp"
+#include "model/element_context.hpp"
 
 namespace shellel::parts {
 
 // Reads iel, imat, sf, dsf (work area) and the element's xcas, xcasc. Leaves tang, the local frame
 // base3, nodal parameters in local components (wkc2 reference, wkc1 current) and the reference
 // sums over the nodes (xsum, vsum, vbar).
-void point_frame(Ctx& c);
+void point_frame(const ElementContext& c);
 // Reads base3. Leaves base0: zero, then base3 on the position and director triples and 1 at the
 // thickness parameter.
-void fill_base0(Ctx& c);
+void fill_base0(const ElementContext& c);
 // Reads wkc1, sf, dsf. Leaves the current sums over the nodes: gsum, ysum, wfp1(1..10).
-void current_sums(Ctx& c);
+void current_sums(const ElementContext& c);
 // Reads zt, itec and the reference sums xsum, vsum, vbar. Leaves A0 in jac3, detj0, detj and
 // xpt = reference director.
-void reference_jacobian(Ctx& c);
+void reference_jacobian(const ElementContext& c);
 // Reads zt, itec and the current sums gsum, ysum, wfp1. Leaves A1 in jac3c and xpt = current
 // director.
-void current_jacobian(Ctx& c);
+void current_jacobian(const ElementContext& c);
 // Distance of the current thickness point (zt, itec) from the reference surface: e + zt h / 2.
-double point_height(const Ctx& c);
+double point_height(const ElementContext& c);
 
 // Blend weights of the transverse-shear factors by how the point is strained in its plane:
 // w = (a1, b1, a2, b2), a1 = |C11 - 1| / S1 and b1 = |C12| / S1 with S1 = |C12| + |C11 - 1|

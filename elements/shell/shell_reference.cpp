@@ -126,7 +126,7 @@ void times_inverse(const Ctx& c, A a, fort::FFixed<double, 3, 3>& out) {
 
 // The five strain derivatives in the nine-component order 11, 22, 33, 12, 13, 23, 12, 13, 23 of
 // parameter a of node k.
-void nine_of(const ShellElementState& s, int a, int k, double* u) {
+void nine_of(const ReferenceWork& s, int a, int k, double* u) {
     u[0] = s.dedq6(a, k);
     u[1] = s.dedq5(a, k);
     u[2] = s.dedq4(a, k);
@@ -199,48 +199,46 @@ void basec2(Ctx& c) {
     const auto& b = c.pw().base3;
     for (int p = 0; p < 9; ++p)
         for (int q = 0; q < 9; ++q) {
-            c.pw().rot9l(p + 1, q + 1) = b(I[q], I[p]) * b(J[q], J[p]);
-            c.pw().rot9g(p + 1, q + 1) = b(I[p], I[q]) * b(J[p], J[q]);
+            c.ref.rot9l(p + 1, q + 1) = b(I[q], I[p]) * b(J[q], J[p]);
+            c.ref.rot9g(p + 1, q + 1) = b(I[p], I[q]) * b(J[p], J[q]);
         }
-    c.pw().trot = c.pw().rot9l;
+    c.pw().trot = c.ref.rot9l;
 }
 
 // ---------------------------------------------------------------- thickness-direction data
 
 void poiscd(Ctx& c) {
     check_layer_point(c, "poiscd");
-    auto& k = c.sel;
-    check_node("poiscd", "node ntk1", k.ntk1);
+    check_node("poiscd", "node ntk1", c.ref.ntk1);
     poisc(c);
-    const int n = k.ntk1;
+    const int n = c.ref.ntk1;
     for (int a = 1; a <= 7; ++a) {
-        auto d = [&](int i, int j) { return k.dcdq(i, j, a, n); };
+        auto d = [&](int i, int j) { return c.ref.dcdq(i, j, a, n); };
         const ShellRule s = shell_rule(c, d(1, 1), d(2, 2), d(3, 3), d(1, 2), d(1, 3), d(2, 3));
-        k.dedq6(a, n) = s.e11;
-        k.dedq5(a, n) = s.e22;
-        k.dedq3(a, n) = s.e12;
-        k.dedq2(a, n) = s.e13;
-        k.dedq1(a, n) = s.e23;
+        c.ref.dedq6(a, n) = s.e11;
+        c.ref.dedq5(a, n) = s.e22;
+        c.ref.dedq3(a, n) = s.e12;
+        c.ref.dedq2(a, n) = s.e13;
+        c.ref.dedq1(a, n) = s.e23;
         c.pw().spt1(1) = s.coupling;
-        k.dedq4(a, n) = s.e33;
+        c.ref.dedq4(a, n) = s.e33;
     }
 }
 
 void poiscdd(Ctx& c) {
     check_layer_point(c, "poiscdd");
-    auto& k = c.sel;
     poisc(c);
     for (int a = 1; a <= 7; ++a)
         for (int b = 1; b <= 7; ++b) {
-            auto d = [&](int i, int j) { return k.wkm33(i, j, a, b); };
+            auto d = [&](int i, int j) { return c.ref.wkm33(i, j, a, b); };
             const ShellRule s = shell_rule(c, d(1, 1), d(2, 2), d(3, 3), d(1, 2), d(1, 3), d(2, 3));
-            k.wkm3(a, b) = s.e11;
-            k.wkm6(a, b) = s.e22;
-            k.wkm4(a, b) = s.e12;
-            k.wkm1(a, b) = s.e13;
-            k.wkm2(a, b) = s.e23;
+            c.ref.wkm3(a, b) = s.e11;
+            c.ref.wkm6(a, b) = s.e22;
+            c.ref.wkm4(a, b) = s.e12;
+            c.ref.wkm1(a, b) = s.e13;
+            c.ref.wkm2(a, b) = s.e23;
             c.pw().spt1(1) = s.coupling;
-            k.wkm5(a, b) = s.e33;
+            c.ref.wkm5(a, b) = s.e33;
         }
 }
 
@@ -262,10 +260,9 @@ void zlayr(Ctx& c) {
 
 void dadqc(Ctx& c) {
     auto& w = c.pw();
-    auto& k = c.sel;
-    check_node("dadqc", "node ntk1", k.ntk1);
+    check_node("dadqc", "node ntk1", c.ref.ntk1);
     check_range("dadqc", "layer type", w.itec, 1, c.scs.nexc);
-    const int n = k.ntk1;
+    const int n = c.ref.ntk1;
     const double h2 = 0.5 * c.scs.espessura(w.itec);
     const double z = parts::point_height(c), z2 = z * z;
     const double N = w.sf(n), Nx = w.dsf(n, 1), Ny = w.dsf(n, 2);
@@ -273,50 +270,48 @@ void dadqc(Ctx& c) {
     for (int r = 1; r <= 3; ++r) {
         const double g = w.xpt(r), gx = w.wfp1(3 + r), ge = w.wfp1(7 + r);
         // Position component r: row r = (N,xi, N,eta, 0).
-        k.dadq2(r, 1, n, r) = Nx;
-        k.dadq2(r, 2, n, r) = Ny;
-        k.dadq2(r, 3, n, r) = 0.0;
+        c.ref.dadq2(r, 1, n, r) = Nx;
+        c.ref.dadq2(r, 2, n, r) = Ny;
+        c.ref.dadq2(r, 3, n, r) = 0.0;
         // Thickness parameter: every row.
-        k.dadq2(r, 1, n, 4) = z2 * (Nx * g + N * gx);
-        k.dadq2(r, 2, n, 4) = z2 * (Ny * g + N * ge);
-        k.dadq2(r, 3, n, 4) = h2 * 2.0 * z * N * g;
+        c.ref.dadq2(r, 1, n, 4) = z2 * (Nx * g + N * gx);
+        c.ref.dadq2(r, 2, n, 4) = z2 * (Ny * g + N * ge);
+        c.ref.dadq2(r, 3, n, 4) = h2 * 2.0 * z * N * g;
         // Director component r: row r.
-        k.dadq2(r, 1, n, 4 + r) = z * Nx + z2 * (px * N + p * Nx);
-        k.dadq2(r, 2, n, 4 + r) = z * Ny + z2 * (pe * N + p * Ny);
-        k.dadq2(r, 3, n, 4 + r) = h2 * (N + 2.0 * z * p * N);
+        c.ref.dadq2(r, 1, n, 4 + r) = z * Nx + z2 * (px * N + p * Nx);
+        c.ref.dadq2(r, 2, n, 4 + r) = z * Ny + z2 * (pe * N + p * Ny);
+        c.ref.dadq2(r, 3, n, 4 + r) = h2 * (N + 2.0 * z * p * N);
     }
 }
 
 void dcdqc(Ctx& c) {
     auto& w = c.pw();
-    auto& k = c.sel;
-    check_node("dcdqc", "node ntk1", k.ntk1);
-    const int n = k.ntk1;
-    times_inverse(c, [&](int r, int l) { return w.jac3c(r, l); }, k.wk9a);
-    const auto& F = k.wk9a;
+    check_node("dcdqc", "node ntk1", c.ref.ntk1);
+    const int n = c.ref.ntk1;
+    times_inverse(c, [&](int r, int l) { return w.jac3c(r, l); }, c.ref.wk9a);
+    const auto& F = c.ref.wk9a;
     for (int a = 1; a <= 7; ++a) {
-        times_inverse(c, [&](int r, int l) { return k.dadq2(r, l, n, a); }, k.wk9b);
-        const auto& dF = k.wk9b;
+        times_inverse(c, [&](int r, int l) { return c.ref.dadq2(r, l, n, a); }, c.ref.wk9b);
+        const auto& dF = c.ref.wk9b;
         for (int i = 1; i <= 3; ++i)
             for (int j = 1; j <= 3; ++j) {
                 double s = 0.0;
                 for (int r = 1; r <= 3; ++r) s += F(r, i) * dF(r, j) + dF(r, i) * F(r, j);
-                k.dcdq(i, j, a, n) += s;
+                c.ref.dcdq(i, j, a, n) += s;
             }
     }
 }
 
 void d1edq(Ctx& c) {
-    auto& k = c.sel;
-    check_node("d1edq", "node ntk1", k.ntk1);
-    const int n = k.ntk1;
+    check_node("d1edq", "node ntk1", c.ref.ntk1);
+    const int n = c.ref.ntk1;
     for (int a = 1; a <= c.mdl.ndofp; ++a) {
-        k.dedq6(a, n) = 0.5 * k.dcdq(1, 1, a, n);
-        k.dedq5(a, n) = 0.5 * k.dcdq(2, 2, a, n);
-        k.dedq4(a, n) = 0.5 * k.dcdq(3, 3, a, n);
-        k.dedq3(a, n) = 0.5 * k.dcdq(1, 2, a, n);
-        k.dedq2(a, n) = 0.5 * k.dcdq(1, 3, a, n);
-        k.dedq1(a, n) = 0.5 * k.dcdq(2, 3, a, n);
+        c.ref.dedq6(a, n) = 0.5 * c.ref.dcdq(1, 1, a, n);
+        c.ref.dedq5(a, n) = 0.5 * c.ref.dcdq(2, 2, a, n);
+        c.ref.dedq4(a, n) = 0.5 * c.ref.dcdq(3, 3, a, n);
+        c.ref.dedq3(a, n) = 0.5 * c.ref.dcdq(1, 2, a, n);
+        c.ref.dedq2(a, n) = 0.5 * c.ref.dcdq(1, 3, a, n);
+        c.ref.dedq1(a, n) = 0.5 * c.ref.dcdq(2, 3, a, n);
     }
 }
 
@@ -326,12 +321,11 @@ namespace {
 // with the second derivative of A1 first when tz is set.
 void second_derivatives_of_c(Ctx& c, bool with_tz) {
     auto& w = c.pw();
-    auto& k = c.sel;
-    const int n1 = k.ntk1, n2 = k.ntk2;
-    k.wkm33.fill(0.0);
+    const int n1 = c.ref.ntk1, n2 = c.ref.ntk2;
+    c.ref.wkm33.fill(0.0);
     fort::FFixed<double, 3, 3> F, d2F;
     if (with_tz) times_inverse(c, [&](int r, int l) { return w.jac3c(r, l); }, F);
-    const fort::FFixed<double, 3, 12, 12>* tz[3] = {&k.tz1, &k.tz2, &k.tz3};
+    const fort::FFixed<double, 3, 12, 12>* tz[3] = {&c.ref.tz1, &c.ref.tz2, &c.ref.tz3};
     for (int a = 1; a <= 7; ++a)
         for (int b = 1; b <= 7; ++b) {
             if (with_tz) {
@@ -340,17 +334,17 @@ void second_derivatives_of_c(Ctx& c, bool with_tz) {
                     for (int j = 1; j <= 3; ++j) {
                         double s = 0.0;
                         for (int r = 1; r <= 3; ++r) s += F(r, i) * d2F(r, j) + d2F(r, i) * F(r, j);
-                        k.wkm33(i, j, a, b) += s;
+                        c.ref.wkm33(i, j, a, b) += s;
                     }
             }
-            times_inverse(c, [&](int r, int l) { return k.dadq2(r, l, n1, a); }, k.wk9b);
-            times_inverse(c, [&](int r, int l) { return k.dadq2(r, l, n2, b); }, k.wk9a);
-            const auto &fa = k.wk9b, &fb = k.wk9a;
+            times_inverse(c, [&](int r, int l) { return c.ref.dadq2(r, l, n1, a); }, c.ref.wk9b);
+            times_inverse(c, [&](int r, int l) { return c.ref.dadq2(r, l, n2, b); }, c.ref.wk9a);
+            const auto &fa = c.ref.wk9b, &fb = c.ref.wk9a;
             for (int i = 1; i <= 3; ++i)
                 for (int j = 1; j <= 3; ++j) {
                     double s = 0.0;
                     for (int r = 1; r <= 3; ++r) s += fa(r, i) * fb(r, j) + fb(r, i) * fa(r, j);
-                    k.wkm33(i, j, a, b) += s;
+                    c.ref.wkm33(i, j, a, b) += s;
                 }
         }
 }
@@ -358,34 +352,33 @@ void second_derivatives_of_c(Ctx& c, bool with_tz) {
 }  // namespace
 
 void d2cdq(Ctx& c) {
-    check_node("d2cdq", "node ntk1", c.sel.ntk1);
-    check_node("d2cdq", "node ntk2", c.sel.ntk2);
+    check_node("d2cdq", "node ntk1", c.ref.ntk1);
+    check_node("d2cdq", "node ntk2", c.ref.ntk2);
     second_derivatives_of_c(c, false);
 }
 
 void d2cdqf(Ctx& c) {
-    check_node("d2cdqf", "node ntk1", c.sel.ntk1);
-    check_node("d2cdqf", "node ntk2", c.sel.ntk2);
+    check_node("d2cdqf", "node ntk1", c.ref.ntk1);
+    check_node("d2cdqf", "node ntk2", c.ref.ntk2);
     second_derivatives_of_c(c, true);
 }
 
 void tzcas(Ctx& c) {
     auto& w = c.pw();
-    auto& k = c.sel;
-    check_node("tzcas", "node ntk1", k.ntk1);
-    check_node("tzcas", "node ntk2", k.ntk2);
+    check_node("tzcas", "node ntk1", c.ref.ntk1);
+    check_node("tzcas", "node ntk2", c.ref.ntk2);
     check_range("tzcas", "layer type", w.itec, 1, c.scs.nexc);
-    k.tz1.fill(0.0);
-    k.tz2.fill(0.0);
-    k.tz3.fill(0.0);
-    const int n1 = k.ntk1, n2 = k.ntk2;
+    c.ref.tz1.fill(0.0);
+    c.ref.tz2.fill(0.0);
+    c.ref.tz3.fill(0.0);
+    const int n1 = c.ref.ntk1, n2 = c.ref.ntk2;
     const double h2 = 0.5 * c.scs.espessura(w.itec);
     const double z = parts::point_height(c), z2 = z * z;
     const double N1 = w.sf(n1), N2 = w.sf(n2);
     const double sx = z2 * (w.dsf(n1, 1) * N2 + w.dsf(n2, 1) * N1);
     const double se = z2 * (w.dsf(n1, 2) * N2 + w.dsf(n2, 2) * N1);
     const double sz = h2 * 2.0 * z * N1 * N2;
-    fort::FFixed<double, 3, 12, 12>* tz[3] = {&k.tz1, &k.tz2, &k.tz3};
+    fort::FFixed<double, 3, 12, 12>* tz[3] = {&c.ref.tz1, &c.ref.tz2, &c.ref.tz3};
     for (int r = 1; r <= 3; ++r) {
         auto& t = *tz[r - 1];
         t(1, 4, 4 + r) = t(1, 4 + r, 4) = sx;
@@ -395,16 +388,15 @@ void tzcas(Ctx& c) {
 }
 
 void d2edq(Ctx& c) {
-    auto& k = c.sel;
     const int nd = c.mdl.ndofp;
     for (int a = 1; a <= nd; ++a)
         for (int b = 1; b <= nd; ++b) {
-            k.wkm3(a, b) = 0.5 * k.wkm33(1, 1, a, b);
-            k.wkm6(a, b) = 0.5 * k.wkm33(2, 2, a, b);
-            k.wkm5(a, b) = 0.5 * k.wkm33(3, 3, a, b);
-            k.wkm4(a, b) = 0.5 * k.wkm33(1, 2, a, b);
-            k.wkm1(a, b) = 0.5 * k.wkm33(1, 3, a, b);
-            k.wkm2(a, b) = 0.5 * k.wkm33(2, 3, a, b);
+            c.ref.wkm3(a, b) = 0.5 * c.ref.wkm33(1, 1, a, b);
+            c.ref.wkm6(a, b) = 0.5 * c.ref.wkm33(2, 2, a, b);
+            c.ref.wkm5(a, b) = 0.5 * c.ref.wkm33(3, 3, a, b);
+            c.ref.wkm4(a, b) = 0.5 * c.ref.wkm33(1, 2, a, b);
+            c.ref.wkm1(a, b) = 0.5 * c.ref.wkm33(1, 3, a, b);
+            c.ref.wkm2(a, b) = 0.5 * c.ref.wkm33(2, 3, a, b);
         }
 }
 
@@ -414,56 +406,56 @@ void rigcas(Ctx& c) {
     auto& m = c.mdl;
     auto& k = c.sel;
     check_element(c, "rigcas");
-    check_node("rigcas", "node ntk1", k.ntk1);
-    check_node("rigcas", "node ntk2", k.ntk2);
+    check_node("rigcas", "node ntk1", c.ref.ntk1);
+    check_node("rigcas", "node ntk2", c.ref.ntk2);
     check_weights(c, "rigcas");
     const auto& S = c.pw().tens;
-    k.wkm0.fill(0.0);
+    c.ref.wkm0.fill(0.0);
     for (int a = 1; a <= 7; ++a)
         for (int b = 1; b <= 7; ++b) {
-            double* u = k.wk18.data();
+            double* u = c.ref.wk18.data();
             double* v = u + 9;
-            nine_of(k, a, k.ntk1, u);
-            nine_of(k, b, k.ntk2, v);
+            nine_of(c.ref, a, c.ref.ntk1, u);
+            nine_of(c.ref, b, c.ref.ntk2, v);
             double s = 0.0;
             for (int p = 1; p <= 9; ++p)
                 for (int q = 1; q <= 9; ++q) s += u[p - 1] * (c.pw().dmat1(p, q) - c.pw().ddet(p, q)) * v[q - 1];
-            s += S(1) * k.wkm3(a, b) + S(2) * k.wkm6(a, b) + S(3) * k.wkm5(a, b) +
-                 2.0 * (S(4) * k.wkm4(a, b) + S(5) * k.wkm1(a, b) + S(6) * k.wkm2(a, b));
-            k.wkm0(a, b) = s;
+            s += S(1) * c.ref.wkm3(a, b) + S(2) * c.ref.wkm6(a, b) + S(3) * c.ref.wkm5(a, b) +
+                 2.0 * (S(4) * c.ref.wkm4(a, b) + S(5) * c.ref.wkm1(a, b) + S(6) * c.ref.wkm2(a, b));
+            c.ref.wkm0(a, b) = s;
         }
-    k.tmp33.fill(0.0);
+    c.ref.tmp33.fill(0.0);
     for (int i = 1; i <= 7; ++i)
         for (int j = 1; j <= 7; ++j) {
             double s = 0.0;
             for (int p = 1; p <= 7; ++p)
-                for (int q = 1; q <= 7; ++q) s += c.pw().base0(i, p) * k.wkm0(p, q) * c.pw().base0(j, q);
-            k.tmp33(i, j) = s;
+                for (int q = 1; q <= 7; ++q) s += c.pw().base0(i, p) * c.ref.wkm0(p, q) * c.pw().base0(j, q);
+            c.ref.tmp33(i, j) = s;
         }
     const double wt = m.wB(c.pw().igauss) * m.wg3(c.pw().igesp) * c.pw().detj0;
     for (int i = 1; i <= 7; ++i)
-        for (int j = 1; j <= 7; ++j) k.kcas((k.ntk1 - 1) * 7 + i, (k.ntk2 - 1) * 7 + j, c.pw().iel) += wt * k.tmp33(i, j);
+        for (int j = 1; j <= 7; ++j) k.kcas((c.ref.ntk1 - 1) * 7 + i, (c.ref.ntk2 - 1) * 7 + j, c.pw().iel) += wt * c.ref.tmp33(i, j);
 }
 
 void forintc(Ctx& c) {
     auto& m = c.mdl;
     auto& k = c.sel;
     check_element(c, "forintc");
-    check_node("forintc", "node ntk1", k.ntk1);
+    check_node("forintc", "node ntk1", c.ref.ntk1);
     check_weights(c, "forintc");
     const auto& S = c.pw().tens;
-    const int n = k.ntk1;
+    const int n = c.ref.ntk1;
     for (int a = 1; a <= 7; ++a)
-        k.wkv2(a) = S(1) * k.dedq6(a, n) + S(2) * k.dedq5(a, n) + S(3) * k.dedq4(a, n) +
-                    2.0 * (S(4) * k.dedq3(a, n) + S(5) * k.dedq2(a, n) + S(6) * k.dedq1(a, n));
-    k.wkv1.fill(0.0);
+        c.ref.wkv2(a) = S(1) * c.ref.dedq6(a, n) + S(2) * c.ref.dedq5(a, n) + S(3) * c.ref.dedq4(a, n) +
+                    2.0 * (S(4) * c.ref.dedq3(a, n) + S(5) * c.ref.dedq2(a, n) + S(6) * c.ref.dedq1(a, n));
+    c.ref.wkv1.fill(0.0);
     for (int r = 1; r <= 7; ++r) {
         double s = 0.0;
-        for (int a = 1; a <= 7; ++a) s += c.pw().base0(r, a) * k.wkv2(a);
-        k.wkv1(r) = s;
+        for (int a = 1; a <= 7; ++a) s += c.pw().base0(r, a) * c.ref.wkv2(a);
+        c.ref.wkv1(r) = s;
     }
     const double wt = m.wB(c.pw().igauss) * m.wg3(c.pw().igesp) * c.pw().detj0;
-    for (int r = 1; r <= 7; ++r) k.fcas((n - 1) * 7 + r, c.pw().iel) += wt * k.wkv1(r);
+    for (int r = 1; r <= 7; ++r) k.fcas((n - 1) * 7 + r, c.pw().iel) += wt * c.ref.wkv1(r);
 }
 
 // ---------------------------------------------------------------- skew supports
@@ -475,30 +467,30 @@ void rbcelc(Ctx& c) {
     check_range("rbcelc", "skew-support entry", m.ibc, 1, m.nbc);
     check_node("rbcelc", "node position noloc", m.noloc);
     const int n = 70, e = c.pw().iel;
-    check_range("rbcelc", "element parameters", n, 1, std::min(k.tskew.extent(1), k.kwrk1.extent(1)));
-    auto& T = k.tskew;
+    check_range("rbcelc", "element parameters", n, 1, std::min(c.ref.tskew.extent(1), c.ref.kwrk1.extent(1)));
+    auto& T = c.ref.tskew;
     T.fill(0.0);
     for (int i = 1; i <= n; ++i) T(i, i) = 1.0;
     const int s = (m.noloc - 1) * 7;
     for (int o : {0, 4})
         for (int a = 1; a <= 3; ++a)
             for (int b = 1; b <= 3; ++b) T(s + o + a, s + o + b) = m.bcrot(m.ibc, a, b);
-    k.kwrk2.fill(0.0);
+    c.ref.kwrk2.fill(0.0);
     for (int l = 1; l <= n; ++l)
         for (int j = 1; j <= n; ++j) {
             double v = 0.0;
             for (int q = 1; q <= n; ++q) v += k.kcas(l, q, e) * T(q, j);
-            k.kwrk2(l, j) = v;
+            c.ref.kwrk2(l, j) = v;
         }
-    k.kwrk1.fill(0.0);
+    c.ref.kwrk1.fill(0.0);
     for (int l = 1; l <= n; ++l)
         for (int j = 1; j <= n; ++j) {
             double v = 0.0;
-            for (int q = 1; q <= n; ++q) v += T(q, l) * k.kwrk2(q, j);
-            k.kwrk1(l, j) = v;
+            for (int q = 1; q <= n; ++q) v += T(q, l) * c.ref.kwrk2(q, j);
+            c.ref.kwrk1(l, j) = v;
         }
     for (int l = 1; l <= n; ++l)
-        for (int j = 1; j <= n; ++j) k.kcas(l, j, e) = k.kwrk1(l, j);
+        for (int j = 1; j <= n; ++j) k.kcas(l, j, e) = c.ref.kwrk1(l, j);
     c.pw().fel.fill(0.0);
     for (int l = 1; l <= n; ++l) {
         double v = 0.0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "point_bench.hpp"
 
@@ -47,7 +48,17 @@ INSTANTIATE_TEST_SUITE_P(Materials, TemperatureFactors,
                                            // a closed range: the limits of the factor as it closes
                                            TemperatureCase{1, 300, 300, 250, 2.0},
                                            TemperatureCase{1, 300, 300, 300, 0.10000000149011612},
-                                           TemperatureCase{1, 300, 300, 350, 0.10000000149011612}));
+                                           TemperatureCase{1, 300, 300, 350, 0.10000000149011612}),
+                         [](const auto& i) {
+                             // e.g. Off_At310, Range20To600_AtMinus50
+                             const auto& k = i.param;
+                             auto num = [](double v) {
+                                 const long n = std::lround(v);
+                                 return (n < 0 ? "Minus" : "") + std::to_string(n < 0 ? -n : n);
+                             };
+                             const std::string range = k.itport == 0 ? "Off" : "Range" + num(k.tmin) + "To" + num(k.tmax);
+                             return range + "_At" + num(k.tptp);
+                         });
 
 TEST(MaterialsFrame, TemperatureFactorScalesModuliAndCurvesNotPoissonRatios) {
     const double E = 200000, nu = 0.3, sigma = 250;

@@ -135,20 +135,22 @@ TEST_P(OrthotropicRotation, RotationByNinetyDegreesAboutTheNormalSwapsDirections
         materials::rotanc(c);
     else
         materials::rotanp(c);
-    EXPECT_NEAR(Q(1, 1, 1), q0[2][2], 1e-15);
-    EXPECT_NEAR(Q(1, 2, 2), q0[1][1], 1e-15);
-    EXPECT_NEAR(Q(1, 1, 3), q0[2][3], 1e-15);
+    EXPECT_NEAR(mt.dmatl(1, 1), q0[2][2], 1e-15);
+    EXPECT_NEAR(mt.dmatl(2, 2), q0[1][1], 1e-15);
+    EXPECT_NEAR(mt.dmatl(1, 3), q0[2][3], 1e-15);
     // global 12 is material 21: the table's 21 slot (never scaled) comes to slot 4
-    EXPECT_NEAR(Q(1, 4, 4), q0[7][7], 1e-15);
-    EXPECT_NEAR(Q(1, 7, 7), q0[4][4], 1e-15);
-    EXPECT_NEAR(Q(1, 5, 5), q0[6][6], 1e-15);
-    EXPECT_NEAR(Q(1, 6, 6), q0[5][5], 1e-15);
-    EXPECT_NEAR(F(1, 1), f0[2], 1e-15);
-    EXPECT_NEAR(F(1, 2), f0[1], 1e-15);
-    EXPECT_NEAR(F(1, 3), f0[3], 1e-15);
-    for (int j = 4; j <= 6; ++j) EXPECT_NEAR(F(1, j), 0.0, 1e-15);
+    EXPECT_NEAR(mt.dmatl(4, 4), q0[7][7], 1e-15);
+    EXPECT_NEAR(mt.dmatl(7, 7), q0[4][4], 1e-15);
+    EXPECT_NEAR(mt.dmatl(5, 5), q0[6][6], 1e-15);
+    EXPECT_NEAR(mt.dmatl(6, 6), q0[5][5], 1e-15);
+    EXPECT_NEAR(mt.fatl(1), f0[2], 1e-15);
+    EXPECT_NEAR(mt.fatl(2), f0[1], 1e-15);
+    EXPECT_NEAR(mt.fatl(3), f0[3], 1e-15);
+    for (int j = 4; j <= 6; ++j) EXPECT_NEAR(mt.fatl(j), 0.0, 1e-15);
+    // The material's own tables, shared by every point of the material, stay as they were.
     for (int i = 1; i <= 9; ++i)
-        for (int j = 1; j <= 9; ++j) EXPECT_EQ(mt.dmatl(i, j), 0.0);
+        for (int j = 1; j <= 9; ++j) EXPECT_EQ(Q(1, i, j), q0[i][j]);
+    for (int j = 1; j <= 6; ++j) EXPECT_EQ(F(1, j), f0[j]);
 }
 
 TEST_P(OrthotropicRotation, IdentityRotationChangesNothing) {
@@ -178,10 +180,13 @@ TEST_P(OrthotropicRotation, IdentityRotationChangesNothing) {
             EXPECT_EQ(p.mat().dmat1(i, j), 0.0);
         }
     EXPECT_EQ(Q.raw(), q0);
-    EXPECT_EQ(F(1, 1), f1);
-    EXPECT_EQ(F(1, 2), f2);
-    EXPECT_EQ(F(1, 3), f3);
-    for (int j = 4; j <= 6; ++j) EXPECT_EQ(F(1, j), 0.0);
+    for (int i = 1; i <= 9; ++i)
+        for (int j = 1; j <= 9; ++j) EXPECT_EQ(p.mat().dmatl(i, j), Q(1, i, j));
+    EXPECT_EQ(p.mat().fatl(1), f1);
+    EXPECT_EQ(p.mat().fatl(2), f2);
+    EXPECT_EQ(p.mat().fatl(3), f3);
+    for (int j = 4; j <= 6; ++j) EXPECT_EQ(p.mat().fatl(j), 0.0);
+    EXPECT_EQ(F(1, 4), 5.0);
 }
 
 // The quadratic part of the rotated tables, applied to a stress in global axes, equals that of
@@ -235,7 +240,7 @@ TEST_P(OrthotropicRotation, RotatedCriterionTablesKeepTheCriterionValue) {
         return v;
     };
     const double antes = quad([&](int i, int j) { return q0[i][j]; }, sl);
-    const double depois = quad([&](int i, int j) { return Q(1, i, j); }, sg);
+    const double depois = quad([&](int i, int j) { return p.mat().dmatl(i, j); }, sg);
     EXPECT_NEAR(depois, antes, 1e-12 * std::fabs(antes));
 }
 
@@ -273,7 +278,7 @@ TEST_P(RotatedYieldFactors, LinearFactorsFollowTheBasisColumns) {
         materials::rotanc(c);
     else
         materials::rotanp(c);
-    for (int j = 1; j <= 6; ++j) EXPECT_NEAR(F(1, j), k.want[j - 1], 1e-14) << k.nome << " " << j;
+    for (int j = 1; j <= 6; ++j) EXPECT_NEAR(p.mat().fatl(j), k.want[j - 1], 1e-14) << k.nome << " " << j;
 }
 
 INSTANTIATE_TEST_SUITE_P(Materials, RotatedYieldFactors,

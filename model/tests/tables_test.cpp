@@ -90,7 +90,7 @@ TEST(StateArrays, ShapesAndInitialValues) {
     EXPECT_EQ(r.c->out.esfp.extent(2), 4);  // one station per frame node (notp), whatever ng1 is
     EXPECT_EQ(m.zg3.extent(1), 20);
     EXPECT_EQ(r.c->pw().wkf1.extent(1), 11);
-    EXPECT_EQ(r.c->sel.dadq2.extent(4), 10);
+    EXPECT_EQ(r.c->ref.dadq2.extent(4), 10);
     EXPECT_EQ(r.c->out.sig11.extent(2), 12);
     for (std::size_t k = 0; k < r.c->drv.qcur.size(); ++k) EXPECT_EQ(r.c->drv.qcur.data()[k], 0.0);
     for (std::size_t k = 0; k < r.c->drv.krow.size(); ++k) ASSERT_EQ(r.c->drv.krow.data()[k], 0.0);
@@ -114,7 +114,7 @@ model::ModelState table7() {
 
 // Nodal values v = E f for point values f(p) = g(xi_p, eta_p).
 template <class G>
-std::array<double, 10> extrapolate(const model::ModelState& m, const fort::FFixed<double, 10, 10>& E, int npg,
+std::array<double, 10> extrapolate(const model::ModelState& /*m*/, const fort::FFixed<double, 10, 10>& E, int npg,
                                    const fort::FFixed<double, 12, 3>& pt, G g) {
     std::array<double, 10> v{};
     for (int k = 1; k <= 10; ++k)

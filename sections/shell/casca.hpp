@@ -23,6 +23,7 @@ void refcam(Ctx& c);
 // Transverse-modulus ratio secc8 of every layer: the thickness-weighted harmonic mean of ez over
 // the section's layers divided by the layer's ez.
 void homez(Ctx& c);
+// Not called by the analysis.
 // Two further forms of secc1..secc8 from second moments and the through-thickness modulus.
 // Need the offsets of refcam.
 void homcam(Ctx& c);

@@ -9,7 +9,7 @@
 
 #include "common/tests/finite_difference.hpp"
 #include "frame_fixture.hpp"
-#include "frame_transcription.hpp"
+#include "elements/frame/frame_reference_element.hpp"
 #include "model/numerics.hpp"
 
 using frametest::FrameRun;
@@ -243,7 +243,7 @@ TEST(FrameKernels, DriverMatchesTranscription) {
         const auto er_after = c.mat.eref_p.raw();
         c.mat.hisp1.raw() = h1, c.mat.hisp2.raw() = h2, c.mat.eref_p.raw() = er;
         c.pw().iel = 1;
-        const frametest::Transcribed t = frametest::transcribed_element(c);
+        const frameel::Transcribed t = frameel::transcribed_element(c);
         if (tc.ia > 2) {
             EXPECT_TRUE(er_after != er) << "the damage update did not act";
         }

@@ -15,7 +15,7 @@
 #include "common/tests/finite_difference.hpp"
 #include "elements/frame/frame_reference.hpp"
 #include "frame_fixture.hpp"
-#include "frame_transcription.hpp"
+#include "elements/frame/frame_reference_element.hpp"
 #include "materials/materials.hpp"
 #include "model/numerics.hpp"
 
@@ -37,7 +37,7 @@ Member mode_member(int pb, int notp = 3, int ng1 = 3) {
     s.modes.plane.push_back({[](double x, double y) { return std::array<double, 2>{0.1 * x * y, -0.05 * x * x}; },
                              [](double x, double y) { return std::array<double, 2>{0.2 * y * y, 0.1 * x}; }});
     s.modes.plane.push_back({[](double x, double y) { return std::array<double, 2>{-0.03 * y, 0.07 * x * y}; },
-                             [](double x, double y) { return std::array<double, 2>{0.04 * x * x, -0.02 * x}; }});
+                             [](double x, double /*y*/) { return std::array<double, 2>{0.04 * x * x, -0.02 * x}; }});
     s.modes.warping.push_back([](double x, double y) { return std::array<double, 3>{0.3 * x * y, 0.2 * y * y, x * x * y}; });
     return s;
 }
@@ -66,7 +66,6 @@ void perturb(Ctx& c, double size) {
 // Triangle 2, (xi, eta) = (0.25, 0.15), at axial coordinate s0 of element 1: the fast basis and both
 // mappings, which leave the point tables the derivative routines read.
 void at_point(Ctx& c, double s0) {
-    auto& m = c.mdl;
     c.pw().iel = 1;
     frameel::axial_point(c, s0);
     frameel::axial_frame(c);
@@ -247,7 +246,7 @@ TEST(FrameReference, NodeBasisAndTensorRotations) {
                 EXPECT_EQ(c.pw().xieq(k), want_xi);
                 for (int j = 1; j <= notp; ++j) EXPECT_NEAR(c.pw().sfp(j), j == k ? 1.0 : 0.0, 1e-15) << "node " << k;
                 const M3 B = base3_of(c);
-                const auto rl = c.pw().rot9l, rg = c.pw().rot9g, tr = c.pw().trot;
+                const auto rl = c.ref.rot9l, rg = c.ref.rot9g, tr = c.pw().trot;
                 // the same point through basep: first axis equal, the other two reversed
                 frameel::basep(c);
                 for (int i = 1; i <= 3; ++i) {
@@ -276,14 +275,13 @@ TEST(FrameReference, NodeBasisAndTensorRotations) {
 
 // The material rotation routines on what basep2 fills. rotcm1 carries a compliance given in the
 // axes of base3 to global axes: the strain it gives for a global stress is the local strain of the
-// local stress, turned back (B eps B^T). rotanp does the same to the quadratic criterion matrix, so
+// local stress, turned back (B eps B^T). rotanp does the same to the quadratic criterion matrix (into dmatl), so
 // the criterion value of a stress is the same in both axes, and turns the linear factors, a
-// diagonal tensor in global axes, into base3 components (B^T diag(f) B, shears doubled).
+// diagonal tensor in global axes, into base3 components (fatl: B^T diag(f) B, shears doubled).
 TEST(FrameReference, MaterialRotationsOnNodeBasis) {
     FrameRun r;
     load(r, arc_member(1));
     auto& c = *r.c;
-    auto& m = c.mdl;
     c.pw().iel = 1;
     c.pw().igaxial = 3;
     frameel::basep2(c);
@@ -326,12 +324,12 @@ TEST(FrameReference, MaterialRotationsOnNodeBasis) {
         return s;
     };
     const double local = quad(nine(sl), Q);
-    const double global = quad(nine(sg), [&](int p, int q) { return f.dmatp(1, p, q); });
+    const double global = quad(nine(sg), [&](int p, int q) { return c.pw().dmatl(p, q); });
     EXPECT_NEAR(global, local, 1e-13 * std::fabs(local));
     const M3 D = {{{fl[0], 0, 0}, {0, fl[1], 0}, {0, 0, fl[2]}}};
     const M3 F = mul(mul(B, D, true), B);
     const double wantF[6] = {F[0][0], F[1][1], F[2][2], 2 * F[0][1], 2 * F[0][2], 2 * F[1][2]};
-    for (int a = 1; a <= 6; ++a) EXPECT_NEAR(f.fatp(1, a), wantF[a - 1], 1e-15) << "factor " << a;
+    for (int a = 1; a <= 6; ++a) EXPECT_NEAR(c.pw().fatl(a), wantF[a - 1], 1e-15) << "factor " << a;
 }
 
 // possec0 on a straight member along x (key node (0.7, 0.4, 5), code 0): the node vectors are
@@ -478,13 +476,13 @@ TEST(FrameReference, ModeDerivativesMatchFastForm) {
         const std::vector<double> dM = c.pw().dM, dN = c.pw().dN;
         int compared = 0;
         for (int k = 1; k <= m.notp; ++k) {
-            frametest::mode_derivatives_of_node(c, k);
+            frameel::mode_derivatives_of_node(c, k);
             const double L = c.pw().sfp(k), D = c.pw().dsfp(k);
             for (int a = 1; a <= nd; ++a)
                 for (int j = 1; j <= 3; ++j)
                     for (int i = 1; i <= 3; ++i) {
                         const int x = 9 * (a - 1) + (i - 1) + 3 * (j - 1);
-                        const double got = c.sel.dadq2(i, j, k, a);
+                        const double got = c.ref.dadq2(i, j, k, a);
                         if (mode_amplitude(c, a)) {
                             EXPECT_NEAR(got, L * dM[x] + D * dN[x], 1e-13) << "node " << k << " parameter " << a;
                             compared += got != 0.0;
@@ -498,8 +496,8 @@ TEST(FrameReference, ModeDerivativesMatchFastForm) {
                     }
             for (int j = 0; j < 3; ++j)
                 for (int rep = 1; rep <= 2; ++rep) {
-                    EXPECT_EQ(c.frm.dtfp(6 * j + 1 + 2 * rep), c.frm.dtfp(6 * j + 1));
-                    EXPECT_EQ(c.frm.dtfp(6 * j + 2 + 2 * rep), c.frm.dtfp(6 * j + 2));
+                    EXPECT_EQ(c.ref.dtfp(6 * j + 1 + 2 * rep), c.ref.dtfp(6 * j + 1));
+                    EXPECT_EQ(c.ref.dtfp(6 * j + 2 + 2 * rep), c.ref.dtfp(6 * j + 2));
                 }
         }
         EXPECT_GT(compared, 50);
@@ -522,10 +520,10 @@ TEST(FrameReference, ModeDerivativesAgainstDifferences) {
     at_point(c, s0);
     std::vector<std::vector<double>> ref(notp + 1, std::vector<double>(9 * nd));
     for (int k = 1; k <= notp; ++k) {
-        frametest::mode_derivatives_of_node(c, k);
+        frameel::mode_derivatives_of_node(c, k);
         for (int a = 1; a <= nd; ++a)
             for (int j = 1; j <= 3; ++j)
-                for (int i = 1; i <= 3; ++i) ref[k][9 * (a - 1) + (i - 1) + 3 * (j - 1)] = c.sel.dadq2(i, j, k, a);
+                for (int i = 1; i <= 3; ++i) ref[k][9 * (a - 1) + (i - 1) + 3 * (j - 1)] = c.ref.dadq2(i, j, k, a);
     }
     double e1[3];
     for (int i = 0; i < 3; ++i) e1[i] = c.pw().base3(i + 1, 1);
@@ -579,7 +577,6 @@ TEST(FrameReference, BadArgumentsStop) {
     FrameRun r;
     load(r, mode_member(0));  // notp 3, nmodemp 2, nmodpl 2, one element
     auto& c = *r.c;
-    auto& m = c.mdl;
     perturb(c, 0.02);
     at_point(c, 0.1);
     struct Case {
@@ -599,18 +596,18 @@ TEST(FrameReference, BadArgumentsStop) {
         {[](Ctx& x) { x.pw().igauss = 11; }, frameel::possec0, "possec0: triangle node 11 is outside 1..10"},
         {[](Ctx& x) { x.pw().itec = x.pw().icam = 3; }, frameel::possec0, "possec0: section triangle 3 is outside 1..2"},
         {[](Ctx& x) { x.pw().imodpl = 3; }, frameel::dtermpl1, "dtermpl1: mode 3 is outside 1..2"},
-        {[](Ctx& x) { x.sel.ntk1 = 0; }, frameel::dtermpl1, "dtermpl1: element node 0 is outside 1..3"},
+        {[](Ctx& x) { x.ref.ntk1 = 0; }, frameel::dtermpl1, "dtermpl1: element node 0 is outside 1..3"},
         {[](Ctx& x) { x.pw().imodpl = 1; }, frameel::dtermpl2, "dtermpl2: mode 1 is outside 2..2"},
-        {[](Ctx& x) { x.sel.ntk1 = 4; }, frameel::dadqm1, "dadqm1: element node 4 is outside 1..3"},
+        {[](Ctx& x) { x.ref.ntk1 = 4; }, frameel::dadqm1, "dadqm1: element node 4 is outside 1..3"},
         {[](Ctx& x) { x.pw().imodpl = 3; }, frameel::dadqm2, "dadqm2: mode 3 is outside 2..2"},
     };
     for (const auto& tc : cases) {
         c.pw().iel = 1, c.pw().igaxial = 1, c.pw().icam = c.pw().itec = 1, c.pw().igauss = 1;
-        c.sel.ntk1 = 1, c.pw().imodpl = 2;
+        c.ref.ntk1 = 1, c.pw().imodpl = 2;
         tc.set(c);
         const auto posp = c.ext.posp6.raw();
-        const auto dq = c.sel.dadq2.raw();
+        const auto dq = c.ref.dadq2.raw();
         EXPECT_EQ(stop_message([&] { tc.call(c); }), tc.want);
-        EXPECT_TRUE(c.ext.posp6.raw() == posp && c.sel.dadq2.raw() == dq) << tc.want;
+        EXPECT_TRUE(c.ext.posp6.raw() == posp && c.ref.dadq2.raw() == dq) << tc.want;
     }
 }

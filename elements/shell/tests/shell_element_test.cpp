@@ -11,7 +11,7 @@
 #include "common/tests/finite_difference.hpp"
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/tests/shell_fixture.hpp"
-#include "elements/shell/tests/shell_reference_form.hpp"
+#include "elements/shell/shell_reference_element.hpp"
 #include "model/numerics.hpp"
 
 using namespace shelltest;
@@ -192,7 +192,7 @@ TEST(ShellElement, FastFormEqualsPerNodePairFormulas) {
         for (unsigned seed : {3u, 11u}) {
             deform(c, 0.03, seed);
             const auto h1 = c.mat.hisc1.raw(), h2 = c.mat.hisc2.raw(), dn = c.mat.dano.raw(), er = c.mat.eref_c.raw();
-            const ReferenceForm ref = reference_element(c);
+            const shellel::ReferenceForm ref = shellel::reference_element(c);
             if (tc.ia > 2) {
                 EXPECT_NE(c.mat.eref_c.raw(), er);  // the points have yielded
             }

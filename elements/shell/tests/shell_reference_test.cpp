@@ -17,7 +17,7 @@
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/shell_reference.hpp"
 #include "elements/shell/tests/shell_fixture.hpp"
-#include "elements/shell/tests/shell_reference_form.hpp"
+#include "elements/shell/shell_reference_element.hpp"
 #include "materials/materials.hpp"
 #include "model/numerics.hpp"
 
@@ -78,10 +78,10 @@ void at_point(Ctx& c, int ig, int ic, int jg) {
 
 // dadq2 and dcdq cleared, then dadqc and dcdqc for every node (the first derivatives of C).
 void first_derivatives_of_c(Ctx& c) {
-    c.sel.dadq2.fill(0.0);
-    c.sel.dcdq.fill(0.0);
+    c.ref.dadq2.fill(0.0);
+    c.ref.dcdq.fill(0.0);
     for (int n = 1; n <= 10; ++n) {
-        c.sel.ntk1 = n;
+        c.ref.ntk1 = n;
         shellel::dadqc(c);
         shellel::dcdqc(c);
     }
@@ -90,14 +90,13 @@ void first_derivatives_of_c(Ctx& c) {
 // The six strain derivatives of parameter a of node n in the order of the element's B rows
 // (E11, E22, E33, E12, E13, E23).
 double dedq_row(const Ctx& c, int row, int a, int n) {
-    const auto& k = c.sel;
     switch (row) {
-        case 0: return k.dedq6(a, n);
-        case 1: return k.dedq5(a, n);
-        case 2: return k.dedq4(a, n);
-        case 3: return k.dedq3(a, n);
-        case 4: return k.dedq2(a, n);
-        default: return k.dedq1(a, n);
+        case 0: return c.ref.dedq6(a, n);
+        case 1: return c.ref.dedq5(a, n);
+        case 2: return c.ref.dedq4(a, n);
+        case 3: return c.ref.dedq3(a, n);
+        case 4: return c.ref.dedq2(a, n);
+        default: return c.ref.dedq1(a, n);
     }
 }
 
@@ -114,7 +113,6 @@ TEST(ShellReference, InverseJacobianAndFrameOfThePointKernels) {
     ASSERT_EQ(r->status, 0) << r->console;
     Ctx& c = *r->c;
     auto& m = c.mdl;
-    auto& k = c.sel;
     perturb(c, 0.03, 5);
     for (int ig : {1, 4, m.npgb})
         for (int ic = 1; ic <= 2; ++ic)
@@ -175,7 +173,6 @@ TEST(ShellReference, QuadraturePointFrameAndTensorRotation) {
     ASSERT_EQ(r->status, 0) << r->console;
     Ctx& c = *r->c;
     auto& m = c.mdl;
-    auto& k = c.sel;
     // Material 2 made orthotropic (moduli along its own axes differ).
     auto& s = c.scs;
     s.ex(2) = 1.2e11;
@@ -209,7 +206,7 @@ TEST(ShellReference, QuadraturePointFrameAndTensorRotation) {
             const auto& B = c.pw().base3;
 
             // A general (unsymmetric) tensor: trot X = B^T X B, rot9g (trot X) = X; rot9l is trot.
-            EXPECT_TRUE(std::equal(c.pw().rot9l.data(), c.pw().rot9l.data() + 81, c.pw().trot.data()));
+            EXPECT_TRUE(std::equal(c.ref.rot9l.data(), c.ref.rot9l.data() + 81, c.pw().trot.data()));
             double X[4][4] = {};
             for (int i = 1; i <= 3; ++i)
                 for (int j = 1; j <= 3; ++j) X[i][j] = u(g);
@@ -225,7 +222,7 @@ TEST(ShellReference, QuadraturePointFrameAndTensorRotation) {
                     for (int b = 1; b <= 3; ++b) want += B(a, I9[p]) * X[a][b] * B(b, J9[p]);
                 EXPECT_NEAR(y[p], want, 1e-14) << p;
                 back[p] = 0;
-                for (int q = 0; q < 9; ++q) back[p] += c.pw().rot9g(p + 1, q + 1) * y[q];
+                for (int q = 0; q < 9; ++q) back[p] += c.ref.rot9g(p + 1, q + 1) * y[q];
             }
             for (int p = 0; p < 9; ++p) EXPECT_NEAR(back[p], x[p], 1e-14);
 
@@ -260,7 +257,7 @@ TEST(ShellReference, QuadraturePointFrameAndTensorRotation) {
                 EXPECT_NEAR(got, want, 1e-12 * 1e6 / 2.5e10) << p;
             }
 
-            // Criterion: rotanc gives Q' = trot^T Q trot, so sigma_g^T Q' sigma_g = sigma_l^T Q
+            // Criterion: rotanc leaves Q' = trot^T Q trot in dmatl, so sigma_g^T Q' sigma_g = sigma_l^T Q
             // sigma_l, and linear factors B^T diag(f) B (shears twice).
             const auto Q0 = s.dmatc;
             const double f[4] = {0, 0.3, -0.2, 0.5};
@@ -269,7 +266,7 @@ TEST(ShellReference, QuadraturePointFrameAndTensorRotation) {
             double qg = 0, ql = 0;
             for (int p = 0; p < 9; ++p)
                 for (int q = 0; q < 9; ++q) {
-                    qg += sg[p] * s.dmatc(2, p + 1, q + 1) * sg[q];
+                    qg += sg[p] * c.pw().dmatl(p + 1, q + 1) * sg[q];
                     ql += sl[p] * Q0(2, p + 1, q + 1) * sl[q];
                 }
             EXPECT_NEAR(qg, ql, 1e-12 * std::fabs(ql));
@@ -279,8 +276,8 @@ TEST(ShellReference, QuadraturePointFrameAndTensorRotation) {
                 return v;
             };
             const double want_f[6] = {bfb(1, 1), bfb(2, 2), bfb(3, 3), 2 * bfb(1, 2), 2 * bfb(1, 3), 2 * bfb(2, 3)};
-            for (int a = 1; a <= 6; ++a) EXPECT_NEAR(s.fatc(2, a), want_f[a - 1], 1e-15) << a;
-            s.dmatc = Q0;
+            for (int a = 1; a <= 6; ++a) EXPECT_NEAR(c.pw().fatl(a), want_f[a - 1], 1e-15) << a;
+            EXPECT_EQ(s.dmatc.raw(), Q0.raw());  // the material's table is only read
         }
 }
 
@@ -293,17 +290,16 @@ TEST(ShellReference, FirstStrainDerivativesAreTheFastFormsColumns) {
     struct Case {
         const char* name;
         Model md;
-        StrainRule rule;
+        shellel::StrainRule rule;
     };
-    const Case cases[] = {{"shell rule, two eccentric layers", curved_two_layers(), StrainRule::shell},
-                          {"plain rule, factors 1", curved_uncoupled_layer(), StrainRule::plain}};
+    const Case cases[] = {{"shell rule, two eccentric layers", curved_two_layers(), shellel::StrainRule::shell},
+                          {"plain rule, factors 1", curved_uncoupled_layer(), shellel::StrainRule::plain}};
     for (const auto& tc : cases) {
         auto r = set_up(tc.md);
         ASSERT_EQ(r->status, 0) << r->console;
         Ctx& c = *r->c;
         auto& m = c.mdl;
-        auto& k = c.sel;
-        if (tc.rule == StrainRule::plain)
+        if (tc.rule == shellel::StrainRule::plain)
             for (auto* a : {&c.scs.enri1, &c.scs.enri2, &c.scs.enri3, &c.scs.enri4}) a->fill(1.0);
         perturb(c, 0.03, 21);
         compute(c);
@@ -314,18 +310,18 @@ TEST(ShellReference, FirstStrainDerivativesAreTheFastFormsColumns) {
                 bmax = std::max(bmax, std::fabs(B[i][j]));
             }
         at_point(c, m.npgb, c.scs.ncamadas(m.isec(1)), m.ng3);
-        if (tc.rule == StrainRule::plain) {
+        if (tc.rule == shellel::StrainRule::plain) {
             for (int i = 1; i <= 4; ++i) ASSERT_NEAR(c.pw().zlay(i), 1.0, 1e-15) << tc.name;
             ASSERT_EQ(c.pw().kap1, 0.0);
             ASSERT_EQ(c.pw().kap2, 0.0);
         }
         first_derivatives_of_c(c);
         for (int n = 1; n <= 10; ++n) {
-            k.ntk1 = n;
-            if (tc.rule == StrainRule::shell) {
+            c.ref.ntk1 = n;
+            if (tc.rule == shellel::StrainRule::shell) {
                 shellel::poiscd(c);
                 // Left holding the coupling work value of parameter 7.
-                EXPECT_EQ(c.pw().spt1(1), c.pw().kap1 * k.dedq6(7, n) + c.pw().kap2 * k.dedq5(7, n));
+                EXPECT_EQ(c.pw().spt1(1), c.pw().kap1 * c.ref.dedq6(7, n) + c.pw().kap2 * c.ref.dedq5(7, n));
             } else {
                 shellel::d1edq(c);
             }
@@ -335,7 +331,7 @@ TEST(ShellReference, FirstStrainDerivativesAreTheFastFormsColumns) {
                     for (int a = 1; a <= 7; ++a) v += c.pw().base0(ag, a) * dedq_row(c, row, a, n);
                     EXPECT_NEAR(v, B[row][7 * (n - 1) + ag - 1], 1e-13 * bmax) << tc.name << " node " << n << " row " << row;
                 }
-            if (tc.rule == StrainRule::plain) {
+            if (tc.rule == shellel::StrainRule::plain) {
                 for (int a = 8; a <= m.ndofp; ++a)
                     for (int row = 0; row < 6; ++row) EXPECT_EQ(dedq_row(c, row, a, n), 0.0);
             }
@@ -351,8 +347,8 @@ TEST(ShellReference, PlainRuleElementEqualsTheFastFormWhenTheFactorsAreOne) {
     Ctx& c = *r->c;
     for (auto* a : {&c.scs.enri1, &c.scs.enri2, &c.scs.enri3, &c.scs.enri4}) a->fill(1.0);
     perturb(c, 0.03, 8);
-    const ReferenceForm plain = reference_element(c, StrainRule::plain);
-    const ReferenceForm shell = reference_element(c, StrainRule::shell);
+    const shellel::ReferenceForm plain = shellel::reference_element(c, shellel::StrainRule::plain);
+    const shellel::ReferenceForm shell = shellel::reference_element(c, shellel::StrainRule::shell);
     compute(c);
     double kmax = 0, fmax = 0;
     for (int i = 1; i <= 70; ++i) {
@@ -380,7 +376,6 @@ TEST(ShellReference, SecondDerivativesOfCMatchCentralDifferences) {
     ASSERT_EQ(r->status, 0) << r->console;
     Ctx& c = *r->c;
     auto& m = c.mdl;
-    auto& k = c.sel;
     perturb(c, 0.03, 13);
     const int ig = 2, ic = 2, jg = 1;
     const double h = 1e-5;
@@ -389,15 +384,15 @@ TEST(ShellReference, SecondDerivativesOfCMatchCentralDifferences) {
         const int n1 = pr[0], n2 = pr[1];
         at_point(c, ig, ic, jg);
         first_derivatives_of_c(c);
-        k.ntk1 = n1;
-        k.ntk2 = n2;
+        c.ref.ntk1 = n1;
+        c.ref.ntk2 = n2;
         shellel::tzcas(c);
         shellel::d2cdqf(c);
-        const auto full = k.wkm33;
+        const auto full = c.ref.wkm33;
         shellel::d2cdq(c);
-        const auto plain = k.wkm33;
+        const auto plain = c.ref.wkm33;
         shellel::poiscdd(c);  // left holding the coupling work value of the pair (7, 7)
-        EXPECT_EQ(c.pw().spt1(1), c.pw().kap1 * k.wkm3(7, 7) + c.pw().kap2 * k.wkm6(7, 7));
+        EXPECT_EQ(c.pw().spt1(1), c.pw().kap1 * c.ref.wkm3(7, 7) + c.pw().kap2 * c.ref.wkm6(7, 7));
         const auto b3 = c.pw().base3;
         double scale = 0;
         for (int i = 1; i <= 3; ++i)
@@ -428,7 +423,7 @@ TEST(ShellReference, SecondDerivativesOfCMatchCentralDifferences) {
                     std::vector<double> v(63);
                     for (int i = 1; i <= 3; ++i)
                         for (int j = 1; j <= 3; ++j)
-                            for (int a = 1; a <= 7; ++a) v[(i - 1) + 3 * (j - 1) + 9 * (a - 1)] = k.dcdq(i, j, a, n1);
+                            for (int a = 1; a <= 7; ++a) v[(i - 1) + 3 * (j - 1) + 9 * (a - 1)] = c.ref.dcdq(i, j, a, n1);
                     for (int a = 1; a <= 7; ++a) c.drv.qcur(m.dof(node, a)) -= step * dq[a];
                     return v;
                 },
@@ -480,7 +475,6 @@ TEST(ShellReference, ShearFactorsFromTheLayerOffsets) {
         ASSERT_EQ(r->status, 0) << r->console;
         Ctx& c = *r->c;
         auto& m = c.mdl;
-        auto& k = c.sel;
         // C of three in-plane states: undeformed, stretched along e1, sheared.
         const double states[3][3] = {{1.0, 1.0, 0.0}, {1.02, 1.0, 0.0}, {1.0, 1.0, 0.015}};
         for (int ic = 1; ic <= static_cast<int>(tc.layers.size()); ++ic)
@@ -531,7 +525,6 @@ TEST(ShellReference, ShearFactorsFromHandSetTables) {
     ASSERT_EQ(r->status, 0) << r->console;
     Ctx& c = *r->c;
     auto& s = c.scs;
-    auto& k = c.sel;
     at_point(c, 1, 1, 1);
     const int is = c.mdl.isec(1);
     s.layoff1(is, 1) = 0.01;
@@ -660,7 +653,6 @@ TEST(ShellReference, BadArgumentsStopWithAMessage) {
     auto r = set_up(curved_two_layers());
     ASSERT_EQ(r->status, 0) << r->console;
     Ctx& c = *r->c;
-    auto& m = c.mdl;
     struct Case {
         const char* routine;
         void (*fn)(Ctx&);
@@ -669,10 +661,10 @@ TEST(ShellReference, BadArgumentsStopWithAMessage) {
     };
     const Case cases[] = {
         {"forintc", shellel::forintc, [](Ctx& c) { c.pw().iel = 2; }, "forintc: shell element 2 is outside 1..1"},
-        {"rigcas", shellel::rigcas, [](Ctx& c) { c.sel.ntk2 = 11; }, "rigcas: node ntk2 11 is outside 1..10"},
-        {"dadqc", shellel::dadqc, [](Ctx& c) { c.sel.ntk1 = 0; }, "dadqc: node ntk1 0 is outside 1..10"},
-        {"tzcas", shellel::tzcas, [](Ctx& c) { c.sel.ntk2 = 12; }, "tzcas: node ntk2 12"},
-        {"d2cdqf", shellel::d2cdqf, [](Ctx& c) { c.sel.ntk1 = -1; }, "d2cdqf: node ntk1 -1"},
+        {"rigcas", shellel::rigcas, [](Ctx& c) { c.ref.ntk2 = 11; }, "rigcas: node ntk2 11 is outside 1..10"},
+        {"dadqc", shellel::dadqc, [](Ctx& c) { c.ref.ntk1 = 0; }, "dadqc: node ntk1 0 is outside 1..10"},
+        {"tzcas", shellel::tzcas, [](Ctx& c) { c.ref.ntk2 = 12; }, "tzcas: node ntk2 12"},
+        {"d2cdqf", shellel::d2cdqf, [](Ctx& c) { c.ref.ntk1 = -1; }, "d2cdqf: node ntk1 -1"},
         {"basec2", shellel::basec2, [](Ctx& c) { c.pw().igauss = c.mdl.npgb + 1; }, "basec2: surface point"},
         {"basec", shellel::basec, [](Ctx& c) { c.pw().iel = 0; }, "basec: shell element 0"},
         {"poiscd", shellel::poiscd, [](Ctx& c) { c.pw().icam = 3; }, "poiscd: layer 3 is outside 1..2"},
@@ -684,8 +676,8 @@ TEST(ShellReference, BadArgumentsStopWithAMessage) {
     };
     for (const auto& tc : cases) {
         at_point(c, 1, 1, 1);
-        c.sel.ntk1 = 1;
-        c.sel.ntk2 = 2;
+        c.ref.ntk1 = 1;
+        c.ref.ntk2 = 2;
         tc.spoil(c);
         try {
             tc.fn(c);

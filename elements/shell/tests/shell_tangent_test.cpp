@@ -14,7 +14,7 @@
 #include "common/tests/finite_difference.hpp"
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/tests/shell_fixture.hpp"
-#include "elements/shell/tests/shell_reference_form.hpp"
+#include "elements/shell/shell_reference_element.hpp"
 #include "model/numerics.hpp"
 
 using namespace shelltest;
@@ -95,8 +95,8 @@ bool left_out(int a, int b) { return (a == 4 && b >= 5) || (b == 4 && a >= 5); }
 // derivative of A1 (tzcas, d2cdqf) less the same without it (d2cdq). L is 70 x 70, column major,
 // symmetric.
 void left_out_term(Ctx& c, std::vector<double>& L) {
-    const ReferenceForm full = reference_element(c, StrainRule::shell, true);
-    const ReferenceForm plain = reference_element(c, StrainRule::shell, false);
+    const shellel::ReferenceForm full = shellel::reference_element(c, shellel::StrainRule::shell, true);
+    const shellel::ReferenceForm plain = shellel::reference_element(c, shellel::StrainRule::shell, false);
     L.assign(70 * 70, 0.0);
     for (int i = 0; i < 70 * 70; ++i) L[i] = full.K[i] - plain.K[i];
 }

@@ -1,6 +1,7 @@
-// The force and tangent of a shell element formed node by node and node pair by node pair with
-// the per-node and per-pair routines, in the order the element computation performs their steps,
-// to check the fast B-matrix form against.
+// The shell element as written: its force and tangent formed node by node and node pair by node
+// pair with the per-node and per-pair routines (shell_reference.hpp), in the order the element
+// computation performs their steps, to check the fast B-matrix form (elcas) against. The analysis
+// does not call it.
 #pragma once
 #include <vector>
 
@@ -8,7 +9,7 @@
 #include "elements/shell/shell_reference.hpp"
 #include "model/numerics.hpp"
 
-namespace shelltest {
+namespace shellel {
 
 enum class StrainRule {
     shell,  // poiscd and poiscdd: the thickness factors of the point (the element computation's rule)
@@ -36,7 +37,7 @@ inline ReferenceForm reference_element(Ctx& c, StrainRule rule = StrainRule::she
         for (int r = 1; r <= 70; ++r) k.kcas(r, s, iel) = 0.0;
     }
     c.pw().iel = iel;
-    shellel::gathc(c);
+    gathc(c);
     const int is = m.isec(iel);
     for (int ig = 1; ig <= m.npgb; ++ig) {
         c.pw().igauss = ig;
@@ -51,37 +52,37 @@ inline ReferenceForm reference_element(Ctx& c, StrainRule rule = StrainRule::she
                 c.pw().igesp = jg;
                 c.pw().zt = m.zg3(jg);
                 c.pw().tpt = ((1.0 - c.pw().zt) * c.scs.tcinf(is, ic) + (1.0 + c.pw().zt) * c.scs.tcsup(is, ic)) / 2.0;
-                shellel::jac0c(c);
-                shellel::jac1c(c);
-                shellel::gradef(c);
-                shellel::deforc(c);
-                k.dcdq.fill(0.0);
-                k.dadq2.fill(0.0);
+                jac0c(c);
+                jac1c(c);
+                gradef(c);
+                deforc(c);
+                c.ref.dcdq.fill(0.0);
+                c.ref.dadq2.fill(0.0);
                 for (int n = 1; n <= 10; ++n) {
-                    k.ntk1 = n;
-                    shellel::dadqc(c);
-                    shellel::dcdqc(c);
+                    c.ref.ntk1 = n;
+                    dadqc(c);
+                    dcdqc(c);
                     if (rule == StrainRule::shell)
-                        shellel::poiscd(c);
+                        poiscd(c);
                     else
-                        shellel::d1edq(c);
-                    shellel::forintc(c);
+                        d1edq(c);
+                    forintc(c);
                 }
                 for (int n1 = 1; n1 <= 10; ++n1)
                     for (int n2 = n1; n2 <= 10; ++n2) {
-                        k.ntk1 = n1;
-                        k.ntk2 = n2;
+                        c.ref.ntk1 = n1;
+                        c.ref.ntk2 = n2;
                         if (with_second_derivative_of_f) {
-                            shellel::tzcas(c);
-                            shellel::d2cdqf(c);
+                            tzcas(c);
+                            d2cdqf(c);
                         } else {
-                            shellel::d2cdq(c);
+                            d2cdq(c);
                         }
                         if (rule == StrainRule::shell)
-                            shellel::poiscdd(c);
+                            poiscdd(c);
                         else
-                            shellel::d2edq(c);
-                        shellel::rigcas(c);
+                            d2edq(c);
+                        rigcas(c);
                     }
             }
         }
@@ -96,4 +97,4 @@ inline ReferenceForm reference_element(Ctx& c, StrainRule rule = StrainRule::she
     return out;
 }
 
-}  // namespace shelltest
+}  // namespace shellel

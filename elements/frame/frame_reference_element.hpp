@@ -1,6 +1,7 @@
-// A literal transcription of the frame element's derivative, strain-derivative and point-stiffness
-// formulas (node by node, parameter pair by parameter pair, with the full node-basis transform),
-// used only to check the B-matrix form of the element driver on a few points. The mode terms of the
+// The frame element as written: a literal transcription of its derivative, strain-derivative and
+// point-stiffness formulas (node by node, parameter pair by parameter pair, with the full
+// node-basis transform), to check the B-matrix form of the element driver (elport) against. The
+// analysis does not call it. The mode terms of the
 // derivatives come from the per-node routines of frame_reference.hpp.
 #pragma once
 #include <vector>
@@ -10,7 +11,7 @@
 #include "elements/shell/shell_kernels.hpp"
 #include "model/numerics.hpp"
 
-namespace frametest {
+namespace frameel {
 
 struct Transcribed {
     std::vector<double> K, f;  // N x N column-major, N
@@ -18,22 +19,22 @@ struct Transcribed {
 
 // The plane-mode and companion derivatives of node k through the per-node routines (dtermpl2 then
 // dadqm2 for each companion term, dtermpl1 then dadqm1 for each plane mode), alone in the slice of
-// node k of c.sel.dadq2.
+// node k of c.ref.dadq2.
 inline void mode_derivatives_of_node(Ctx& c, int k) {
-    auto& d = c.sel.dadq2;
+    auto& d = c.ref.dadq2;
     for (int a = 1; a <= c.mdl.ndofp; ++a)
         for (int j = 1; j <= 3; ++j)
             for (int i = 1; i <= 3; ++i) d(i, j, k, a) = 0.0;
-    c.sel.ntk1 = k;
+    c.ref.ntk1 = k;
     for (int mo = 2; mo <= c.fcs.nmodemp; ++mo) {
         c.pw().imodpl = mo;
-        frameel::dtermpl2(c);
-        frameel::dadqm2(c);
+        dtermpl2(c);
+        dadqm2(c);
     }
     for (int p = 1; p <= c.fcs.nmodpl; ++p) {
         c.pw().imodpl = p;
-        frameel::dtermpl1(c);
-        frameel::dadqm1(c);
+        dtermpl1(c);
+        dadqm1(c);
     }
 }
 
@@ -103,7 +104,7 @@ inline void transcribed_dadq(Ctx& c, int k, std::vector<double>& d) {
     mode_derivatives_of_node(c, k);
     for (int a = 1; a <= nd; ++a)
         for (int j = 1; j <= 3; ++j)
-            for (int i = 1; i <= 3; ++i) D2(i, j, a) += c.sel.dadq2(i, j, k, a);
+            for (int i = 1; i <= 3; ++i) D2(i, j, a) += c.ref.dadq2(i, j, k, a);
 }
 
 // Element iel integrated with the transcribed formulas (no inertia): stiffness and force.
@@ -113,7 +114,7 @@ inline Transcribed transcribed_element(Ctx& c) {
     Transcribed r;
     r.K.assign(static_cast<std::size_t>(N) * N, 0.0);
     r.f.assign(N, 0.0);
-    frameel::gathp(c);
+    gathp(c);
     const int is = m.isecp(e);
     std::vector<std::vector<double>> dadq(notp + 1, std::vector<double>(9 * nd));
     std::vector<std::vector<double>> e9(notp + 1, std::vector<double>(9 * nd));  // strain derivatives
@@ -122,16 +123,16 @@ inline Transcribed transcribed_element(Ctx& c) {
         c.pw().imat = c.fcs.matsec(is, t);
         for (int ig = 1; ig <= m.ng1; ++ig) {
             c.pw().igaxial = ig;
-            frameel::axial_point(c, m.zg1(ig));
+            axial_point(c, m.zg1(ig));
             for (int p = 1; p <= m.npga; ++p) {
                 c.pw().igauss = p;
                 c.pw().xi = m.ptA(p, 1);
                 c.pw().eta = m.ptA(p, 2);
                 model::ftri10(c.pw());
-                frameel::jac0p(c);
-                frameel::jac1p(c);
+                jac0p(c);
+                jac1p(c);
                 shellel::gradef(c);
-                frameel::deforp(c);
+                deforp(c);
                 const double wt = m.wA(p) * m.wg1(ig) * c.pw().detj0;
                 const auto& F = c.pw().fgrad;
                 const auto& S = c.pw().tens;
@@ -219,4 +220,4 @@ inline Transcribed transcribed_element(Ctx& c) {
     return r;
 }
 
-}  // namespace frametest
+}  // namespace frameel
