@@ -73,8 +73,9 @@ private:
 };
 
 struct ElementContext {
-    // The element of c.pw().iel on the calling thread's work area.
-    ElementContext(Ctx& c);  // NOLINT: made implicitly where a routine outside the pass passes its Ctx
+    // The element of c.pw().iel on the calling thread's work area; not explicit, so that a routine
+    // outside the pass calls a kernel with its Ctx.
+    ElementContext(Ctx& c);
     // Element e on the work area w.
     ElementContext(Ctx& c, PointWork& w, int e);
 

@@ -247,20 +247,24 @@ void elcas(const ElementContext& c) {
         }
     }
 
-    // Into the element arrays: force, upper triangle, inertia, then the mirror.
+    // Into the element arrays: force, upper triangle, inertia, then the mirror. The element's
+    // blocks are contiguous, 70 x 70 column-major (leading dimension the extent of kcas).
     double* K = w.kel.data();
-    for (int r = 1; r <= 70; ++r) c.own.fcas(r) += w.fint_el[r - 1];
+    double* Ke = c.own.kcas.data();
+    double* fe = c.own.fcas.data();
+    const long ld = c.sel.kcas.extent(1);
+    for (int r = 1; r <= 70; ++r) fe[r - 1] += w.fint_el[r - 1];
     for (int s = 1; s <= 70; ++s)
-        for (int r = 1; r <= s; ++r) c.own.kcas(r, s) += K[70 * (s - 1) + (r - 1)];
+        for (int r = 1; r <= s; ++r) Ke[ld * (s - 1) + (r - 1)] += K[70 * (s - 1) + (r - 1)];
     if (d.gama != 1.0) {
         const double fm = (1.0 + cd * d.gama * d.dt) / d.beta / (d.dt * d.dt);
         for (int r = 1; r <= 70; ++r) {
-            c.own.fcas(r) += w.fel(r);
-            for (int s = r; s <= 70; ++s) c.own.kcas(r, s) += c.sel.mcasca(r, s, e) * fm;
+            fe[r - 1] += w.fel(r);
+            for (int s = r; s <= 70; ++s) Ke[ld * (s - 1) + (r - 1)] += c.sel.mcasca(r, s, e) * fm;
         }
     }
     for (int s = 1; s <= 70; ++s)
-        for (int r = 1; r < s; ++r) c.own.kcas(s, r) = c.own.kcas(r, s);
+        for (int r = 1; r < s; ++r) Ke[ld * (r - 1) + (s - 1)] = Ke[ld * (s - 1) + (r - 1)];
 
     // Skew supports: the element's nodes turned into the axes the solution loop uses there.
     driver::skew_element_shell(c);
