@@ -39,6 +39,7 @@ cases=(
   "yielding-strip:tests/tsan/yielding-strip"
 )
 failed=0
+passed=0
 for c in "${cases[@]}"; do
   name=${c%%:*}
   dir="$root/$build/tsan/$name"
@@ -53,6 +54,8 @@ for c in "${cases[@]}"; do
     failed=1
   else
     echo "tsan: $name clean"
+    passed=$((passed + 1))
   fi
 done
+echo "tsan: $passed passed, $((${#cases[@]} - passed)) failed"
 exit $failed
