@@ -29,6 +29,7 @@
 
 #include <fstream>
 
+#include "bench/peak_memory.hpp"
 #include "bench/plate_run.hpp"
 #include "driver/sparse_solver.hpp"
 
@@ -37,15 +38,6 @@ namespace {
 int g_ordering = -1;  // CHOLMOD's method for the Cholesky ordering, -1 the solver's own choice
 
 void set_ordering(Ctx& c) { c.drv.sps.set_cholesky_ordering(g_ordering); }
-
-// Peak resident memory of the process so far, MB.
-double peak_mb() {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    return -1;
-}
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;

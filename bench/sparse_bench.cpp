@@ -32,6 +32,7 @@
 
 #include <cholmod.h>
 
+#include "bench/peak_memory.hpp"
 #include "driver/assembly.hpp"
 #include "driver/random.hpp"
 #include "model/couplings.hpp"
@@ -71,15 +72,6 @@ void bench_element(const ElementContext& c) {
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// Peak resident memory of the process so far, MB.
-double peak_mb() {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    return -1;
 }
 
 // The BLAS and LAPACK libraries mapped into the process, as the dynamic loader resolved them.

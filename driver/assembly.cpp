@@ -16,6 +16,7 @@
 
 #include "common/fatal.hpp"
 #include "driver/element_pass.hpp"
+#include "driver/first_failure.hpp"
 #include "model/couplings.hpp"
 
 namespace driver {
@@ -165,9 +166,7 @@ void refill(Ctx& c) {
     if (d.nodefirst.size() != static_cast<std::size_t>(std::max(nnos, 0)) + 2) index_node_entries(c);
     const int threads = std::max(1, std::min({omp_get_max_threads(), static_cast<int>(c.work.size()), nnos}));
     if (threads > 1) prepare_row_blocks(c, threads);
-    std::atomic<int> first_failure{INT_MAX};
-    std::vector<std::exception_ptr> error(static_cast<std::size_t>(threads));
-    std::vector<int> error_at(static_cast<std::size_t>(threads), INT_MAX);
+    FirstFailure failure(threads);
 #if defined(__SSE__)
     const unsigned int csr = _mm_getcsr();  // the calling thread's floating-point modes
 #endif
@@ -184,27 +183,18 @@ void refill(Ctx& c) {
 #pragma omp for schedule(dynamic, 32)
         for (int n = 1; n <= nnos; ++n) {
             const long k0 = d.nodefirst[static_cast<std::size_t>(n)], k1 = d.nodefirst[static_cast<std::size_t>(n) + 1];
-            if (k0 >= k1 || n > first_failure.load(std::memory_order_relaxed)) continue;
+            if (k0 >= k1 || failure.after_failure(n)) continue;
             try {
                 node_block(c, n);
                 for (long k = k0; k < k1; ++k) d.a27(k) = krow(d.rownz(k), d.icn(k));
             } catch (...) {
-                if (n < error_at[static_cast<std::size_t>(t)]) {
-                    error_at[static_cast<std::size_t>(t)] = n;
-                    error[static_cast<std::size_t>(t)] = std::current_exception();
-                }
-                int seen = first_failure.load();
-                while (n < seen && !first_failure.compare_exchange_weak(seen, n)) {
-                }
+                failure.record(t, n);
             }
         }
         Ctx::work_index = 0;
     }
     if (threads > 1 && levels < 1) omp_set_max_active_levels(levels);
-    const int n = first_failure.load();
-    if (n != INT_MAX)
-        for (std::size_t t = 0; t < error.size(); ++t)
-            if (error_at[t] == n) std::rethrow_exception(error[t]);
+    if (failure.item() != INT_MAX) std::rethrow_exception(failure.error());
 }
 
 // True when no pattern exists yet or the set of free equations (code 0) differs from the one the

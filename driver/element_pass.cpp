@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/fatal.hpp"
+#include "driver/first_failure.hpp"
 #include "model/element_context.hpp"
 
 namespace driver {
@@ -91,9 +92,7 @@ void element_pass(Ctx& c) {
     // depend on the thread count or on which thread takes an element. A failing element does not
     // stop the others at once: the elements before it in element order are still computed, so
     // that the stop reported is the first in element order, whatever the schedule.
-    std::atomic<int> first_failure{INT_MAX};
-    std::vector<std::exception_ptr> error(static_cast<std::size_t>(threads));
-    std::vector<int> error_at(static_cast<std::size_t>(threads), INT_MAX);
+    FirstFailure failure(threads);
 #if defined(__SSE__)
     // The worker threads take the calling thread's floating-point modes (denormals flushed).
     const unsigned int csr = _mm_getcsr();
@@ -108,33 +107,24 @@ void element_pass(Ctx& c) {
 #if defined(__SSE__)
         _mm_setcsr(csr);
 #endif
-        const std::size_t t = static_cast<std::size_t>(omp_get_thread_num());
-        Ctx::work_index = omp_get_thread_num();
+        const int t = omp_get_thread_num();
+        Ctx::work_index = t;
 #pragma omp for schedule(dynamic, 4)
         for (int k = 1; k <= total; ++k) {
-            if (k > first_failure.load(std::memory_order_relaxed)) continue;
+            if (failure.after_failure(k)) continue;
             try {
                 if (k <= nel)
                     compute_shell(c, k);
                 else
                     compute_frame(c, k - nel);
             } catch (...) {
-                if (k < error_at[t]) {
-                    error_at[t] = k;
-                    error[t] = std::current_exception();
-                }
-                int seen = first_failure.load();
-                while (k < seen && !first_failure.compare_exchange_weak(seen, k)) {
-                }
+                failure.record(t, k);
             }
         }
         Ctx::work_index = 0;
     }
     if (threads > 1 && levels < 1) omp_set_max_active_levels(levels);
-    const int k = first_failure.load();
-    if (k != INT_MAX)
-        for (std::size_t t = 0; t < error.size(); ++t)
-            if (error_at[t] == k) rethrow_for_element(c, error[t], k);
+    if (failure.item() != INT_MAX) rethrow_for_element(c, failure.error(), failure.item());
 
     // Joint items, one after the other in node and item order (each is a few hundred operations,
     // and the first iteration of a step writes their records to saida in that order). They read

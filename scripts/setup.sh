@@ -11,16 +11,7 @@ cd "$(dirname "$0")/.."
 # below).
 pkgs=(g++ cmake make libgtest-dev libmumps-seq-5.5 libmumps-headers-dev libsuitesparse-dev libopenblas0-serial
   gnuplot-nox)
-missing=()
-for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/install-packages.sh "${pkgs[@]}"
 
 # MUMPS and CHOLMOD load BLAS and LAPACK through libblas.so.3 and liblapack.so.3, which the
 # alternatives system points at one implementation. Both are pinned to the single-threaded
