@@ -5,10 +5,11 @@
 // analysis where there is one) and the solve.
 //
 // Usage: newton_bench [cells per side ...] [-t threads,threads,...] [-i iterations] [-q pressure]
-//                     [-o auto|amd|metis|nesdis]
+//                     [-o auto|amd|metis|nesdis] [-f factorisation threads]
 //   defaults: 40 (102,487 parameters, the model of sparse_bench) and 70 (311,647 parameters);
 //   threads 1,8; 5 iterations per run; 80,000 Pa (deflections of about half the thickness: the
-//   iterations do nonlinear work); the solver's own Cholesky ordering (-o sets one of CHOLMOD's).
+//   iterations do nonlinear work); the solver's own Cholesky ordering (-o sets one of CHOLMOD's);
+//   the factorisation on the run's threads (-f sets a count).
 // Per run it prints the first iteration (pattern built, analysis) and the median of the others,
 // and the stage's wall time; "per equation" divides the median iteration by the free equations.
 // It prints the BLAS loaded with the factorisation's threads first, and the peak memory of the
@@ -36,8 +37,12 @@
 namespace {
 
 int g_ordering = -1;  // CHOLMOD's method for the Cholesky ordering, -1 the solver's own choice
+int g_fact_threads = 0;  // threads of the Cholesky factorisation, 0 the solver's own rule
 
-void set_ordering(Ctx& c) { c.drv.sps.set_cholesky_ordering(g_ordering); }
+void set_ordering(Ctx& c) {
+    c.drv.sps.set_cholesky_ordering(g_ordering);
+    c.drv.sps.set_factorisation_threads(g_fact_threads);
+}
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -79,10 +84,12 @@ int main(int argc, char** argv) {
         } else if (a == "-o" && i + 1 < argc) {
             const std::string o = argv[++i];
             g_ordering = o == "amd" ? CHOLMOD_AMD : o == "metis" ? CHOLMOD_METIS : o == "nesdis" ? CHOLMOD_NESDIS : -1;
+        } else if (a == "-f" && i + 1 < argc) {
+            g_fact_threads = std::atoi(argv[++i]);
         } else if (std::atoi(a.c_str()) > 0) {
             sizes.push_back(std::atoi(a.c_str()));
         } else {
-            std::fprintf(stderr, "usage: newton_bench [cells ...] [-t threads,...] [-i iterations] [-q pressure] [-o auto|amd|metis|nesdis]\n");
+            std::fprintf(stderr, "usage: newton_bench [cells ...] [-t threads,...] [-i iterations] [-q pressure] [-o auto|amd|metis|nesdis] [-f factorisation threads]\n");
             return 2;
         }
     }
@@ -93,8 +100,10 @@ int main(int argc, char** argv) {
     }
     std::printf("Newton iterations of the clamped shell plate, %g Pa; %d iterations per run; processors: %d\n",
                 pressure, iterations, omp_get_num_procs());
-    std::printf("BLAS: %s; factorisation threads: %d; Cholesky ordering: %d (-1: the solver's own)\n",
-                driver::loaded_blas().name.c_str(), driver::factorisation_threads(), g_ordering);
+    std::printf("BLAS: %s; factorisation threads: %s; Cholesky ordering: %d (-1: the solver's own)\n",
+                driver::loaded_blas().name.c_str(),
+                g_fact_threads > 0 ? std::to_string(g_fact_threads).c_str() : "the run's threads, at most the processors",
+                g_ordering);
     std::printf("times per iteration, s: median of iterations 2..%d (first iteration in brackets)\n", iterations);
     std::printf("%9s %9s %7s | %15s %15s %15s %15s | %15s | %9s %6s\n", "params", "free eqs", "threads", "elements",
                 "rest of assembly", "factorisation", "solve", "iteration", "us/eq", "stage");

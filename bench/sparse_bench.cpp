@@ -12,6 +12,7 @@
 //                     factorisation as before: "indef amf fresh" is the earlier solver)]
 //                     [-o auto|amd|metis|nesdis (ordering of the Cholesky path; auto: the solver's own)]
 //                     [-t threads (BLAS threads of the indefinite factorisation)]
+//                     [-f threads (threads of the Cholesky factorisation; the element pass runs on one)]
 // Prints the loaded BLAS, the times of the assembly passes, the analysis, the first
 // factorisation, three refactorisations with new values, the first factorisation of a next step
 // and the solve, the factor size and the peak memory of the process. Run one process per
@@ -119,14 +120,19 @@ int main(int argc, char** argv) {
     auto arg = [&](int i, const char* dflt) { return std::string(argc > i ? argv[i] : dflt); };
     const int cells = std::atoi(arg(1, "40").c_str());
     // Options after the positional arguments.
-    int chol_ordering = -1, indef_threads = 1;
+    int chol_ordering = -1, indef_threads = 1, chol_threads = 0;
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "-o" || a == "-t") {
-            const std::string v = argv[i + 1];
-            if (a == "-t") indef_threads = std::atoi(v.c_str());
-            else chol_ordering = v == "amd" ? CHOLMOD_AMD : v == "metis" ? CHOLMOD_METIS : v == "nesdis" ? CHOLMOD_NESDIS : -1;
-            argc = i;  // the positional arguments end here
+        if (a == "-o" || a == "-t" || a == "-f") {
+            // The positional arguments end at the first option; every option takes one value.
+            const int positional_end = i;
+            for (; i + 1 < argc; i += 2) {
+                const std::string o = argv[i], v = argv[i + 1];
+                if (o == "-t") indef_threads = std::atoi(v.c_str());
+                else if (o == "-f") chol_threads = std::atoi(v.c_str());
+                else chol_ordering = v == "amd" ? CHOLMOD_AMD : v == "metis" ? CHOLMOD_METIS : v == "nesdis" ? CHOLMOD_NESDIS : -1;
+            }
+            argc = positional_end;
             break;
         }
     }
@@ -221,11 +227,12 @@ int main(int argc, char** argv) {
     s.set_workspace_kept(ws == "kept");
     s.set_cholesky_ordering(chol_ordering);
     s.set_indefinite_threads(indef_threads);
+    s.set_factorisation_threads(chol_threads);
     s.begin_step(1);
     std::printf("solver paths: %s; ordering of the indefinite path: %s; its workspace: %s\n", paths.c_str(),
                 ordering.c_str(), ws.c_str());
-    std::printf("Cholesky ordering: %d (-1: the solver's own); BLAS threads: Cholesky %d, indefinite %d\n",
-                chol_ordering, driver::factorisation_threads(), indef_threads);
+    std::printf("Cholesky ordering: %d (-1: the solver's own); threads: Cholesky %d, BLAS of the indefinite %d\n",
+                chol_ordering, chol_threads > 0 ? chol_threads : driver::factorisation_threads(), indef_threads);
     const double peak_model = peak_mb();
     const double cpu0 = cpu_seconds();
     const auto wall0 = std::chrono::steady_clock::now();

@@ -16,6 +16,7 @@
 
 #include "common/fatal.hpp"
 #include "common/huge_pages.hpp"
+#include "driver/parallel_blas.hpp"
 
 // ---------------------------------------------------------------------------------------------
 // OpenMP regions run inline on the calling thread.
@@ -120,12 +121,11 @@ void use_huge_pages_for_cholmod() {
     });
 }
 
-// The BLAS on n threads for its lifetime (the POSIX-threads OpenBLAS, n capped by
-// factorisation_threads()), then on one again. The OpenMP build of OpenBLAS takes the calling
-// thread's OpenMP thread count at every call, and threads a call over it in OpenMP regions of its
-// own whose threads wait for one another: inside the factorisation's inline regions they would
-// never meet. So it gets one thread, through that count, which is put back afterwards. Any other
-// BLAS runs as loaded.
+// The BLAS on n threads for its lifetime (the POSIX-threads OpenBLAS, n capped by the processors),
+// then on one again. The OpenMP build of OpenBLAS takes the calling thread's OpenMP thread count at
+// every call, and threads a call over it in OpenMP regions of its own whose threads wait for one
+// another: inside the factorisation's inline regions they would never meet. So it gets one thread,
+// through that count, which is put back afterwards. Any other BLAS runs as loaded.
 class BlasThreads {
 public:
     explicit BlasThreads(int n) : blas_(loaded_blas()) {
@@ -138,7 +138,7 @@ public:
             omp_threads_ = omp_get_max_threads();
             omp_set_num_threads(1);
         } else if (blas_.kind == LoadedBlas::Kind::openblas_pthreads) {
-            set(std::clamp(n, 1, factorisation_threads()));
+            set(std::clamp(n, 1, omp_get_num_procs()));
         }
     }
     ~BlasThreads() {
@@ -176,14 +176,15 @@ const LoadedBlas& loaded_blas() {
             case 2: b.kind = LoadedBlas::Kind::openblas_openmp; break;
             default: b.kind = LoadedBlas::Kind::openblas_unknown; break;
         }
+        if (b.kind == LoadedBlas::Kind::openblas_pthreads) b.set_threads(1);
         return b;
     }();
     return blas;
 }
 
 int factorisation_threads() {
-    if (loaded_blas().kind != LoadedBlas::Kind::openblas_pthreads) return 1;
-    return std::clamp(omp_get_num_procs(), 1, kFactorisationThreads);
+    if (!blas_takes_concurrent_calls()) return 1;
+    return std::clamp(omp_get_max_threads(), 1, std::max(1, omp_get_num_procs()));
 }
 
 SerialRegions::SerialRegions()
@@ -536,8 +537,11 @@ bool SparseSolver::cholmod_factorise(const double* a) {
     for (long k = 0; k < nz_; ++k) ax[slot[k]] += a[k];
     for (int i = 0; i < n_; ++i) ax[slot[nz_ + i]] += diag_[i];
     {
-        const BlasThreads blas(factorisation_threads());
+        // The BLAS itself on one thread: the tiles of its kernels run on the team's threads.
+        const int threads = chol_threads_ > 0 ? chol_threads_ : factorisation_threads();
+        const BlasThreads blas(1);
         const SerialRegions serial;  // CHOLMOD's parallel regions inline, on this thread
+        const SplitBlasScope split(threads);
         cholmod_l_factorize(c.A, c.L, &c.cm);
     }
     if (c.cm.status == CHOLMOD_NOT_POSDEF) return false;

@@ -18,11 +18,10 @@
 // (SerialRegions, below), whatever the program's thread settings, which it leaves as they were;
 // CHOLMOD's memory and the indefinite path's workspace sit on transparent huge pages
 // (common/huge_pages.hpp). Neither changes a value.
-// Threads of the BLAS (see LoadedBlas below): the Cholesky factorisation gives the BLAS a fixed
-// number of threads, factorisation_threads(), which does not depend on OMP_NUM_THREADS (nor on the
-// BLAS's own environment variables); the indefinite path and the solves run the BLAS on one
-// thread. The BLAS's sums depend on its thread count and repeat at a fixed one, so the results are
-// the same bits whatever OMP_NUM_THREADS says.
+// Threads of the Cholesky factorisation: its dense kernels are cut into tiles by their sizes alone
+// and the tiles run on factorisation_threads() threads (driver/parallel_blas.hpp), so the factors
+// are the same bits at any thread count; the indefinite path and the solves run the BLAS as loaded,
+// on one thread.
 //
 // Equations without entries: an equation that appears in no entry, or whose entries all hold
 // exactly 0 in the values factorised (a restrained equation, a position never stored), has no
@@ -57,12 +56,13 @@ private:
 };
 
 // The BLAS the process has loaded (libblas.so.3 and liblapack.so.3 point at one build), found once
-// by the functions OpenBLAS exports. The OpenBLAS built with POSIX threads is set to the thread
-// count wanted around every call of the solver (its threads are its own). The OpenMP build takes
-// the calling thread's OpenMP thread count and opens OpenMP regions of its own, which must not meet
-// the factorisation's inline regions: it is run on one thread. The serial build and any other BLAS
-// run as loaded. An OpenBLAS whose threading is none of these stops the first factorisation or
-// solve with a message naming it.
+// by the functions OpenBLAS exports. The OpenBLAS built with POSIX threads is held at one thread of
+// its own from then on (the benchmarks' indefinite path may raise it around its factorisation): the
+// Cholesky factorisation calls it from its own threads at once (driver/parallel_blas.hpp). The
+// OpenMP build takes the calling thread's OpenMP thread count and opens OpenMP regions of its own,
+// which must not meet the factorisation's inline regions: it is run on one thread. The serial build
+// and any other BLAS run as loaded. An OpenBLAS whose threading is none of these stops the first
+// factorisation or solve with a message naming it.
 struct LoadedBlas {
     enum class Kind { other, openblas_serial, openblas_pthreads, openblas_openmp, openblas_unknown };
     Kind kind = Kind::other;
@@ -72,14 +72,9 @@ struct LoadedBlas {
 };
 const LoadedBlas& loaded_blas();
 
-// BLAS threads of the Cholesky factorisation at most, whatever OMP_NUM_THREADS says. One: on cores
-// shared with other work, BLAS threads that wait for one another at every call made the shell
-// factorisations five to twenty times slower whenever the machine had more runnable threads than
-// cores (two threads already), and gained nothing otherwise measurable there; the indefinite
-// path's BLAS lost as much. Raise it only with figures of bench/ on loaded machines.
-constexpr int kFactorisationThreads = 1;
-// The BLAS threads the Cholesky factorisation runs with: kFactorisationThreads, or the processors
-// the process may use when they are fewer, with the POSIX-threads OpenBLAS; 1 with any other BLAS.
+// Threads the Cholesky factorisation's tiles run on: the program's thread count (OMP_NUM_THREADS),
+// at most the processors the process may use; 1 with a BLAS not known to take concurrent calls.
+// The factors do not depend on it.
 int factorisation_threads();
 
 class SparseSolver {
@@ -116,8 +111,11 @@ public:
     // them; takes effect at the next analysis.
     void set_cholesky_ordering(int method) { chol_ordering_ = method; }
     // BLAS threads of the indefinite factorisation (1 unless changed; benchmarks compare others).
-    // The POSIX-threads OpenBLAS only, as for the Cholesky factorisation.
+    // The POSIX-threads OpenBLAS only.
     void set_indefinite_threads(int threads) { indefinite_threads_ = threads; }
+    // Threads of the Cholesky factorisation's tiles: factorisation_threads() (0, the default) or
+    // the count given (benchmarks compare them; the factors do not change).
+    void set_factorisation_threads(int threads) { chol_threads_ = threads; }
 
     // The caller's step counter: a value other than the last one starts a new step, whose first
     // factorisation tries Cholesky again.
@@ -190,6 +188,7 @@ private:
     int relax_ = -1;
     bool keep_ws_ = true;
     int indefinite_threads_ = 1;
+    int chol_threads_ = 0;
     int chol_ordering_ = -1;
     bool analysed_ = false, factorised_ = false;
     bool mumps_analysed_ = false, cholmod_analysed_ = false;

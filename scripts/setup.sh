@@ -7,25 +7,27 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # libsuitesparse-dev: CHOLMOD headers and library (supernodal Cholesky); Debian ships CHOLMOD's
 # header only in this package. gnuplot-nox draws the plots of the verification report.
-# libopenblas0-serial: the single-threaded OpenBLAS, the BLAS the program is measured with (see
-# below).
-pkgs=(g++ cmake make libgtest-dev libmumps-seq-5.5 libmumps-headers-dev libsuitesparse-dev libopenblas0-serial
+# libopenblas0-pthread: the OpenBLAS built with POSIX threads, the BLAS the program is measured with
+# (see below).
+pkgs=(g++ cmake make libgtest-dev libmumps-seq-5.5 libmumps-headers-dev libsuitesparse-dev libopenblas0-pthread
   gnuplot-nox)
 scripts/install-packages.sh "${pkgs[@]}"
 
 # MUMPS and CHOLMOD load BLAS and LAPACK through libblas.so.3 and liblapack.so.3, which the
-# alternatives system points at one implementation. Both are pinned to the single-threaded
-# OpenBLAS, the build the figures of bench/ are measured with: the factorisations run their BLAS
-# on one thread (driver/sparse_solver.hpp says why). The reference BLAS is four to ten times
-# slower. Where another OpenBLAS is selected by hand the program still runs: the POSIX-threads
-# build at the factorisation's fixed thread count, the OpenMP build on one thread.
+# alternatives system points at one implementation. Both are pinned to the OpenBLAS built with
+# POSIX threads, the build the figures of bench/ are measured with: the program holds it at one
+# thread of its own and calls it from the Cholesky factorisation's threads at once, which this
+# build allows (driver/parallel_blas.hpp). The reference BLAS is four to ten times slower. Where
+# another BLAS is selected by hand the program still runs, with the same results: the serial
+# OpenBLAS (which cannot be called from several threads at once) and any other BLAS factorise on
+# one thread, and the OpenMP build too.
 multiarch=$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)
 for lib in libblas.so.3 liblapack.so.3; do
   name="$lib-$multiarch"
   current=$(update-alternatives --query "$name" 2>/dev/null | awk '/^Value:/ {print $2}')
-  choice=$(update-alternatives --list "$name" 2>/dev/null | grep openblas-serial | head -n 1 || true)
+  choice=$(update-alternatives --list "$name" 2>/dev/null | grep openblas-pthread | head -n 1 || true)
   if [ -z "$choice" ]; then
-    echo "warning: no alternative of the single-threaded OpenBLAS for $lib; the sparse solvers run on ${current:-an unknown BLAS}" >&2
+    echo "warning: no alternative of the POSIX-threads OpenBLAS for $lib; the sparse solvers run on ${current:-an unknown BLAS}" >&2
   elif [ "$current" != "$choice" ]; then
     if [ "$(id -u)" -eq 0 ]; then
       update-alternatives --set "$name" "$choice"

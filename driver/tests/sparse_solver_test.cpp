@@ -9,6 +9,7 @@
 
 #include "common/fatal.hpp"
 #include "driver/ressis.hpp"
+#include "driver/parallel_blas.hpp"
 #include "driver/sparse_solver.hpp"
 #include "driver/tests/sparse_test_support.hpp"
 
@@ -493,20 +494,19 @@ GridSystem grid_system(int g, int dof) {
 
 }  // namespace
 
-// The factorisations take their threads from a fixed rule, not from the OpenMP thread count: the
-// solutions of both paths are the same bits at 1, 2, 3 and 8 OpenMP threads, the factorisation's
-// BLAS thread count does not move with it, and the program's OpenMP settings (thread count, active
-// levels) are as before after every factorisation and solve.
+// The solutions of both paths are the same bits at 1, 2, 3 and 8 OpenMP threads, although the
+// Cholesky factorisation runs on the OpenMP thread count (at most the processors), and the
+// program's OpenMP settings (thread count, active levels) are as before after every factorisation
+// and solve.
 TEST(SparseSolverLayer, SameBitsAtEveryOpenMPThreadCount) {
     const GridSystem g = grid_system(40, 3);
     const int threads_before = omp_get_max_threads(), levels_before = omp_get_max_active_levels();
     std::vector<double> first_chol, first_indef;
-    int first_threads = 0;
     for (const int threads : {1, 2, 3, 8}) {
         SCOPED_TRACE("OpenMP threads " + std::to_string(threads));
         omp_set_num_threads(threads);
-        if (first_threads == 0) first_threads = driver::factorisation_threads();
-        EXPECT_EQ(driver::factorisation_threads(), first_threads);
+        EXPECT_EQ(driver::factorisation_threads(),
+                  driver::blas_takes_concurrent_calls() ? std::min(threads, omp_get_num_procs()) : 1);
         SparseSolver chol, indef;
         chol.set_mode(Mode::cholesky_only);
         indef.set_mode(Mode::indefinite_only);
@@ -526,8 +526,6 @@ TEST(SparseSolverLayer, SameBitsAtEveryOpenMPThreadCount) {
             EXPECT_EQ(xi, first_indef);
         }
     }
-    EXPECT_GE(first_threads, 1);
-    EXPECT_LE(first_threads, driver::kFactorisationThreads);
     omp_set_num_threads(threads_before);
 }
 

@@ -1,0 +1,180 @@
+// The tiled dense kernels of the Cholesky factorisation: the same bits at every thread count, and
+// the loaded BLAS's whole-call result within rounding.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/parallel_blas.hpp"
+
+extern "C" {
+void dgemm_(const char*, const char*, const int*, const int*, const int*, const double*, const double*, const int*,
+            const double*, const int*, const double*, double*, const int*);
+void dsyrk_(const char*, const char*, const int*, const int*, const double*, const double*, const int*, const double*,
+            double*, const int*);
+void dtrsm_(const char*, const char*, const char*, const char*, const int*, const int*, const double*, const double*,
+            const int*, double*, const int*);
+void dpotrf_(const char*, const int*, double*, const int*, int*);
+}
+
+namespace {
+
+using driver::SplitBlasScope;
+
+// Entries in [-1, 1) from a fixed integer sequence.
+std::vector<double> filled(std::size_t n, std::uint64_t seed) {
+    std::vector<double> v(n);
+    std::uint64_t s = seed * 0x9E3779B97F4A7C15ull + 1;
+    for (auto& x : v) {
+        s = s * 6364136223846793005ull + 1442695040888963407ull;
+        x = static_cast<double>(s >> 11) / 4503599627370496.0 - 1.0;
+    }
+    return v;
+}
+
+// A symmetric positive definite matrix (n x n, leading dimension ld): B B' / n + 2 I.
+std::vector<double> spd_matrix(int n, int ld, std::uint64_t seed) {
+    const std::vector<double> b = filled(static_cast<std::size_t>(n) * n, seed);
+    std::vector<double> a(static_cast<std::size_t>(ld) * n, 7.0);  // 7: the part a call must not touch
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            double s = i == j ? 2.0 : 0.0;
+            for (int k = 0; k < n; ++k) s += b[i + static_cast<std::size_t>(k) * n] * b[j + static_cast<std::size_t>(k) * n] / n;
+            a[i + static_cast<std::size_t>(j) * ld] = s;
+        }
+    return a;
+}
+
+double largest(const std::vector<double>& v) {
+    double m = 0;
+    for (double x : v) m = std::max(m, std::fabs(x));
+    return m;
+}
+
+// One kernel call on a fresh copy of its output: `whole` by the loaded BLAS, `split` by the tiled
+// routine at the given thread count.
+struct Case {
+    std::string name;
+    std::function<std::vector<double>()> whole;
+    std::function<std::vector<double>(int threads)> split;
+    double tolerance;  // relative to the largest entry
+};
+
+std::vector<Case> cases() {
+    std::vector<Case> cs;
+    // Products of every transpose combination, sizes not multiples of the tile edges, alpha and
+    // beta other than 1 and 0, leading dimensions larger than the rows.
+    struct G { char ta, tb; int m, n, k; };
+    for (const G g : {G{'N', 'T', 613, 157, 96}, G{'N', 'N', 211, 389, 130}, G{'T', 'N', 300, 300, 200},
+                      G{'T', 'T', 97, 1000, 64}, G{'N', 'C', 2000, 40, 50}}) {
+        const int lda = (g.ta == 'N' ? g.m : g.k) + 3, ldb = (g.tb == 'N' ? g.k : g.n) + 5, ldc = g.m + 2;
+        const auto a = filled(static_cast<std::size_t>(lda) * (g.ta == 'N' ? g.k : g.m), 1);
+        const auto b = filled(static_cast<std::size_t>(ldb) * (g.tb == 'N' ? g.n : g.k), 2);
+        const auto c0 = filled(static_cast<std::size_t>(ldc) * g.n, 3);
+        cs.push_back({std::string("dgemm ") + g.ta + g.tb + " " + std::to_string(g.m) + "x" + std::to_string(g.n) + "x" +
+                          std::to_string(g.k),
+                      [=] {
+                          auto c = c0;
+                          driver::blas_dgemm(g.ta, g.tb, g.m, g.n, g.k, -1.5, a.data(), lda, b.data(), ldb, 0.5,
+                                             c.data(), ldc);
+                          return c;
+                      },
+                      [=](int t) {
+                          auto c = c0;
+                          driver::split_dgemm(g.ta, g.tb, g.m, g.n, g.k, -1.5, a.data(), lda, b.data(), ldb, 0.5,
+                                              c.data(), ldc, t);
+                          return c;
+                      },
+                      1e-13});
+    }
+    struct S { char trans; int n, k; };
+    for (const S g : {S{'N', 700, 80}, S{'T', 333, 257}, S{'N', 1500, 16}}) {
+        const int lda = (g.trans == 'N' ? g.n : g.k) + 1, ldc = g.n + 4;
+        const auto a = filled(static_cast<std::size_t>(lda) * (g.trans == 'N' ? g.k : g.n), 4);
+        const auto c0 = filled(static_cast<std::size_t>(ldc) * g.n, 5);
+        cs.push_back({std::string("dsyrk L") + g.trans + " " + std::to_string(g.n) + "x" + std::to_string(g.k),
+                      [=] {
+                          auto c = c0;
+                          driver::blas_dsyrk('L', g.trans, g.n, g.k, 2.0, a.data(), lda, -1.0, c.data(), ldc);
+                          return c;
+                      },
+                      [=](int t) {
+                          auto c = c0;
+                          driver::split_dsyrk('L', g.trans, g.n, g.k, 2.0, a.data(), lda, -1.0, c.data(), ldc, t);
+                          return c;
+                      },
+                      1e-13});
+    }
+    // Triangular solves as the factorisation makes them (right side, lower, transposed) and from
+    // the left; the triangle is a Cholesky factor, well conditioned.
+    struct T { char side, trans; int m, n; };
+    for (const T g : {T{'R', 'T', 1200, 150}, T{'R', 'C', 500, 300}, T{'L', 'N', 180, 900}}) {
+        const int order = g.side == 'R' ? g.n : g.m, lda = order + 2, ldb = g.m + 1;
+        auto l = spd_matrix(order, lda, 6);
+        const int info = driver::lapack_dpotrf('L', order, l.data(), lda);
+        EXPECT_EQ(info, 0);
+        const auto b0 = filled(static_cast<std::size_t>(ldb) * g.n, 7);
+        cs.push_back({std::string("dtrsm ") + g.side + "L" + g.trans + " " + std::to_string(g.m) + "x" +
+                          std::to_string(g.n),
+                      [=] {
+                          auto b = b0;
+                          driver::blas_dtrsm(g.side, 'L', g.trans, 'N', g.m, g.n, 0.75, l.data(), lda, b.data(), ldb);
+                          return b;
+                      },
+                      [=](int t) {
+                          auto b = b0;
+                          driver::split_dtrsm(g.side, 'L', g.trans, 'N', g.m, g.n, 0.75, l.data(), lda, b.data(), ldb, t);
+                          return b;
+                      },
+                      1e-12});
+    }
+    for (const int n : {255, 256, 700}) {
+        const int lda = n + 9;
+        const auto a0 = spd_matrix(n, lda, 8);
+        cs.push_back({"dpotrf " + std::to_string(n),
+                      [=] {
+                          auto a = a0;
+                          EXPECT_EQ(driver::lapack_dpotrf('L', n, a.data(), lda), 0);
+                          return a;
+                      },
+                      [=](int t) {
+                          auto a = a0;
+                          EXPECT_EQ(driver::split_dpotrf('L', n, a.data(), lda, t), 0);
+                          return a;
+                      },
+                      1e-12});
+    }
+    return cs;
+}
+
+}  // namespace
+
+TEST(SplitBlas, SameBitsAtEveryThreadCountAndTheWholeCallWithinRounding) {
+    for (const Case& k : cases()) {
+        SCOPED_TRACE(k.name);
+        const std::vector<double> whole = k.whole();
+        const std::vector<double> one = k.split(1);
+        ASSERT_EQ(one.size(), whole.size());
+        const double scale = largest(whole);
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            ASSERT_NEAR(one[i], whole[i], k.tolerance * scale) << "entry " << i;
+        for (const int threads : {2, 3, 8}) {
+            SCOPED_TRACE("threads " + std::to_string(threads));
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                const std::vector<double> again = k.split(threads);
+                std::size_t differing = 0;
+                double worst = 0;
+                for (std::size_t i = 0; i < one.size(); ++i)
+                    if (again[i] != one[i]) {
+                        ++differing;
+                        worst = std::max(worst, std::fabs(again[i] - one[i]));
+                    }
+                EXPECT_EQ(differing, 0u) << "largest difference " << worst << " (largest entry " << scale << ")";
+            }
+        }
+    }
+}
