@@ -2,7 +2,8 @@
 # ThreadSanitizer run of the analysis program: builds `solver` with clang, its OpenMP runtime
 # (libomp, whose Archer tool tells the sanitizer about the runtime's own synchronisation) and
 # -fsanitize=thread, then runs a shell case, a frame case with a joint, a case with shells and
-# frames together and a shell strip whose material points yield, each at 4 threads. Fails on any
+# frames together and a shell strip whose material points yield, each at 4 threads; then the tests
+# of the factorisation's tiled kernels, whose thread team they drive at 2 to 8 threads. Fails on any
 # sanitizer report or on a run that does not end normally.
 # Usage: scripts/tsan.sh [build-dir]      (default build-tsan)
 set -euo pipefail
@@ -15,7 +16,7 @@ scripts/install-packages.sh "${pkgs[@]}"
 build=${1:-build-tsan}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target solver >/dev/null
+cmake --build "$build" -j"$(nproc)" --target solver parallel_blas_tests >/dev/null
 
 archer=$(find /usr/lib/llvm-*/lib -name libarcher.so 2>/dev/null | head -n 1 || true)
 export OMP_NUM_THREADS=4
@@ -48,5 +49,15 @@ for c in "${cases[@]}"; do
     passed=$((passed + 1))
   fi
 done
-echo "tsan: $passed passed, $((${#cases[@]} - passed)) failed"
+status=0
+"$root/$build/parallel_blas_tests" >"$root/$build/tsan/parallel_blas_tests.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ] || grep -q "ThreadSanitizer" "$root/$build/tsan/parallel_blas_tests.log"; then
+  echo "tsan: parallel_blas_tests FAILED (status $status)"
+  cat "$root/$build/tsan/parallel_blas_tests.log"
+  failed=1
+else
+  echo "tsan: parallel_blas_tests clean"
+  passed=$((passed + 1))
+fi
+echo "tsan: $passed passed, $((${#cases[@]} + 1 - passed)) failed"
 exit $failed

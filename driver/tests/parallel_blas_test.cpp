@@ -178,3 +178,63 @@ TEST(SplitBlas, SameBitsAtEveryThreadCountAndTheWholeCallWithinRounding) {
         }
     }
 }
+
+// The Fortran entries that the factorisation library calls: whole calls of the loaded BLAS, the
+// same bits as calling it directly, except on a thread holding a SplitBlasScope, where they are
+// the tiled kernels (the same bits as those at one thread, whatever the scope's count).
+TEST(SplitBlas, FortranEntriesTiledOnlyInsideTheScope) {
+    const int m = 700, n = 300, k = 120;
+    const auto a = filled(static_cast<std::size_t>(m) * k, 11), b = filled(static_cast<std::size_t>(n) * k, 12);
+    const auto c0 = filled(static_cast<std::size_t>(m) * n, 13);
+    const double one = 1.0, minus = -1.0;
+    auto through_entry = [&] {
+        auto c = c0;
+        dgemm_("N", "T", &m, &n, &k, &minus, a.data(), &m, b.data(), &n, &one, c.data(), &m);
+        return c;
+    };
+    auto whole = c0, tiled = c0;
+    driver::blas_dgemm('N', 'T', m, n, k, -1.0, a.data(), m, b.data(), n, 1.0, whole.data(), m);
+    driver::split_dgemm('N', 'T', m, n, k, -1.0, a.data(), m, b.data(), n, 1.0, tiled.data(), m, 1);
+    EXPECT_EQ(through_entry(), whole);
+    {
+        const SplitBlasScope scope(4);
+        EXPECT_EQ(through_entry(), tiled);
+        {
+            const SplitBlasScope inner(1);
+            EXPECT_EQ(through_entry(), tiled);
+        }
+        EXPECT_EQ(through_entry(), tiled);
+    }
+    EXPECT_EQ(through_entry(), whole);
+
+    // The factorisation's other three kernels through their entries, inside a scope: as the tiled
+    // routines at one thread.
+    const int nd = 600, lda = nd;
+    const auto spd = spd_matrix(nd, lda, 14);
+    auto l_entry = spd, l_tiled = spd;
+    int info = -1;
+    {
+        const SplitBlasScope scope(3);
+        dpotrf_("L", &nd, l_entry.data(), &lda, &info);
+    }
+    EXPECT_EQ(info, 0);
+    EXPECT_EQ(driver::split_dpotrf('L', nd, l_tiled.data(), lda, 1), 0);
+    EXPECT_EQ(l_entry, l_tiled);
+    const int rows = 900;
+    const auto b0 = filled(static_cast<std::size_t>(rows) * nd, 15);
+    auto x_entry = b0, x_tiled = b0;
+    {
+        const SplitBlasScope scope(3);
+        dtrsm_("R", "L", "C", "N", &rows, &nd, &one, l_tiled.data(), &lda, x_entry.data(), &rows);
+    }
+    driver::split_dtrsm('R', 'L', 'C', 'N', rows, nd, 1.0, l_tiled.data(), lda, x_tiled.data(), rows, 1);
+    EXPECT_EQ(x_entry, x_tiled);
+    const double zero = 0.0;
+    std::vector<double> s_entry(static_cast<std::size_t>(rows) * rows, 0.0), s_tiled = s_entry;
+    {
+        const SplitBlasScope scope(3);
+        dsyrk_("L", "N", &rows, &nd, &one, b0.data(), &rows, &zero, s_entry.data(), &rows);
+    }
+    driver::split_dsyrk('L', 'N', rows, nd, 1.0, b0.data(), rows, 0.0, s_tiled.data(), rows, 1);
+    EXPECT_EQ(s_entry, s_tiled);
+}

@@ -499,7 +499,8 @@ GridSystem grid_system(int g, int dof) {
 // program's OpenMP settings (thread count, active levels) are as before after every factorisation
 // and solve.
 TEST(SparseSolverLayer, SameBitsAtEveryOpenMPThreadCount) {
-    const GridSystem g = grid_system(40, 3);
+    // Large enough (21,600 equations) for the factorisation's kernels to be cut into tiles.
+    const GridSystem g = grid_system(60, 6);
     const int threads_before = omp_get_max_threads(), levels_before = omp_get_max_active_levels();
     std::vector<double> first_chol, first_indef;
     for (const int threads : {1, 2, 3, 8}) {
