@@ -32,6 +32,17 @@ cases=(
 )
 failed=0
 passed=0
+# report NAME STATUS LOG: a run is clean when it ended normally and its log has no sanitizer report.
+report() {
+  if [ "$2" -ne 0 ] || grep -q "ThreadSanitizer" "$3"; then
+    echo "tsan: $1 FAILED (status $2)"
+    cat "$3"
+    failed=1
+  else
+    echo "tsan: $1 clean"
+    passed=$((passed + 1))
+  fi
+}
 for c in "${cases[@]}"; do
   name=${c%%:*}
   dir="$root/$build/tsan/$name"
@@ -40,24 +51,10 @@ for c in "${cases[@]}"; do
   cp "$root/${c#*:}"/*.txt "$dir/"
   status=0
   (cd "$dir" && "$root/$build/driver/solver" >console 2>errors) || status=$?
-  if [ "$status" -ne 0 ] || grep -q "ThreadSanitizer" "$dir/errors"; then
-    echo "tsan: $name FAILED (status $status)"
-    cat "$dir/errors"
-    failed=1
-  else
-    echo "tsan: $name clean"
-    passed=$((passed + 1))
-  fi
+  report "$name" "$status" "$dir/errors"
 done
 status=0
 "$root/$build/parallel_blas_tests" >"$root/$build/tsan/parallel_blas_tests.log" 2>&1 || status=$?
-if [ "$status" -ne 0 ] || grep -q "ThreadSanitizer" "$root/$build/tsan/parallel_blas_tests.log"; then
-  echo "tsan: parallel_blas_tests FAILED (status $status)"
-  cat "$root/$build/tsan/parallel_blas_tests.log"
-  failed=1
-else
-  echo "tsan: parallel_blas_tests clean"
-  passed=$((passed + 1))
-fi
+report parallel_blas_tests "$status" "$root/$build/tsan/parallel_blas_tests.log"
 echo "tsan: $passed passed, $((${#cases[@]} + 1 - passed)) failed"
 exit $failed
