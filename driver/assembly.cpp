@@ -79,16 +79,6 @@ void node_block(Ctx& c, int n) {
         for (int j = 1; j <= m.nitem(n); ++j) d.rt.joints.monlig(c, n, j);
 }
 
-// nodefirst from nodnz: the entries are stored node by node, in node order; a node without entries
-// starts where the next one does.
-void index_node_entries(Ctx& c) {
-    auto& d = c.drv;
-    const std::size_t nnos = static_cast<std::size_t>(std::max(c.mdl.nnos, 0));
-    d.nodefirst.assign(nnos + 2, d.NZ + 1);
-    for (long k = d.NZ; k >= 1; --k) d.nodefirst[static_cast<std::size_t>(d.nodnz(k))] = k;
-    for (std::size_t n = nnos; n >= 1; --n) d.nodefirst[n] = std::min(d.nodefirst[n], d.nodefirst[n + 1]);
-}
-
 struct PatternBuilder {
     Ctx& c;
     long count = 0;
@@ -96,17 +86,14 @@ struct PatternBuilder {
 
     explicit PatternBuilder(Ctx& cx) : c(cx) {
         cap = std::min({static_cast<long>(c.drv.irn.size()), static_cast<long>(c.drv.icn.size()),
-                        static_cast<long>(c.drv.a27.size()), static_cast<long>(c.drv.nodnz.size()),
-                        static_cast<long>(c.drv.rownz.size())});
+                        static_cast<long>(c.drv.a27.size())});
     }
 
-    void store(int node, int row, int e, int col, double v) {
+    void store(int e, int col, double v) {
         if (count >= cap)
             stop(c, "sparse system capacity exceeded: more than " + std::to_string(cap) + " entries (LA = " +
                         std::to_string(c.drv.LA) + ")");
         ++count;
-        c.drv.nodnz(count) = node;
-        c.drv.rownz(count) = row;
         c.drv.irn(count) = e;
         c.drv.icn(count) = col;
         c.drv.a27(count) = v;
@@ -121,16 +108,20 @@ struct PatternBuilder {
         auto& m = c.mdl;
         auto& d = c.drv;
         model::NodeCouplings couplings(m);
+        // The entries are stored node by node, in node order: node n holds nodefirst(n) ..
+        // nodefirst(n + 1) - 1, row by row in the order of its parameters.
+        d.nodefirst.assign(static_cast<std::size_t>(std::max(m.nnos, 0)) + 2, 1);
         for (int n = 1; n <= m.nnos; ++n) {
+            d.nodefirst[static_cast<std::size_t>(n)] = count + 1;
             node_block(c, n);
             couplings.build(n, &c.drv.dof_fixed);
             for (int r = 1; r <= m.ndofn(n); ++r) {
                 const int e = m.dof(n, r);
-                for (int col : couplings.columns(r)) store(n, r, e, col, c.drv.krow(r, col));
+                for (int col : couplings.columns(r)) store(e, col, c.drv.krow(r, col));
             }
         }
         d.NZ = count;
-        index_node_entries(c);
+        d.nodefirst[static_cast<std::size_t>(std::max(m.nnos, 0)) + 1] = count + 1;
         d.patfree.resize(static_cast<std::size_t>(m.ndof));
         for (long e = 1; e <= m.ndof; ++e) d.patfree[e - 1] = c.drv.dof_fixed(e) == 0;
     }
@@ -163,7 +154,6 @@ void prepare_row_blocks(Ctx& c, int threads) {
 void refill(Ctx& c) {
     auto& d = c.drv;
     const int nnos = c.mdl.nnos;
-    if (d.nodefirst.size() != static_cast<std::size_t>(std::max(nnos, 0)) + 2) index_node_entries(c);
     const int threads = std::max(1, std::min({omp_get_max_threads(), static_cast<int>(c.work.size()), nnos}));
     if (threads > 1) prepare_row_blocks(c, threads);
     FirstFailure failure(threads);
@@ -180,13 +170,23 @@ void refill(Ctx& c) {
         const int t = omp_get_thread_num();
         Ctx::work_index = t;
         const fort::Arr2<double>& krow = row_block(c).krow;
+        const model::ModelState& m = c.mdl;
 #pragma omp for schedule(dynamic, 32)
         for (int n = 1; n <= nnos; ++n) {
             const long k0 = d.nodefirst[static_cast<std::size_t>(n)], k1 = d.nodefirst[static_cast<std::size_t>(n) + 1];
             if (k0 >= k1 || failure.after_failure(n)) continue;
             try {
                 node_block(c, n);
-                for (long k = k0; k < k1; ++k) d.a27(k) = krow(d.rownz(k), d.icn(k));
+                // The node's entries come row by row in the order of its parameters: the row of
+                // an entry is the next parameter r whose equation is the entry's row equation.
+                int r = 1;
+                for (long k = k0; k < k1; ++k) {
+                    while (r <= m.ndofn(n) && m.dof(n, r) != d.irn(k)) ++r;
+                    if (r > m.ndofn(n))
+                        stop(c, "stored entry " + std::to_string(k) + " of the sparse system lies in no row of node " +
+                                    std::to_string(n));
+                    d.a27(k) = krow(r, d.icn(k));
+                }
             } catch (...) {
                 failure.record(t, n);
             }
@@ -202,6 +202,7 @@ void refill(Ctx& c) {
 bool free_set_changed(const Ctx& c) {
     const auto& m = c.mdl;
     const auto& pf = c.drv.patfree;
+    if (c.drv.nodefirst.size() != static_cast<std::size_t>(std::max(m.nnos, 0)) + 2) return true;
     if (pf.size() != static_cast<std::size_t>(m.ndof)) return true;
     for (long e = 1; e <= m.ndof; ++e)
         if (pf[e - 1] != (c.drv.dof_fixed(e) == 0)) return true;
