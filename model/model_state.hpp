@@ -89,7 +89,7 @@ struct ModelState {
     Arr1<double> coordex;        // (3 nnoex): their coordinates
     Arr2<int> incex, incpex;     // (nel, nne), (nelp, notp): element incidences in the expanded mesh
     Arr1<int> ncsex, ncpex;      // (nnoex): shell / frame elements at each expanded node
-    Arr2<double> lcsex, lcpex;   // (nnoex, 150): element numbers held as reals
+    Arr2<double> lcsex, lcpex;   // (nnoex, 150 while reading, then the largest count): element numbers held as reals
     Arr1<double> vnoex;          // (nnoex): nodal accumulator of the writers
 
     // ---- parameter and equation numbering

@@ -10,6 +10,7 @@
 #include "common/fatal.hpp"
 #include "model/incid.hpp"
 #include "model/numerics.hpp"
+#include "model/table_fit.hpp"
 
 namespace model {
 
@@ -354,39 +355,11 @@ void number_equations(Ctx& c) {
     default_nodtab(m);
 }
 
-namespace {
-
-// A copy of the node table t with extent `keep` in place of its second one (the first `keep`
-// slots of every node; the others are empty).
-template <class T>
-fort::Arr2<T> first_slots(const fort::Arr2<T>& t, int keep) {
-    fort::Arr2<T> r(t.extent(1), keep);
-    for (int j = 1; j <= keep; ++j)
-        for (long n = 1; n <= t.extent(1); ++n) r(n, j) = t(n, j);
-    return r;
-}
-template <class T>
-fort::Arr3<T> first_slots(const fort::Arr3<T>& t, int keep) {
-    fort::Arr3<T> r(t.extent(1), keep, t.extent(3));
-    for (long k = 1; k <= t.extent(3); ++k)
-        for (int j = 1; j <= keep; ++j)
-            for (long n = 1; n <= t.extent(1); ++n) r(n, j, k) = t(n, j, k);
-    return r;
-}
-
-int largest(const fort::Arr1<int>& v) {
-    int x = 0;
-    for (std::size_t k = 0; k < v.size(); ++k) x = std::max(x, v.data()[k]);
-    return x;
-}
-
-}  // namespace
-
 void fit_node_tables(Ctx& c) try {
     ModelState& m = c.mdl;
-    const int shells = largest(m.ncs), frames = largest(m.ncp), items = largest(m.nitem);
-    if (m.lcs.extent(2) > shells) m.lcs = first_slots(m.lcs, shells);
-    if (m.lcp.extent(2) > frames) m.lcp = first_slots(m.lcp, frames);
+    const int frames = largest(m.ncp), items = largest(m.nitem);
+    fit_list(m.lcs, m.ncs);
+    fit_list(m.lcp, m.ncp);
     if (m.nodtab.extent(2) > frames) m.nodtab = first_slots(m.nodtab, frames);
     m.nodpos.fit();
     if (m.itemno.extent(2) > items) {
