@@ -25,31 +25,40 @@ namespace {
 
 constexpr int kMaxNodeParams = 120;
 
-// The calling thread's row block and its written-column bookkeeping.
-struct RowBlockRef {
-    fort::Arr2<double>& krow;
-    std::vector<int>& cols;
-    std::vector<char>& mark;
-};
-
-RowBlockRef row_block(Ctx& c) {
+// The calling thread's compact row block; nullptr on thread 0 and outside the node walk, where
+// krow itself is the row block.
+DriverState::RowBlock* compact_block(Ctx& c) {
     auto& d = c.drv;
     const int t = Ctx::work_index;
-    if (t == 0 || static_cast<std::size_t>(t) > d.rowblocks.size()) return {d.krow, d.krowcols, d.krowmark};
-    auto& b = d.rowblocks[static_cast<std::size_t>(t - 1)];
-    return {b.krow, b.cols, b.mark};
+    if (t == 0 || static_cast<std::size_t>(t) > d.rowblocks.size()) return nullptr;
+    return &d.rowblocks[static_cast<std::size_t>(t - 1)];
 }
 
 // Clears the columns of the row block written for the previous node; only they can be non-zero.
 void clear_row_block(Ctx& c) {
-    const RowBlockRef b = row_block(c);
-    const long nr = b.krow.extent(1);
-    double* k = b.krow.data();
-    for (int col : b.cols) {
-        std::fill(k + static_cast<long>(col - 1) * nr, k + static_cast<long>(col) * nr, 0.0);
-        b.mark[col] = 0;
+    auto& d = c.drv;
+    if (DriverState::RowBlock* b = compact_block(c)) {
+        for (int col : b->cols) b->place[static_cast<std::size_t>(col)] = 0;
+        b->cols.clear();
+        b->values.clear();
+        return;
     }
-    b.cols.clear();
+    const long nr = d.krow.extent(1);
+    double* k = d.krow.data();
+    for (int col : d.krowcols) {
+        std::fill(k + static_cast<long>(col - 1) * nr, k + static_cast<long>(col) * nr, 0.0);
+        d.krowmark[col] = 0;
+    }
+    d.krowcols.clear();
+}
+
+// Value of the row block at row r of column col: zero where the node wrote nothing.
+double row_block_value(Ctx& c, int r, int col) {
+    if (const DriverState::RowBlock* b = compact_block(c)) {
+        const int p = b->place[static_cast<std::size_t>(col)];
+        return p == 0 ? 0.0 : b->values[static_cast<std::size_t>(p - 1) * b->nrow + (r - 1)];
+    }
+    return c.drv.krow(r, col);
 }
 
 [[noreturn]] void stop(Ctx& c, const std::string& msg) {
@@ -127,22 +136,20 @@ struct PatternBuilder {
     }
 };
 
-// Row blocks for threads 1 .. threads - 1, of krow's shape, cleared.
+// Row blocks for threads 1 .. threads - 1, with krow's rows (the columns a thread left in use
+// are cleared when it starts its next node).
 void prepare_row_blocks(Ctx& c, int threads) {
     auto& d = c.drv;
     const std::size_t extra = static_cast<std::size_t>(threads - 1);
     if (d.rowblocks.size() < extra) d.rowblocks.resize(extra);
+    const int nrow = static_cast<int>(d.krow.extent(1));
     for (std::size_t t = 0; t < extra; ++t) {
         auto& b = d.rowblocks[t];
-        if (!b.krow.allocated() || b.krow.extent(1) != d.krow.extent(1) || b.krow.extent(2) != d.krow.extent(2)) {
-            b.krow.allocate(d.krow.extent(1), d.krow.extent(2));
-            b.krow.fill(0.0);
+        if (b.nrow != nrow || b.place.size() != d.krowmark.size()) {
+            b.nrow = nrow;
+            b.place.assign(d.krowmark.size(), 0);
             b.cols.clear();
-        }
-        if (b.mark.size() != d.krowmark.size()) {
-            b.mark.assign(d.krowmark.size(), 0);
-            b.krow.fill(0.0);
-            b.cols.clear();
+            b.values.clear();
         }
     }
 }
@@ -169,7 +176,6 @@ void refill(Ctx& c) {
 #endif
         const int t = omp_get_thread_num();
         Ctx::work_index = t;
-        const fort::Arr2<double>& krow = row_block(c).krow;
         const model::ModelState& m = c.mdl;
 #pragma omp for schedule(dynamic, 32)
         for (int n = 1; n <= nnos; ++n) {
@@ -185,7 +191,7 @@ void refill(Ctx& c) {
                     if (r > m.ndofn(n))
                         stop(c, "stored entry " + std::to_string(k) + " of the sparse system lies in no row of node " +
                                     std::to_string(n));
-                    d.a27(k) = krow(r, d.icn(k));
+                    d.a27(k) = row_block_value(c, r, d.icn(k));
                 }
             } catch (...) {
                 failure.record(t, n);
@@ -211,16 +217,27 @@ bool free_set_changed(const Ctx& c) {
 
 }  // namespace
 
-void krow_touch(Ctx& c, int col) {
-    const RowBlockRef b = row_block(c);
-    if (static_cast<std::size_t>(col) >= b.mark.size()) b.mark.resize(static_cast<std::size_t>(col) + 1, 0);
-    if (!b.mark[col]) {
-        b.mark[col] = 1;
-        b.cols.push_back(col);
+KrowColumn krow_column(Ctx& c, int col) {
+    auto& d = c.drv;
+    if (DriverState::RowBlock* b = compact_block(c)) {
+        if (static_cast<std::size_t>(col) >= b->place.size()) b->place.resize(static_cast<std::size_t>(col) + 1, 0);
+        int& p = b->place[static_cast<std::size_t>(col)];
+        if (p == 0) {
+            b->cols.push_back(col);
+            p = static_cast<int>(b->cols.size());
+            b->values.resize(b->cols.size() * static_cast<std::size_t>(b->nrow), 0.0);
+        }
+        return {b->values.data() + static_cast<std::size_t>(p - 1) * b->nrow, b->nrow};
     }
+    if (static_cast<std::size_t>(col) >= d.krowmark.size()) d.krowmark.resize(static_cast<std::size_t>(col) + 1, 0);
+    if (!d.krowmark[col]) {
+        d.krowmark[col] = 1;
+        d.krowcols.push_back(col);
+    }
+    return {&d.krow(1, col), d.krow.extent(1)};
 }
 
-fort::Arr2<double>& krow_block(Ctx& c) { return row_block(c).krow; }
+void krow_touch(Ctx& c, int col) { krow_column(c, col); }
 
 void locno(Ctx& c, int n) {
     auto& m = c.mdl;
@@ -239,16 +256,15 @@ void locno(Ctx& c, int n) {
         any_free = any_free || row_free[p];
     }
     if (!any_free) return;
-    auto& krow = krow_block(c);
     for (int mm = 1; mm <= m.nne; ++mm) {
         const int nm = m.inc(e, mm);
         for (int q = 1; q <= 7; ++q) {
             const int col = m.dof(nm, q);
             if (c.drv.dof_fixed(col) != 0) continue;
-            krow_touch(c, col);
+            const KrowColumn krow = krow_column(c, col);
             const int cq = 7 * (mm - 1) + q;
             for (int p = 1; p <= 7; ++p)
-                if (row_free[p]) krow(p, col) += c.sel.kcas(i0 + p, cq, e);
+                if (row_free[p]) krow(p) += c.sel.kcas(i0 + p, cq, e);
         }
     }
 }
@@ -275,17 +291,16 @@ void monpor(Ctx& c, int n) {
         any_free = any_free || row_free[a];
     }
     if (!any_free) return;
-    auto& krow = krow_block(c);
     for (int mm = 1; mm <= m.notp; ++mm) {
         const int nm = m.incp(e, mm);
         const int sm = m.nodpos(nm, e);
         for (int b = 1; b <= np; ++b) {
             const int col = m.dof(nm, m.nodtab(nm, sm, b));
             if (c.drv.dof_fixed(col) != 0) continue;
-            krow_touch(c, col);
+            const KrowColumn krow = krow_column(c, col);
             const int cb = np * (mm - 1) + b;
             for (int a = 1; a <= np; ++a)
-                if (row_free[a]) krow(r[a], col) += c.frm.kpor(i0 + a, cb, e);
+                if (row_free[a]) krow(r[a]) += c.frm.kpor(i0 + a, cb, e);
         }
     }
 }

@@ -34,12 +34,15 @@ struct DriverState {
     std::vector<int> krowcols;
     std::vector<char> krowmark;
     // The node walk runs on several threads: thread 0 uses krow, krowcols and krowmark, thread t
-    // the row block rowblocks[t - 1] of the same shape. nodefirst(n) is the first stored entry of
-    // node n (the entries of node n are nodefirst(n) .. nodefirst(n + 1) - 1), set with the pattern.
+    // the row block rowblocks[t - 1], which holds only the columns written for the node in hand
+    // (a node couples to a few hundred equations, not to all ndof). nodefirst(n) is the first
+    // stored entry of node n (the entries of node n are nodefirst(n) .. nodefirst(n + 1) - 1), set
+    // with the pattern.
     struct RowBlock {
-        Arr2<double> krow;
-        std::vector<int> cols;
-        std::vector<char> mark;
+        int nrow = 0;                // rows of every column (the extent 1 of krow)
+        std::vector<double> values;  // (nrow, columns in use), column by column, zero when added
+        std::vector<int> place;      // (ndof + 1): column of values holding equation col, 0 when none
+        std::vector<int> cols;       // equations in use, in the order they were added
     };
     std::vector<RowBlock> rowblocks;
     std::vector<long> nodefirst;

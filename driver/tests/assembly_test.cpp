@@ -72,7 +72,7 @@ void test_monlig(Ctx& c, int n, int) {
         for (int r = 0; r < 2; ++r)
             for (int q = 0; q < 2; ++q)
                 if (c.drv.dof_fixed(m.dof(n, rows[r])) == 0 && c.drv.dof_fixed(cols[q]) == 0)
-                    driver::krow_block(c)(rows[r], cols[q]) += s[r][q];
+                    driver::krow_column(c, cols[q])(rows[r]) += s[r][q];
     }
 }
 
