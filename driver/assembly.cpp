@@ -40,7 +40,6 @@ void clear_row_block(Ctx& c) {
     if (DriverState::RowBlock* b = compact_block(c)) {
         for (int col : b->cols) b->place[static_cast<std::size_t>(col)] = 0;
         b->cols.clear();
-        b->values.clear();
         return;
     }
     const long nr = d.krow.extent(1);
@@ -50,15 +49,6 @@ void clear_row_block(Ctx& c) {
         d.krowmark[col] = 0;
     }
     d.krowcols.clear();
-}
-
-// Value of the row block at row r of column col: zero where the node wrote nothing.
-double row_block_value(Ctx& c, int r, int col) {
-    if (const DriverState::RowBlock* b = compact_block(c)) {
-        const int p = b->place[static_cast<std::size_t>(col)];
-        return p == 0 ? 0.0 : b->values[static_cast<std::size_t>(p - 1) * b->nrow + (r - 1)];
-    }
-    return c.drv.krow(r, col);
 }
 
 [[noreturn]] void stop(Ctx& c, const std::string& msg) {
@@ -177,6 +167,7 @@ void refill(Ctx& c) {
         const int t = omp_get_thread_num();
         Ctx::work_index = t;
         const model::ModelState& m = c.mdl;
+        const DriverState::RowBlock* b = compact_block(c);  // nullptr: krow itself
 #pragma omp for schedule(dynamic, 32)
         for (int n = 1; n <= nnos; ++n) {
             const long k0 = d.nodefirst[static_cast<std::size_t>(n)], k1 = d.nodefirst[static_cast<std::size_t>(n) + 1];
@@ -185,13 +176,21 @@ void refill(Ctx& c) {
                 node_block(c, n);
                 // The node's entries come row by row in the order of its parameters: the row of
                 // an entry is the next parameter r whose equation is the entry's row equation.
+                // Where the node wrote nothing the value is zero.
+                const int rows = m.ndofn(n);
                 int r = 1;
                 for (long k = k0; k < k1; ++k) {
-                    while (r <= m.ndofn(n) && m.dof(n, r) != d.irn(k)) ++r;
-                    if (r > m.ndofn(n))
+                    while (r <= rows && m.dof(n, r) != d.irn(k)) ++r;
+                    if (r > rows)
                         stop(c, "stored entry " + std::to_string(k) + " of the sparse system lies in no row of node " +
                                     std::to_string(n));
-                    d.a27(k) = row_block_value(c, r, d.icn(k));
+                    const int col = d.icn(k);
+                    if (b == nullptr) {
+                        d.a27(k) = d.krow(r, col);
+                    } else {
+                        const int p = b->place[static_cast<std::size_t>(col)];
+                        d.a27(k) = p == 0 ? 0.0 : b->values[static_cast<std::size_t>(p - 1) * b->nrow + (r - 1)];
+                    }
                 }
             } catch (...) {
                 failure.record(t, n);
@@ -222,12 +221,16 @@ KrowColumn krow_column(Ctx& c, int col) {
     if (DriverState::RowBlock* b = compact_block(c)) {
         if (static_cast<std::size_t>(col) >= b->place.size()) b->place.resize(static_cast<std::size_t>(col) + 1, 0);
         int& p = b->place[static_cast<std::size_t>(col)];
+        const std::size_t nrow = static_cast<std::size_t>(b->nrow);
         if (p == 0) {
             b->cols.push_back(col);
             p = static_cast<int>(b->cols.size());
-            b->values.resize(b->cols.size() * static_cast<std::size_t>(b->nrow), 0.0);
+            // values holds room for the columns of the busiest node so far; a new column starts at zero.
+            if (b->values.size() < b->cols.size() * nrow)
+                b->values.resize(std::max(2 * b->values.size(), b->cols.size() * nrow));
+            std::fill_n(b->values.data() + (b->cols.size() - 1) * nrow, nrow, 0.0);
         }
-        return {b->values.data() + static_cast<std::size_t>(p - 1) * b->nrow, b->nrow};
+        return {b->values.data() + static_cast<std::size_t>(p - 1) * nrow, b->nrow};
     }
     if (static_cast<std::size_t>(col) >= d.krowmark.size()) d.krowmark.resize(static_cast<std::size_t>(col) + 1, 0);
     if (!d.krowmark[col]) {

@@ -38,9 +38,11 @@ struct DriverState {
     // (a node couples to a few hundred equations, not to all ndof). nodefirst(n) is the first
     // stored entry of node n (the entries of node n are nodefirst(n) .. nodefirst(n + 1) - 1), set
     // with the pattern.
-    struct RowBlock {
+    // Each block on cache lines of its own: the threads change their blocks' vectors all the time.
+    struct alignas(64) RowBlock {
         int nrow = 0;                // rows of every column (the extent 1 of krow)
-        std::vector<double> values;  // (nrow, columns in use), column by column, zero when added
+        std::vector<double> values;  // (nrow, columns in use) column by column, set to zero when a
+                                     // column is added; room for the busiest node so far
         std::vector<int> place;      // (ndof + 1): column of values holding equation col, 0 when none
         std::vector<int> cols;       // equations in use, in the order they were added
     };
