@@ -25,31 +25,30 @@ namespace {
 
 constexpr int kMaxNodeParams = 120;
 
-// The calling thread's row block and its written-column bookkeeping.
-struct RowBlockRef {
-    fort::Arr2<double>& krow;
-    std::vector<int>& cols;
-    std::vector<char>& mark;
-};
-
-RowBlockRef row_block(Ctx& c) {
+// The calling thread's compact row block; nullptr on thread 0 and outside the node walk, where
+// krow itself is the row block.
+DriverState::RowBlock* compact_block(Ctx& c) {
     auto& d = c.drv;
     const int t = Ctx::work_index;
-    if (t == 0 || static_cast<std::size_t>(t) > d.rowblocks.size()) return {d.krow, d.krowcols, d.krowmark};
-    auto& b = d.rowblocks[static_cast<std::size_t>(t - 1)];
-    return {b.krow, b.cols, b.mark};
+    if (t == 0 || static_cast<std::size_t>(t) > d.rowblocks.size()) return nullptr;
+    return &d.rowblocks[static_cast<std::size_t>(t - 1)];
 }
 
 // Clears the columns of the row block written for the previous node; only they can be non-zero.
 void clear_row_block(Ctx& c) {
-    const RowBlockRef b = row_block(c);
-    const long nr = b.krow.extent(1);
-    double* k = b.krow.data();
-    for (int col : b.cols) {
-        std::fill(k + static_cast<long>(col - 1) * nr, k + static_cast<long>(col) * nr, 0.0);
-        b.mark[col] = 0;
+    auto& d = c.drv;
+    if (DriverState::RowBlock* b = compact_block(c)) {
+        for (int col : b->cols) b->place[static_cast<std::size_t>(col)] = 0;
+        b->cols.clear();
+        return;
     }
-    b.cols.clear();
+    const long nr = d.krow.extent(1);
+    double* k = d.krow.data();
+    for (int col : d.krowcols) {
+        std::fill(k + static_cast<long>(col - 1) * nr, k + static_cast<long>(col) * nr, 0.0);
+        d.krowmark[col] = 0;
+    }
+    d.krowcols.clear();
 }
 
 [[noreturn]] void stop(Ctx& c, const std::string& msg) {
@@ -79,16 +78,6 @@ void node_block(Ctx& c, int n) {
         for (int j = 1; j <= m.nitem(n); ++j) d.rt.joints.monlig(c, n, j);
 }
 
-// nodefirst from nodnz: the entries are stored node by node, in node order; a node without entries
-// starts where the next one does.
-void index_node_entries(Ctx& c) {
-    auto& d = c.drv;
-    const std::size_t nnos = static_cast<std::size_t>(std::max(c.mdl.nnos, 0));
-    d.nodefirst.assign(nnos + 2, d.NZ + 1);
-    for (long k = d.NZ; k >= 1; --k) d.nodefirst[static_cast<std::size_t>(d.nodnz(k))] = k;
-    for (std::size_t n = nnos; n >= 1; --n) d.nodefirst[n] = std::min(d.nodefirst[n], d.nodefirst[n + 1]);
-}
-
 struct PatternBuilder {
     Ctx& c;
     long count = 0;
@@ -96,17 +85,14 @@ struct PatternBuilder {
 
     explicit PatternBuilder(Ctx& cx) : c(cx) {
         cap = std::min({static_cast<long>(c.drv.irn.size()), static_cast<long>(c.drv.icn.size()),
-                        static_cast<long>(c.drv.a27.size()), static_cast<long>(c.drv.nodnz.size()),
-                        static_cast<long>(c.drv.rownz.size())});
+                        static_cast<long>(c.drv.a27.size())});
     }
 
-    void store(int node, int row, int e, int col, double v) {
+    void store(int e, int col, double v) {
         if (count >= cap)
             stop(c, "sparse system capacity exceeded: more than " + std::to_string(cap) + " entries (LA = " +
                         std::to_string(c.drv.LA) + ")");
         ++count;
-        c.drv.nodnz(count) = node;
-        c.drv.rownz(count) = row;
         c.drv.irn(count) = e;
         c.drv.icn(count) = col;
         c.drv.a27(count) = v;
@@ -121,37 +107,39 @@ struct PatternBuilder {
         auto& m = c.mdl;
         auto& d = c.drv;
         model::NodeCouplings couplings(m);
+        // The entries are stored node by node, in node order: node n holds nodefirst(n) ..
+        // nodefirst(n + 1) - 1, row by row in the order of its parameters.
+        d.nodefirst.assign(static_cast<std::size_t>(std::max(m.nnos, 0)) + 2, 1);
         for (int n = 1; n <= m.nnos; ++n) {
+            d.nodefirst[static_cast<std::size_t>(n)] = count + 1;
             node_block(c, n);
             couplings.build(n, &c.drv.dof_fixed);
             for (int r = 1; r <= m.ndofn(n); ++r) {
                 const int e = m.dof(n, r);
-                for (int col : couplings.columns(r)) store(n, r, e, col, c.drv.krow(r, col));
+                for (int col : couplings.columns(r)) store(e, col, c.drv.krow(r, col));
             }
         }
         d.NZ = count;
-        index_node_entries(c);
+        d.nodefirst[static_cast<std::size_t>(std::max(m.nnos, 0)) + 1] = count + 1;
         d.patfree.resize(static_cast<std::size_t>(m.ndof));
         for (long e = 1; e <= m.ndof; ++e) d.patfree[e - 1] = c.drv.dof_fixed(e) == 0;
     }
 };
 
-// Row blocks for threads 1 .. threads - 1, of krow's shape, cleared.
+// Row blocks for threads 1 .. threads - 1, with krow's rows (the columns a thread left in use
+// are cleared when it starts its next node).
 void prepare_row_blocks(Ctx& c, int threads) {
     auto& d = c.drv;
     const std::size_t extra = static_cast<std::size_t>(threads - 1);
     if (d.rowblocks.size() < extra) d.rowblocks.resize(extra);
+    const int nrow = static_cast<int>(d.krow.extent(1));
     for (std::size_t t = 0; t < extra; ++t) {
         auto& b = d.rowblocks[t];
-        if (!b.krow.allocated() || b.krow.extent(1) != d.krow.extent(1) || b.krow.extent(2) != d.krow.extent(2)) {
-            b.krow.allocate(d.krow.extent(1), d.krow.extent(2));
-            b.krow.fill(0.0);
+        if (b.nrow != nrow || b.place.size() != d.krowmark.size()) {
+            b.nrow = nrow;
+            b.place.assign(d.krowmark.size(), 0);
             b.cols.clear();
-        }
-        if (b.mark.size() != d.krowmark.size()) {
-            b.mark.assign(d.krowmark.size(), 0);
-            b.krow.fill(0.0);
-            b.cols.clear();
+            b.values.clear();
         }
     }
 }
@@ -163,7 +151,6 @@ void prepare_row_blocks(Ctx& c, int threads) {
 void refill(Ctx& c) {
     auto& d = c.drv;
     const int nnos = c.mdl.nnos;
-    if (d.nodefirst.size() != static_cast<std::size_t>(std::max(nnos, 0)) + 2) index_node_entries(c);
     const int threads = std::max(1, std::min({omp_get_max_threads(), static_cast<int>(c.work.size()), nnos}));
     if (threads > 1) prepare_row_blocks(c, threads);
     FirstFailure failure(threads);
@@ -179,14 +166,32 @@ void refill(Ctx& c) {
 #endif
         const int t = omp_get_thread_num();
         Ctx::work_index = t;
-        const fort::Arr2<double>& krow = row_block(c).krow;
+        const model::ModelState& m = c.mdl;
+        const DriverState::RowBlock* b = compact_block(c);  // nullptr: krow itself
 #pragma omp for schedule(dynamic, 32)
         for (int n = 1; n <= nnos; ++n) {
             const long k0 = d.nodefirst[static_cast<std::size_t>(n)], k1 = d.nodefirst[static_cast<std::size_t>(n) + 1];
             if (k0 >= k1 || failure.after_failure(n)) continue;
             try {
                 node_block(c, n);
-                for (long k = k0; k < k1; ++k) d.a27(k) = krow(d.rownz(k), d.icn(k));
+                // The node's entries come row by row in the order of its parameters: the row of
+                // an entry is the next parameter r whose equation is the entry's row equation.
+                // Where the node wrote nothing the value is zero.
+                const int rows = m.ndofn(n);
+                int r = 1;
+                for (long k = k0; k < k1; ++k) {
+                    while (r <= rows && m.dof(n, r) != d.irn(k)) ++r;
+                    if (r > rows)
+                        stop(c, "stored entry " + std::to_string(k) + " of the sparse system lies in no row of node " +
+                                    std::to_string(n));
+                    const int col = d.icn(k);
+                    if (b == nullptr) {
+                        d.a27(k) = d.krow(r, col);
+                    } else {
+                        const int p = b->place[static_cast<std::size_t>(col)];
+                        d.a27(k) = p == 0 ? 0.0 : b->values[static_cast<std::size_t>(p - 1) * b->nrow + (r - 1)];
+                    }
+                }
             } catch (...) {
                 failure.record(t, n);
             }
@@ -202,6 +207,7 @@ void refill(Ctx& c) {
 bool free_set_changed(const Ctx& c) {
     const auto& m = c.mdl;
     const auto& pf = c.drv.patfree;
+    if (c.drv.nodefirst.size() != static_cast<std::size_t>(std::max(m.nnos, 0)) + 2) return true;
     if (pf.size() != static_cast<std::size_t>(m.ndof)) return true;
     for (long e = 1; e <= m.ndof; ++e)
         if (pf[e - 1] != (c.drv.dof_fixed(e) == 0)) return true;
@@ -210,16 +216,31 @@ bool free_set_changed(const Ctx& c) {
 
 }  // namespace
 
-void krow_touch(Ctx& c, int col) {
-    const RowBlockRef b = row_block(c);
-    if (static_cast<std::size_t>(col) >= b.mark.size()) b.mark.resize(static_cast<std::size_t>(col) + 1, 0);
-    if (!b.mark[col]) {
-        b.mark[col] = 1;
-        b.cols.push_back(col);
+KrowColumn krow_column(Ctx& c, int col) {
+    auto& d = c.drv;
+    if (DriverState::RowBlock* b = compact_block(c)) {
+        if (static_cast<std::size_t>(col) >= b->place.size()) b->place.resize(static_cast<std::size_t>(col) + 1, 0);
+        int& p = b->place[static_cast<std::size_t>(col)];
+        const std::size_t nrow = static_cast<std::size_t>(b->nrow);
+        if (p == 0) {
+            b->cols.push_back(col);
+            p = static_cast<int>(b->cols.size());
+            // values holds room for the columns of the busiest node so far; a new column starts at zero.
+            if (b->values.size() < b->cols.size() * nrow)
+                b->values.resize(std::max(2 * b->values.size(), b->cols.size() * nrow));
+            std::fill_n(b->values.data() + (b->cols.size() - 1) * nrow, nrow, 0.0);
+        }
+        return {b->values.data() + static_cast<std::size_t>(p - 1) * nrow, b->nrow};
     }
+    if (static_cast<std::size_t>(col) >= d.krowmark.size()) d.krowmark.resize(static_cast<std::size_t>(col) + 1, 0);
+    if (!d.krowmark[col]) {
+        d.krowmark[col] = 1;
+        d.krowcols.push_back(col);
+    }
+    return {&d.krow(1, col), d.krow.extent(1)};
 }
 
-fort::Arr2<double>& krow_block(Ctx& c) { return row_block(c).krow; }
+void krow_touch(Ctx& c, int col) { krow_column(c, col); }
 
 void locno(Ctx& c, int n) {
     auto& m = c.mdl;
@@ -238,16 +259,15 @@ void locno(Ctx& c, int n) {
         any_free = any_free || row_free[p];
     }
     if (!any_free) return;
-    auto& krow = krow_block(c);
     for (int mm = 1; mm <= m.nne; ++mm) {
         const int nm = m.inc(e, mm);
         for (int q = 1; q <= 7; ++q) {
             const int col = m.dof(nm, q);
             if (c.drv.dof_fixed(col) != 0) continue;
-            krow_touch(c, col);
+            const KrowColumn krow = krow_column(c, col);
             const int cq = 7 * (mm - 1) + q;
             for (int p = 1; p <= 7; ++p)
-                if (row_free[p]) krow(p, col) += c.sel.kcas(i0 + p, cq, e);
+                if (row_free[p]) krow(p) += c.sel.kcas(i0 + p, cq, e);
         }
     }
 }
@@ -274,17 +294,16 @@ void monpor(Ctx& c, int n) {
         any_free = any_free || row_free[a];
     }
     if (!any_free) return;
-    auto& krow = krow_block(c);
     for (int mm = 1; mm <= m.notp; ++mm) {
         const int nm = m.incp(e, mm);
         const int sm = m.nodpos(nm, e);
         for (int b = 1; b <= np; ++b) {
             const int col = m.dof(nm, m.nodtab(nm, sm, b));
             if (c.drv.dof_fixed(col) != 0) continue;
-            krow_touch(c, col);
+            const KrowColumn krow = krow_column(c, col);
             const int cb = np * (mm - 1) + b;
             for (int a = 1; a <= np; ++a)
-                if (row_free[a]) krow(r[a], col) += c.frm.kpor(i0 + a, cb, e);
+                if (row_free[a]) krow(r[a]) += c.frm.kpor(i0 + a, cb, e);
         }
     }
 }

@@ -23,8 +23,20 @@ void monpor(Ctx& c, int n);
 // node's elements registers the column here first, so that the row block is cleared and scanned
 // there.
 void krow_touch(Ctx& c, int col);
-// The row block of the calling thread of the node walk (krow itself on thread 0, and outside the
-// walk): the routines that add a node's rows add into it.
-fort::Arr2<double>& krow_block(Ctx& c);
+
+// Column col of the calling thread's row block of the node walk (krow itself on thread 0, and
+// outside the walk): rows 1..nrow, row r at (r). Valid until the next column is registered.
+struct KrowColumn {
+    double* v;
+    long nrow;
+    double& operator()(long r) const {
+#ifdef FORT_BOUNDS_CHECK
+        if (r < 1 || r > nrow) fort::bounds_fail(1, r, nrow);
+#endif
+        return v[r - 1];
+    }
+};
+// Registers column col (krow_touch) and gives it: the routines that add a node's rows add into it.
+KrowColumn krow_column(Ctx& c, int col);
 
 }  // namespace driver

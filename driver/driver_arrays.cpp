@@ -8,8 +8,6 @@ void allocate_driver_arrays(DriverState& d, long ndof, long nrow) {
     d.irn.allocate(d.LA);
     d.icn.allocate(d.LA);
     d.a27.allocate(d.LA);
-    d.nodnz.allocate(d.LA);
-    d.rownz.allocate(d.LA);
     d.rhs27.allocate(ndof);
     d.krow.allocate(nrow, ndof);
 

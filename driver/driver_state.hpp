@@ -34,12 +34,17 @@ struct DriverState {
     std::vector<int> krowcols;
     std::vector<char> krowmark;
     // The node walk runs on several threads: thread 0 uses krow, krowcols and krowmark, thread t
-    // the row block rowblocks[t - 1] of the same shape. nodefirst(n) is the first stored entry of
-    // node n (the entries of node n are nodefirst(n) .. nodefirst(n + 1) - 1), set with the pattern.
-    struct RowBlock {
-        Arr2<double> krow;
-        std::vector<int> cols;
-        std::vector<char> mark;
+    // the row block rowblocks[t - 1], which holds only the columns written for the node in hand
+    // (a node couples to a few hundred equations, not to all ndof). nodefirst(n) is the first
+    // stored entry of node n (the entries of node n are nodefirst(n) .. nodefirst(n + 1) - 1), set
+    // with the pattern.
+    // Each block on cache lines of its own: the threads change their blocks' vectors all the time.
+    struct alignas(64) RowBlock {
+        int nrow = 0;                // rows of every column (the extent 1 of krow)
+        std::vector<double> values;  // (nrow, columns in use) column by column, set to zero when a
+                                     // column is added; room for the busiest node so far
+        std::vector<int> place;      // (ndof + 1): column of values holding equation col, 0 when none
+        std::vector<int> cols;       // equations in use, in the order they were added
     };
     std::vector<RowBlock> rowblocks;
     std::vector<long> nodefirst;
@@ -47,10 +52,11 @@ struct DriverState {
     long LA = 0;                       // capacity of the triplet arrays
     long LIW = 0;                      // integer workspace size of the solver's formula; computed, not used
     Arr1<int> irn, icn;                // (LA): row and column equation of each stored entry (upper triangle)
-    Arr1<int> nodnz, rownz;            // (LA): node and node row that gave each stored entry
     Arr1<double> a27;                  // (LA): value of each stored entry
     // Declared by the data model and used by no routine (the sparse solver keeps its own
-    // workspace, pivot sequence and tree data): never allocated.
+    // workspace, pivot sequence and tree data; the assembly finds each node's entries through
+    // nodefirst and their rows from irn and the node's equations): never allocated.
+    Arr1<int> nodnz, rownz;            // node and node row that gave each stored entry
     Arr1<int> iw27, iw1;
     Arr1<double> w27;
     Arr2<int> ikeep;
@@ -109,7 +115,7 @@ struct DriverState {
 };
 
 // Allocates the sparse arrays (LA entries), rhs27, krow (nrow rows) and the vectors by equation
-// (ndof each, zeroed), after LA is set. iw27, w27, iw1 and ikeep stay unallocated.
+// (ndof each, zeroed), after LA is set. nodnz, rownz, iw27, w27, iw1 and ikeep stay unallocated.
 void allocate_driver_arrays(DriverState& d, long ndof, long nrow);
 
 }  // namespace driver

@@ -350,6 +350,7 @@ void lepav(Ctx& c) {
     check_element_node_positions(c);  // no two nodes of an element at one position
 
     number_equations(c);  // parameters and equations with the frame node vectors; ndof, q0, nodtab
+    fit_node_tables(c);   // node lists, frame slot and joint-item tables cut to the model's counts
     choose_item_springs(c);           // the spring material of every joint item
     partrab(c);
     parproc(c);

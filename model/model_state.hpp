@@ -78,7 +78,7 @@ struct ModelState {
 
     // ---- shell and frame elements at each node (at most 150 of a kind)
     Arr1<int> ncs, ncp;  // (nnos): number of shell / frame elements at node n
-    Arr2<int> lcs, lcp;  // (nnos, 150): those elements, in incidence order
+    Arr2<int> lcs, lcp;  // (nnos, 150 while reading, then the largest count): those elements, in incidence order
 
     // ---- initial velocities and the impact cube
     int nvel = 0;                            // nodes given an initial velocity
@@ -89,7 +89,7 @@ struct ModelState {
     Arr1<double> coordex;        // (3 nnoex): their coordinates
     Arr2<int> incex, incpex;     // (nel, nne), (nelp, notp): element incidences in the expanded mesh
     Arr1<int> ncsex, ncpex;      // (nnoex): shell / frame elements at each expanded node
-    Arr2<double> lcsex, lcpex;   // (nnoex, 150): element numbers held as reals
+    Arr2<double> lcsex, lcpex;   // (nnoex, 150 while reading, then the largest count): element numbers held as reals
     Arr1<double> vnoex;          // (nnoex): nodal accumulator of the writers
 
     // ---- parameter and equation numbering
@@ -98,13 +98,14 @@ struct ModelState {
     int ndofcnt = 0;  // running count of numbered equations while numbering
     Arr1<double> q0;  // (ndof): reference vector: node positions, zero elsewhere
 
-    // ---- frame-element slots at the nodes and joint items
-    Arr3<int> nodtab;   // (nnos, 38, ndofp): node parameter of element parameter a of the element in slot j
+    // ---- frame-element slots at the nodes and joint items; slots and items: the largest frame
+    //      element and joint item counts of a node (at most 38 each), none without frame elements
+    Arr3<int> nodtab;   // (nnos, slots, ndofp): node parameter of element parameter a of the element in slot j
     SlotTable nodpos;   // (nnos, nelp), stored per node: slot of frame element e at node n
     Arr1<int> nitem;    // (nnos): joint items at node n
-    Arr2<int> itemno;   // (nnos, 38): slot of the second side of item j (the first side is slot 1)
-    Arr3<int> itemel;   // (nnos, 38, 2): vector number (1 or 2) of side s of item j
-    Arr2<int> item_spring;  // (nnos, 38): spring material of item j (set after the numbering by choose_item_springs)
+    Arr2<int> itemno;   // (nnos, items): slot of the second side of item j (the first side is slot 1)
+    Arr3<int> itemel;   // (nnos, items, 2): vector number (1 or 2) of side s of item j
+    Arr2<int> item_spring;  // (nnos, items): spring material of item j (set after the numbering by choose_item_springs)
     FFixed<int, 38> iend;            // end (1 first, 2 last) of the element of each slot of the node being numbered
     FFixed<double, 38, 2, 3> vnmel;  // its two unit vectors, one row per slot of the node being numbered
     Arr1<int> incpaux, incpexaux;    // (notp): work copies of one frame incidence

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/incidread.hpp"
+#include "model/table_fit.hpp"
 #include "common/readcheck.hpp"
 
 namespace model {
@@ -52,8 +53,10 @@ void lemultex(Ctx& c) {
     m.coordex.allocate(3 * m.nnoex);
     m.incex.allocate(m.nel, m.nne);
     m.incpex.allocate(m.nelp, m.notp);
-    m.lcpex.allocate(m.nnoex, maxelno);
-    m.lcsex.allocate(m.nnoex, maxelno);
+    // Element lists of a kind the model does not have get no room; the others keep, once read,
+    // room for the busiest node only.
+    m.lcpex.allocate(m.nnoex, m.nelp > 0 ? maxelno : 0);
+    m.lcsex.allocate(m.nnoex, m.nel > 0 ? maxelno : 0);
     m.ncsex.allocate(m.nnoex);
     m.ncpex.allocate(m.nnoex);
     m.vnoex.allocate(m.nnoex);
@@ -62,6 +65,8 @@ void lemultex(Ctx& c) {
             fshell, m.ncsex, m.lcsex);
     read_expanded_incidences(c, "frame", "incidenca dos elementos de portico", "elemento, no1, no2,no3,no4", m.nelp, m.incpex, m.notp,
             fframe, m.ncpex, m.lcpex);
+    fit_list(m.lcsex, m.ncsex);
+    fit_list(m.lcpex, m.ncpex);
 
     rd.skip("the comment lines before the node coordinates of the expanded mesh");
     rd.skip("the comment lines before the node coordinates of the expanded mesh");

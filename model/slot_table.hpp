@@ -3,6 +3,8 @@
 // (at most 38), so a large frame model does not pay nnos x nelp integers for it. A pair never set
 // reads as 0.
 #pragma once
+#include <utility>
+
 #include "common/farray.hpp"
 
 namespace model {
@@ -11,12 +13,28 @@ class SlotTable {
 public:
     static constexpr int kCap = 38;  // frame elements at a node
 
+    // Room for kCap elements per node; none without frame elements.
     void allocate(int nnos, int nelp) {
         nnos_ = nnos < 0 ? 0 : nnos;
         nelp_ = nelp < 0 ? 0 : nelp;
-        elem_.allocate(kCap, nnos_);
-        slot_.allocate(kCap, nnos_);
+        const int cap = nelp_ > 0 ? kCap : 0;
+        elem_.allocate(cap, nnos_);
+        slot_.allocate(cap, nnos_);
         count_.allocate(nnos_);
+    }
+    // Once every pair is set: keeps room for as many elements per node as the busiest node has.
+    void fit() {
+        int most = 0;
+        for (int n = 1; n <= nnos_; ++n) most = count_(n) > most ? count_(n) : most;
+        if (most >= elem_.extent(1)) return;
+        fort::Arr2<int> e(most, nnos_), s(most, nnos_);
+        for (int n = 1; n <= nnos_; ++n)
+            for (int k = 1; k <= count_(n); ++k) {
+                e(k, n) = elem_(k, n);
+                s(k, n) = slot_(k, n);
+            }
+        elem_ = std::move(e);
+        slot_ = std::move(s);
     }
     bool allocated() const { return count_.allocated(); }
     long extent(int dim) const { return dim == 1 ? nnos_ : nelp_; }
@@ -38,7 +56,7 @@ private:
         check(n, e);
         for (int k = 1; k <= count_(n); ++k)
             if (elem_(k, n) == e) return slot_(k, n);
-        if (count_(n) >= kCap) fort::bounds_fail(2, e, kCap);
+        if (count_(n) >= elem_.extent(1)) fort::bounds_fail(2, e, elem_.extent(1));
         const int k = ++count_(n);
         elem_(k, n) = e;
         slot_(k, n) = 0;
@@ -55,7 +73,7 @@ private:
 #endif
     }
     int nnos_ = 0, nelp_ = 0;
-    fort::Arr2<int> elem_, slot_;  // (38, nnos): element and its slot, per node
+    fort::Arr2<int> elem_, slot_;  // (38 or fewer, nnos): element and its slot, per node
     fort::Arr1<int> count_;        // (nnos)
 };
 

@@ -10,6 +10,7 @@
 #include "common/fatal.hpp"
 #include "model/incid.hpp"
 #include "model/numerics.hpp"
+#include "model/table_fit.hpp"
 
 namespace model {
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kSlots = 38;   // frame-element slots and joint items per node
 constexpr int kParams = 120; // parameters per node (at least)
+constexpr int kElementsAtNode = 150;  // elements of one kind at a node (lcs, lcp)
 
 // Natural coordinate of local node k of an element of n equally spaced nodes, in single precision.
 double node_coord(int k, int n) {
@@ -186,10 +188,14 @@ void allocate_model_arrays(Ctx& c) try {
                             "for the two nodal vectors");
     }
     const int nnos = m.nnos, nel = m.nel, nelp = m.nelp, notp = m.notp, nne = m.nne;
+    // Node lists, slots and joint items of an element kind the model does not have are never
+    // read: they get no room. The others are cut to the model's own largest counts once the
+    // numbering has set them (fit_node_tables).
+    const int slots = nelp > 0 ? kSlots : 0;
     m.ncs.allocate(nnos);
-    m.lcs.allocate(nnos, 150);
+    m.lcs.allocate(nnos, nel > 0 ? kElementsAtNode : 0);
     m.ncp.allocate(nnos);
-    m.lcp.allocate(nnos, 150);
+    m.lcp.allocate(nnos, nelp > 0 ? kElementsAtNode : 0);
     m.inc.allocate(nel, nne);
     m.incp.allocate(nelp, notp);
     m.pa.allocate(nelp);
@@ -203,15 +209,15 @@ void allocate_model_arrays(Ctx& c) try {
     m.m1.allocate(nelp, 2);
     m.m2.allocate(nelp, 2);
     w.dsfpw.allocate(notp);
-    m.nodtab.allocate(nnos, kSlots, m.ndofp);
+    m.nodtab.allocate(nnos, slots, m.ndofp);
     m.coor.allocate(3 * nnos);
     m.nitem.allocate(nnos);
-    m.itemel.allocate(nnos, kSlots, 2);
+    m.itemel.allocate(nnos, slots, 2);
     m.nodpos.allocate(nnos, nelp);
     m.cidx.allocate(nnos, 3);
-    m.itemno.allocate(nnos, kSlots);
-    m.item_spring.allocate(nnos, kSlots);
-    joints::allocate_joint_state(c.jnt, m);
+    m.itemno.allocate(nnos, slots);
+    m.item_spring.allocate(nnos, slots);
+    joints::allocate_joint_state(c.jnt, m, slots);
     m.xp.allocate(nelp, m.ndofp, notp);
     m.xkey.allocate(3 * m.nkey);
     w.sfpw.allocate(notp);
@@ -259,7 +265,7 @@ void normbi(Ctx& c) {
     const int i = m.i;
     check_slots(c, i);
     m.nitem(i) = 0;
-    for (int j = 1; j <= kSlots; ++j) m.itemno(i, j) = 0;
+    for (int j = 1; j <= m.itemno.extent(2); ++j) m.itemno(i, j) = 0;
     m.iend.fill(0);
     for (int jel = 1; jel <= m.ncp(i); ++jel) {
         m.jel = jel;
@@ -320,7 +326,7 @@ void reference_vector(ModelState& m) {
 
 void default_nodtab(ModelState& m) {
     for (int i = 1; i <= m.nnos; ++i)
-        for (int s = 1; s <= std::min(m.ncp(i), kSlots); ++s)
+        for (int s = 1; s <= std::min<long>(m.ncp(i), m.nodtab.extent(2)); ++s)
             for (int a = 1; a <= m.ndofp; ++a)
                 if (m.nodtab(i, s, a) == 0) m.nodtab(i, s, a) = a;
 }
@@ -347,6 +353,23 @@ void number_equations(Ctx& c) {
     m.ndof = m.ndofcnt;
     reference_vector(m);
     default_nodtab(m);
+}
+
+void fit_node_tables(Ctx& c) try {
+    ModelState& m = c.mdl;
+    const int frames = largest(m.ncp), items = largest(m.nitem);
+    fit_list(m.lcs, m.ncs);
+    fit_list(m.lcp, m.ncp);
+    if (m.nodtab.extent(2) > frames) m.nodtab = first_slots(m.nodtab, frames);
+    m.nodpos.fit();
+    if (m.itemno.extent(2) > items) {
+        m.itemno = first_slots(m.itemno, items);
+        m.itemel = first_slots(m.itemel, items);
+        m.item_spring = first_slots(m.item_spring, items);
+        joints::allocate_joint_state(c.jnt, m, items);
+    }
+} catch (const std::bad_alloc&) {
+    stop_out_of_memory(c, "the node lists, frame-element slot and joint-item tables");
 }
 
 void normbac(Ctx& c) {

@@ -24,6 +24,12 @@ void allocate_model_arrays(Ctx& c);
 // default nodtab entries. Stops on a node in no element and on a shared frame node that is not
 // an end of one of its elements.
 void number_equations(Ctx& c);
+// After the numbering: the node lists lcs and lcp, the frame slot table nodtab and the joint-item
+// tables (itemno, itemel, item_spring and the joint state) keep only as many elements, slots and
+// items per node as the model's busiest node has (the reading and the numbering fill them within
+// the fixed capacities of 150 elements of a kind, 38 slots and 38 items per node); the entries
+// kept are unchanged. Runs before the joint items get their springs and the joint state is used.
+void fit_node_tables(Ctx& c);
 // Frame-node branch for node m.i: one frame element at the node (normbe), two or more (normbi).
 void normbe(Ctx& c);
 void normbi(Ctx& c);

@@ -72,7 +72,7 @@ void test_monlig(Ctx& c, int n, int) {
         for (int r = 0; r < 2; ++r)
             for (int q = 0; q < 2; ++q)
                 if (c.drv.dof_fixed(m.dof(n, rows[r])) == 0 && c.drv.dof_fixed(cols[q]) == 0)
-                    driver::krow_block(c)(rows[r], cols[q]) += s[r][q];
+                    driver::krow_column(c, cols[q])(rows[r]) += s[r][q];
     }
 }
 
@@ -330,15 +330,26 @@ TEST_F(AssemblyTest, StoredOrderAndBlockPlaces) {
     auto& m = c.mdl;
     c.drv.dof_fixed(m.dof(3, 2)) = 1;
     pass(1, 0);
-    // Node by node, row by row, column ascending; each entry is the value of its node's block at
-    // (rownz, icn): the row is the node parameter of the row equation.
-    for (long k = 2; k <= c.drv.NZ; ++k) {
-        const auto prev = std::make_tuple(c.drv.nodnz(k - 1), c.drv.rownz(k - 1), c.drv.icn(k - 1));
-        EXPECT_LT(prev, std::make_tuple(c.drv.nodnz(k), c.drv.rownz(k), c.drv.icn(k))) << k;
-    }
-    for (long k = 1; k <= c.drv.NZ; ++k) {
-        ASSERT_GE(c.drv.rownz(k), 1);
-        EXPECT_EQ(c.drv.irn(k), m.dof(c.drv.nodnz(k), c.drv.rownz(k))) << k;
+    // Node by node (node n holds nodefirst(n) .. nodefirst(n + 1) - 1, the nodes one after the
+    // other from entry 1 to NZ), row by row, column ascending: the row of an entry is the node
+    // parameter whose equation is its row equation, and (node, row, column) grows from entry to
+    // entry.
+    const auto& first = c.drv.nodefirst;
+    ASSERT_EQ(first.size(), static_cast<std::size_t>(m.nnos) + 2);
+    EXPECT_EQ(first[1], 1);
+    EXPECT_EQ(first[static_cast<std::size_t>(m.nnos) + 1], c.drv.NZ + 1);
+    std::tuple<int, int, int> prev{0, 0, 0};
+    for (int n = 1; n <= m.nnos; ++n) {
+        ASSERT_LE(first[n], first[n + 1]) << n;
+        for (long k = first[n]; k < first[n + 1]; ++k) {
+            int r = 0;
+            for (int a = 1; a <= m.ndofn(n); ++a)
+                if (m.dof(n, a) == c.drv.irn(k)) r = a;
+            ASSERT_GE(r, 1) << k;
+            const std::tuple<int, int, int> now{n, r, c.drv.icn(k)};
+            EXPECT_LT(prev, now) << k;
+            prev = now;
+        }
     }
 }
 

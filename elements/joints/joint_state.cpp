@@ -4,11 +4,10 @@
 
 namespace joints {
 
-void allocate_joint_state(JointState& s, const model::ModelState& m) {
-    constexpr int kSlots = 38;  // joint items at one node
+void allocate_joint_state(JointState& s, const model::ModelState& m, int items) {
     const int nnos = m.nnos;
-    for (auto* a : {&s.teta0, &s.tetamarc, &s.ligst1, &s.ligst2, &s.ligst3}) a->allocate(nnos, kSlots);
-    for (auto* a : {&s.ligvb0, &s.ligva0, &s.ligvb, &s.ligva}) a->allocate(nnos, kSlots, 3);
+    for (auto* a : {&s.teta0, &s.tetamarc, &s.ligst1, &s.ligst2, &s.ligst3}) a->allocate(nnos, items);
+    for (auto* a : {&s.ligvb0, &s.ligva0, &s.ligvb, &s.ligva}) a->allocate(nnos, items, 3);
 }
 
 }  // namespace joints

@@ -3,7 +3,8 @@
 // last. The items themselves (nitem, itemno, itemel) and the spring materials (rigidez, momento,
 // giro, kseg, kplast) are model tables.
 //
-// Indices: n node, j item slot 1..38 at the node, r vector component 1..3. Side 1 of an item is
+// Indices: n node, j item 1..nitem(n) at the node, r vector component 1..3; the second extent is
+// the largest item count of a node (at most 38; none in a model without joint items). Side 1 of an item is
 // the node's first frame element, side 2 the element of slot itemno(n, j). All zero at the start
 // of the run; written by ligang (each evaluation) and ligatu (end of step).
 #pragma once
@@ -33,20 +34,20 @@ struct JointWork {
 };
 
 struct JointState {
-    Arr2<double> teta0;     // (nnos, 38): unwrapping reference of the joint angle: the reference angle at
+    Arr2<double> teta0;     // (nnos, items): unwrapping reference of the joint angle: the reference angle at
                             // step 1, afterwards the angle at the end of the previous step (ligatu)
-    Arr2<double> tetamarc;  // (nnos, 38): joint angle at the previous evaluation of the item
-    // (nnos, 38): hardening of the spring (increase of its yield moment). On a segment as steep
+    Arr2<double> tetamarc;  // (nnos, items): joint angle at the previous evaluation of the item
+    // (nnos, items): hardening of the spring (increase of its yield moment). On a segment as steep
     // as the elastic spring (kplast = +infinity, see model/topology.hpp) the update adds the whole
     // excess moment here and leaves ligst3 unchanged (the limit of the return mapping).
     Arr2<double> ligst1;
-    Arr2<double> ligst2;    // (nnos, 38): relative rotation of the item at the previous spring update
-    Arr2<double> ligst3;    // (nnos, 38): plastic rotation of the hinge
-    Arr3<double> ligvb0;    // (nnos, 38, 3): side-1 reference vector, stored at step 1 (changes sign when
+    Arr2<double> ligst2;    // (nnos, items): relative rotation of the item at the previous spring update
+    Arr2<double> ligst3;    // (nnos, items): plastic rotation of the hinge
+    Arr3<double> ligvb0;    // (nnos, items, 3): side-1 reference vector, stored at step 1 (changes sign when
                             // the sign-change search of the angle fails)
-    Arr3<double> ligva0;    // (nnos, 38, 3): side-2 reference vector, stored at step 1
-    Arr3<double> ligvb;     // (nnos, 38, 3): side-1 current vector at the previous evaluation
-    Arr3<double> ligva;     // (nnos, 38, 3): side-2 current vector at the previous evaluation
+    Arr3<double> ligva0;    // (nnos, items, 3): side-2 reference vector, stored at step 1
+    Arr3<double> ligvb;     // (nnos, items, 3): side-1 current vector at the previous evaluation
+    Arr3<double> ligva;     // (nnos, items, 3): side-2 current vector at the previous evaluation
 
     // ---- force and tangent of every item, kept by ligang for monlig: item j of node n is item
     //      number item_first(n) + j - 1 (sized by size_item_blocks)
@@ -55,8 +56,9 @@ struct JointState {
     fort::Arr3<double> item_tangent;  // (6, 6, items): kjun of each item, kjun[r][q] at (r + 1, q + 1)
 };
 
-// Allocates, zeroed, the arrays above for nnos nodes (the item blocks: size_item_blocks); called
-// where the model reader allocates the joint-item tables.
-void allocate_joint_state(JointState& s, const model::ModelState& m);
+// Allocates, zeroed, the item state arrays above for nnos nodes and `items` items per node (the
+// item blocks: size_item_blocks); called where the model reader allocates the joint-item tables
+// (38 items before the numbering) and again once the numbering has counted them.
+void allocate_joint_state(JointState& s, const model::ModelState& m, int items);
 
 }  // namespace joints

@@ -210,8 +210,7 @@ void monlig(Ctx& c, int n, int j) {
         if (!free_eq[r]) continue;
         for (int q = 0; q < 6; ++q) {
             if (!free_eq[q]) continue;
-            driver::krow_touch(c, eq[q]);
-            driver::krow_block(c)(row[r], eq[q]) += k[r + 6 * q];
+            driver::krow_column(c, eq[q])(row[r]) += k[r + 6 * q];
         }
     }
 }

@@ -2,6 +2,7 @@
 // scratch of one element computation (current point, its values, the element work) is in the
 // work area, model/point_work.hpp.
 #pragma once
+#include <array>
 #include <vector>
 
 #include "common/farray.hpp"
@@ -28,11 +29,31 @@ struct NodeDerivs {
     double t[3][3];  // thickness parameter: dF = t (row index first)
 };
 
+// For each entry (r, q) of a shell element's 70 x 70 mass matrix, column-major, its place in the
+// element's 20 x 20 mass block of mlc (column-major), or -1 where the entry is always zero. Rows
+// and columns 7 (a - 1) + k: k = 1..3 position, 4 thickness, 5..7 director of node a.
+constexpr std::array<short, 4900> mass_block_places() {
+    std::array<short, 4900> t{};
+    for (auto& x : t) x = -1;
+    auto set = [&t](int r, int q, int i, int j) {
+        t[static_cast<std::size_t>(70 * (q - 1) + (r - 1))] = static_cast<short>(20 * (j - 1) + (i - 1));
+    };
+    for (int a = 1; a <= 10; ++a)
+        for (int b = 1; b <= 10; ++b)
+            for (int k = 1; k <= 3; ++k) {
+                const int ra = 7 * (a - 1), cb = 7 * (b - 1);
+                set(ra + k, cb + k, 2 * a - 1, 2 * b - 1);
+                set(ra + 4 + k, cb + 4 + k, 2 * a, 2 * b);
+                set(ra + 4 + k, cb + k, 2 * a, 2 * b - 1);
+                set(ra + k, cb + 4 + k, 2 * a - 1, 2 * b);
+            }
+    return t;
+}
+
 struct ShellElementState {
     // ---- stored per shell element (e = element number)
     Arr3<double> kcas;    // (70, 70, nel): tangent of element e, node-major (7 (m-1) + q); elcas adds into it
     Arr2<double> fcas;    // (70, nel): internal plus inertia and damping force of element e; elcas adds into it
-    Arr3<double> mcasca;  // (70, 70, nel): mass matrix of element e (10 nodes x 7 parameters), from massc
     Arr3<double> mlc;     // (20, 20, nel): mass blocks of element e, from massc
     // (nel, 7, 10), written by gathc: current parameters of each element node (position 1-3, unit
     // director 5-7); qcur, qn, rn and velocities gathered per element node (reference: model xcas)
@@ -43,6 +64,26 @@ struct ShellElementState {
     // ---- stress recovery: the material history of the element in hand (hisc1, hisc2, dano and
     //      the six eref_c of every layer, point index and thickness point), restored after it
     materials::HistoryCopy keep_history;
+
+    // Entry (r, q) of the 70 x 70 mass matrix of element e (10 nodes x 7 parameters), read from
+    // its mass blocks mlc: not stored, since its 1,200 non-zero entries are copies of the 400 of
+    // the element's block of mlc and the other 3,700 are zero. The
+    // position component k of node a against the same component of node b is mlc(2a-1, 2b-1, e),
+    // director component k against director component k is mlc(2a, 2b, e), director against
+    // position mlc(2a, 2b-1, e), position against director mlc(2a-1, 2b, e); different components
+    // and the thickness parameter (4) give zero.
+    double mcasca(int r, int q, long e) const {
+#ifdef FORT_BOUNDS_CHECK
+        if (r < 1 || r > 70) fort::bounds_fail(1, r, 70);
+        if (q < 1 || q > 70) fort::bounds_fail(2, q, 70);
+#endif
+        const int k = kMassBlockPlace[static_cast<std::size_t>(70 * (q - 1) + (r - 1))];
+        if (k < 0) return 0.0;
+        const double* block = &mlc(1, 1, e);
+        return block[k];
+    }
+
+    static constexpr std::array<short, 4900> kMassBlockPlace = mass_block_places();
 };
 
 // Allocates, zeroed, the arrays above for the counts of m (nel, ndofp); called by the model

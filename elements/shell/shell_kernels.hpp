@@ -65,8 +65,8 @@ void elcas(const ElementContext& c);
 
 // ---- set-up integrals
 
-// Mass matrix of element iel. Reads iel and the section tables. Leaves mlc(:,:,iel),
-// mcasca(:,:,iel) and the point values of the last node checked. Stops the run when a point of a
+// Mass matrix of element iel. Reads iel and the section tables. Leaves mlc(:,:,iel) (which
+// mcasca reads) and the point values of the last node checked. Stops the run when a point of a
 // layer has a reference Jacobian determinant that is not positive or not finite, and when a
 // layer's material direction is parallel to the element normal at a point of table A or B or at
 // an element node (naming element, layer, material, direction and point).

@@ -113,15 +113,6 @@ void massc(Ctx& c) {
             }
         }
     }
-    for (int a = 1; a <= 10; ++a)
-        for (int b = 1; b <= 10; ++b)
-            for (int r = 1; r <= 3; ++r) {
-                const int ra = 7 * (a - 1), cb = 7 * (b - 1);
-                c.sel.mcasca(ra + r, cb + r, e) = c.sel.mlc(2 * a - 1, 2 * b - 1, e);
-                c.sel.mcasca(ra + 4 + r, cb + 4 + r, e) = c.sel.mlc(2 * a, 2 * b, e);
-                c.sel.mcasca(ra + 4 + r, cb + r, e) = c.sel.mlc(2 * a, 2 * b - 1, e);
-                c.sel.mcasca(ra + r, cb + 4 + r, e) = c.sel.mlc(2 * a - 1, 2 * b, e);
-            }
     check_material_directions(c);
 }
 

@@ -290,6 +290,12 @@ TEST(ModelReader, ShellOnlyModelLandsInItsArrays) {
     EXPECT_EQ(m.ncsex(4), 2);
     EXPECT_EQ(m.lcsex(4, 1), 1.0);
     EXPECT_EQ(m.lcsex(4, 2), 2.0);
+    // The node lists keep room for the busiest node (the nodes of the shared side lie in both
+    // elements); a model without frame elements has no room for frame lists.
+    EXPECT_EQ(m.lcsex.extent(2), 2);
+    EXPECT_EQ(m.lcs.extent(2), 2);
+    EXPECT_EQ(m.lcpex.extent(2), 0);
+    EXPECT_EQ(m.lcp.extent(2), 0);
     EXPECT_EQ(m.coordex(3 * 6 - 2), 1.0);
     EXPECT_EQ(m.vnoex.size(), 16u);
     // The model file stands at the first line of the stage block.
@@ -408,6 +414,7 @@ TEST(ModelReader, FrameOnlyModel) {
     EXPECT_EQ(m.dc, 10.0);
     EXPECT_EQ(m.ncpex(4), 2);
     EXPECT_EQ(m.lcpex(4, 2), 2.0);
+    EXPECT_EQ(m.lcpex.extent(2), 2);  // room for the busiest node: node 4 ends both elements
     const Lines s = r->saida();
     // Frame incidence echo: number, nodes, key node, orientation; the key node in fixed columns.
     EXPECT_NE(std::find(s.begin(), s.end(), fl({2, 4, 5, 6, 7, 1, 1})), s.end());

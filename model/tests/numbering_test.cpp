@@ -104,6 +104,63 @@ TEST(TopologyNumbering, FrameJoinTable) {
     }
 }
 
+// The node lists, slot and joint-item tables keep room for the busiest node only: counted by hand
+// from the models (two frames meeting at node 4, the shell element of one_shell on its own); a
+// model without frame elements gets no frame slots or joint items at all. The numbering's entries
+// stay as they were.
+TEST(TopologyNumbering, NodeTablesFitTheModel) {
+    struct Case {
+        const char* name;
+        Model d;
+        int lcs, lcp, items;  // largest ncs, ncp (= slots) and nitem of a node
+    };
+    const Case cases[] = {
+        {"fit-code2", two_frames(2, 0, false), 0, 2, 4},
+        {"fit-code0", two_frames(0, 0, false), 0, 2, 0},
+        {"fit-code1-pb1", two_frames(1, 1, false), 0, 2, 1},
+        {"fit-shell", one_shell(), 1, 0, 0},
+    };
+    for (const auto& cs : cases) {
+        TopoRun r(cs.name);
+        load(*r.c, cs.d);
+        auto& m = r.m();
+        auto& js = r.c->jnt;
+        if (m.nelp == 0) {  // no room from the start
+            for (long e : {m.lcp.extent(2), m.nodtab.extent(2), m.itemno.extent(2), m.itemel.extent(2),
+                           m.item_spring.extent(2), js.teta0.extent(2), js.ligva.extent(2)})
+                EXPECT_EQ(e, 0) << cs.name;
+        }
+        model::number_equations(*r.c);
+        const auto lcs = m.lcs.raw(), lcp = m.lcp.raw();
+        const long nnos = m.nnos;
+        model::fit_node_tables(*r.c);
+        EXPECT_EQ(m.lcs.extent(2), cs.lcs) << cs.name;
+        EXPECT_EQ(m.lcp.extent(2), cs.lcp) << cs.name;
+        EXPECT_EQ(m.nodtab.extent(2), cs.lcp) << cs.name;
+        for (long e : {m.itemno.extent(2), m.itemel.extent(2), m.item_spring.extent(2), js.teta0.extent(2),
+                       js.tetamarc.extent(2), js.ligst1.extent(2), js.ligst2.extent(2), js.ligst3.extent(2),
+                       js.ligvb0.extent(2), js.ligva0.extent(2), js.ligvb.extent(2), js.ligva.extent(2)})
+            EXPECT_EQ(e, cs.items) << cs.name;
+        EXPECT_EQ(js.ligva.extent(3), 3);
+        for (long n = 1; n <= nnos; ++n) {
+            for (int k = 1; k <= m.ncs(n); ++k) EXPECT_EQ(m.lcs(n, k), lcs[(k - 1) * nnos + n - 1]);
+            for (int k = 1; k <= m.ncp(n); ++k) EXPECT_EQ(m.lcp(n, k), lcp[(k - 1) * nnos + n - 1]);
+        }
+        if (m.nelp > 0) {  // the slot and item entries of node 4, as the numbering gave them
+            EXPECT_EQ(m.nodpos(4, 2), 2);
+            EXPECT_EQ(m.nodpos(7, 2), 1);
+            for (int a : {1, 2, 3, 4, 8, 12}) EXPECT_EQ(m.nodtab(4, 2, a), a);
+            EXPECT_EQ(m.nodtab(4, 2, 5), 13);
+            const int want[4][2] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}};
+            for (int j = 1; j <= m.nitem(4) && cs.items == 4; ++j) {
+                EXPECT_EQ(m.itemno(4, j), 2);
+                EXPECT_EQ(m.itemel(4, j, 1), want[j - 1][0]);
+                EXPECT_EQ(m.itemel(4, j, 2), want[j - 1][1]);
+            }
+        }
+    }
+}
+
 TEST(TopologyNumbering, ShellAndFrameShareANode) {
     TopoRun r("mixed");
     auto d = one_shell();

@@ -86,7 +86,7 @@ TEST(StateArrays, ShapesAndInitialValues) {
     EXPECT_EQ(r.c->sel.kcas.extent(3), 1);
     EXPECT_EQ(r.c->frm.kpor.extent(3), 0);
     EXPECT_EQ(r.c->frm.xpc.extent(1), 0);
-    EXPECT_EQ(r.c->sel.mcasca.extent(1), 70);
+    EXPECT_EQ(r.c->sel.mlc.extent(1), 20);  // mass blocks: 2 rows (position, director) per node
     EXPECT_EQ(r.c->out.esfp.extent(2), 4);  // one station per frame node (notp), whatever ng1 is
     EXPECT_EQ(m.zg3.extent(1), 20);
     EXPECT_EQ(r.c->pw().wkf1.extent(1), 11);

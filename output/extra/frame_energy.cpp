@@ -53,7 +53,7 @@ void ecinp(Ctx& c) {
     for (int k = 1; k <= m.notp; ++k)
         for (int a = 1; a <= nd; ++a) w.vel1(nd * (k - 1) + a) = c.frm.velelp(e, a, k);
     const auto& M = c.frm.mep;
-    add_half_vmv(c, &M(1, 1, e), M.extent(1), n, c.ext.ukin_p);
+    add_half_vmv(c, [&M, e](int j, int i) { return M(j, i, e); }, n, c.ext.ukin_p);
 }
 
 void energp(Ctx& c) {

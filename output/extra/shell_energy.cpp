@@ -53,8 +53,8 @@ void ecinc(Ctx& c) {
     w.vel1.fill(0.0);
     for (int k = 1; k <= nne; ++k)
         for (int a = 1; a <= 7; ++a) w.vel1(7 * (k - 1) + a) = c.sel.velel(e, a, k);
-    const auto& M = c.sel.mcasca;
-    add_half_vmv(c, &M(1, 1, e), M.extent(1), n, c.ext.ukin_c);
+    const auto& sel = c.sel;
+    add_half_vmv(c, [&sel, e](int j, int i) { return sel.mcasca(j, i, e); }, n, c.ext.ukin_c);
 }
 
 void energc(Ctx& c) {

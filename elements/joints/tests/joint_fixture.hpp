@@ -75,7 +75,7 @@ struct JointNode {
         m.m2.allocate(nelp, 2);
         m.xp.allocate(nelp, kNdofp, 2);
         c->frm.xpc.allocate(nelp, kNdofp, 2);
-        joints::allocate_joint_state(c->jnt, m);
+        joints::allocate_joint_state(c->jnt, m, 38);
         m.item_spring.allocate(m.nnos, 38);
         // Numbering of node 1: slot 1 owns parameters 1..12, every further slot two triples of
         // its own for its vectors (connection code other than 0 and 1).

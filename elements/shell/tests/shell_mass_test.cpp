@@ -70,6 +70,16 @@ TEST(ShellMass, SumsOfTheMassIntegralsAndOfTheLoadIntegrals) {
         }
     // Components never couple: position x against director y is zero.
     EXPECT_EQ(c.sel.mcasca(1, 6, 1), 0.0);
+    // The whole matrix: symmetric (to rounding: the node products are formed in either order),
+    // and zero between different components of position or director.
+    for (int i = 1; i <= 70; ++i)
+        for (int j = 1; j <= 70; ++j) {
+            EXPECT_NEAR(c.sel.mcasca(i, j, 1), c.sel.mcasca(j, i, 1), 1e-14 * w0) << i << "," << j;
+            const int ki = (i - 1) % 7 + 1, kj = (j - 1) % 7 + 1;
+            if (ki != kj && ki != kj + 4 && kj != ki + 4) {
+                EXPECT_EQ(c.sel.mcasca(i, j, 1), 0.0) << i << "," << j;
+            }
+        }
 }
 
 namespace {
