@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     // Triplet arrays sized as the program sizes them: the couplings through the elements.
     const long cap = model::count_couplings(m);
     c.drv.LA = cap;
-    for (auto* a : {&c.drv.irn, &c.drv.icn, &c.drv.nodnz, &c.drv.rownz}) a->allocate(cap);
+    for (auto* a : {&c.drv.irn, &c.drv.icn}) a->allocate(cap);
     c.drv.a27.allocate(cap);
     for (auto* v : {&c.drv.fint, &c.drv.fglob3, &c.drv.dx, &c.drv.rhs27}) v->allocate(m.ndof);
     c.sel.kcas.allocate(70, 70, m.nel);

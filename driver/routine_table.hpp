@@ -21,8 +21,8 @@ namespace driver {
 // Shell elements (elements/shell/). Fills c.sel; the point work is the calling thread's c.pw()
 // (for jac0c and elcas the context's work area).
 struct ShellRoutines {
-    // Mass matrix of element iel into c.sel.mcasca(:, :, iel) (and mlc); may change the current-point
-    // variables, which its caller sets again. Called once per element before the first stage.
+    // Mass matrix of element iel into c.sel.mlc(:, :, iel), which c.sel.mcasca reads; may change the
+    // current-point variables, which its caller sets again. Called once per element before the first stage.
     void (*massc)(Ctx&) = nullptr;
     // Reference and current geometry of the current point of element iel (reads iel, imat, itec, zt,
     // sf, dsf; leaves tang, base3, base0, wkc1/wkc2, jac3, detj0, detj).
