@@ -37,31 +37,28 @@ using TrsmEntry = void (*)(const char*, const char*, const char*, const char*, c
                            std::size_t, std::size_t, std::size_t);
 using PotrfEntry = void (*)(const char*, const int*, double*, const int*, int*, std::size_t);
 
-// Found once per routine; the loaded BLAS is identified first, which holds the POSIX-threads
-// OpenBLAS at one thread of its own before any call goes through here (its threaded routines give
-// other bits than its one-thread ones).
 template <class Entry>
 Entry next_entry(const char* name) {
-    (void)loaded_blas();
     void* p = dlsym(RTLD_NEXT, name);
     if (!p) throw fort::FatalStop(std::string("sparse solver: the BLAS loaded has no ") + name);
     return reinterpret_cast<Entry>(p);
 }
 
-GemmEntry gemm_entry() {
-    static const GemmEntry e = next_entry<GemmEntry>("dgemm_");
-    return e;
-}
-SyrkEntry syrk_entry() {
-    static const SyrkEntry e = next_entry<SyrkEntry>("dsyrk_");
-    return e;
-}
-TrsmEntry trsm_entry() {
-    static const TrsmEntry e = next_entry<TrsmEntry>("dtrsm_");
-    return e;
-}
-PotrfEntry potrf_entry() {
-    static const PotrfEntry e = next_entry<PotrfEntry>("dpotrf_");
+// The four entries, found together at the first call through any of them; the loaded BLAS is
+// identified first, which holds the POSIX-threads OpenBLAS at one thread of its own before any
+// call goes through here (its threaded routines give other bits than its one-thread ones).
+struct Entries {
+    GemmEntry gemm;
+    SyrkEntry syrk;
+    TrsmEntry trsm;
+    PotrfEntry potrf;
+};
+const Entries& entries() {
+    static const Entries e = [] {
+        (void)loaded_blas();
+        return Entries{next_entry<GemmEntry>("dgemm_"), next_entry<SyrkEntry>("dsyrk_"),
+                       next_entry<TrsmEntry>("dtrsm_"), next_entry<PotrfEntry>("dpotrf_")};
+    }();
     return e;
 }
 
@@ -292,22 +289,22 @@ SplitBlasScope::~SplitBlasScope() { g_split_threads = threads_before_; }
 
 void blas_dgemm(char transa, char transb, int m, int n, int k, double alpha, const double* a, int lda,
                 const double* b, int ldb, double beta, double* c, int ldc) {
-    gemm_entry()(&transa, &transb, &m, &n, &k, &alpha, a, &lda, b, &ldb, &beta, c, &ldc, 1, 1);
+    entries().gemm(&transa, &transb, &m, &n, &k, &alpha, a, &lda, b, &ldb, &beta, c, &ldc, 1, 1);
 }
 
 void blas_dsyrk(char uplo, char trans, int n, int k, double alpha, const double* a, int lda, double beta,
                 double* c, int ldc) {
-    syrk_entry()(&uplo, &trans, &n, &k, &alpha, a, &lda, &beta, c, &ldc, 1, 1);
+    entries().syrk(&uplo, &trans, &n, &k, &alpha, a, &lda, &beta, c, &ldc, 1, 1);
 }
 
 void blas_dtrsm(char side, char uplo, char transa, char diag, int m, int n, double alpha, const double* a,
                 int lda, double* b, int ldb) {
-    trsm_entry()(&side, &uplo, &transa, &diag, &m, &n, &alpha, a, &lda, b, &ldb, 1, 1, 1, 1);
+    entries().trsm(&side, &uplo, &transa, &diag, &m, &n, &alpha, a, &lda, b, &ldb, 1, 1, 1, 1);
 }
 
 int lapack_dpotrf(char uplo, int n, double* a, int lda) {
     int info = 0;
-    potrf_entry()(&uplo, &n, a, &lda, &info, 1);
+    entries().potrf(&uplo, &n, a, &lda, &info, 1);
     return info;
 }
 
@@ -427,7 +424,7 @@ void dgemm_(const char* transa, const char* transb, const int* m, const int* n, 
         driver::split_dgemm(*transa, *transb, *m, *n, *k, *alpha, a, *lda, b, *ldb, *beta, c, *ldc,
                             driver::g_split_threads);
     else
-        driver::gemm_entry()(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, 1, 1);
+        driver::entries().gemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, 1, 1);
 }
 
 void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
@@ -435,7 +432,7 @@ void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, con
     if (driver::g_split_threads > 0)
         driver::split_dsyrk(*uplo, *trans, *n, *k, *alpha, a, *lda, *beta, c, *ldc, driver::g_split_threads);
     else
-        driver::syrk_entry()(uplo, trans, n, k, alpha, a, lda, beta, c, ldc, 1, 1);
+        driver::entries().syrk(uplo, trans, n, k, alpha, a, lda, beta, c, ldc, 1, 1);
 }
 
 void dtrsm_(const char* side, const char* uplo, const char* transa, const char* diag, const int* m, const int* n,
@@ -443,14 +440,14 @@ void dtrsm_(const char* side, const char* uplo, const char* transa, const char* 
     if (driver::g_split_threads > 0)
         driver::split_dtrsm(*side, *uplo, *transa, *diag, *m, *n, *alpha, a, *lda, b, *ldb, driver::g_split_threads);
     else
-        driver::trsm_entry()(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, 1, 1, 1, 1);
+        driver::entries().trsm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, 1, 1, 1, 1);
 }
 
 void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info) {
     if (driver::g_split_threads > 0)
         *info = driver::split_dpotrf(*uplo, *n, a, *lda, driver::g_split_threads);
     else
-        driver::potrf_entry()(uplo, n, a, lda, info, 1);
+        driver::entries().potrf(uplo, n, a, lda, info, 1);
 }
 
 }  // extern "C"
