@@ -1,9 +1,6 @@
 #include "driver/element_pass.hpp"
 
 #include <omp.h>
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +11,7 @@
 
 #include "common/fatal.hpp"
 #include "driver/first_failure.hpp"
+#include "driver/pass_threads.hpp"
 #include "model/element_context.hpp"
 
 namespace driver {
@@ -93,37 +91,28 @@ void element_pass(Ctx& c) {
     // stop the others at once: the elements before it in element order are still computed, so
     // that the stop reported is the first in element order, whatever the schedule.
     FirstFailure failure(threads);
-#if defined(__SSE__)
-    // The worker threads take the calling thread's floating-point modes (denormals flushed).
-    const unsigned int csr = _mm_getcsr();
-#endif
-    // The pass needs one active level of parallel regions. The sparse solver turns them off for
-    // the process (the factorisation library's own regions then run inline), so the pass turns
-    // one level on for its region and puts the setting back after it.
-    const int levels = omp_get_max_active_levels();
-    if (threads > 1 && levels < 1) omp_set_max_active_levels(1);
+    {  // the threads' settings only around the region
+        const PassThreads pass(threads);
 #pragma omp parallel num_threads(threads)
-    {
-#if defined(__SSE__)
-        _mm_setcsr(csr);
-#endif
-        const int t = omp_get_thread_num();
-        Ctx::work_index = t;
+        {
+            pass.enter();
+            const int t = omp_get_thread_num();
+            Ctx::work_index = t;
 #pragma omp for schedule(dynamic, 4)
-        for (int k = 1; k <= total; ++k) {
-            if (failure.after_failure(k)) continue;
-            try {
-                if (k <= nel)
-                    compute_shell(c, k);
-                else
-                    compute_frame(c, k - nel);
-            } catch (...) {
-                failure.record(t, k);
+            for (int k = 1; k <= total; ++k) {
+                if (failure.after_failure(k)) continue;
+                try {
+                    if (k <= nel)
+                        compute_shell(c, k);
+                    else
+                        compute_frame(c, k - nel);
+                } catch (...) {
+                    failure.record(t, k);
+                }
             }
+            Ctx::work_index = 0;
         }
-        Ctx::work_index = 0;
     }
-    if (threads > 1 && levels < 1) omp_set_max_active_levels(levels);
     if (failure.item() != INT_MAX) rethrow_for_element(c, failure.error(), failure.item());
 
     // Joint items, one after the other in node and item order (each is a few hundred operations,

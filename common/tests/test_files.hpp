@@ -32,6 +32,9 @@ struct TempDir {
     TempDir& operator=(const TempDir&) = delete;
 };
 
+// Whether the text s holds part.
+inline bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
 // The lines of a text file, without their line ends (none when the file cannot be read).
 inline Lines read_lines(const std::filesystem::path& f) {
     std::ifstream i(f);

@@ -25,6 +25,7 @@
 #include "timeloop_fixture.hpp"
 
 namespace fs = std::filesystem;
+using testfiles::has;
 using testfiles::Lines;
 using testfiles::read_lines;
 using testfiles::write_lines;
@@ -35,8 +36,6 @@ namespace {
 struct TempDir : testfiles::TempDir {
     TempDir() : testfiles::TempDir("analise_test") {}
 };
-
-bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
 }  // namespace
 

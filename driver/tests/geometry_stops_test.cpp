@@ -16,6 +16,7 @@
 
 #ifdef SOLVER_EXE
 namespace fs = std::filesystem;
+using testfiles::has;
 using testfiles::Lines;
 using testfiles::read_lines;
 using testfiles::read_text;
@@ -26,8 +27,6 @@ namespace {
 struct TempDir : testfiles::TempDir {
     TempDir() : testfiles::TempDir("geometry_stops_test") {}
 };
-
-bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
 void copy_example(const TempDir& d, const std::string& name) { testfiles::copy_example(d.p, name); }
 

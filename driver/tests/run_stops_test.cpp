@@ -23,6 +23,7 @@
 
 #ifdef SOLVER_EXE
 namespace fs = std::filesystem;
+using testfiles::has;
 using testfiles::Lines;
 using testfiles::read_lines;
 using testfiles::read_text;
@@ -33,8 +34,6 @@ namespace {
 struct TempDir : testfiles::TempDir {
     TempDir() : testfiles::TempDir("run_stops_test") {}
 };
-
-bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
 void copy_example(const TempDir& d, const std::string& name) { testfiles::copy_example(d.p, name); }
 

@@ -8,17 +8,17 @@
 
 #include "common/folder_lock.hpp"
 #include "common/tests/child_run.hpp"
+#include "common/tests/test_files.hpp"
 
 #include "tools/sectionprep/tests/sectionprep_fixture.hpp"
 
 using namespace sptest;
+using testfiles::has;
 
 namespace {
 
 const std::vector<Type> two_types = {{1, 1, 3, 3, 0, 0, 0, 0, 0, 1}, {8, 1, 400, 200, 360, 8, -1, 0, 0, 1}};
 const std::vector<Mat> one_mat = {{1, 2.0e5, 0.3, 7.7e4}};
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
 
