@@ -155,10 +155,9 @@ TEST(SolverRunStops, SignalStopsTheRunAtAWholeRecord) {
 
         const pid_t pid = testfiles::start_child(d.p, SOLVER_EXE);
         ASSERT_GT(pid, 0);
-        // Once the console has received its first block of step lines, the steps are under way.
-        std::error_code ec;
-        for (int k = 0; k < 6000 && (!fs::exists(d.p / "console.out") || fs::file_size(d.p / "console.out", ec) == 0);
-             ++k)
+        // Once the console reports a finished step, the steps are under way (its first line comes
+        // before the first step ends).
+        for (int k = 0; k < 6000 && !has(read_text(d.p / "console.out"), "numero de iteracoes"); ++k)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_EQ(::kill(pid, sig), 0);
         const testfiles::ChildEnd e = testfiles::wait_child(pid);
