@@ -459,12 +459,10 @@ cholmod_sparse* SparseSolver::gather_positions(int stype, Col col, Row row) {
     return a;
 }
 
-// The fill-reducing ordering P comes from CHOLMOD's analysis of the matrix as given: AMD and
-// CHOLMOD's nested dissection are both tried and the one that fills less is kept. Over an analysis
-// and 20 factorisations (bench/ordering_bench, the factorisation on 8 threads) this did best: nested
-// dissection fills far less on large shells and its balanced tree leaves larger kernels to share
-// out, AMD fills less on frames, and a second ordering costs little beside 20 factorisations. The
-// matrix is then kept as the lower triangle of P A P' and analysed again
+// The fill-reducing ordering P comes from CHOLMOD's analysis of the matrix as given (AMD, or METIS
+// when that fills less). Over an analysis and 20 factorisations (bench/ordering_bench) no single
+// method did better on both kinds of model: AMD alone fills far more on large shells, METIS or
+// nested dissection alone more on frames, and CHOLMOD's choice costs only a second ordering. The matrix is then kept as the lower triangle of P A P' and analysed again
 // in its natural order: every factorisation reads it as it stands, instead of forming a permuted
 // copy of it each time, and the solves apply P themselves.
 void SparseSolver::cholmod_analyse() {
@@ -486,19 +484,14 @@ void SparseSolver::cholmod_analyse() {
         cholmod_sparse* upper = gather_positions(
             1, [&](long k) { return static_cast<long>(std::max(ir(k), ic(k))) - 1; },
             [&](long k) { return static_cast<long>(std::min(ir(k), ic(k))) - 1; });
-        const int nmethods0 = c.cm.nmethods, method0 = c.cm.method[0].ordering, method1 = c.cm.method[1].ordering;
+        const int nmethods0 = c.cm.nmethods, method0 = c.cm.method[0].ordering;
         if (chol_ordering_ >= 0) {
             c.cm.nmethods = 1;
             c.cm.method[0].ordering = chol_ordering_;
-        } else {  // AMD and nested dissection, the one that fills less
-            c.cm.nmethods = 2;
-            c.cm.method[0].ordering = CHOLMOD_AMD;
-            c.cm.method[1].ordering = CHOLMOD_NESDIS;
         }
         cholmod_factor* ordering = cholmod_l_analyze(upper, &c.cm);
         c.cm.nmethods = nmethods0;
         c.cm.method[0].ordering = method0;
-        c.cm.method[1].ordering = method1;
         cholmod_l_free_sparse(&upper, &c.cm);
         if (!ordering || c.cm.status < CHOLMOD_OK) {
             cholmod_l_free_factor(&ordering, &c.cm);

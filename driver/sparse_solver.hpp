@@ -106,9 +106,9 @@ public:
     // Whether the indefinite path keeps its workspace between factorisations (the default) or
     // lets MUMPS allocate and free it at every factorisation (benchmarks compare the two).
     void set_workspace_kept(bool kept) { keep_ws_ = kept; }
-    // Fill-reducing ordering of the Cholesky path: the one of AMD and nested dissection that fills
-    // less (-1), or one method, CHOLMOD's code (CHOLMOD_AMD, CHOLMOD_METIS, CHOLMOD_NESDIS).
-    // Benchmarks compare them; takes effect at the next analysis.
+    // Fill-reducing ordering of the Cholesky path: CHOLMOD's choice among its methods (-1), or
+    // one method, CHOLMOD's code (CHOLMOD_AMD, CHOLMOD_METIS, CHOLMOD_NESDIS). Benchmarks compare
+    // them; takes effect at the next analysis.
     void set_cholesky_ordering(int method) { chol_ordering_ = method; }
     // BLAS threads of the indefinite factorisation (1 unless changed; benchmarks compare others).
     // The POSIX-threads OpenBLAS only.
