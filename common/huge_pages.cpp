@@ -52,6 +52,23 @@ struct Cache {
             }
         return nullptr;
     }
+    // Gives every kept mapping back to the system.
+    void release() {
+        std::lock_guard<std::mutex> g(lock);
+        for (int k = 0; k < kCachedBlocks; ++k)
+            if (base[k]) {
+                munmap(base[k], len[k]);
+                base[k] = nullptr;
+                len[k] = 0;
+            }
+    }
+    std::size_t bytes() {
+        std::lock_guard<std::mutex> g(lock);
+        std::size_t sum = 0;
+        for (int k = 0; k < kCachedBlocks; ++k)
+            if (base[k]) sum += len[k];
+        return sum;
+    }
     bool keep(char* b, std::size_t l) {
         if (l > kCachedBytes) return false;
         std::lock_guard<std::mutex> g(lock);
@@ -140,6 +157,10 @@ void huge_free(void* p) {
         std::free(h);
     }
 }
+
+void huge_release_kept() { cache().release(); }
+
+std::size_t huge_kept_bytes() { return cache().bytes(); }
 
 void* huge_realloc(void* p, std::size_t bytes) {
     if (!p) return huge_malloc(bytes);

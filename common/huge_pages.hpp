@@ -27,4 +27,10 @@ void* huge_calloc(std::size_t count, std::size_t size);
 void* huge_realloc(void* p, std::size_t bytes);
 void huge_free(void* p);
 
+// The freed mappings kept for reuse are resident memory: a phase that frees large blocks it will
+// not ask for again (the analysis of a sparse matrix) gives them back with huge_release_kept.
+// huge_kept_bytes says how much is kept.
+void huge_release_kept();
+std::size_t huge_kept_bytes();
+
 }  // namespace fort

@@ -501,6 +501,9 @@ void SparseSolver::cholmod_analyse() {
         c.perm.assign(perm, perm + n);
         cholmod_l_free_factor(&ordering, &c.cm);
     }
+    // The blocks the ordering freed are not asked for again: they go back to the system instead
+    // of staying resident among the kept ones (common/huge_pages.hpp).
+    fort::huge_release_kept();
     std::vector<long> place(n);  // position of equation i in the new order
     for (int k = 0; k < n; ++k) place[c.perm[k]] = k;
     auto pr = [&](long k) { return place[ir(k) - 1]; };
@@ -524,6 +527,7 @@ void SparseSolver::cholmod_analyse() {
         c.first_is_row.assign(static_cast<std::size_t>(nz + n), false);
         for (long k = 0; k < nz + n; ++k) c.first_is_row[static_cast<std::size_t>(k)] = pr(k) >= pc(k);
     }
+    fort::huge_release_kept();
     cholmod_analysed_ = true;
 }
 

@@ -89,3 +89,21 @@ TEST(HugePages, AdviceCoversTheAlignedInterior) {
     EXPECT_TRUE(covered == 0 || covered == 10 * kMB) << covered;  // 0 where huge pages do not exist
     huge_free(p);
 }
+
+// A freed large block is kept for reuse while it is at most 256 MB, and huge_release_kept gives
+// every kept one back; small blocks never count.
+TEST(HugePages, KeptBlocksAreBoundedAndReleased) {
+    huge_release_kept();
+    EXPECT_EQ(huge_kept_bytes(), 0u);
+    huge_free(huge_malloc(1000));
+    EXPECT_EQ(huge_kept_bytes(), 0u);
+    huge_free(huge_malloc(9 * kMB));  // a mapping of 10 MB: 64 bytes of header room, 2 MB pages
+    EXPECT_EQ(huge_kept_bytes(), 10 * kMB);
+    huge_free(huge_malloc(300 * kMB));  // too large to keep: back to the system at once
+    EXPECT_EQ(huge_kept_bytes(), 10 * kMB);
+    void* p = huge_malloc(9 * kMB);  // the kept one serves the same size again
+    EXPECT_EQ(huge_kept_bytes(), 0u);
+    huge_free(p);
+    huge_release_kept();
+    EXPECT_EQ(huge_kept_bytes(), 0u);
+}
