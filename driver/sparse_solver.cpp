@@ -214,9 +214,63 @@ struct SparseSolver::Mumps {
     Mumps() { std::memset(&id, 0, sizeof(id)); }
 };
 
+namespace {
+
+// CHOLMOD's entries for one width of its integers: the int version (indices of 4 bytes) and the
+// SuiteSparse_long one (8 bytes) take the same arguments.
+struct CholmodCalls {
+    decltype(&cholmod_start) start;
+    decltype(&cholmod_finish) finish;
+    decltype(&cholmod_free_factor) free_factor;
+    decltype(&cholmod_free_sparse) free_sparse;
+    decltype(&cholmod_free_dense) free_dense;
+    decltype(&cholmod_allocate_sparse) allocate_sparse;
+    decltype(&cholmod_reallocate_sparse) reallocate_sparse;
+    decltype(&cholmod_analyze) analyze;
+    decltype(&cholmod_factorize) factorize;
+    decltype(&cholmod_change_factor) change_factor;
+    decltype(&cholmod_sparse_xtype) sparse_xtype;
+    decltype(&cholmod_solve2) solve2;
+};
+constexpr CholmodCalls kNarrowCalls{&cholmod_start,         &cholmod_finish,         &cholmod_free_factor,
+                                    &cholmod_free_sparse,   &cholmod_free_dense,     &cholmod_allocate_sparse,
+                                    &cholmod_reallocate_sparse, &cholmod_analyze,   &cholmod_factorize,
+                                    &cholmod_change_factor, &cholmod_sparse_xtype,   &cholmod_solve2};
+constexpr CholmodCalls kWideCalls{&cholmod_l_start,         &cholmod_l_finish,         &cholmod_l_free_factor,
+                                  &cholmod_l_free_sparse,   &cholmod_l_free_dense,     &cholmod_l_allocate_sparse,
+                                  &cholmod_l_reallocate_sparse, &cholmod_l_analyze,   &cholmod_l_factorize,
+                                  &cholmod_l_change_factor, &cholmod_l_sparse_xtype,   &cholmod_l_solve2};
+
+// One of CHOLMOD's index arrays (column starts, row indices, supernode tables, permutation), of
+// ints or of SuiteSparse_longs as the analysis chose.
+class Indices {
+public:
+    Indices(void* a, bool wide) : a_(a), wide_(wide) {}
+    long operator[](std::size_t k) const {
+        return wide_ ? static_cast<const SuiteSparse_long*>(a_)[k] : static_cast<const int*>(a_)[k];
+    }
+    void set(std::size_t k, long v) const {
+        if (wide_)
+            static_cast<SuiteSparse_long*>(a_)[k] = v;
+        else
+            static_cast<int*>(a_)[k] = static_cast<int>(v);
+    }
+
+private:
+    void* a_;
+    bool wide_;
+};
+
+}  // namespace
+
 struct SparseSolver::Cholmod {
     cholmod_common cm;
     bool started = false;
+    // Indices of 8 bytes (SuiteSparse_long) instead of 4: only for a factor whose entries do not
+    // fit an int, or when asked (set_cholesky_wide_indices). The int version holds the matrix's
+    // row indices and the factor's in half the memory; the factors are the same bits.
+    bool wide = false;
+    const CholmodCalls* api = &kNarrowCalls;
     cholmod_sparse* A = nullptr;  // lower triangle of P A P' by columns, pattern of the analysis
     cholmod_factor* L = nullptr;  // analysis, and the factors once factorised
     cholmod_dense *X = nullptr, *Y = nullptr, *E = nullptr;  // solution and work of the solves
@@ -232,10 +286,26 @@ struct SparseSolver::Cholmod {
     const int* given_irn = nullptr;
     const int* given_icn = nullptr;
 
-    void start() {
-        if (started) return;
+    Indices indices(void* a) const { return Indices(a, wide); }
+    // f called with a value of the index type in use (int or SuiteSparse_long), for the loops
+    // over every entry.
+    template <class F>
+    decltype(auto) with_index_type(F f) const {
+        return wide ? f(SuiteSparse_long{}) : f(int{});
+    }
+
+    // Started for indices of the width asked for: a change of width ends the other one's work.
+    void start(bool want_wide) {
+        if (started && wide == want_wide) return;
+        if (started) {
+            free_analysis();
+            api->finish(&cm);
+            started = false;
+        }
+        wide = want_wide;
+        api = wide ? &kWideCalls : &kNarrowCalls;
         use_huge_pages_for_cholmod();
-        cholmod_l_start(&cm);
+        api->start(&cm);
         started = true;
         cm.print = 0;  // silent
         cm.supernodal = CHOLMOD_SUPERNODAL;
@@ -245,11 +315,11 @@ struct SparseSolver::Cholmod {
     }
     void free_analysis() {
         if (!started) return;
-        cholmod_l_free_factor(&L, &cm);
-        cholmod_l_free_sparse(&A, &cm);
-        cholmod_l_free_dense(&X, &cm);
-        cholmod_l_free_dense(&Y, &cm);
-        cholmod_l_free_dense(&E, &cm);
+        api->free_factor(&L, &cm);
+        api->free_sparse(&A, &cm);
+        api->free_dense(&X, &cm);
+        api->free_dense(&Y, &cm);
+        api->free_dense(&E, &cm);
         slot = std::vector<int>();
         perm = std::vector<long>();
         first_is_row = std::vector<bool>();
@@ -258,7 +328,7 @@ struct SparseSolver::Cholmod {
     ~Cholmod() {
         if (!started) return;
         free_analysis();
-        cholmod_l_finish(&cm);
+        api->finish(&cm);
     }
 };
 
@@ -432,28 +502,27 @@ cholmod_sparse* SparseSolver::gather_positions(int stype, Col col, Row row) {
     for (int k : by_row) by_col[start[col(k)]++] = k;
     by_row = std::vector<int>();
     // Distinct positions, column by column, allocated for all entries and packed afterwards.
-    cholmod_sparse* a = cholmod_l_allocate_sparse(n, n, total, 1, 1, stype, CHOLMOD_REAL, &c.cm);
+    cholmod_sparse* a = c.api->allocate_sparse(n, n, total, 1, 1, stype, CHOLMOD_PATTERN, &c.cm);
     if (!a) throw fort::FatalStop(cholmod_failure_text("analysis", c.cm.status));
-    auto* ap = static_cast<SuiteSparse_long*>(a->p);
-    auto* ai = static_cast<SuiteSparse_long*>(a->i);
+    const Indices ap = c.indices(a->p), ai = c.indices(a->i);
     c.slot.assign(total, 0);
     long distinct = 0;
-    ap[0] = 0;
+    ap.set(0, 0);
     for (int j = 0; j < n; ++j) {
         long last = -1;
         for (int p = colptr[j]; p < colptr[j + 1]; ++p) {
             const int k = by_col[p];
             const long r = row(k);
             if (r != last) {
-                ai[distinct++] = r;
+                ai.set(static_cast<std::size_t>(distinct++), r);
                 last = r;
             }
             c.slot[k] = static_cast<int>(distinct - 1);
         }
-        ap[j + 1] = distinct;
+        ap.set(static_cast<std::size_t>(j) + 1, distinct);
     }
-    if (!cholmod_l_reallocate_sparse(distinct, a, &c.cm)) {
-        cholmod_l_free_sparse(&a, &c.cm);
+    if (!c.api->reallocate_sparse(distinct, a, &c.cm)) {
+        c.api->free_sparse(&a, &c.cm);
         throw fort::FatalStop(cholmod_failure_text("analysis", c.cm.status));
     }
     return a;
@@ -465,12 +534,24 @@ cholmod_sparse* SparseSolver::gather_positions(int stype, Col col, Row row) {
 // nested dissection alone more on frames, and CHOLMOD's choice costs only a second ordering. The matrix is then kept as the lower triangle of P A P' and analysed again
 // in its natural order: every factorisation reads it as it stands, instead of forming a permuted
 // copy of it each time, and the solves apply P themselves.
+// The analysis is made with indices of 4 bytes, and made again with 8 when CHOLMOD finds that the
+// factor's entries overflow them.
 void SparseSolver::cholmod_analyse() {
-    Cholmod& c = *ch_;
-    c.start();
-    c.free_analysis();
     cholmod_analysed_ = false;
     if (nz_ + n_ > INT_MAX) throw fort::FatalStop("sparse solver: too many entries for the Cholesky factorisation");
+    if (!chol_wide_ && cholmod_analyse_as(false)) return;
+    cholmod_analyse_as(true);
+}
+
+bool SparseSolver::cholmod_analyse_as(bool wide) {
+    Cholmod& c = *ch_;
+    c.start(wide);
+    c.free_analysis();
+    // A failure of the analysis: false when only the width of the indices is at fault.
+    auto failed = [&]() {
+        if (!wide && c.cm.status == CHOLMOD_TOO_LARGE) return false;
+        throw fort::FatalStop(cholmod_failure_text("analysis", c.cm.status));
+    };
     const int n = n_;
     // Equations of entry k of the combined list, 1-based: the solver's own list, or the caller's
     // arrays read in place followed by the diagonal.
@@ -489,17 +570,20 @@ void SparseSolver::cholmod_analyse() {
             c.cm.nmethods = 1;
             c.cm.method[0].ordering = chol_ordering_;
         }
-        cholmod_factor* ordering = cholmod_l_analyze(upper, &c.cm);
+        cholmod_factor* ordering = c.api->analyze(upper, &c.cm);
         c.cm.nmethods = nmethods0;
         c.cm.method[0].ordering = method0;
-        cholmod_l_free_sparse(&upper, &c.cm);
+        c.api->free_sparse(&upper, &c.cm);
         if (!ordering || c.cm.status < CHOLMOD_OK) {
-            cholmod_l_free_factor(&ordering, &c.cm);
-            throw fort::FatalStop(cholmod_failure_text("analysis", c.cm.status));
+            const int status = c.cm.status;
+            c.api->free_factor(&ordering, &c.cm);
+            c.cm.status = status;
+            return failed();
         }
-        const auto* perm = static_cast<const SuiteSparse_long*>(ordering->Perm);
-        c.perm.assign(perm, perm + n);
-        cholmod_l_free_factor(&ordering, &c.cm);
+        const Indices perm = c.indices(ordering->Perm);
+        c.perm.resize(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k) c.perm[static_cast<std::size_t>(k)] = perm[static_cast<std::size_t>(k)];
+        c.api->free_factor(&ordering, &c.cm);
     }
     // The blocks the ordering freed are not asked for again: they go back to the system instead
     // of staying resident among the kept ones (common/huge_pages.hpp).
@@ -515,11 +599,11 @@ void SparseSolver::cholmod_analyse() {
     c.cm.nmethods = 1;
     c.cm.method[0].ordering = CHOLMOD_NATURAL;
     c.cm.postorder = 0;
-    c.L = cholmod_l_analyze(c.A, &c.cm);
+    c.L = c.api->analyze(c.A, &c.cm);
     c.cm.nmethods = nmethods;
     c.cm.method[0].ordering = ord;
     c.cm.postorder = post;
-    if (!c.L || c.cm.status < CHOLMOD_OK) throw fort::FatalStop(cholmod_failure_text("analysis", c.cm.status));
+    if (!c.L || c.cm.status < CHOLMOD_OK) return failed();
     c.work.assign(n, 0.0);
     // Without a list of the solver's own, the triangle each entry was given in, to form the list
     // again exactly when the indefinite path needs it.
@@ -529,11 +613,12 @@ void SparseSolver::cholmod_analyse() {
     }
     fort::huge_release_kept();
     cholmod_analysed_ = true;
+    return true;
 }
 
 bool SparseSolver::cholmod_factorise(const double* a) {
     Cholmod& c = *ch_;
-    if (c.A->xtype == CHOLMOD_PATTERN && !cholmod_l_sparse_xtype(CHOLMOD_REAL, c.A, &c.cm))
+    if (c.A->xtype == CHOLMOD_PATTERN && !c.api->sparse_xtype(CHOLMOD_REAL, c.A, &c.cm))
         throw fort::FatalStop(cholmod_failure_text("factorisation", c.cm.status));
     double* ax = static_cast<double*>(c.A->x);
     std::fill(ax, ax + c.A->nzmax, 0.0);
@@ -546,7 +631,7 @@ bool SparseSolver::cholmod_factorise(const double* a) {
         const BlasThreads blas(1);
         const SerialRegions serial;  // CHOLMOD's parallel regions inline, on this thread
         const SplitBlasScope split(threads);
-        cholmod_l_factorize(c.A, c.L, &c.cm);
+        c.api->factorize(c.A, c.L, &c.cm);
     }
     if (c.cm.status == CHOLMOD_NOT_POSDEF) return false;
     if (c.cm.status < CHOLMOD_OK) throw fort::FatalStop(cholmod_failure_text("factorisation", c.cm.status));
@@ -561,17 +646,15 @@ bool SparseSolver::pivots_sound() const {
     const Cholmod& c = *ch_;
     const cholmod_factor* l = c.L;
     if (!l->is_super) return false;
-    const auto* super = static_cast<const SuiteSparse_long*>(l->super);
-    const auto* pi = static_cast<const SuiteSparse_long*>(l->pi);
-    const auto* px = static_cast<const SuiteSparse_long*>(l->px);
+    const Indices super = c.indices(l->super), pi = c.indices(l->pi), px = c.indices(l->px);
     const auto* lx = static_cast<const double*>(l->x);
-    const auto* ap = static_cast<const SuiteSparse_long*>(c.A->p);
+    const Indices ap = c.indices(c.A->p);
     const auto* ax = static_cast<const double*>(c.A->x);
     for (std::size_t s = 0; s < l->nsuper; ++s) {
-        const SuiteSparse_long k1 = super[s], ncols = super[s + 1] - k1, nrows = pi[s + 1] - pi[s];
-        for (SuiteSparse_long jj = 0; jj < ncols; ++jj) {
+        const long k1 = super[s], ncols = super[s + 1] - k1, nrows = pi[s + 1] - pi[s];
+        for (long jj = 0; jj < ncols; ++jj) {
             const double d = lx[px[s] + jj * nrows + jj];
-            const double ajj = ax[ap[k1 + jj]];  // rows ascend from the diagonal in the lower triangle
+            const double ajj = ax[ap[static_cast<std::size_t>(k1 + jj)]];  // rows ascend from the diagonal in the lower triangle
             if (!(d * d > kPivotFloor * ajj)) return false;
         }
     }
@@ -583,8 +666,8 @@ bool SparseSolver::pivots_sound() const {
 void SparseSolver::release_cholesky_values() {
     Cholmod& c = *ch_;
     if (c.L && c.L->xtype != CHOLMOD_PATTERN)
-        cholmod_l_change_factor(CHOLMOD_PATTERN, c.L->is_ll, c.L->is_super, 1, 1, c.L, &c.cm);
-    if (c.A && c.A->xtype != CHOLMOD_PATTERN) cholmod_l_sparse_xtype(CHOLMOD_PATTERN, c.A, &c.cm);
+        c.api->change_factor(CHOLMOD_PATTERN, c.L->is_ll, c.L->is_super, 1, 1, c.L, &c.cm);
+    if (c.A && c.A->xtype != CHOLMOD_PATTERN) c.api->sparse_xtype(CHOLMOD_PATTERN, c.A, &c.cm);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -657,10 +740,11 @@ void SparseSolver::drop_position_list() {
 // Column of each distinct position of the Cholesky path's matrix A (permuted order).
 std::vector<int> SparseSolver::position_columns() const {
     const Cholmod& c = *ch_;
-    const auto* ap = static_cast<const SuiteSparse_long*>(c.A->p);
-    std::vector<int> col(static_cast<std::size_t>(ap[n_]));
+    const Indices ap = c.indices(c.A->p);
+    std::vector<int> col(static_cast<std::size_t>(ap[static_cast<std::size_t>(n_)]));
     for (int j = 0; j < n_; ++j)
-        for (SuiteSparse_long p = ap[j]; p < ap[j + 1]; ++p) col[static_cast<std::size_t>(p)] = j;
+        for (long p = ap[static_cast<std::size_t>(j)]; p < ap[static_cast<std::size_t>(j) + 1]; ++p)
+            col[static_cast<std::size_t>(p)] = j;
     return col;
 }
 
@@ -670,7 +754,7 @@ std::vector<int> SparseSolver::position_columns() const {
 void SparseSolver::restore_position_list() {
     if (!irn_.empty() || n_ <= 0) return;
     const Cholmod& c = *ch_;
-    const auto* ai = static_cast<const SuiteSparse_long*>(c.A->i);
+    const Indices ai = c.indices(c.A->i);
     const std::vector<int> col = position_columns();
     const std::size_t total = c.slot.size();
     irn_.resize(total);
@@ -695,17 +779,21 @@ bool SparseSolver::same_pattern(int n, long nz, const int* irn, const int* icn) 
     const Cholmod& c = *ch_;
     std::vector<long> place(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) place[static_cast<std::size_t>(c.perm[static_cast<std::size_t>(k)])] = k;
-    const auto* ap = static_cast<const SuiteSparse_long*>(c.A->p);
-    const auto* ai = static_cast<const SuiteSparse_long*>(c.A->i);
-    for (long k = 0; k < nz; ++k) {
-        if (irn[k] < 1 || irn[k] > n || icn[k] < 1 || icn[k] > n) return false;
-        const long r = place[static_cast<std::size_t>(irn[k] - 1)], q = place[static_cast<std::size_t>(icn[k] - 1)];
-        const long row = std::max(r, q), col = std::min(r, q);
-        const long p = c.slot[static_cast<std::size_t>(k)];
-        if (p < ap[col] || p >= ap[col + 1] || ai[p] != row || (r >= q) != c.first_is_row[static_cast<std::size_t>(k)])
-            return false;
-    }
-    return true;
+    return c.with_index_type([&](auto index) {
+        using I = decltype(index);
+        const auto* ap = static_cast<const I*>(c.A->p);
+        const auto* ai = static_cast<const I*>(c.A->i);
+        for (long k = 0; k < nz; ++k) {
+            if (irn[k] < 1 || irn[k] > n || icn[k] < 1 || icn[k] > n) return false;
+            const long r = place[static_cast<std::size_t>(irn[k] - 1)], q = place[static_cast<std::size_t>(icn[k] - 1)];
+            const long row = std::max(r, q), col = std::min(r, q);
+            const long p = c.slot[static_cast<std::size_t>(k)];
+            if (p < ap[col] || p >= ap[col + 1] || ai[p] != row ||
+                (r >= q) != c.first_is_row[static_cast<std::size_t>(k)])
+                return false;
+        }
+        return true;
+    });
 }
 
 void SparseSolver::factorise(const double* a) {
@@ -726,17 +814,20 @@ void SparseSolver::factorise(const double* a) {
             }
     } else {  // the positions through the Cholesky analysis: those given a non-zero value
         const Cholmod& c = *ch_;
-        const auto* ap = static_cast<const SuiteSparse_long*>(c.A->p);
-        const auto* ai = static_cast<const SuiteSparse_long*>(c.A->i);
-        std::vector<char> valued(static_cast<std::size_t>(ap[n_]), 0);
-        for (long k = 0; k < nz_; ++k)
-            if (a[k] != 0.0) valued[static_cast<std::size_t>(c.slot[static_cast<std::size_t>(k)])] = 1;
-        for (int j = 0; j < n_; ++j)
-            for (SuiteSparse_long p = ap[j]; p < ap[j + 1]; ++p)
-                if (valued[static_cast<std::size_t>(p)]) {
-                    diag_[static_cast<std::size_t>(c.perm[static_cast<std::size_t>(ai[p])])] = 0.0;
-                    diag_[static_cast<std::size_t>(c.perm[static_cast<std::size_t>(j)])] = 0.0;
-                }
+        c.with_index_type([&](auto index) {
+            using I = decltype(index);
+            const auto* ap = static_cast<const I*>(c.A->p);
+            const auto* ai = static_cast<const I*>(c.A->i);
+            std::vector<char> valued(static_cast<std::size_t>(ap[n_]), 0);
+            for (long k = 0; k < nz_; ++k)
+                if (a[k] != 0.0) valued[static_cast<std::size_t>(c.slot[static_cast<std::size_t>(k)])] = 1;
+            for (int j = 0; j < n_; ++j)
+                for (I p = ap[j]; p < ap[j + 1]; ++p)
+                    if (valued[static_cast<std::size_t>(p)]) {
+                        diag_[static_cast<std::size_t>(c.perm[static_cast<std::size_t>(ai[p])])] = 0.0;
+                        diag_[static_cast<std::size_t>(c.perm[static_cast<std::size_t>(j)])] = 0.0;
+                    }
+        });
     }
     empty_.clear();
     for (int i = 0; i < n_; ++i)
@@ -791,7 +882,7 @@ void SparseSolver::solve(double* rhs) {
         b.x = c.work.data();
         b.xtype = CHOLMOD_REAL;
         b.dtype = CHOLMOD_DOUBLE;
-        if (!cholmod_l_solve2(CHOLMOD_A, c.L, &b, nullptr, &c.X, nullptr, &c.Y, &c.E, &c.cm))
+        if (!c.api->solve2(CHOLMOD_A, c.L, &b, nullptr, &c.X, nullptr, &c.Y, &c.E, &c.cm))
             throw fort::FatalStop(cholmod_failure_text("solve", c.cm.status));
         const double* x = static_cast<const double*>(c.X->x);
         for (int k = 0; k < n_; ++k) rhs[c.perm[k]] = x[k];
@@ -819,6 +910,11 @@ long SparseSolver::factor_entries() const {
 long SparseSolver::factor_megabytes() const {
     if (path_ == Path::cholesky) return static_cast<long>(ch_->cm.memory_inuse / 1048576);
     return mu_->id.infog[21];
+}
+
+int SparseSolver::cholesky_index_bytes() const {
+    if (!cholmod_analysed_) return 0;
+    return ch_->wide ? static_cast<int>(sizeof(SuiteSparse_long)) : static_cast<int>(sizeof(int));
 }
 
 int SparseSolver::negative_pivots() const { return path_ == Path::cholesky ? 0 : mu_->id.infog[11]; }

@@ -116,6 +116,12 @@ public:
     // Threads of the Cholesky factorisation's tiles: factorisation_threads() (0, the default) or
     // the count given (benchmarks compare them; the factors do not change).
     void set_factorisation_threads(int threads) { chol_threads_ = threads; }
+    // Indices of the Cholesky path: 4 bytes wherever the factor's entries fit them (the default),
+    // or 8 bytes always (tests and benchmarks compare the two; the factors are the same bits).
+    // Takes effect at the next analysis.
+    void set_cholesky_wide_indices(bool wide) { chol_wide_ = wide; }
+    // Bytes of each index of the last Cholesky analysis (0 without one).
+    int cholesky_index_bytes() const;
 
     // The caller's step counter: a value other than the last one starts a new step, whose first
     // factorisation tries Cholesky again.
@@ -171,6 +177,7 @@ private:
     template <class Col, class Row>
     cholmod_sparse_struct* gather_positions(int stype, Col col, Row row);
     void cholmod_analyse();
+    bool cholmod_analyse_as(bool wide);  // false: the factor does not fit indices of 4 bytes
     bool cholmod_factorise(const double* a);  // false: not positive definite
     bool pivots_sound() const;
     void drop_position_list();
@@ -190,6 +197,7 @@ private:
     int indefinite_threads_ = 1;
     int chol_threads_ = 0;
     int chol_ordering_ = -1;
+    bool chol_wide_ = false;
     bool analysed_ = false, factorised_ = false;
     bool mumps_analysed_ = false, cholmod_analysed_ = false;
     bool cholesky_barred_ = false;  // the step found the matrix not positive definite

@@ -497,7 +497,7 @@ GridSystem grid_system(int g, int dof) {
 // The solutions of both paths are the same bits at 1, 2, 3 and 8 OpenMP threads, although the
 // Cholesky factorisation runs on the OpenMP thread count (at most the processors), and the
 // program's OpenMP settings (thread count, active levels) are as before after every factorisation
-// and solve.
+// and solve. The Cholesky path's indices are of 4 bytes, and of 8 when asked, with the same bits.
 TEST(SparseSolverLayer, SameBitsAtEveryOpenMPThreadCount) {
     // Large enough (21,600 equations) for the factorisation's kernels to be cut into tiles.
     const GridSystem g = grid_system(60, 6);
@@ -512,6 +512,7 @@ TEST(SparseSolverLayer, SameBitsAtEveryOpenMPThreadCount) {
         chol.set_mode(Mode::cholesky_only);
         indef.set_mode(Mode::indefinite_only);
         const auto xc = solve_with(chol, g.t, g.b);
+        EXPECT_EQ(chol.cholesky_index_bytes(), 4);
         EXPECT_EQ(omp_get_max_threads(), threads);
         EXPECT_EQ(omp_get_max_active_levels(), levels_before);
         const auto xi = solve_with(indef, g.t, g.b);
@@ -527,6 +528,11 @@ TEST(SparseSolverLayer, SameBitsAtEveryOpenMPThreadCount) {
             EXPECT_EQ(xi, first_indef);
         }
     }
+    SparseSolver wide;
+    wide.set_mode(Mode::cholesky_only);
+    wide.set_cholesky_wide_indices(true);
+    EXPECT_EQ(solve_with(wide, g.t, g.b), first_chol);
+    EXPECT_EQ(wide.cholesky_index_bytes(), 8);
     omp_set_num_threads(threads_before);
 }
 
@@ -534,44 +540,48 @@ TEST(SparseSolverLayer, SameBitsAtEveryOpenMPThreadCount) {
 // is dropped). The pattern must still be recognised exactly: the same list is the same pattern; a
 // position moved, or an entry given in the other triangle, is another. A fallback to the
 // indefinite path forms the list again, exactly as given (the same list is still the same
-// pattern), and solves right; so does Cholesky at the next step.
+// pattern), and solves right; so does Cholesky at the next step. With indices of either width.
 TEST(SparseSolverLayer, PositionsHeldOnceThroughTheCholeskyAnalysis) {
-    const GridSystem g = grid_system(6, 2);
-    const int n = static_cast<int>(g.b.size());
-    const long nz = static_cast<long>(g.t.irn.size());
-    SparseSolver s;
-    s.begin_step(1);
-    expect_near_vec(solve_with(s, g.t, g.b), g.x, 1e-12);
-    ASSERT_EQ(s.last_path(), Path::cholesky);
-    auto same = [&](const Triplets& t) { return s.same_pattern(n, nz, t.irn.data(), t.icn.data()); };
-    auto check_others = [&]() {
-        EXPECT_TRUE(same(g.t));
-        Triplets moved = g.t;
-        for (long k = 0; k < nz; ++k)
-            if (moved.irn[k] != moved.icn[k] && moved.icn[k] < n) {
-                moved.icn[k] += 1;  // another column of the same row
-                break;
-            }
-        EXPECT_FALSE(same(moved));
-        Triplets other_triangle = g.t;
-        for (long k = 0; k < nz; ++k)
-            if (other_triangle.irn[k] != other_triangle.icn[k]) {
-                std::swap(other_triangle.irn[k], other_triangle.icn[k]);
-                break;
-            }
-        EXPECT_FALSE(same(other_triangle));
-    };
-    check_others();
-    // Indefinite values on the same positions: the first diagonal made negative.
-    Triplets indef = g.t;
-    indef.a[0] = -40.0;
-    std::vector<double> b = g.b;
-    b[0] -= 80.0 * g.x[0];  // the same solution
-    expect_near_vec(solve_with(s, indef, b), g.x, 1e-12);
-    EXPECT_EQ(s.last_path(), Path::indefinite);
-    check_others();
-    s.begin_step(2);
-    expect_near_vec(solve_with(s, g.t, g.b), g.x, 1e-12);
-    EXPECT_EQ(s.last_path(), Path::cholesky);
-    check_others();
+    for (const bool wide_indices : {false, true}) {
+        SCOPED_TRACE(wide_indices ? "indices of 8 bytes" : "indices of 4 bytes");
+        const GridSystem g = grid_system(6, 2);
+        const int n = static_cast<int>(g.b.size());
+        const long nz = static_cast<long>(g.t.irn.size());
+        SparseSolver s;
+        s.set_cholesky_wide_indices(wide_indices);
+        s.begin_step(1);
+        expect_near_vec(solve_with(s, g.t, g.b), g.x, 1e-12);
+        ASSERT_EQ(s.last_path(), Path::cholesky);
+        auto same = [&](const Triplets& t) { return s.same_pattern(n, nz, t.irn.data(), t.icn.data()); };
+        auto check_others = [&]() {
+            EXPECT_TRUE(same(g.t));
+            Triplets moved = g.t;
+            for (long k = 0; k < nz; ++k)
+                if (moved.irn[k] != moved.icn[k] && moved.icn[k] < n) {
+                    moved.icn[k] += 1;  // another column of the same row
+                    break;
+                }
+            EXPECT_FALSE(same(moved));
+            Triplets other_triangle = g.t;
+            for (long k = 0; k < nz; ++k)
+                if (other_triangle.irn[k] != other_triangle.icn[k]) {
+                    std::swap(other_triangle.irn[k], other_triangle.icn[k]);
+                    break;
+                }
+            EXPECT_FALSE(same(other_triangle));
+        };
+        check_others();
+        // Indefinite values on the same positions: the first diagonal made negative.
+        Triplets indef = g.t;
+        indef.a[0] = -40.0;
+        std::vector<double> b = g.b;
+        b[0] -= 80.0 * g.x[0];  // the same solution
+        expect_near_vec(solve_with(s, indef, b), g.x, 1e-12);
+        EXPECT_EQ(s.last_path(), Path::indefinite);
+        check_others();
+        s.begin_step(2);
+        expect_near_vec(solve_with(s, g.t, g.b), g.x, 1e-12);
+        EXPECT_EQ(s.last_path(), Path::cholesky);
+        check_others();
+    }
 }
