@@ -18,17 +18,6 @@ namespace driver {
 
 namespace {
 
-// Shell element e: its stored matrix and vector cleared (the element routine adds into them),
-// then computed. Without an element routine the element contributes zeros.
-void compute_shell(Ctx& c, int e) {
-    auto& s = c.sel;
-    const long nr = s.kcas.extent(1), nc = s.kcas.extent(2), nf = s.fcas.extent(1);
-    std::fill_n(&s.kcas(1, 1, e), nr * nc, 0.0);
-    std::fill_n(&s.fcas(1, e), nf, 0.0);
-    c.pw().iel = e;
-    if (c.drv.rt.shell.elcas) c.drv.rt.shell.elcas(ElementContext(c, c.pw(), e));
-}
-
 void compute_frame(Ctx& c, int e) {
     auto& f = c.frm;
     const long nr = f.kpor.extent(1), nc = f.kpor.extent(2), nf = f.fpor.extent(1);
@@ -79,14 +68,24 @@ void prepare_work_areas(Ctx& c, int threads) {
 
 }  // namespace
 
+void compute_shell_element(Ctx& c, int e) {
+    auto& s = c.sel;
+    auto& w = c.pw();
+    w.kcas.fill(0.0);
+    std::fill_n(&s.fcas(1, e), s.fcas.extent(1), 0.0);
+    w.iel = e;
+    if (c.drv.rt.shell.elcas) c.drv.rt.shell.elcas(ElementContext(c, w, e));
+    s.store_tangent(e, w.kcas.data());
+}
+
 void element_pass(Ctx& c) {
     const auto& m = c.mdl;
     const int nel = std::max(m.nel, 0), nelp = std::max(m.nelp, 0), total = nel + nelp;
     const int threads = std::max(1, std::min(omp_get_max_threads(), total));
     prepare_work_areas(c, threads);
 
-    // Every element writes only its own slots (kcas, fcas / kpor, fpor, fpor2, its gathered
-    // parameters and its point histories) and its thread's work area, so the results do not
+    // Every element writes only its own slots (its stored tangent, fcas / kpor, fpor, fpor2, its
+    // gathered parameters and its point histories) and its thread's work area, so the results do not
     // depend on the thread count or on which thread takes an element. A failing element does not
     // stop the others at once: the elements before it in element order are still computed, so
     // that the stop reported is the first in element order, whatever the schedule.
@@ -103,7 +102,7 @@ void element_pass(Ctx& c) {
                 if (failure.after_failure(k)) continue;
                 try {
                     if (k <= nel)
-                        compute_shell(c, k);
+                        compute_shell_element(c, k);
                     else
                         compute_frame(c, k - nel);
                 } catch (...) {

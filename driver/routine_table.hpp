@@ -27,9 +27,10 @@ struct ShellRoutines {
     // Reference and current geometry of the current point of element iel (reads iel, imat, itec, zt,
     // sf, dsf; leaves tang, base3, base0, wkc1/wkc2, jac3, detj0, detj).
     void (*jac0c)(const ElementContext&) = nullptr;
-    // Element iel for one Newton pass: ADDS its tangent into its slot kcas(:, :, iel) and its force
-    // into fcas(:, iel), 70 rows node-major; the element pass clears both just before the call
-    // and calls it once per element and pass. Rotates its skew-support nodes with
+    // Element iel for one Newton pass: ADDS its tangent into its slot kcas (the full 70 x 70 block
+    // own.kcas of the work area) and its force into fcas(:, iel), 70 rows node-major; the element
+    // pass clears both just before the call, calls it once per element and pass, and stores the
+    // block's upper triangle as the element's tangent after it. Rotates its skew-support nodes with
     // driver::skew_element_shell (driver/skew.hpp).
     void (*elcas)(const ElementContext&) = nullptr;
     // Output step: shell stresses and resultants of every element into c.out.sig*, forc*, momc*.

@@ -2,8 +2,8 @@
 
 #include "common/fmtwrite.hpp"
 
-ElementSlots::ElementSlots(Ctx& c, int e)
-    : kcas(c.sel.kcas, e),
+ElementSlots::ElementSlots(Ctx& c, PointWork& w, int e)
+    : kcas(w.kcas),
       fcas(c.sel.fcas, e),
       xcasc(c.sel.xcasc, e),
       qcas(c.sel.qcas, e),
@@ -36,7 +36,7 @@ ElementContext::ElementContext(Ctx& c, PointWork& w, int e)
       frm(c.frm),
       mat(c.mat),
       work(w),
-      own(c, e),
+      own(c, w, e),
       io_(&c.io) {}
 
 void ElementContext::stop_with_lines(std::vector<std::pair<int, std::string>> lines, fort::FatalStop stop) const {

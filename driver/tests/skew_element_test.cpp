@@ -127,14 +127,13 @@ TEST(SkewElementRotation, ShellElementOneAndTwoEntriesOnANode) {
     set_entry(*c, 2, 8, R2);  // node 8 = element node 3
     set_entry(*c, 3, 3, R3);  // node 3 again, after entry 1
     driver::skew_mark_nodes(*c);
-    c->sel.kcas.allocate(70, 70, 1);
     c->sel.fcas.allocate(70, 1);
     Mat K;
     std::vector<double> f;
     random_element(70, K, f, 11);
     for (int i = 1; i <= 70; ++i) {
         c->sel.fcas(i, 1) = f[i - 1];
-        for (int j = 1; j <= 70; ++j) c->sel.kcas(i, j, 1) = K[i - 1][j - 1];
+        for (int j = 1; j <= 70; ++j) c->pw().kcas(i, j) = K[i - 1][j - 1];
     }
     c->pw().iel = 1;
     c->pw().fel.fill(5.0);  // stands for the element's inertia force
@@ -146,7 +145,7 @@ TEST(SkewElementRotation, ShellElementOneAndTwoEntriesOnANode) {
     // dense: entry 1 (node 3, element node 8), entry 2 (node 8, element node 3), entry 3 (node 3)
     for (const auto& [a0, R] : {std::pair{49, R1}, {53, R1}, {14, R2}, {18, R2}, {49, R3}, {53, R3}})
         dense_turn(K, f, a0, R);
-    expect_equal(c->sel.kcas, c->sel.fcas, 1, K, f);
+    expect_equal([&](int i, int j, int) { return c->pw().kcas(i, j); }, c->sel.fcas, 1, K, f);
     // the work vector fel holds the turned force T^T f, and zeros past the shell's 70 entries
     ASSERT_EQ(c->pw().fel.extent(1), 100);
     for (int i = 1; i <= 70; ++i) EXPECT_EQ(c->pw().fel(i), c->sel.fcas(i, 1)) << i;
