@@ -44,9 +44,10 @@ struct FrameRoutines {
     // Reference geometry of the current section point of element iel (leaves base3, base0, jac3,
     // detj0, jaxis, tptp, itsec).
     void (*jac0p)(const ElementContext&) = nullptr;
-    // Element iel for one Newton pass: ADDS into its slots kpor(:, :, iel) and fpor(:, iel)
-    // (ndofp notp rows node-major), cleared by the element pass just before the call. Rotates its
-    // skew-support nodes with driver::skew_element_frame.
+    // Element iel for one Newton pass: ADDS into its slots kpor (the full N x N block own.kpor of
+    // the work area) and fpor(:, iel) (N = ndofp notp rows node-major), cleared by the element
+    // pass just before the call; the pass stores the block's upper triangle as the element's
+    // tangent after it. Rotates its skew-support nodes with driver::skew_element_frame.
     void (*elport)(const ElementContext&) = nullptr;
     // Output step: stress resultants of every frame element at its stations into c.out.esfp
     // (clears it first; the point contributions are esfpac's).

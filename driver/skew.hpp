@@ -56,9 +56,9 @@ void skew_rotate_block(double* K, long ld, int n, double* f, int a0, const doubl
 // keeps the block symmetric within rounding (a turned triple's own 3 x 3 block may differ from
 // its transpose in the last bits); the element pass stores its upper triangle.
 void skew_element_shell(const ElementContext& c);
-// Frame: c.frm.kpor(:, :, iel) and c.frm.fpor(:, iel), element parameter a of node k at node
-// parameter nodtab(n, nodpos(n, iel), a): a joined element whose vectors have their own node
-// parameters (not 5-7 or 9-11) keeps them in global axes, as the driver does.
+// Frame: the element's full tangent block c.own.kpor and c.frm.fpor(:, iel), element parameter a
+// of node k at node parameter nodtab(n, nodpos(n, iel), a): a joined element whose vectors have
+// their own node parameters (not 5-7 or 9-11) keeps them in global axes, as the driver does.
 void skew_element_frame(const ElementContext& c);
 
 }  // namespace driver

@@ -13,7 +13,7 @@ ElementSlots::ElementSlots(Ctx& c, PointWork& w, int e)
       hisc2(c.mat.hisc2, e),
       dano(c.mat.dano, e),
       eref_c(c.mat.eref_c, e),
-      kpor(c.frm.kpor, e),
+      kpor(w.kpor),
       fpor(c.frm.fpor, e),
       fpor2(c.frm.fpor2, e),
       xpc(c.frm.xpc, e),

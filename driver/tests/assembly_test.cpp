@@ -99,7 +99,7 @@ void allocate_system(Ctx& c, int nel, int nelp) {
     const int nb = 10 * m.ndofp;
     c.sel.tangent_triangle.allocate(70 * 71 / 2, nel);
     c.sel.fcas.allocate(nb, nel);
-    c.frm.kpor.allocate(nb, nb, nelp);
+    c.frm.allocate_tangents(2 * kNdofp, nelp);
     c.frm.fpor.allocate(nb, nelp);
     c.drv.krow.allocate(nb, nd);
     c.drv.LA = 2 * (nel + nelp) * nb * nb;
