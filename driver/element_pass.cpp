@@ -91,8 +91,8 @@ void element_pass(Ctx& c) {
     prepare_work_areas(c, threads);
 
     // Every element writes only its own slots (its stored tangent, fcas / fpor, fpor2, its
-    // gathered parameters and its point histories) and its thread's work area, so the results do not
-    // depend on the thread count or on which thread takes an element. A failing element does not
+    // gathered parameters and its point histories) and its thread's work area, so the results do
+    // not depend on the thread count or on which thread takes an element. A failing element does not
     // stop the others at once: the elements before it in element order are still computed, so
     // that the stop reported is the first in element order, whatever the schedule.
     FirstFailure failure(threads);

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "driver/element_pass.hpp"
 #include "common/tests/finite_difference.hpp"
+#include "driver/element_pass.hpp"
 #include "frame_fixture.hpp"
 #include "elements/frame/frame_reference_element.hpp"
 #include "model/numerics.hpp"
