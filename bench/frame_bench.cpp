@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <random>
 
+#include "driver/element_pass.hpp"
 #include "elements/frame/tests/frame_fixture.hpp"
 
 namespace {
@@ -43,12 +44,7 @@ Figure measure(int plane_modes, int extra_warping_modes, int nelp) {
     double sec = 1e30;
     for (int rep = 0; rep < 3; ++rep) {
         const auto t0 = std::chrono::steady_clock::now();
-        c.frm.kpor.fill(0.0);
-        c.frm.fpor.fill(0.0);
-        for (int e = 1; e <= m.nelp; ++e) {
-            c.pw().iel = e;
-            frameel::elport(c);
-        }
+        for (int e = 1; e <= m.nelp; ++e) driver::compute_frame_element(c, e);
         sec = std::min(sec, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     return {m.ndofp, m.nelp / sec};

@@ -22,7 +22,6 @@
 
 #include "driver/assembly.hpp"
 #include "driver/element_pass.hpp"
-#include "elements/shell/shell_kernels.hpp"
 #include "bench/plate_run.hpp"
 #include "elements/shell/tests/shell_model.hpp"
 
@@ -42,7 +41,8 @@ shelltest::Model element_model(int layers) {
     return md;
 }
 
-// Elements per second of elcas on element 1 of a deformed one-cell model.
+// Elements per second of element 1 of a deformed one-cell model, computed as the element pass
+// computes it (elcas into the work area's tangent block, its upper triangle stored).
 double element_rate(int layers, int ia) {
     auto r = shelltest::run(element_model(layers));
     Ctx& c = *r->c;
@@ -59,14 +59,7 @@ double element_rate(int layers, int ia) {
     double best = 0;
     for (int round = 0; round < 3; ++round) {
         const auto t0 = clk::now();
-        for (int k = 0; k < reps; ++k) {
-            for (int s = 1; s <= 70; ++s) {
-                c.sel.fcas(s, 1) = 0.0;
-                for (int q = 1; q <= 70; ++q) c.sel.kcas(q, s, 1) = 0.0;
-            }
-            c.pw().iel = 1;
-            shellel::elcas(c);
-        }
+        for (int k = 0; k < reps; ++k) driver::compute_shell_element(c, 1);
         best = std::max(best, reps / since(t0));
     }
     return best;

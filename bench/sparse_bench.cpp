@@ -197,9 +197,9 @@ int main(int argc, char** argv) {
     for (auto* a : {&c.drv.irn, &c.drv.icn}) a->allocate(cap);
     c.drv.a27.allocate(cap);
     for (auto* v : {&c.drv.fint, &c.drv.fglob3, &c.drv.dx, &c.drv.rhs27}) v->allocate(m.ndof);
-    c.sel.kcas.allocate(70, 70, m.nel);
+    c.sel.tangent_triangle.allocate(70 * 71 / 2, m.nel);
     c.sel.fcas.allocate(70, m.nel);
-    c.frm.kpor.allocate(0, 0, 0);
+    c.frm.allocate_tangents(0, 0);
     c.frm.fpor.allocate(0, 0);
     c.drv.krow.allocate(7, m.ndof);
     c.drv.rt.shell.elcas = bench_element;

@@ -253,6 +253,11 @@ void locno(Ctx& c, int n) {
         any_free = any_free || row_free[p];
     }
     if (!any_free) return;
+    // The element's tangent is stored as its upper triangle: entry (r, s) with r <= s is entry r of
+    // the stored column s. Rows i0 + p against column cq: column cq's entries i0 + 1 .. i0 + 7
+    // where cq is past them, entry cq of the stored column i0 + p where it is before them.
+    const double* row_columns[8];
+    for (int p = 1; p <= 7; ++p) row_columns[p] = c.sel.tangent_column(i0 + p, e);
     for (int mm = 1; mm <= m.nne; ++mm) {
         const int nm = m.inc(e, mm);
         for (int q = 1; q <= 7; ++q) {
@@ -260,8 +265,9 @@ void locno(Ctx& c, int n) {
             if (c.drv.dof_fixed(col) != 0) continue;
             const KrowColumn krow = krow_column(c, col);
             const int cq = 7 * (mm - 1) + q;
+            const double* column = c.sel.tangent_column(cq, e);
             for (int p = 1; p <= 7; ++p)
-                if (row_free[p]) krow(p) += c.sel.kcas(i0 + p, cq, e);
+                if (row_free[p]) krow(p) += i0 + p <= cq ? column[i0 + p - 1] : row_columns[p][cq - 1];
         }
     }
 }

@@ -13,7 +13,8 @@ namespace driver {
 // One assembly pass: the element pass, then assemble_rows.
 void montag(Ctx& c);
 // The node walk: fint and the triplet arrays irn, icn, a27 (NZ, N) from the element results
-// (kcas, fcas, kpor, fpor) and the joint item blocks that the element pass left.
+// (the stored tangents, read by kcas(i, j, e) and kpor(i, j, e), fcas, fpor) and the joint item
+// blocks that the element pass left.
 void assemble_rows(Ctx& c);
 // Adds the current shell element (the work area's iel) into the rows of node n.
 void locno(Ctx& c, int n);

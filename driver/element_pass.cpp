@@ -18,26 +18,6 @@ namespace driver {
 
 namespace {
 
-// Shell element e: its stored matrix and vector cleared (the element routine adds into them),
-// then computed. Without an element routine the element contributes zeros.
-void compute_shell(Ctx& c, int e) {
-    auto& s = c.sel;
-    const long nr = s.kcas.extent(1), nc = s.kcas.extent(2), nf = s.fcas.extent(1);
-    std::fill_n(&s.kcas(1, 1, e), nr * nc, 0.0);
-    std::fill_n(&s.fcas(1, e), nf, 0.0);
-    c.pw().iel = e;
-    if (c.drv.rt.shell.elcas) c.drv.rt.shell.elcas(ElementContext(c, c.pw(), e));
-}
-
-void compute_frame(Ctx& c, int e) {
-    auto& f = c.frm;
-    const long nr = f.kpor.extent(1), nc = f.kpor.extent(2), nf = f.fpor.extent(1);
-    std::fill_n(&f.kpor(1, 1, e), nr * nc, 0.0);
-    std::fill_n(&f.fpor(1, e), nf, 0.0);
-    c.pw().iel = e;
-    if (c.drv.rt.frame.elport) c.drv.rt.frame.elport(ElementContext(c, c.pw(), e));
-}
-
 // One work area per thread, each a copy of the first: the arrays the model reader and the
 // section readers sized there, and the same starting values whatever thread takes an element.
 // Copies into areas of the same shape reuse their storage.
@@ -79,15 +59,40 @@ void prepare_work_areas(Ctx& c, int threads) {
 
 }  // namespace
 
+void compute_shell_element(Ctx& c, int e) {
+    auto& s = c.sel;
+    auto& w = c.pw();
+    w.kcas.fill(0.0);
+    std::fill_n(&s.fcas(1, e), s.fcas.extent(1), 0.0);
+    w.iel = e;
+    if (c.drv.rt.shell.elcas) c.drv.rt.shell.elcas(ElementContext(c, w, e));
+    s.store_tangent(e, w.kcas.data());
+}
+
+void compute_frame_element(Ctx& c, int e) {
+    auto& f = c.frm;
+    auto& w = c.pw();
+    // A work area that the model reader did not size (a test's context) gets its block here.
+    const int n = f.tangent_order;
+    if (w.kpor.extent(1) != n || w.kpor.extent(2) != n)
+        w.kpor.allocate(n, n);
+    else
+        w.kpor.fill(0.0);
+    std::fill_n(&f.fpor(1, e), f.fpor.extent(1), 0.0);
+    w.iel = e;
+    if (c.drv.rt.frame.elport) c.drv.rt.frame.elport(ElementContext(c, w, e));
+    f.store_tangent(e, w.kpor.data());
+}
+
 void element_pass(Ctx& c) {
     const auto& m = c.mdl;
     const int nel = std::max(m.nel, 0), nelp = std::max(m.nelp, 0), total = nel + nelp;
     const int threads = std::max(1, std::min(omp_get_max_threads(), total));
     prepare_work_areas(c, threads);
 
-    // Every element writes only its own slots (kcas, fcas / kpor, fpor, fpor2, its gathered
-    // parameters and its point histories) and its thread's work area, so the results do not
-    // depend on the thread count or on which thread takes an element. A failing element does not
+    // Every element writes only its own slots (its stored tangent, fcas / fpor, fpor2, its
+    // gathered parameters and its point histories) and its thread's work area, so the results do
+    // not depend on the thread count or on which thread takes an element. A failing element does not
     // stop the others at once: the elements before it in element order are still computed, so
     // that the stop reported is the first in element order, whatever the schedule.
     FirstFailure failure(threads);
@@ -103,9 +108,9 @@ void element_pass(Ctx& c) {
                 if (failure.after_failure(k)) continue;
                 try {
                     if (k <= nel)
-                        compute_shell(c, k);
+                        compute_shell_element(c, k);
                     else
-                        compute_frame(c, k - nel);
+                        compute_frame_element(c, k - nel);
                 } catch (...) {
                     failure.record(t, k);
                 }

@@ -27,9 +27,10 @@ struct ShellRoutines {
     // Reference and current geometry of the current point of element iel (reads iel, imat, itec, zt,
     // sf, dsf; leaves tang, base3, base0, wkc1/wkc2, jac3, detj0, detj).
     void (*jac0c)(const ElementContext&) = nullptr;
-    // Element iel for one Newton pass: ADDS its tangent into its slot kcas(:, :, iel) and its force
-    // into fcas(:, iel), 70 rows node-major; the element pass clears both just before the call
-    // and calls it once per element and pass. Rotates its skew-support nodes with
+    // Element iel for one Newton pass: ADDS its tangent into its slot kcas (the full 70 x 70 block
+    // own.kcas of the work area) and its force into fcas(:, iel), 70 rows node-major; the element
+    // pass clears both just before the call, calls it once per element and pass, and stores the
+    // block's upper triangle as the element's tangent after it. Rotates its skew-support nodes with
     // driver::skew_element_shell (driver/skew.hpp).
     void (*elcas)(const ElementContext&) = nullptr;
     // Output step: shell stresses and resultants of every element into c.out.sig*, forc*, momc*.
@@ -43,9 +44,10 @@ struct FrameRoutines {
     // Reference geometry of the current section point of element iel (leaves base3, base0, jac3,
     // detj0, jaxis, tptp, itsec).
     void (*jac0p)(const ElementContext&) = nullptr;
-    // Element iel for one Newton pass: ADDS into its slots kpor(:, :, iel) and fpor(:, iel)
-    // (ndofp notp rows node-major), cleared by the element pass just before the call. Rotates its
-    // skew-support nodes with driver::skew_element_frame.
+    // Element iel for one Newton pass: ADDS into its slots kpor (the full N x N block own.kpor of
+    // the work area) and fpor(:, iel) (N = ndofp notp rows node-major), cleared by the element
+    // pass just before the call; the pass stores the block's upper triangle as the element's
+    // tangent after it. Rotates its skew-support nodes with driver::skew_element_frame.
     void (*elport)(const ElementContext&) = nullptr;
     // Output step: stress resultants of every frame element at its stations into c.out.esfp
     // (clears it first; the point contributions are esfpac's).

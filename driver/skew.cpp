@@ -199,7 +199,7 @@ void skew_element_shell(const ElementContext& c) {
     const auto& m = c.mdl;
     if (m.nbc == 0) return;
     const int e = c.pw().iel;
-    const long ld = c.sel.kcas.extent(1);
+    const long ld = c.own.kcas.extent(1);
     double* K = &c.own.kcas(1, 1);
     double* f = &c.own.fcas(1);
     bool turned = false;
@@ -212,7 +212,7 @@ void skew_element_frame(const ElementContext& c) {
     const auto& m = c.mdl;
     if (m.nbc == 0) return;
     const int e = c.pw().iel, np = m.ndofp;
-    const long ld = c.frm.kpor.extent(1);
+    const long ld = c.own.kpor.extent(1);
     double* K = &c.own.kpor(1, 1);
     double* f = &c.own.fpor(1);
     bool turned = false;

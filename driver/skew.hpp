@@ -51,12 +51,14 @@ void skew_rotate_block(double* K, long ld, int n, double* f, int a0, const doubl
 // element routine at the end of its computation, after the matrix is symmetric. When a triple was
 // turned, the work vector c.pw().fel holds the turned force vector (T^T f over the element's
 // entries, zeros beyond) instead of the element's inertia force.
-// Shell: c.sel.kcas(:, :, iel) and c.sel.fcas(:, iel), 7 parameters per node (a triple 9-11 of a
-// node that also carries frame parameters is not the shell's).
+// Shell: the element's full tangent block c.own.kcas and c.sel.fcas(:, iel), 7 parameters per
+// node (a triple 9-11 of a node that also carries frame parameters is not the shell's). The turn
+// keeps the block symmetric within rounding (a turned triple's own 3 x 3 block may differ from
+// its transpose in the last bits); the element pass stores its upper triangle.
 void skew_element_shell(const ElementContext& c);
-// Frame: c.frm.kpor(:, :, iel) and c.frm.fpor(:, iel), element parameter a of node k at node
-// parameter nodtab(n, nodpos(n, iel), a): a joined element whose vectors have their own node
-// parameters (not 5-7 or 9-11) keeps them in global axes, as the driver does.
+// Frame: the element's full tangent block c.own.kpor and c.frm.fpor(:, iel), element parameter a
+// of node k at node parameter nodtab(n, nodpos(n, iel), a): a joined element whose vectors have
+// their own node parameters (not 5-7 or 9-11) keeps them in global axes, as the driver does.
 void skew_element_frame(const ElementContext& c);
 
 }  // namespace driver

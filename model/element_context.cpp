@@ -2,8 +2,8 @@
 
 #include "common/fmtwrite.hpp"
 
-ElementSlots::ElementSlots(Ctx& c, int e)
-    : kcas(c.sel.kcas, e),
+ElementSlots::ElementSlots(Ctx& c, PointWork& w, int e)
+    : kcas(w.kcas),
       fcas(c.sel.fcas, e),
       xcasc(c.sel.xcasc, e),
       qcas(c.sel.qcas, e),
@@ -13,7 +13,7 @@ ElementSlots::ElementSlots(Ctx& c, int e)
       hisc2(c.mat.hisc2, e),
       dano(c.mat.dano, e),
       eref_c(c.mat.eref_c, e),
-      kpor(c.frm.kpor, e),
+      kpor(w.kpor),
       fpor(c.frm.fpor, e),
       fpor2(c.frm.fpor2, e),
       xpc(c.frm.xpc, e),
@@ -36,7 +36,7 @@ ElementContext::ElementContext(Ctx& c, PointWork& w, int e)
       frm(c.frm),
       mat(c.mat),
       work(w),
-      own(c, e),
+      own(c, w, e),
       io_(&c.io) {}
 
 void ElementContext::stop_with_lines(std::vector<std::pair<int, std::string>> lines, fort::FatalStop stop) const {

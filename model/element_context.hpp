@@ -45,24 +45,29 @@ private:
 };
 
 // The writable slots of element e: a shell element's (kcas .. eref_c) or a frame element's (kpor ..
-// eref_p); a shell routine uses the first group, a frame routine the second.
+// eref_p); a shell routine uses the first group, a frame routine the second. The tangents kcas
+// and kpor are full blocks of the work area (PointWork::kcas, kpor): the element routine adds
+// into one, and the element pass keeps its upper triangle as the element's stored tangent after
+// the call.
 struct ElementSlots {
     using Last2 = ElementSlice<2, false>;
     using Last3 = ElementSlice<3, false>;
     using First3 = ElementSlice<3, true>;
     using First4 = ElementSlice<4, true>;
     using First5 = ElementSlice<5, true>;
-    ElementSlots(Ctx& c, int e);
+    ElementSlots(Ctx& c, PointWork& w, int e);
     int element() const { return e_; }
 
     // ---- shell element e
-    Last3 kcas;                                // (70, 70): tangent
+    fort::FFixed<double, 70, 70>& kcas;        // (70, 70): tangent, full; the work area's block,
+                                               // whose upper triangle the element pass stores
     Last2 fcas;                                // (70): internal plus inertia and damping force
     First3 xcasc, qcas, qncas, rncas;          // (7, 10): gathered parameters
     First4 hisc1, hisc2, dano;                 // (maxcam, 10, ng3): point histories
     First5 eref_c;                             // (maxcam, 10, ng3, 6)
     // ---- frame element e
-    Last3 kpor;                                // (N, N): tangent
+    fort::Arr2<double>& kpor;                  // (N, N): tangent, full; the work area's block,
+                                               // whose upper triangle the element pass stores
     Last2 fpor, fpor2;                         // (N): force, its stress part
     First3 xpc, qpor, qnpor, rnpor;            // (ndofp, notp): gathered parameters
     First4 hisp1, hisp2;                       // (maxtri, ng1, npga): point histories

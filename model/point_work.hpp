@@ -2,8 +2,9 @@
 // sets before calling a kernel), the point results that the kernels leave, and every scratch array
 // that the element, section, material and joint routines write while they compute one element or
 // joint item. Nothing here outlives the element: what an element leaves for the assembly goes to
-// its own slots (kcas, fcas, kpor, fpor, the joint item blocks), what it leaves for the next step
-// to its point histories.
+// its own slots (fcas, fpor, the joint item blocks; the tangents kcas and kpor by way of the full
+// blocks here, which the element pass stores), what it leaves for the next step to its point
+// histories.
 //
 // The context holds one work area per thread (Ctx::pw() returns the calling thread's), so that
 // elements can be computed at the same time; outside a parallel region every routine uses the
@@ -140,6 +141,10 @@ struct PointWork {
     double bmat[6][70] = {};          // strain derivatives, global parameter components
     double dbm[6][70] = {};           // (D - Ddet) bmat times the point weight
     std::vector<double> kel = std::vector<double>(70 * 70);  // element tangent, column-major
+    // Tangent of the shell element in hand, full 70 x 70: the element's kcas slot (its
+    // ElementContext's own.kcas) while it is computed; the element pass clears it before and
+    // stores its upper triangle after (ShellElementState::tangent_triangle).
+    Fix<70, 70> kcas;
     double fint_el[70] = {};          // internal force of the current element
 
     // ---- inertia of the current element (shell or frame)
@@ -151,6 +156,10 @@ struct PointWork {
     Fix<3> wsp;       // result vector of a section-point mode kernel
     Fix<3, 3> tpl33;  // term of the mode in hand, transposed
     frameel::AxialValues ax;  // values of the current axial point
+    // (N, N), N = ndofp notp: tangent of the frame element in hand, full: the element's kpor slot
+    // (its ElementContext's own.kpor) while it is computed; the element pass clears it before and
+    // stores its upper triangle after (FrameElementState::tangent_triangle).
+    Arr2 kpor;
     Arr2 wkf1;  // (ndofp + 1, notp): nodal parameters of the element read by the section-point kernels
     Arr2 wkf2;  // (ndofp, notp): second nodal work table of the frame kernels
     // B-matrix form of the frame element driver. At a section point the derivative of A1 with

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <random>
 #include <string>
 #include <set>
 #include <tuple>
 #include <utility>
 
 #include "driver/assembly.hpp"
+#include "driver/skew.hpp"
 #include "driver/ressis.hpp"
 #include "driver/tests/sparse_test_support.hpp"
+#include "elements/shell/tests/shell_model.hpp"
 #include "model/couplings.hpp"
 #include "model/element_context.hpp"
 
@@ -92,9 +97,9 @@ void allocate_system(Ctx& c, int nel, int nelp) {
     c.drv.dx.allocate(nd);
     c.drv.rhs27.allocate(nd);
     const int nb = 10 * m.ndofp;
-    c.sel.kcas.allocate(nb, nb, nel);
+    c.sel.tangent_triangle.allocate(70 * 71 / 2, nel);
     c.sel.fcas.allocate(nb, nel);
-    c.frm.kpor.allocate(nb, nb, nelp);
+    c.frm.allocate_tangents(2 * kNdofp, nelp);
     c.frm.fpor.allocate(nb, nelp);
     c.drv.krow.allocate(nb, nd);
     c.drv.LA = 2 * (nel + nelp) * nb * nb;
@@ -519,4 +524,91 @@ TEST_F(AssemblyTest, CouplingZeroWhenBuiltTakesItsLaterValue) {
     const Dense d = dense_reference(c, f);
     EXPECT_EQ(d[i - 1][j - 1], 5.0);
     expect_same(dense_from_triplets(c), d);
+}
+
+// Real shell elements through the element pass and the node walk, each element's tangent kept as
+// its upper triangle: every stored entry is, bit for bit, the sum the node walk forms from the
+// full blocks as the element routine leaves them (rows of node n in each of its elements, in the
+// node's element order, every column of the element, both triangles as written). Cases: a flat
+// strip in a deformed state with restrained equations, statically and in the first iteration of a
+// dynamic step (mass in the tangent); the strip turned in its plane and held by supports tied to
+// a side, whose nodes' blocks the element turns (a turned triple's own 3 x 3 block can lose
+// symmetry in its last bits: the node walk reads only its upper half).
+TEST(ShellAssembly, StoredTrianglesGiveTheSumsOfTheFullBlocks) {
+    struct Case {
+        std::string name;
+        bool turned;
+        double gama;
+    };
+    const Case cases[] = {{"flat strip, static", false, 1.0}, {"flat strip, dynamic", false, 0.5},
+                          {"turned strip with skew supports", true, 0.5}};
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        shelltest::Model md = shelltest::strip(2.0, 0.5, 2, 0.02, 2.0e11, 0.3);
+        md.layers = {{0.01, -0.005, 1}, {0.01, 0.005, 1}};
+        if (cs.turned) {
+            const double co = std::cos(M_PI / 6), si = std::sin(M_PI / 6);
+            for (auto& X : md.nodes) X = {co * X[0] - si * X[1], si * X[0] + co * X[1], X[2]};
+            // The root side x = 0 is side 3 of element 1.
+            for (int j = 0; j <= 3; ++j) md.sides.push_back({shelltest::grid_node(2, 0, j), 1, 3});
+        }
+        auto r = shelltest::run(md);
+        ASSERT_EQ(r->status, 0) << r->console;
+        Ctx& c = *r->c;
+        auto& m = c.mdl;
+        ASSERT_EQ(m.nel, 4);
+        ASSERT_EQ(m.nbc, cs.turned ? 4 : 0);
+        driver::skew_mark_nodes(c);  // as the solution loop does at every step
+        c.drv.ia = 0;
+        c.drv.beta = 0.25;
+        c.drv.gama = cs.gama;
+        c.drv.dt = 0.01;
+        std::mt19937 g(17);
+        std::uniform_real_distribution<double> u(-1e-3, 1e-3);
+        for (long i = 1; i <= m.ndof; ++i) c.drv.qcur(i) += u(g);
+        for (int j = 0; j <= 3; ++j) c.drv.dof_fixed(m.dof(shelltest::grid_node(2, 6, j), 1 + j % 3)) = 1;
+        driver::montag(c);
+
+        // Each element's full block from the element routine, on a work area of its own.
+        std::vector<std::vector<double>> K(static_cast<std::size_t>(m.nel) + 1);
+        int unsymmetric = 0;
+        for (int e = 1; e <= m.nel; ++e) {
+            PointWork w = c.pw();
+            w.kcas.fill(0.0);
+            w.iel = e;
+            c.drv.rt.shell.elcas(ElementContext(c, w, e));
+            K[e].assign(w.kcas.data(), w.kcas.data() + 4900);
+            for (int j = 1; j <= 70; ++j)
+                for (int i = 1; i < j; ++i) unsymmetric += w.kcas(i, j) != w.kcas(j, i);
+        }
+        if (!cs.turned) {
+            EXPECT_EQ(unsymmetric, 0);
+        }
+        Dense d(m.ndof, std::vector<double>(m.ndof, 0.0));
+        for (int n = 1; n <= m.nnos; ++n)
+            for (int k = 1; k <= m.ncs(n); ++k) {
+                const int e = m.lcs(n, k);
+                int i = 1;
+                while (m.inc(e, i) != n) ++i;
+                for (int p = 1; p <= 7; ++p)
+                    for (int mm = 1; mm <= 10; ++mm)
+                        for (int q = 1; q <= 7; ++q) {
+                            const int gi = m.dof(n, p), gj = m.dof(m.inc(e, mm), q);
+                            if (is_free(c, gi) && is_free(c, gj))
+                                d[gi - 1][gj - 1] += K[e][70 * (7 * (mm - 1) + q - 1) + 7 * (i - 1) + p - 1];
+                        }
+            }
+        Dense s(m.ndof, std::vector<double>(m.ndof, 0.0));
+        for (long k = 1; k <= c.drv.NZ; ++k) {
+            ASSERT_LE(c.drv.irn(k), c.drv.icn(k)) << k;
+            s[c.drv.irn(k) - 1][c.drv.icn(k) - 1] = c.drv.a27(k);
+        }
+        int nonzero = 0;
+        for (long i = 0; i < m.ndof; ++i)
+            for (long j = i; j < m.ndof; ++j) {
+                ASSERT_EQ(s[i][j], d[i][j]) << "(" << i + 1 << "," << j + 1 << ")";
+                nonzero += d[i][j] != 0.0;
+            }
+        EXPECT_GT(nonzero, c.drv.NZ / 2);
+    }
 }

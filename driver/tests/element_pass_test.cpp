@@ -142,7 +142,7 @@ TEST(ElementPass, FirstFailingElementIsReportedWhateverTheThreadCount) {
         c->io.set_folder(dir.p.string());
         c->io.open_out(50, "saida");
         c->mdl.nel = 12;
-        c->sel.kcas.allocate(70, 70, 12);
+        c->sel.tangent_triangle.allocate(2485, 12);
         c->sel.fcas.allocate(70, 12);
         c->drv.rt.shell.elcas = failing_shell;
         std::string what;
@@ -161,7 +161,7 @@ TEST(ElementPass, FirstFailingElementIsReportedWhateverTheThreadCount) {
     Threads t(4);
     auto c = std::make_unique<Ctx>();
     c->mdl.nel = 12;
-    c->sel.kcas.allocate(70, 70, 12);
+    c->sel.tangent_triangle.allocate(2485, 12);
     c->sel.fcas.allocate(70, 12);
     c->drv.rt.shell.elcas = [](const ElementContext& cx) {
         if (cx.pw().iel >= 7) failing_shell(cx);
@@ -171,5 +171,63 @@ TEST(ElementPass, FirstFailingElementIsReportedWhateverTheThreadCount) {
         ADD_FAILURE() << "no stop";
     } catch (const fort::FatalStop& e) {
         EXPECT_EQ(std::string(e.what()), "shell element 7: out of range");
+    }
+}
+
+namespace {
+
+// Stand-in element routines that add an unsymmetric block into their tangent, entry (i, j) of
+// element e = 1000 e + 100 i + j / 100 (a frame element's negative), and one entry of its force.
+double numbered_entry(int e, int i, int j) { return 1000.0 * e + 100.0 * i + j / 100.0; }
+void numbered_shell(const ElementContext& c) {
+    const int e = c.pw().iel;
+    c.own.fcas(1) += e;
+    for (int j = 1; j <= 70; ++j)
+        for (int i = 1; i <= 70; ++i) c.own.kcas(i, j) += numbered_entry(e, i, j);
+}
+constexpr int kFrameOrder = 24;
+void numbered_frame(const ElementContext& c) {
+    const int e = c.pw().iel;
+    c.own.fpor(1) += e;
+    for (int j = 1; j <= kFrameOrder; ++j)
+        for (int i = 1; i <= kFrameOrder; ++i) c.own.kpor(i, j) -= numbered_entry(e, i, j);
+}
+
+}  // namespace
+
+// The pass keeps of each element's block its upper triangle, in the element's own place: entry
+// (i, j) read back is the block's entry (min(i, j), max(i, j)), for shell and frame elements, on
+// one thread and on four (each element's block starts from zero on every thread, and a second
+// pass gives the same values).
+TEST(ElementPass, StoresTheUpperTriangleOfEachElementsBlock) {
+    for (int threads : {1, 4}) {
+        Threads t(threads);
+        auto c = std::make_unique<Ctx>();
+        c->mdl.nel = 12;
+        c->mdl.nelp = 5;
+        c->sel.tangent_triangle.allocate(70 * 71 / 2, 12);
+        c->sel.fcas.allocate(70, 12);
+        c->frm.allocate_tangents(kFrameOrder, 5);
+        c->frm.fpor.allocate(kFrameOrder, 5);
+        c->drv.rt.shell.elcas = numbered_shell;
+        c->drv.rt.frame.elport = numbered_frame;
+        for (int pass = 1; pass <= 2; ++pass) {
+            driver::element_pass(*c);
+            SCOPED_TRACE(std::to_string(threads) + " threads, pass " + std::to_string(pass));
+            for (int e = 1; e <= 12; ++e) {
+                ASSERT_EQ(c->sel.fcas(1, e), e);
+                for (int j = 1; j <= 70; ++j)
+                    for (int i = 1; i <= 70; ++i)
+                        ASSERT_EQ(c->sel.kcas(i, j, e), numbered_entry(e, std::min(i, j), std::max(i, j)))
+                            << "shell element " << e << " (" << i << ", " << j << ")";
+            }
+            for (int e = 1; e <= 5; ++e) {
+                ASSERT_EQ(c->frm.fpor(1, e), e);
+                for (int j = 1; j <= kFrameOrder; ++j)
+                    for (int i = 1; i <= kFrameOrder; ++i)
+                        ASSERT_EQ(c->frm.kpor(i, j, e), -numbered_entry(e, std::min(i, j), std::max(i, j)))
+                            << "frame element " << e << " (" << i << ", " << j << ")";
+            }
+        }
     }
 }

@@ -127,14 +127,13 @@ TEST(SkewElementRotation, ShellElementOneAndTwoEntriesOnANode) {
     set_entry(*c, 2, 8, R2);  // node 8 = element node 3
     set_entry(*c, 3, 3, R3);  // node 3 again, after entry 1
     driver::skew_mark_nodes(*c);
-    c->sel.kcas.allocate(70, 70, 1);
     c->sel.fcas.allocate(70, 1);
     Mat K;
     std::vector<double> f;
     random_element(70, K, f, 11);
     for (int i = 1; i <= 70; ++i) {
         c->sel.fcas(i, 1) = f[i - 1];
-        for (int j = 1; j <= 70; ++j) c->sel.kcas(i, j, 1) = K[i - 1][j - 1];
+        for (int j = 1; j <= 70; ++j) c->pw().kcas(i, j) = K[i - 1][j - 1];
     }
     c->pw().iel = 1;
     c->pw().fel.fill(5.0);  // stands for the element's inertia force
@@ -146,7 +145,7 @@ TEST(SkewElementRotation, ShellElementOneAndTwoEntriesOnANode) {
     // dense: entry 1 (node 3, element node 8), entry 2 (node 8, element node 3), entry 3 (node 3)
     for (const auto& [a0, R] : {std::pair{49, R1}, {53, R1}, {14, R2}, {18, R2}, {49, R3}, {53, R3}})
         dense_turn(K, f, a0, R);
-    expect_equal(c->sel.kcas, c->sel.fcas, 1, K, f);
+    expect_equal([&](int i, int j, int) { return c->pw().kcas(i, j); }, c->sel.fcas, 1, K, f);
     // the work vector fel holds the turned force T^T f, and zeros past the shell's 70 entries
     ASSERT_EQ(c->pw().fel.extent(1), 100);
     for (int i = 1; i <= 70; ++i) EXPECT_EQ(c->pw().fel(i), c->sel.fcas(i, 1)) << i;
@@ -178,31 +177,33 @@ TEST(SkewElementRotation, FrameNodeWithVectorTriples) {
     const Mat R = rotation(2, -1, 1, 0.9);
     set_entry(*c, 1, 2, R);
     driver::skew_mark_nodes(*c);
-    c->frm.kpor.allocate(2 * np, 2 * np, 2);
     c->frm.fpor.allocate(2 * np, 2);
     Mat K1, K2;
     std::vector<double> f1, f2;
     random_element(2 * np, K1, f1, 3);
     random_element(2 * np, K2, f2, 4);
+    // Each element in turn in the work area's full block, as the element routine leaves it.
+    auto& kw = c->pw().kpor;
+    kw.allocate(2 * np, 2 * np);
+    auto block = [&](int i, int j, int) { return kw(i, j); };
     for (int i = 1; i <= 2 * np; ++i) {
         c->frm.fpor(i, 1) = f1[i - 1];
         c->frm.fpor(i, 2) = f2[i - 1];
-        for (int j = 1; j <= 2 * np; ++j) {
-            c->frm.kpor(i, j, 1) = K1[i - 1][j - 1];
-            c->frm.kpor(i, j, 2) = K2[i - 1][j - 1];
-        }
+        for (int j = 1; j <= 2 * np; ++j) kw(i, j) = K1[i - 1][j - 1];
     }
     c->pw().iel = 1;
     driver::skew_element_frame(*c);
     for (int i = 1; i <= 2 * np; ++i) EXPECT_EQ(c->pw().fel(i), c->frm.fpor(i, 1)) << i;  // T^T f of element 1
+    for (int a0 : {12, 16, 20}) dense_turn(K1, f1, a0, R);  // element 1: node 2 is its node 2
+    expect_equal(block, c->frm.fpor, 1, K1, f1);
+    for (int i = 1; i <= 2 * np; ++i)
+        for (int j = 1; j <= 2 * np; ++j) kw(i, j) = K2[i - 1][j - 1];
     c->pw().iel = 2;
     driver::skew_element_frame(*c);
     for (int i = 1; i <= 2 * np; ++i) EXPECT_EQ(c->pw().fel(i), c->frm.fpor(i, 2)) << i;
     for (int i = 2 * np + 1; i <= 10 * np; ++i) EXPECT_EQ(c->pw().fel(i), 0.0) << i;
-    for (int a0 : {12, 16, 20}) dense_turn(K1, f1, a0, R);  // element 1: node 2 is its node 2
-    dense_turn(K2, f2, 0, R);                               // element 2: node 2 is its node 1
-    expect_equal(c->frm.kpor, c->frm.fpor, 1, K1, f1);
-    expect_equal(c->frm.kpor, c->frm.fpor, 2, K2, f2);
+    dense_turn(K2, f2, 0, R);  // element 2: node 2 is its node 1
+    expect_equal(block, c->frm.fpor, 2, K2, f2);
     // The driver turns the same triples of node 2, although the node has 18 parameters, more than
     // ndofp: the triple 9-11 that element 1 turns is turned in the node's increment too, and the
     // element-2 triples 13-15 and 16-18 are not.

@@ -8,9 +8,10 @@ namespace frameel {
 void allocate_frame_element_state(FrameElementState& s, const model::ModelState& m) {
     const long nelp = m.nelp, notp = m.notp, nd = m.ndofp;
     // A frame element has ndofp parameters at each of its notp nodes: its stored blocks hold just
-    // that, not a 10 ndofp square each. fpor is zeroed as well.
+    // that, not a 10 ndofp square each; of the symmetric tangent only the upper triangle. fpor is
+    // zeroed as well.
     const long nbp = nd * notp;
-    s.kpor.allocate(nbp, nbp, nelp);
+    s.allocate_tangents(static_cast<int>(nbp), nelp);
     s.fpor.allocate(nbp, nelp);
     s.fpor2.allocate(nbp, nelp);
     s.mep.allocate(nbp, nbp, nelp);
@@ -21,6 +22,7 @@ void allocate_frame_point_work(PointWork& w, const model::ModelState& m) {
     const long notp = m.notp, nd = m.ndofp;
     w.wkf1.allocate(nd + 1, notp);
     w.wkf2.allocate(nd, notp);
+    w.kpor.allocate(nd * notp, nd * notp);
     size_point_work(w, static_cast<int>(nd));
 }
 

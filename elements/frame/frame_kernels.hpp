@@ -92,9 +92,10 @@ void d2cdqp(const ElementContext& c, double w);
 // sMM, sMN, sNN.
 void rigpor(const ElementContext& c);
 // Frame element iel. Reads iel and the element's mep, dampp and the Newmark constants. Adds into
-// the element's kpor, fpor (the caller zeroes them every pass) and sets its fpor2; updates the
-// element's point histories when ia > 2. Leaves vel1, fel, the section sums and the values of the
-// last point.
+// the element's kpor (its full block own.kpor, the work area's PointWork::kpor, whose upper
+// triangle the element pass then stores) and fpor (the caller zeroes them every pass), mirrored
+// to a full symmetric matrix, and sets its fpor2; updates the element's point histories when
+// ia > 2. Leaves vel1, fel, the section sums and the values of the last point.
 void elport(const ElementContext& c);
 // Consistent mass matrix of element iel. Reads iel. Leaves the element's mlp and mep and the values
 // of the last point.
@@ -102,7 +103,7 @@ void massp(Ctx& c);
 // Cauchy stress of the current point. Reads fgrad, tens, iel, igaxial, icam, igauss. Leaves
 // tens(1..6), sigc, sigt and the section's sigp11..sigp23 of the point.
 void cauchp(Ctx& c);
-// kpor and fpor of element iel turned into the axes of the skew supports at its nodes, as the
+// The full block own.kpor and fpor of element iel turned into the axes of the skew supports at its nodes, as the
 // driver turns those nodes (the shared 3 x 3 block rotation). Reads iel.
 void rbcelp(const ElementContext& c);
 

@@ -247,12 +247,12 @@ void elcas(const ElementContext& c) {
         }
     }
 
-    // Into the element arrays: force, upper triangle, inertia, then the mirror. The element's
-    // blocks are contiguous, 70 x 70 column-major (leading dimension the extent of kcas).
+    // Into the element arrays: force, upper triangle, inertia, then the mirror. The tangent block
+    // is 70 x 70 column-major (leading dimension the extent of kcas).
     double* K = w.kel.data();
     double* Ke = c.own.kcas.data();
     double* fe = c.own.fcas.data();
-    const long ld = c.sel.kcas.extent(1);
+    const long ld = c.own.kcas.extent(1);
     for (int r = 1; r <= 70; ++r) fe[r - 1] += w.fint_el[r - 1];
     for (int s = 1; s <= 70; ++s)
         for (int r = 1; r <= s; ++r) Ke[ld * (s - 1) + (r - 1)] += K[70 * (s - 1) + (r - 1)];

@@ -8,9 +8,10 @@ namespace shellel {
 void allocate_shell_element_state(ShellElementState& s, const model::ModelState& m) {
     const long nel = m.nel;
     // A shell element has 7 parameters at each of its 10 nodes: its stored blocks hold just that,
-    // not a 10 ndofp square each (the rest would never be written or read). The 70 x 70 mass
-    // matrix is read from the 20 x 20 blocks mlc (ShellElementState::mcasca).
-    s.kcas.allocate(70, 70, nel);
+    // not a 10 ndofp square each (the rest would never be written or read). The tangent is
+    // symmetric: its upper triangle is stored (70 * 71 / 2 entries). The 70 x 70 mass matrix is
+    // read from the 20 x 20 blocks mlc (ShellElementState::mcasca).
+    s.tangent_triangle.allocate(70 * 71 / 2, nel);
     s.fcas.allocate(70, nel);
     s.mlc.allocate(20, 20, nel);
     s.tmp33.allocate(m.ndofp, m.ndofp);

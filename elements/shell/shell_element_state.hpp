@@ -2,6 +2,7 @@
 // scratch of one element computation (current point, its values, the element work) is in the
 // work area, model/point_work.hpp.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -52,7 +53,11 @@ constexpr std::array<short, 4900> mass_block_places() {
 
 struct ShellElementState {
     // ---- stored per shell element (e = element number)
-    Arr3<double> kcas;    // (70, 70, nel): tangent of element e, node-major (7 (m-1) + q); elcas adds into it
+    // (2485, nel): the tangent kcas of element e, node-major (7 (m-1) + q), which is symmetric:
+    // its upper triangle only, column by column, entry (i, j) with i <= j at i + j (j - 1) / 2.
+    // The element pass stores it from the full block that elcas adds into (PointWork::kcas);
+    // read it through kcas(i, j, e) (or by columns, tangent_column).
+    Arr2<double> tangent_triangle;
     Arr2<double> fcas;    // (70, nel): internal plus inertia and damping force of element e; elcas adds into it
     Arr3<double> mlc;     // (20, 20, nel): mass blocks of element e, from massc
     // (nel, 7, 10), written by gathc: current parameters of each element node (position 1-3, unit
@@ -84,6 +89,28 @@ struct ShellElementState {
     }
 
     static constexpr std::array<short, 4900> kMassBlockPlace = mass_block_places();
+
+    // Place in tangent_triangle of entry (1, j), the first of column j.
+    static constexpr long column_start(int j) { return 1 + static_cast<long>(j) * (j - 1) / 2; }
+    // Column j of the stored triangle of element e: entries (1, j) .. (j, j) of its tangent.
+    const double* tangent_column(int j, long e) const {
+#ifdef FORT_BOUNDS_CHECK
+        if (j < 1 || j > 70) fort::bounds_fail(2, j, 70);
+#endif
+        return &tangent_triangle(column_start(j), e);
+    }
+    // Entry (i, j) of the 70 x 70 tangent of element e, from its stored upper triangle: entry
+    // (min(i, j), max(i, j)).
+    const double& kcas(int i, int j, long e) const {
+#ifdef FORT_BOUNDS_CHECK
+        if (i < 1 || i > 70) fort::bounds_fail(1, i, 70);
+#endif
+        return i <= j ? tangent_column(j, e)[i - 1] : tangent_column(i, e)[j - 1];
+    }
+    // Stores the upper triangle of K (70 x 70, column-major) as the tangent of element e.
+    void store_tangent(long e, const double* K) {
+        for (int j = 1; j <= 70; ++j) std::copy_n(K + 70 * (j - 1), j, &tangent_triangle(column_start(j), e));
+    }
 };
 
 // Allocates, zeroed, the arrays above for the counts of m (nel, ndofp); called by the model

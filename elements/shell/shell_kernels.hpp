@@ -56,7 +56,8 @@ void deforc(const ElementContext& c);
 // element's own qcas, xcasc and, when ia = 0, the predictor terms rncas and qncas.
 void gathc(const ElementContext& c);
 // Shell element iel. Reads iel and the element's mcasca, damp and the Newmark constants. Adds its
-// tangent into kcas(:,:,iel) and its internal plus inertia and damping force into fcas(:,iel),
+// tangent into its full block own.kcas (the work area's PointWork::kcas, whose upper triangle the
+// element pass then stores) and its internal plus inertia and damping force into fcas(:,iel),
 // mirrored to a full symmetric matrix and turned into the axes of the skew supports at its nodes
 // (driver::skew_element_shell, the 3x3 block rotation that the solution loop's own rotations
 // match); updates the element's point histories when ia > 2. Leaves vel1, fel, kel, fint_el and

@@ -404,7 +404,6 @@ void d2edq(Ctx& c) {
 
 void rigcas(Ctx& c) {
     auto& m = c.mdl;
-    auto& k = c.sel;
     check_element(c, "rigcas");
     check_node("rigcas", "node ntk1", c.ref.ntk1);
     check_node("rigcas", "node ntk2", c.ref.ntk2);
@@ -434,7 +433,7 @@ void rigcas(Ctx& c) {
         }
     const double wt = m.wB(c.pw().igauss) * m.wg3(c.pw().igesp) * c.pw().detj0;
     for (int i = 1; i <= 7; ++i)
-        for (int j = 1; j <= 7; ++j) k.kcas((c.ref.ntk1 - 1) * 7 + i, (c.ref.ntk2 - 1) * 7 + j, c.pw().iel) += wt * c.ref.tmp33(i, j);
+        for (int j = 1; j <= 7; ++j) c.pw().kcas((c.ref.ntk1 - 1) * 7 + i, (c.ref.ntk2 - 1) * 7 + j) += wt * c.ref.tmp33(i, j);
 }
 
 void forintc(Ctx& c) {
@@ -469,6 +468,7 @@ void rbcelc(Ctx& c) {
     const int n = 70, e = c.pw().iel;
     check_range("rbcelc", "element parameters", n, 1, std::min(c.ref.tskew.extent(1), c.ref.kwrk1.extent(1)));
     auto& T = c.ref.tskew;
+    auto& K = c.pw().kcas;  // the element's full tangent
     T.fill(0.0);
     for (int i = 1; i <= n; ++i) T(i, i) = 1.0;
     const int s = (m.noloc - 1) * 7;
@@ -479,7 +479,7 @@ void rbcelc(Ctx& c) {
     for (int l = 1; l <= n; ++l)
         for (int j = 1; j <= n; ++j) {
             double v = 0.0;
-            for (int q = 1; q <= n; ++q) v += k.kcas(l, q, e) * T(q, j);
+            for (int q = 1; q <= n; ++q) v += K(l, q) * T(q, j);
             c.ref.kwrk2(l, j) = v;
         }
     c.ref.kwrk1.fill(0.0);
@@ -490,7 +490,7 @@ void rbcelc(Ctx& c) {
             c.ref.kwrk1(l, j) = v;
         }
     for (int l = 1; l <= n; ++l)
-        for (int j = 1; j <= n; ++j) k.kcas(l, j, e) = c.ref.kwrk1(l, j);
+        for (int j = 1; j <= n; ++j) K(l, j) = c.ref.kwrk1(l, j);
     c.pw().fel.fill(0.0);
     for (int l = 1; l <= n; ++l) {
         double v = 0.0;

@@ -109,8 +109,8 @@ void d2edq(Ctx& c);
 // Not called by the analysis.
 // Tangent block of the node pair at the point: wkm0(a, b) = u^T (dmat1 - ddet) v + S : d2E, with
 // u, v the nine strain derivatives of parameter a of ntk1 and b of ntk2 (wk18), S = tens(1:6);
-// tmp33 = base0 wkm0 base0^T, added into kcas(7 (ntk1 - 1) + i, 7 (ntk2 - 1) + j, iel) with the
-// point weight wB(igauss) wg3(igesp) detj0.
+// tmp33 = base0 wkm0 base0^T, added into kcas(7 (ntk1 - 1) + i, 7 (ntk2 - 1) + j) of element iel
+// (the work area's full block, PointWork::kcas) with the point weight wB(igauss) wg3(igesp) detj0.
 void rigcas(Ctx& c);
 // Not called by the analysis.
 // Internal force of node ntk1 at the point: wkv2(a) = S : dE/dq_a (local parameters, from
@@ -123,8 +123,9 @@ void forintc(Ctx& c);
 // Not called by the analysis.
 // The dense form of the skew-support rotation of one node of element iel: with T = tskew the
 // identity but for bcrot(ibc, :, :) on the position and director triples of the element's node
-// noloc, kcas(1:70, 1:70, iel) becomes T^T K T (kwrk2 = K T, kwrk1 = T^T K T) and
-// fcas(1:70, iel) becomes T^T f (fel = T^T f, its inertia force lost). The element computation
+// noloc, kcas(1:70, 1:70) of element iel (the work area's full block, PointWork::kcas) becomes
+// T^T K T (kwrk2 = K T, kwrk1 = T^T K T) and fcas(1:70, iel) becomes T^T f (fel = T^T f, its
+// inertia force lost). The element computation
 // turns the node's 3 x 3 blocks instead (driver::skew_element_shell).
 void rbcelc(Ctx& c);
 

@@ -22,20 +22,19 @@ struct ReferenceForm {
     double k(int i, int j) const { return K[(j - 1) * 70 + (i - 1)]; }  // 1-based
 };
 
-// Element iel at the current state: kcas(:, :, iel) and fcas(:, iel) cleared, then at every point
-// jac0c, jac1c, gradef, deforc; per node dadqc, dcdqc, the first strain derivatives, forintc; per
-// node pair (ntk2 >= ntk1) d2cdq (or tzcas and d2cdqf when with_second_derivative_of_f), the second
+// Element iel at the current state: the work area's full tangent block (PointWork::kcas) and
+// fcas(:, iel) cleared, then at every point jac0c, jac1c, gradef, deforc; per node dadqc, dcdqc,
+// the first strain derivatives, forintc; per node pair (ntk2 >= ntk1) d2cdq (or tzcas and d2cdqf when with_second_derivative_of_f), the second
 // strain derivatives, rigcas; then the upper triangle mirrored. No inertia: the internal force
-// and the stiffness, as elcas gives them with gama = 1. Leaves kcas and fcas of iel holding them
-// too.
+// and the stiffness, as elcas gives them with gama = 1. Leaves the block and fcas of iel holding
+// them too, and the block's upper triangle stored as the tangent of iel.
 inline ReferenceForm reference_element(Ctx& c, StrainRule rule = StrainRule::shell,
                                        bool with_second_derivative_of_f = false, int iel = 1) {
     auto& m = c.mdl;
     auto& k = c.sel;
-    for (int s = 1; s <= 70; ++s) {
-        k.fcas(s, iel) = 0.0;
-        for (int r = 1; r <= 70; ++r) k.kcas(r, s, iel) = 0.0;
-    }
+    auto& K = c.pw().kcas;
+    K.fill(0.0);
+    for (int s = 1; s <= 70; ++s) k.fcas(s, iel) = 0.0;
     c.pw().iel = iel;
     gathc(c);
     const int is = m.isec(iel);
@@ -88,11 +87,12 @@ inline ReferenceForm reference_element(Ctx& c, StrainRule rule = StrainRule::she
         }
     }
     for (int s = 1; s <= 70; ++s)
-        for (int r = 1; r < s; ++r) k.kcas(s, r, iel) = k.kcas(r, s, iel);
+        for (int r = 1; r < s; ++r) K(s, r) = K(r, s);
+    k.store_tangent(iel, K.data());
     ReferenceForm out;
     for (int s = 1; s <= 70; ++s) {
         out.f[s - 1] = k.fcas(s, iel);
-        for (int r = 1; r <= 70; ++r) out.K[(s - 1) * 70 + r - 1] = k.kcas(r, s, iel);
+        for (int r = 1; r <= 70; ++r) out.K[(s - 1) * 70 + r - 1] = K(r, s);
     }
     return out;
 }

@@ -30,10 +30,10 @@ static_assert(writable<decltype(std::declval<Context>().own.hisp1(1, 1, 1))>);
 
 }  // namespace
 
-// The own slots of element 2 are element 2's entries of the shared arrays, and no other's.
+// The own slots of element 2 are element 2's entries of the shared arrays, and no other's; its
+// tangent is the full block of the work area it is computed on.
 TEST(ElementContext, OwnSlotsAreTheElementsEntries) {
     auto c = std::make_unique<Ctx>();
-    c->sel.kcas.allocate(3, 3, 4);
     c->sel.fcas.allocate(3, 4);
     c->frm.fpor.allocate(5, 4);
     c->sel.qcas.allocate(4, 7, 10);
@@ -41,23 +41,23 @@ TEST(ElementContext, OwnSlotsAreTheElementsEntries) {
     c->mat.eref_p.allocate(4, 2, 3, 4, 6);
     c->pw().iel = 2;
     const ElementContext x(*c);
-    x.own.kcas(3, 1) = 1.5;
+    x.own.kcas(70, 1) = 1.5;
     x.own.fcas(2) = 2.5;
     x.own.fpor(5) = 3.5;
     x.own.qcas(7, 10) = 4.5;
     x.own.hisc1(2, 9, 3) = 5.5;
     x.own.eref_p(1, 2, 3, 6) = 6.5;
-    EXPECT_EQ(c->sel.kcas(3, 1, 2), 1.5);
+    EXPECT_EQ(c->pw().kcas(70, 1), 1.5);
     EXPECT_EQ(c->sel.fcas(2, 2), 2.5);
     EXPECT_EQ(c->frm.fpor(5, 2), 3.5);
     EXPECT_EQ(c->sel.qcas(2, 7, 10), 4.5);
     EXPECT_EQ(c->mat.hisc1(2, 2, 9, 3), 5.5);
     EXPECT_EQ(c->mat.eref_p(2, 1, 2, 3, 6), 6.5);
-    EXPECT_EQ(x.own.kcas.data(), &c->sel.kcas(1, 1, 2));
+    EXPECT_EQ(x.own.kcas.data(), c->pw().kcas.data());
     EXPECT_EQ(x.own.fpor.data(), &c->frm.fpor(1, 2));
     double sum = 0;
-    for (double v : c->sel.kcas.raw()) sum += v;
-    EXPECT_EQ(sum, 1.5);
+    for (double v : c->sel.fcas.raw()) sum += v;
+    EXPECT_EQ(sum, 2.5);
 }
 
 // A material point of another element than the context's is refused: its history is not the

@@ -82,9 +82,9 @@ TEST(StateArrays, ShapesAndInitialValues) {
     EXPECT_EQ(r.c->mat.eref_p.extent(2), 5);
     EXPECT_EQ(r.c->mat.eref_p.extent(4), 7);  // points of table A
     EXPECT_TRUE(r.c->mat.eref_p.allocated());
-    EXPECT_EQ(r.c->sel.kcas.extent(1), 70);  // 7 parameters at each of the 10 nodes
-    EXPECT_EQ(r.c->sel.kcas.extent(3), 1);
-    EXPECT_EQ(r.c->frm.kpor.extent(3), 0);
+    EXPECT_EQ(r.c->sel.tangent_triangle.extent(1), 70 * 71 / 2);  // 7 parameters at each of the 10 nodes, upper triangle
+    EXPECT_EQ(r.c->sel.tangent_triangle.extent(2), 1);
+    EXPECT_EQ(r.c->frm.tangent_triangle.extent(2), 0);
     EXPECT_EQ(r.c->frm.xpc.extent(1), 0);
     EXPECT_EQ(r.c->sel.mlc.extent(1), 20);  // mass blocks: 2 rows (position, director) per node
     EXPECT_EQ(r.c->out.esfp.extent(2), 4);  // one station per frame node (notp), whatever ng1 is

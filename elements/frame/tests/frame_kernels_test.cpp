@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/tests/finite_difference.hpp"
+#include "driver/element_pass.hpp"
 #include "frame_fixture.hpp"
 #include "elements/frame/frame_reference_element.hpp"
 #include "model/numerics.hpp"
@@ -44,13 +45,9 @@ void perturb(Ctx& c, double size) {
     for (long e = 1; e <= c.mdl.ndof; ++e) c.drv.qcur(e) = c.mdl.q0(e) + size * u(g);
 }
 
-// Runs the element (iel = 1) into zeroed kpor and fpor.
-void element(Ctx& c) {
-    c.frm.kpor.fill(0.0);
-    c.frm.fpor.fill(0.0);
-    c.pw().iel = 1;
-    frameel::elport(c);
-}
+// Runs the element (iel = 1) as the element pass does: into a zeroed full block (the work area's
+// kpor, which it leaves) and zeroed fpor.
+void element(Ctx& c) { driver::compute_frame_element(c, 1); }
 
 double maxabs(const std::vector<double>& v) {
     double x = 0;
@@ -239,7 +236,7 @@ TEST(FrameKernels, DriverMatchesTranscription) {
         const auto h1 = c.mat.hisp1.raw(), h2 = c.mat.hisp2.raw(), er = c.mat.eref_p.raw();
         element(c);
         const int N = m.ndofp * m.notp;
-        std::vector<double> K(c.frm.kpor.data(), c.frm.kpor.data() + N * N), f(c.frm.fpor.data(), c.frm.fpor.data() + N);
+        std::vector<double> K(c.pw().kpor.data(), c.pw().kpor.data() + N * N), f(c.frm.fpor.data(), c.frm.fpor.data() + N);
         const auto er_after = c.mat.eref_p.raw();
         c.mat.hisp1.raw() = h1, c.mat.hisp2.raw() = h2, c.mat.eref_p.raw() = er;
         c.pw().iel = 1;
@@ -276,7 +273,7 @@ TEST(FrameKernels, TangentIsForceDerivativeWhereExact) {
                     if (linear(a)) c.drv.qcur(m.dof(n, a)) += u(g);
         }
         element(c);
-        std::vector<double> K(c.frm.kpor.data(), c.frm.kpor.data() + N * N);
+        std::vector<double> K(c.pw().kpor.data(), c.pw().kpor.data() + N * N);
         const double ks = maxabs(K);
         if (stressed) {
             ASSERT_GT(maxabs(std::vector<double>(c.frm.fpor.data(), c.frm.fpor.data() + N)), 1e-3 * ks);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "driver/element_pass.hpp"
 #include "frame_fixture.hpp"
 
 namespace {
@@ -66,11 +67,8 @@ TEST(FrameRollUp, EndMomentClosesTheCircle) {
         const double M = Mend * step / steps;
         for (int it = 0; it < 30; ++it) {
             std::vector<double> K(static_cast<std::size_t>(nf) * nf, 0.0), R(nf, 0.0);
-            c.frm.kpor.fill(0.0);
-            c.frm.fpor.fill(0.0);
             for (int e = 1; e <= s.nelp; ++e) {
-                c.pw().iel = e;
-                frameel::elport(c);
+                driver::compute_frame_element(c, e);
                 std::vector<int> row(N);
                 for (int k = 1; k <= m.notp; ++k) {
                     const int n = m.incp(e, k), sl = m.nodpos(n, e);

@@ -143,7 +143,8 @@ TEST(ShellElement, RigidMotionsGiveNoForce) {
     }
 }
 
-// The tangent is exactly symmetric, and in a deformed, stressed state it is the derivative of the
+// The tangent is exactly symmetric (the full block the element leaves, of which the stored
+// triangle is the upper half), and in a deformed, stressed state it is the derivative of the
 // force where the formulas are exact: position against position at any stress (with equal shear
 // enrichment values), every pair at zero stress.
 TEST(ShellElement, TangentMatchesCentralDifferencesWhereExact) {
@@ -155,7 +156,10 @@ TEST(ShellElement, TangentMatchesCentralDifferencesWhereExact) {
         deform(c, 0.02, 7);
         compute(c);
         for (int s = 1; s <= 70; ++s)
-            for (int q = 1; q < s; ++q) ASSERT_EQ(c.sel.kcas(q, s, 1), c.sel.kcas(s, q, 1));
+            for (int q = 1; q <= s; ++q) {
+                ASSERT_EQ(c.pw().kcas(q, s), c.pw().kcas(s, q));
+                ASSERT_EQ(c.sel.kcas(q, s, 1), c.pw().kcas(q, s));
+            }
         ASSERT_GT(max_force(c), 1e6);  // a stressed state
         const auto pos = rows_of({1, 2, 3});
         EXPECT_LT(tangent_error(c, pos, pos, 1e-7), 2e-6);

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "driver/element_pass.hpp"
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/tests/shell_model.hpp"
 
@@ -56,16 +57,9 @@ inline std::unique_ptr<Run> set_up(const Model& md, double gama = 1.0) {
     return r;
 }
 
-// Element iel computed afresh: kcas and fcas cleared, then elcas.
-inline void compute(Ctx& c, int iel = 1) {
-    auto& m = c.pw();
-    for (int s = 1; s <= 70; ++s) {
-        c.sel.fcas(s, iel) = 0.0;
-        for (int r = 1; r <= 70; ++r) c.sel.kcas(r, s, iel) = 0.0;
-    }
-    m.iel = iel;
-    shellel::elcas(c);
-}
+// Element iel computed afresh as the element pass computes it: the work area's tangent block and
+// fcas cleared, elcas, the block's upper triangle stored (c.sel.kcas reads it).
+inline void compute(Ctx& c, int iel = 1) { driver::compute_shell_element(c, iel); }
 
 // Every node's parameter a set to value v (position rows absolute, director rows increments).
 inline void set_param(Ctx& c, int n, int a, double v) { c.drv.qcur(c.mdl.dof(n, a)) = v; }

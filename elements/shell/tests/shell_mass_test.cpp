@@ -203,7 +203,7 @@ TEST(ShellSkew, ElementRotationEqualsTheDenseForm) {
     // from the matrix and force before the rotations.
     for (int i = 1; i <= 70; ++i) {
         c.sel.fcas(i, 1) = f[i - 1];
-        for (int j = 1; j <= 70; ++j) c.sel.kcas(i, j, 1) = K[(j - 1) * 70 + i - 1];
+        for (int j = 1; j <= 70; ++j) c.pw().kcas(i, j) = K[(j - 1) * 70 + i - 1];
     }
     c.pw().iel = 1;
     for (int b = 1; b <= m.nbc; ++b)
@@ -217,7 +217,7 @@ TEST(ShellSkew, ElementRotationEqualsTheDenseForm) {
     for (double x : K) kmax = std::max(kmax, std::fabs(x));
     for (int i = 1; i <= 70; ++i) {
         EXPECT_NEAR(fb[i - 1], c.sel.fcas(i, 1), 1e-12 * (std::fabs(f[i - 1]) + 1.0)) << i;
-        for (int j = 1; j <= 70; ++j) EXPECT_NEAR(Kb[(j - 1) * 70 + i - 1], c.sel.kcas(i, j, 1), 1e-13 * kmax);
+        for (int j = 1; j <= 70; ++j) EXPECT_NEAR(Kb[(j - 1) * 70 + i - 1], c.pw().kcas(i, j), 1e-13 * kmax);
         EXPECT_EQ(c.pw().fel(i), c.sel.fcas(i, 1));
     }
     // Node 7 in two entries: its force triples end as (Rx Ry)^T applied to those before.
