@@ -654,7 +654,8 @@ bool SparseSolver::pivots_sound() const {
         const long k1 = super[s], ncols = super[s + 1] - k1, nrows = pi[s + 1] - pi[s];
         for (long jj = 0; jj < ncols; ++jj) {
             const double d = lx[px[s] + jj * nrows + jj];
-            const double ajj = ax[ap[static_cast<std::size_t>(k1 + jj)]];  // rows ascend from the diagonal in the lower triangle
+            // rows ascend from the diagonal in the lower triangle
+            const double ajj = ax[ap[static_cast<std::size_t>(k1 + jj)]];
             if (!(d * d > kPivotFloor * ajj)) return false;
         }
     }

@@ -103,8 +103,8 @@ void massp(Ctx& c);
 // Cauchy stress of the current point. Reads fgrad, tens, iel, igaxial, icam, igauss. Leaves
 // tens(1..6), sigc, sigt and the section's sigp11..sigp23 of the point.
 void cauchp(Ctx& c);
-// The full block own.kpor and fpor of element iel turned into the axes of the skew supports at its nodes, as the
-// driver turns those nodes (the shared 3 x 3 block rotation). Reads iel.
+// The full block own.kpor and fpor of element iel turned into the axes of the skew supports at
+// its nodes, as the driver turns those nodes (the shared 3 x 3 block rotation). Reads iel.
 void rbcelp(const ElementContext& c);
 
 // ---- frame stress recovery of an output step

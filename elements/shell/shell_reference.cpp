@@ -433,7 +433,8 @@ void rigcas(Ctx& c) {
         }
     const double wt = m.wB(c.pw().igauss) * m.wg3(c.pw().igesp) * c.pw().detj0;
     for (int i = 1; i <= 7; ++i)
-        for (int j = 1; j <= 7; ++j) c.pw().kcas((c.ref.ntk1 - 1) * 7 + i, (c.ref.ntk2 - 1) * 7 + j) += wt * c.ref.tmp33(i, j);
+        for (int j = 1; j <= 7; ++j)
+            c.pw().kcas((c.ref.ntk1 - 1) * 7 + i, (c.ref.ntk2 - 1) * 7 + j) += wt * c.ref.tmp33(i, j);
 }
 
 void forintc(Ctx& c) {
