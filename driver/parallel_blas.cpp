@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -237,6 +238,9 @@ void run_tiles(int tiles, int threads, const F& f) {
 
 constexpr int kMaxTiles = 256;
 constexpr int kEdgeStep = 8;  // tile edges are multiples of this (the kernels' register blocks)
+// Tiles along the edge of a triangle: nb (nb + 1) / 2 tiles for nb of them, no more than kMaxTiles.
+constexpr int kMaxTriangleTiles = 22;
+static_assert(kMaxTriangleTiles * (kMaxTriangleTiles + 1) / 2 <= kMaxTiles);
 
 bool transposed(char t) { return t != 'N' && t != 'n'; }
 bool is_lower(char u) { return u == 'L' || u == 'l'; }
@@ -263,13 +267,12 @@ void gemm_edges(int m, int n, int k, int& em, int& en) {
     }
 }
 
-// Square tile edge of an n x n triangle whose entries each cost 2 k flops.
+// Square tile edge of an n x n triangle whose entries each cost 2 k flops; at most
+// kMaxTriangleTiles tiles along an edge.
 int triangle_edge(int n, int k) {
     int e = round_up(static_cast<long>(std::ceil(std::sqrt(kTileFlops / (2.0 * std::max(k, 1))))), kEdgeStep);
     e = std::max(e, 4 * kEdgeStep);
-    // No more than kMaxTiles tiles: nb (nb + 1) / 2 of them for nb = n / e.
-    const int nb_max = static_cast<int>(std::floor((std::sqrt(8.0 * kMaxTiles + 1.0) - 1.0) / 2.0));
-    if (parts(n, e) > nb_max) e = round_up(parts(n, nb_max), kEdgeStep);
+    if (parts(n, e) > kMaxTriangleTiles) e = round_up(parts(n, kMaxTriangleTiles), kEdgeStep);
     return e;
 }
 
@@ -346,11 +349,11 @@ void split_dsyrk(char uplo, char trans, int n, int k, double alpha, const double
         return;
     }
     const bool t = transposed(trans);
-    // Tile (i, j), i >= j, in the order of the columns of tiles, numbered j nb - j (j - 1) / 2 + (i - j).
-    std::vector<int> first(static_cast<std::size_t>(nb) + 1, 0);
+    // Tile (i, j), i >= j, in the order of the columns of tiles: column j of tiles starts at tile
+    // first[j]. triangle_edge keeps nb within kMaxTiles tiles, so the table has a fixed size.
+    std::array<int, kMaxTriangleTiles + 2> first{};
     for (int j = 0; j < nb; ++j) first[static_cast<std::size_t>(j) + 1] = first[static_cast<std::size_t>(j)] + nb - j;
-    const double* const rows_of = a;
-    auto row_block = [&](int r0) { return t ? rows_of + static_cast<std::ptrdiff_t>(r0) * lda : rows_of + r0; };
+    auto row_block = [&](int r0) { return t ? a + static_cast<std::ptrdiff_t>(r0) * lda : a + r0; };
     run_tiles(first[static_cast<std::size_t>(nb)], threads, [&](int tile) {
         int j = 0;
         while (first[static_cast<std::size_t>(j) + 1] <= tile) ++j;

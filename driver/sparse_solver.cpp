@@ -531,9 +531,10 @@ cholmod_sparse* SparseSolver::gather_positions(int stype, Col col, Row row) {
 // The fill-reducing ordering P comes from CHOLMOD's analysis of the matrix as given (AMD, or METIS
 // when that fills less). Over an analysis and 20 factorisations (bench/ordering_bench) no single
 // method did better on both kinds of model: AMD alone fills far more on large shells, METIS or
-// nested dissection alone more on frames, and CHOLMOD's choice costs only a second ordering. The matrix is then kept as the lower triangle of P A P' and analysed again
-// in its natural order: every factorisation reads it as it stands, instead of forming a permuted
-// copy of it each time, and the solves apply P themselves.
+// nested dissection alone more on frames, and CHOLMOD's choice costs only a second ordering. The
+// matrix is then kept as the lower triangle of P A P' and analysed again in its natural order:
+// every factorisation reads it as it stands, instead of forming a permuted copy of it each time,
+// and the solves apply P themselves.
 // The analysis is made with indices of 4 bytes, and made again with 8 when CHOLMOD finds that the
 // factor's entries overflow them.
 void SparseSolver::cholmod_analyse() {

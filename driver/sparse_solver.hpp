@@ -117,7 +117,7 @@ public:
     // the count given (benchmarks compare them; the factors do not change).
     void set_factorisation_threads(int threads) { chol_threads_ = threads; }
     // Indices of the Cholesky path: 4 bytes wherever the factor's entries fit them (the default),
-    // or 8 bytes always (tests and benchmarks compare the two; the factors are the same bits).
+    // or 8 bytes always (the tests compare the two; the factors are the same bits).
     // Takes effect at the next analysis.
     void set_cholesky_wide_indices(bool wide) { chol_wide_ = wide; }
     // Bytes of each index of the last Cholesky analysis (0 without one).

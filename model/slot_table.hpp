@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/farray.hpp"
+#include "model/table_fit.hpp"
 
 namespace model {
 
@@ -24,8 +25,7 @@ public:
     }
     // Once every pair is set: keeps room for as many elements per node as the busiest node has.
     void fit() {
-        int most = 0;
-        for (int n = 1; n <= nnos_; ++n) most = count_(n) > most ? count_(n) : most;
+        const int most = largest(count_);
         if (most >= elem_.extent(1)) return;
         fort::Arr2<int> e(most, nnos_), s(most, nnos_);
         for (int n = 1; n <= nnos_; ++n)
