@@ -73,9 +73,9 @@ struct ShellElementState {
     // Entry (r, q) of the 70 x 70 mass matrix of element e (10 nodes x 7 parameters), read from
     // its mass blocks mlc: not stored, since its 1,200 non-zero entries are copies of the 400 of
     // the element's block of mlc and the other 3,700 are zero. The position component k of node a
-    // against the same component of node b is mlc(2a-1, 2b-1, e),
-    // director component k against director component k is mlc(2a, 2b, e), director against
-    // position mlc(2a, 2b-1, e), position against director mlc(2a-1, 2b, e); different components
+    // against the same component of node b is mlc(2a-1, 2b-1, e), director component k against
+    // director component k is mlc(2a, 2b, e), director against position mlc(2a, 2b-1, e),
+    // position against director mlc(2a-1, 2b, e); different components
     // and the thickness parameter (4) give zero.
     double mcasca(int r, int q, long e) const {
 #ifdef FORT_BOUNDS_CHECK
