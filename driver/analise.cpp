@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "common/exit_status.hpp"
 #include "common/fatal.hpp"
 #include "driver/assembly.hpp"
 #include "driver/interrupt.hpp"
@@ -339,6 +340,7 @@ void analise(Ctx& c) {
     c.io.con().list({"inicio", d.hora0, d.min0, d.seg0, d.cent0});
 
     model::lepav(c);
+    warn_uniform_thermal_load(c);
     // A model whose elements or joints have no routines in this build stops here, before any
     // result is formed.
     const bool routines_complete = check_routines_present(c);
@@ -370,7 +372,9 @@ int run_program(Ctx& c) {
     const auto& d = c.drv;
     try {
         analise(c);
-        return 0;
+        // Every file is whole; a step accepted at the iteration limit still tells a script
+        // that the results are not converged ones.
+        return d.unconverged_steps > 0 ? fort::unconverged_exit_status : 0;
     } catch (const Interrupted& e) {
         // Its line is on the console and in saida; what the files hold ends at a whole record.
         try {

@@ -16,6 +16,8 @@ void analise(Ctx& c);
 // 128 plus the signal number after a stop request, see driver/interrupt.hpp). A result file that
 // cannot be written, flushed or closed is a fatal stop, and the closing lines are written only
 // after every result file has been closed without error.
+// A run that went through every stage but accepted some steps at the iteration limit writes every
+// file as a clean run does and returns fort::unconverged_exit_status (common/exit_status.hpp).
 int run_program(Ctx& c);
 // Closes every output file, saida last (so that a failure of another file can still be noted in
 // it), and flushes the console; stops with the write error of the first that fails.

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "common/readcheck.hpp"
+#include "sections/frame/frame_section_state.hpp"
+#include "sections/shell/shell_section_state.hpp"
 
 namespace driver {
 
@@ -65,6 +67,32 @@ void letempp(Ctx& c) {
         }
     }
     rd.end_read();  // values left on the block's last line are warned about now
+}
+
+void warn_uniform_thermal_load(Ctx& c) {
+    const auto& m = c.mdl;
+    const double reference = (m.temperaturamax + m.tempmin) / 2.0;
+    if (reference == 0.0) return;
+    const auto& s = c.scs;
+    const auto& f = c.fcs;
+    // Whether a layer of a shell section type, or a triangle of a frame section type, is of a
+    // material with a thermal expansion: only those sections are loaded by the temperature change.
+    bool shells = false, frames = false;
+    if (m.nel != 0 && m.itcasca != 1)
+        for (int t = 1; t <= s.ntsc && !shells; ++t)
+            for (int l = 1; l <= s.ncamadas(t) && !shells; ++l) shells = s.dilatacao(s.imatcam(t, l)) != 0.0;
+    if (m.nelp != 0 && m.itport != 1)
+        for (int t = 1; t <= f.nsecp && !frames; ++t)
+            for (int k = 1; k <= f.nelsec(t) && !frames; ++k) frames = f.dilp(f.matsec(t, k)) != 0.0;
+    if (!shells && !frames) return;
+    const std::string which = shells && frames ? "shell and frame sections (itcasca and itport 0) have"
+                              : shells         ? "shell sections (itcasca 0) have"
+                                               : "frame sections (itport 0) have";
+    c.io.warning(which + " no per-step temperatures and stay at 0, while thermal strains are measured from " +
+                 fort::real_text(reference) + ", the mean of temperaturamax " + fort::real_text(m.temperaturamax) +
+                 " and tempmin " + fort::real_text(m.tempmin) + ": every such section carries a uniform " +
+                 "temperature change of " + fort::real_text(-reference) +
+                 " (temperaturamax = -tempmin leaves them free of thermal strain)");
 }
 
 }  // namespace driver

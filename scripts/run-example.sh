@@ -7,7 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-scripts/setup.sh build
+# Only the analysis program and the verification program that drives the roll-up are built (the
+# tests and benchmarks are not needed here).
+scripts/setup.sh build --target=solver --target=verify
 name=${1:-end-moment}
 work=$root/run/$name
 rm -rf "$work"
@@ -27,6 +29,14 @@ if [ ! -d "examples/$name" ]; then
 fi
 cp -r "examples/$name/." "$work/"
 cd "$work"
-"$root/build/driver/solver"
+status=0
+"$root/build/driver/solver" || status=$?
 echo
+if [ "$status" -eq 3 ]; then
+  # Every file is written, but some steps ended at the iteration limit (their lines are in saida).
+  echo "example '$name' ran to its end with steps that did not meet the tolerance (see saida)"
+elif [ "$status" -ne 0 ]; then
+  echo "example '$name' stopped with status $status (the message is above and at the end of saida)" >&2
+  exit "$status"
+fi
 echo "results of example '$name' are in $work (log: saida)"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian packages) when it is missing, makes sure the sparse
 # solvers load an optimised BLAS, then configures and builds.
-# Usage: scripts/setup.sh [build-dir] [extra cmake arguments...]
+# Usage: scripts/setup.sh [build-dir] [--target=NAME ...] [extra cmake arguments...]
 #   e.g. scripts/setup.sh build-portable -DNATIVE_ARCH=OFF   (binaries for other machines)
+#   --target=NAME builds only that program (and what it needs); without one, everything is built,
+#   the test and benchmark programs included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # libsuitesparse-dev: CHOLMOD headers and library (supernodal Cholesky); Debian ships CHOLMOD's
@@ -39,5 +41,13 @@ done
 
 build=${1:-build}
 shift || true
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+targets=()
+cmake_args=()
+for a in "$@"; do
+  case "$a" in
+    --target=*) targets+=(--target "${a#--target=}") ;;
+    *) cmake_args+=("$a") ;;
+  esac
+done
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "${cmake_args[@]}" >/dev/null
+cmake --build "$build" -j"$(nproc)" "${targets[@]}"

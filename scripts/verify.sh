@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-scripts/setup.sh build
+scripts/setup.sh build --target=solver --target=verify
 out=$root/run/verification
 mkdir -p "$out"
 "$root/build/verification/verify" --solver "$root/build/driver/solver" --out "$out" "$@"

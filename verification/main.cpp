@@ -17,6 +17,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "common/exit_status.hpp"
 #include "verification/suite.hpp"
 
 namespace fs = std::filesystem;
@@ -43,7 +44,8 @@ Analysis analyse(const Env& env, int nnos, double tol, CaseResult& r) {
     const auto run = run_solver(env.solver, env.out);
     a.seconds = run.seconds;
     r.seconds = run.seconds;
-    if (run.status != 0) {
+    // A run with steps at the iteration limit is complete: those steps are counted below.
+    if (run.status != 0 && run.status != fort::unconverged_exit_status) {
         // The last lines of the console say why the run stopped.
         std::istringstream is(run.console);
         std::vector<std::string> lines;

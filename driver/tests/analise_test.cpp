@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/exit_status.hpp"
 #include "common/fatal.hpp"
 #include "common/tests/test_files.hpp"
 #include "driver/analise.hpp"
@@ -703,6 +704,85 @@ TEST(SolverRun, ValuesLeftOverOnALineRunWithAWarning) {
     EXPECT_EQ(std::count(out.begin(), out.end(), want), 1);
     EXPECT_EQ(std::count(saida.begin(), saida.end(), want), 1);
     EXPECT_EQ(fs::file_size(d.p / "console.err"), 0u);
+}
+
+// Sections without per-step temperatures stay at 0 while thermal strains are measured from the
+// mean of temperaturamax and tempmin: a mean other than 0 on a material that expands is a uniform
+// temperature change of every such section, said once on the console and in saida; a mean of 0,
+// or materials that do not expand, say nothing. The shell plate at 20 and 20 carries -20 degrees:
+// its results change, and a model written to be free of thermal strain must not.
+TEST(SolverRun, UniformThermalLoadOfSectionsWithoutTemperaturesIsSaid) {
+    struct Case {
+        const char* example;
+        const char* temperatures;  // line 4 of pavimento.txt
+        bool no_expansion;         // every material's expansion coefficient set to 0
+        const char* want;          // the warning's start, empty: no warning
+    };
+    const char* tail = "no per-step temperatures and stay at 0, while thermal strains are measured from 20, the "
+                       "mean of temperaturamax 20 and tempmin 20: every such section carries a uniform temperature "
+                       "change of -20";
+    const std::string shells = std::string(" warning: shell sections (itcasca 0) have ") + tail;
+    const std::string frames = std::string(" warning: frame sections (itport 0) have ") + tail;
+    const Case cases[] = {
+        {"shell-plate", "0 10 0 0 0.0 0.0", false, ""},
+        {"shell-plate", "0 10 0 0 50.0 -50.0", false, ""},
+        {"shell-plate", "0 10 0 0 20.0 20.0", false, shells.c_str()},
+        {"shell-plate", "0 10 0 0 20.0 20.0", true, ""},
+        {"frame-spring", "0 30 0 0 20.0 20.0", false, frames.c_str()},
+    };
+    for (const auto& tc : cases) {
+        TempDir d;
+        const fs::path src = fs::path(SOURCE_DIR) / "examples" / tc.example;
+        for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), d.p / e.path().filename());
+        Lines pav = read_lines(d.p / "pavimento.txt");
+        pav[3] = tc.temperatures;
+        write_lines(d.p / "pavimento.txt", pav);
+        if (tc.no_expansion) {
+            Lines sec = read_lines(d.p / "sec_casca.txt");
+            auto at = std::find(sec.begin(), sec.end(), "1 2.1e11 2.1e11 2.1e11 0.3 0.3 0.3 7850.0 1.2e-5");
+            ASSERT_NE(at, sec.end());
+            *at = "1 2.1e11 2.1e11 2.1e11 0.3 0.3 0.3 7850.0 0.0";
+            write_lines(d.p / "sec_casca.txt", sec);
+        }
+        const std::string label = std::string(tc.example) + " " + tc.temperatures;
+        EXPECT_EQ(run_solver(d.p), 0) << label;
+        const Lines out = read_lines(d.p / "console.out"), saida = read_lines(d.p / "saida");
+        for (const Lines* lines : {&out, &saida}) {
+            long said = 0;
+            for (const auto& l : *lines) said += has(l, "per-step temperatures") ? 1 : 0;
+            EXPECT_EQ(said, *tc.want ? 1 : 0) << label;
+            if (*tc.want) {
+                EXPECT_NE(std::find_if(lines->begin(), lines->end(), [&](const std::string& l) {
+                              return l.rfind(tc.want, 0) == 0;
+                          }), lines->end()) << label;
+            }
+        }
+    }
+}
+
+// A run that accepts steps at the iteration limit writes every file and its closing lines as a
+// clean run does, and ends with its own exit status, so that a script can tell it from a clean
+// run. A tolerance of 1e-20 is met only by an increment that is exactly zero: the loaded plate's
+// fourth increment is round-off of about 1e-16 of its displacement, and an iteration limit of 1
+// ends every step after the four iterations the loop always runs.
+TEST(SolverRun, StepsAtTheIterationLimitEndTheRunWithItsOwnStatus) {
+    TempDir d;
+    example(d);
+    Lines pav = read_lines(d.p / "pavimento.txt");
+    pav[3] = "0 1 0 0 0.0 0.0";
+    ASSERT_EQ(pav[9], "16 2 1 1.0e-6 0 0 0");
+    pav[9] = "16 2 1 1.0e-20 0 0 0";
+    write_lines(d.p / "pavimento.txt", pav);
+    EXPECT_EQ(run_solver(d.p), fort::unconverged_exit_status);
+    const Lines out = read_lines(d.p / "console.out");
+    EXPECT_EQ(std::count(out.begin(), out.end(), " TEMPO DE EXECUCAO"), 1);
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](const std::string& l) {
+        return has(l, "2 steps reached the iteration limit without meeting the tolerance");
+    }));
+    EXPECT_EQ(fs::file_size(d.p / "console.err"), 0u);
+    // Both steps are output steps: desnov.txt holds the lists of both.
+    const Lines desnov = read_lines(d.p / "desnov.txt");
+    EXPECT_FALSE(desnov.empty());
 }
 
 // An input file that exists but cannot be read is named with the system's reason, not as a file
