@@ -80,7 +80,7 @@ struct alignas(64) Slot {
 struct State {
     Slot slots[kSlots];
     std::atomic<std::int64_t> first{INT64_MAX}, last{INT64_MIN};
-    void (*elcas)(const ElementContext&) = nullptr;
+    void (*elcas)(const ShellContext&) = nullptr;
     void (*assemble)(Ctx&) = nullptr;
     void (*solve)(Ctx&) = nullptr;
     IterationTimes* out = nullptr;
@@ -94,7 +94,7 @@ inline State& state() {
 inline std::int64_t ticks() { return clk::now().time_since_epoch().count(); }
 inline double seconds(std::int64_t t) { return std::chrono::duration<double>(clk::duration(t)).count(); }
 
-inline void timed_elcas(const ElementContext& c) {
+inline void timed_elcas(const ShellContext& c) {
     State& s = state();
     const std::int64_t t0 = ticks();
     s.elcas(c);

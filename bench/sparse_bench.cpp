@@ -47,7 +47,7 @@ double g_diag = 0.01;  // diagonal term added per element and parameter
 driver::DriverState* g_random = nullptr;
 
 // Synthetic element matrix: L (x) B + g_diag I, L the weighted graph Laplacian of the ten nodes.
-void bench_element(const ElementContext& c) {
+void bench_element(const ShellContext& c) {
     static const double b[7] = {3, 3, 3, 1, 2, 2, 2};
     double w[10][10];
     for (int i = 0; i < 10; ++i) {

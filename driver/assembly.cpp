@@ -4,17 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <climits>
 #include <cmath>
-#include <exception>
 #include <string>
 #include <vector>
 
 #include "common/fatal.hpp"
 #include "driver/element_pass.hpp"
-#include "driver/first_failure.hpp"
-#include "driver/pass_threads.hpp"
+#include "driver/item_loop.hpp"
 #include "model/couplings.hpp"
 
 namespace driver {
@@ -151,49 +147,33 @@ void refill(Ctx& c) {
     const int nnos = c.mdl.nnos;
     const int threads = std::max(1, std::min({omp_get_max_threads(), static_cast<int>(c.work.size()), nnos}));
     if (threads > 1) prepare_row_blocks(c, threads);
-    FirstFailure failure(threads);
-    {  // the threads' settings only around the region
-        const PassThreads pass(threads);
-#pragma omp parallel num_threads(threads)
-        {
-            pass.enter();
-            const int t = omp_get_thread_num();
-            Ctx::work_index = t;
-            const model::ModelState& m = c.mdl;
-            const DriverState::RowBlock* b = compact_block(c);  // nullptr: krow itself
-#pragma omp for schedule(dynamic, 32)
-            for (int n = 1; n <= nnos; ++n) {
-                const long k0 = d.nodefirst[static_cast<std::size_t>(n)];
-                const long k1 = d.nodefirst[static_cast<std::size_t>(n) + 1];
-                if (k0 >= k1 || failure.after_failure(n)) continue;
-                try {
-                    node_block(c, n);
-                    // The node's entries come row by row in the order of its parameters: the row of
-                    // an entry is the next parameter r whose equation is the entry's row equation.
-                    // Where the node wrote nothing the value is zero.
-                    const int rows = m.ndofn(n);
-                    int r = 1;
-                    for (long k = k0; k < k1; ++k) {
-                        while (r <= rows && m.dof(n, r) != d.irn(k)) ++r;
-                        if (r > rows)
-                            stop(c, "stored entry " + std::to_string(k) +
-                                        " of the sparse system lies in no row of node " + std::to_string(n));
-                        const int col = d.icn(k);
-                        if (b == nullptr) {
-                            d.a27(k) = d.krow(r, col);
-                        } else {
-                            const int p = b->place[static_cast<std::size_t>(col)];
-                            d.a27(k) = p == 0 ? 0.0 : b->values[static_cast<std::size_t>(p - 1) * b->nrow + (r - 1)];
-                        }
-                    }
-                } catch (...) {
-                    failure.record(t, n);
-                }
+    const model::ModelState& m = c.mdl;
+    const LoopFailure failure = run_items(threads, nnos, 32, [&](int n) {
+        const long k0 = d.nodefirst[static_cast<std::size_t>(n)];
+        const long k1 = d.nodefirst[static_cast<std::size_t>(n) + 1];
+        if (k0 >= k1) return;
+        const DriverState::RowBlock* b = compact_block(c);  // nullptr: krow itself
+        node_block(c, n);
+        // The node's entries come row by row in the order of its parameters: the row of an entry is
+        // the next parameter r whose equation is the entry's row equation. Where the node wrote
+        // nothing the value is zero.
+        const int rows = m.ndofn(n);
+        int r = 1;
+        for (long k = k0; k < k1; ++k) {
+            while (r <= rows && m.dof(n, r) != d.irn(k)) ++r;
+            if (r > rows)
+                stop(c, "stored entry " + std::to_string(k) + " of the sparse system lies in no row of node " +
+                            std::to_string(n));
+            const int col = d.icn(k);
+            if (b == nullptr) {
+                d.a27(k) = d.krow(r, col);
+            } else {
+                const int p = b->place[static_cast<std::size_t>(col)];
+                d.a27(k) = p == 0 ? 0.0 : b->values[static_cast<std::size_t>(p - 1) * b->nrow + (r - 1)];
             }
-            Ctx::work_index = 0;
         }
-    }
-    if (failure.item() != INT_MAX) std::rethrow_exception(failure.error());
+    });
+    if (failure.failed()) std::rethrow_exception(failure.error);
 }
 
 // True when no pattern exists yet or the set of free equations (code 0) differs from the one the

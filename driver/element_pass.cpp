@@ -3,15 +3,12 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <atomic>
-#include <climits>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "common/fatal.hpp"
-#include "driver/first_failure.hpp"
-#include "driver/pass_threads.hpp"
+#include "driver/item_loop.hpp"
 #include "model/element_context.hpp"
 
 namespace driver {
@@ -65,7 +62,7 @@ void compute_shell_element(Ctx& c, int e) {
     w.kcas.fill(0.0);
     std::fill_n(&s.fcas(1, e), s.fcas.extent(1), 0.0);
     w.iel = e;
-    if (c.drv.rt.shell.elcas) c.drv.rt.shell.elcas(ElementContext(c, w, e));
+    if (c.drv.rt.shell.elcas) c.drv.rt.shell.elcas(ShellContext(c, w, e));
     s.store_tangent(e, w.kcas.data());
 }
 
@@ -80,7 +77,7 @@ void compute_frame_element(Ctx& c, int e) {
         w.kpor.fill(0.0);
     std::fill_n(&f.fpor(1, e), f.fpor.extent(1), 0.0);
     w.iel = e;
-    if (c.drv.rt.frame.elport) c.drv.rt.frame.elport(ElementContext(c, w, e));
+    if (c.drv.rt.frame.elport) c.drv.rt.frame.elport(FrameContext(c, w, e));
     f.store_tangent(e, w.kpor.data());
 }
 
@@ -95,30 +92,13 @@ void element_pass(Ctx& c) {
     // not depend on the thread count or on which thread takes an element. A failing element does not
     // stop the others at once: the elements before it in element order are still computed, so
     // that the stop reported is the first in element order, whatever the schedule.
-    FirstFailure failure(threads);
-    {  // the threads' settings only around the region
-        const PassThreads pass(threads);
-#pragma omp parallel num_threads(threads)
-        {
-            pass.enter();
-            const int t = omp_get_thread_num();
-            Ctx::work_index = t;
-#pragma omp for schedule(dynamic, 4)
-            for (int k = 1; k <= total; ++k) {
-                if (failure.after_failure(k)) continue;
-                try {
-                    if (k <= nel)
-                        compute_shell_element(c, k);
-                    else
-                        compute_frame_element(c, k - nel);
-                } catch (...) {
-                    failure.record(t, k);
-                }
-            }
-            Ctx::work_index = 0;
-        }
-    }
-    if (failure.item() != INT_MAX) rethrow_for_element(c, failure.error(), failure.item());
+    const LoopFailure failure = run_items(threads, total, 4, [&](int k) {
+        if (k <= nel)
+            compute_shell_element(c, k);
+        else
+            compute_frame_element(c, k - nel);
+    });
+    if (failure.failed()) rethrow_for_element(c, failure.error, failure.item);
 
     // Joint items, one after the other in node and item order (each is a few hundred operations,
     // and the first iteration of a step writes their records to saida in that order). They read

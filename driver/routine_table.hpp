@@ -2,9 +2,9 @@
 // function pointers, so that the driver does not depend on which element, joint and result
 // routines a build has: the program installs the real ones (driver::install_program_routines), tests
 // install their own. Every routine takes the run's storage, but for the element routines and the
-// reference geometry kernels, which take the context of one element computation (ElementContext,
-// model/element_context.hpp: the shared tables read-only, the work area and the element's own
-// slots writable); the current element iel, node and item are set by the caller as stated at each
+// reference geometry kernels, which take the context of one element computation of their family
+// (ShellContext, FrameContext, model/element_context.hpp: the shared tables read-only, the work
+// area and the element's own slots writable); the current element iel, node and item are set by the caller as stated at each
 // slot.
 //
 // A family is installed in one place: its own install function below (defined in the family's
@@ -14,7 +14,8 @@
 #pragma once
 
 struct Ctx;
-struct ElementContext;
+struct ShellContext;
+struct FrameContext;
 
 namespace driver {
 
@@ -26,13 +27,13 @@ struct ShellRoutines {
     void (*massc)(Ctx&) = nullptr;
     // Reference and current geometry of the current point of element iel (reads iel, imat, itec, zt,
     // sf, dsf; leaves tang, base3, base0, wkc1/wkc2, jac3, detj0, detj).
-    void (*jac0c)(const ElementContext&) = nullptr;
+    void (*jac0c)(const ShellContext&) = nullptr;
     // Element iel for one Newton pass: ADDS its tangent into its slot kcas (the full 70 x 70 block
     // own.kcas of the work area) and its force into fcas(:, iel), 70 rows node-major; the element
     // pass clears both just before the call, calls it once per element and pass, and stores the
     // block's upper triangle as the element's tangent after it. Rotates its skew-support nodes with
     // driver::skew_element_shell (driver/skew.hpp).
-    void (*elcas)(const ElementContext&) = nullptr;
+    void (*elcas)(const ShellContext&) = nullptr;
     // Output step: shell stresses and resultants of every element into c.out.sig*, forc*, momc*.
     void (*tsaic)(Ctx&) = nullptr;
 };
@@ -43,12 +44,12 @@ struct FrameRoutines {
     void (*massp)(Ctx&) = nullptr;
     // Reference geometry of the current section point of element iel (leaves base3, base0, jac3,
     // detj0, jaxis, tptp, itsec).
-    void (*jac0p)(const ElementContext&) = nullptr;
+    void (*jac0p)(const FrameContext&) = nullptr;
     // Element iel for one Newton pass: ADDS into its slots kpor (the full N x N block own.kpor of
     // the work area) and fpor(:, iel) (N = ndofp notp rows node-major), cleared by the element
     // pass just before the call; the pass stores the block's upper triangle as the element's
     // tangent after it. Rotates its skew-support nodes with driver::skew_element_frame.
-    void (*elport)(const ElementContext&) = nullptr;
+    void (*elport)(const FrameContext&) = nullptr;
     // Output step: stress resultants of every frame element at its stations into c.out.esfp
     // (clears it first; the point contributions are esfpac's).
     void (*tsaip)(Ctx&) = nullptr;

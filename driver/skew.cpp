@@ -137,29 +137,32 @@ void skew_node_to_global(const Ctx& c, int n, double w[3]) {
     for (int p = d.bcptr(n + 1) - 1; p >= d.bcptr(n); --p) b_apply(c, d.bclist(p), w);
 }
 
-void skew_rotate_block(double* K, long ld, int n, double* f, int a0, const double r[3][3]) {
-    // K T: columns a0+1..a0+3 of every row l become the row's three entries times R.
-    for (int l = 0; l < n; ++l) {
-        double* row0 = K + l;  // K(l, j) = row0[j * ld]
-        const double k1 = row0[(a0 + 0) * ld], k2 = row0[(a0 + 1) * ld], k3 = row0[(a0 + 2) * ld];
-        for (int cc = 0; cc < 3; ++cc) row0[(a0 + cc) * ld] = k1 * r[0][cc] + k2 * r[1][cc] + k3 * r[2][cc];
+template <class Span>
+void skew_rotate_block(Span K, long ld, int n, Span f, int a0, const double r[3][3]) {
+    // K T: columns a0+1..a0+3 of every row l become the row's three entries times R (K(l, j) is
+    // K[l + j ld]).
+    for (long l = 0; l < n; ++l) {
+        const double k1 = K[l + (a0 + 0) * ld], k2 = K[l + (a0 + 1) * ld], k3 = K[l + (a0 + 2) * ld];
+        for (int cc = 0; cc < 3; ++cc) K[l + (a0 + cc) * ld] = k1 * r[0][cc] + k2 * r[1][cc] + k3 * r[2][cc];
     }
     // T^T (K T): rows a0+1..a0+3 of every column j become R^T times the column's three entries.
-    for (int j = 0; j < n; ++j) {
-        double* col = K + static_cast<long>(j) * ld + a0;
-        const double k1 = col[0], k2 = col[1], k3 = col[2];
-        for (int cc = 0; cc < 3; ++cc) col[cc] = r[0][cc] * k1 + r[1][cc] * k2 + r[2][cc] * k3;
+    for (long j = 0; j < n; ++j) {
+        const long col = j * ld + a0;
+        const double k1 = K[col], k2 = K[col + 1], k3 = K[col + 2];
+        for (int cc = 0; cc < 3; ++cc) K[col + cc] = r[0][cc] * k1 + r[1][cc] * k2 + r[2][cc] * k3;
     }
     const double f1 = f[a0], f2 = f[a0 + 1], f3 = f[a0 + 2];
     for (int cc = 0; cc < 3; ++cc) f[a0 + cc] = r[0][cc] * f1 + r[1][cc] * f2 + r[2][cc] * f3;
 }
+template void skew_rotate_block(double* K, long ld, int n, double* f, int a0, const double r[3][3]);
+template void skew_rotate_block(SlotSpan K, long ld, int n, SlotSpan f, int a0, const double r[3][3]);
 
 namespace {
 
 // Element node at node n, its block at offset off (0-based) of K and f; element parameter a
 // (1..np) is node parameter param(a). True when it turned a triple.
 template <class Param>
-bool skew_element_node(const ElementContext& c, int n, int np, int off, Param param, double* K, long ld, int nK, double* f) {
+bool skew_element_node(const ElementContext& c, int n, int np, int off, Param param, SlotSpan K, long ld, int nK, SlotSpan f) {
     const auto& d = c.drv;
     bool turned = false;
     if (!d.bcptr.allocated() || n < 1 || n > d.bcptr.extent(1) - 1) return turned;
@@ -187,7 +190,7 @@ bool skew_element_node(const ElementContext& c, int n, int np, int off, Param pa
 
 // After a turn the work vector fel holds the turned force T^T f of the element's n entries and
 // zeros beyond, in place of the element's inertia force.
-void keep_turned_force(const ElementContext& c, const double* f, int n) {
+void keep_turned_force(const ElementContext& c, SlotSpan f, int n) {
     auto& fel = c.pw().fel;
     fel.fill(0.0);
     for (int l = 1; l <= n; ++l) fel(l) = f[l - 1];
@@ -195,26 +198,26 @@ void keep_turned_force(const ElementContext& c, const double* f, int n) {
 
 }  // namespace
 
-void skew_element_shell(const ElementContext& c) {
+void skew_element_shell(const ShellContext& c) {
     const auto& m = c.mdl;
     if (m.nbc == 0) return;
     const int e = c.pw().iel;
     const long ld = c.own.kcas.extent(1);
-    double* K = &c.own.kcas(1, 1);
-    double* f = &c.own.fcas(1);
+    const SlotSpan K = c.own.kcas.span();
+    const SlotSpan f = c.own.fcas.span();
     bool turned = false;
     for (int k = 1; k <= m.nne; ++k)
         turned |= skew_element_node(c, m.inc(e, k), 7, 7 * (k - 1), [](int a) { return a; }, K, ld, 7 * m.nne, f);
     if (turned) keep_turned_force(c, f, 7 * m.nne);
 }
 
-void skew_element_frame(const ElementContext& c) {
+void skew_element_frame(const FrameContext& c) {
     const auto& m = c.mdl;
     if (m.nbc == 0) return;
     const int e = c.pw().iel, np = m.ndofp;
     const long ld = c.own.kpor.extent(1);
-    double* K = &c.own.kpor(1, 1);
-    double* f = &c.own.fpor(1);
+    const SlotSpan K = c.own.kpor.span();
+    const SlotSpan f = c.own.fpor.span();
     bool turned = false;
     for (int k = 1; k <= m.notp; ++k) {
         const int n = m.incp(e, k);

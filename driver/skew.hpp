@@ -41,8 +41,10 @@ int skew_triples(const Context& c, int n, int first[3]);
 // K := T^T K T and f := T^T f, where T is the identity but for the 3x3 block R at rows and
 // columns a0+1..a0+3 (0-based offset a0): R^T applied to those rows, then R to those columns, about
 // 18 operations per column instead of a dense product. K is column-major with leading dimension
-// ld, of order n (rows and columns 1..n are used); R(k, c) = r[k-1][c-1].
-void skew_rotate_block(double* K, long ld, int n, double* f, int a0, const double r[3][3]);
+// ld, of order n (rows and columns 1..n are used); R(k, c) = r[k-1][c-1]. Span: a plain array
+// (double*) or an element's bounded slots (SlotSpan).
+template <class Span>
+void skew_rotate_block(Span K, long ld, int n, Span f, int a0, const double r[3][3]);
 
 // The current element iel (c.pw().iel) turned into the axes that the driver uses at its nodes: for
 // every element node whose node has usable entries (after skew_mark_nodes, as in every Newton
@@ -55,10 +57,10 @@ void skew_rotate_block(double* K, long ld, int n, double* f, int a0, const doubl
 // node (a triple 9-11 of a node that also carries frame parameters is not the shell's). The turn
 // keeps the block symmetric within rounding (a turned triple's own 3 x 3 block may differ from
 // its transpose in the last bits); the element pass stores its upper triangle.
-void skew_element_shell(const ElementContext& c);
+void skew_element_shell(const ShellContext& c);
 // Frame: the element's full tangent block c.own.kpor and c.frm.fpor(:, iel), element parameter a
 // of node k at node parameter nodtab(n, nodpos(n, iel), a): a joined element whose vectors have
 // their own node parameters (not 5-7 or 9-11) keeps them in global axes, as the driver does.
-void skew_element_frame(const ElementContext& c);
+void skew_element_frame(const FrameContext& c);
 
 }  // namespace driver

@@ -51,7 +51,7 @@ void copy_curves_frame(const ElementContext& c, MaterialFamily& f, int m, int n)
 
 // Criterion constants, trial stress, direction weights and segment data of the point (the work
 // tables hold the point's curves).
-void criterion_from_curves(PointWork& mt, MaterialFamily& f, int n, double* const er[7]) {
+void criterion_from_curves(PointWork& mt, MaterialFamily& f, int n, const PointStrain& er) {
     auto& V = f.v;
     auto& CC = f.cc;
     const double sq3 = 1.7320508075688772;
@@ -158,19 +158,17 @@ void curvap(const ElementContext& c) {
     copy_criterion(w, f, m);
 }
 
-void constc(const ElementContext& c) {
+void constc(const ShellContext& c) {
     auto& w = c.pw();
     const int m = w.imat;
     detail::build_orthotropic(w, detail::shell_constants(c, m));
     curvac(c);
     if (c.drv.ia <= 1) return;
-    double* er[7];
-    detail::eref_c_ptr(c, er);
     auto f = detail::shell_family(c);
-    criterion_from_curves(w, f, c.scs.npts(m), er);
+    criterion_from_curves(w, f, c.scs.npts(m), detail::shell_point_strain(c));
 }
 
-void constp(const ElementContext& c) {
+void constp(const FrameContext& c) {
     auto& w = c.pw();
     const int m = w.imat;
     const double tau = temperature_factor(c);
@@ -200,10 +198,8 @@ void constp(const ElementContext& c) {
             }
         }
     }
-    double* er[7];
-    detail::eref_p_ptr(c, er);
     auto f = detail::frame_family(c);
-    criterion_from_curves(w, f, n, er);
+    criterion_from_curves(w, f, n, detail::frame_point_strain(c));
 }
 
 }  // namespace materials

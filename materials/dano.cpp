@@ -57,9 +57,9 @@ void mult6(const FFixed<double, 9, 9>& M, const double* x, double* v) {
 }
 
 // The update of one point. n: segment count of the material; hs1: equivalent strain of the last
-// evaluation; hs2: hardening offset; dano: damage (nullptr for frames); er: reference strain;
-// estrito: the release test is strict (frames).
-void update_point(const ElementContext& c, MaterialFamily& f, int n, double& hs1, double& hs2, double* dano, double* const er[7], bool estrito) {
+// evaluation; hs2: hardening offset; dano: damage (a scratch value for frames, which keep none);
+// er: reference strain; estrito: the release test is strict (frames).
+void update_point(const ElementContext& c, MaterialFamily& f, int n, double& hs1, double& hs2, double& dano, const PointStrain& er, bool estrito) {
     auto& w = c.pw();
     const auto& M = w.dmatl;
     const double X = w.xcrit;
@@ -130,7 +130,7 @@ void update_point(const ElementContext& c, MaterialFamily& f, int n, double& hs1
             const double fr = static_cast<double>(0.99f);
             for (int col = 1; col <= 9; ++col)
                 for (int row = 1; row <= 9; ++row) w.ddet(row, col) = fr * w.dmat1(row, col);
-            for (int j = 1; j <= 6; ++j) *er[j] = w.epsgl(j);
+            for (int j = 1; j <= 6; ++j) er(j) = w.epsgl(j);
             continue;
         }
 
@@ -185,8 +185,8 @@ void update_point(const ElementContext& c, MaterialFamily& f, int n, double& hs1
         double lam = l1;
         if (l2 > 0.0 && l2 < l1) lam = l2;
         if (lam >= 1e-15) {
-            for (int j = 1; j <= 6; ++j) *er[j] += lam * q[j];
-            if (dano) *dano += lam;
+            for (int j = 1; j <= 6; ++j) er(j) += lam * q[j];
+            dano += lam;
             hs2 += ch * lam;
             h = hs2;
         }
@@ -195,24 +195,23 @@ void update_point(const ElementContext& c, MaterialFamily& f, int n, double& hs1
 
 }  // namespace
 
-void danoc(const ElementContext& c) {
+void danoc(const ShellContext& c) {
     auto& w = c.pw();
-    double* er[7];
-    detail::eref_c_ptr(c, er);
     auto f = detail::shell_family(c);
     // The point's history, in the slots of the element in hand (element w.iel).
     const int i2 = w.icam, i3 = w.igauss, i4 = w.igesp;
-    update_point(c, f, c.scs.npts(w.imat), c.own.hisc1(i2, i3, i4), c.own.hisc2(i2, i3, i4), &c.own.dano(i2, i3, i4), er,
+    update_point(c, f, c.scs.npts(w.imat), c.own.hisc1(i2, i3, i4), c.own.hisc2(i2, i3, i4), c.own.dano(i2, i3, i4),
+                 detail::shell_point_strain(c),
                  false);
 }
 
-void danop(const ElementContext& c) {
+void danop(const FrameContext& c) {
     auto& w = c.pw();
-    double* er[7];
-    detail::eref_p_ptr(c, er);
     auto f = detail::frame_family(c);
     const int i2 = w.icam, i3 = w.igaxial, i4 = w.igauss;
-    update_point(c, f, c.fcs.npcurv(w.imat), c.own.hisp1(i2, i3, i4), c.own.hisp2(i2, i3, i4), nullptr, er, true);
+    double no_damage = 0.0;
+    update_point(c, f, c.fcs.npcurv(w.imat), c.own.hisp1(i2, i3, i4), c.own.hisp2(i2, i3, i4), no_damage,
+                 detail::frame_point_strain(c), true);
 }
 
 }  // namespace materials

@@ -61,19 +61,19 @@ inline void ensure_work_tables(MaterialFamily& f, const fort::Arr1<int>& counts,
 
 namespace materials::detail {
 
-// Addresses of the six reference strain components of the current point.
-inline void eref_c_ptr(const ElementContext& c, double* er[7]) {
+// The six reference strain components of the current point, in the slots of the context's element.
+inline PointStrain shell_point_strain(const ShellContext& c) {
     auto& w = c.pw();
-    for (int j = 1; j <= 6; ++j) er[j] = &c.own.eref_c(w.icam, w.igauss, w.igesp, j);
+    return {c.own.eref_c, w.icam, w.igauss, w.igesp};
 }
-inline void eref_p_ptr(const ElementContext& c, double* er[7]) {
+inline PointStrain frame_point_strain(const FrameContext& c) {
     auto& w = c.pw();
-    for (int j = 1; j <= 6; ++j) er[j] = &c.own.eref_p(w.icam, w.igaxial, w.igauss, j);
+    return {c.own.eref_p, w.icam, w.igaxial, w.igauss};
 }
 
 // deps = epsgl less the reference strain (shears repeated in 7 to 9), tens = dmat1 deps.
-inline void stress_about_reference(PointWork& m, double* const er[7]) {
-    for (int j = 1; j <= 6; ++j) m.deps(j) = m.epsgl(j) - *er[j];
+inline void stress_about_reference(PointWork& m, const PointStrain& er) {
+    for (int j = 1; j <= 6; ++j) m.deps(j) = m.epsgl(j) - er(j);
     m.deps(7) = m.deps(4);
     m.deps(8) = m.deps(5);
     m.deps(9) = m.deps(6);

@@ -60,8 +60,8 @@ void curvap(const ElementContext& c);
 // for frames tptp. Leaves the elastic matrices and copies of dortc/dortp and curvac/curvap; from
 // the second iteration of a step on (c.drv.ia >= 2) also xcrit, the scaled fatl, the trial stress
 // deps, tens and the plastic modulus of every curve segment (curve tables 4 to 7).
-void constc(const ElementContext& c);
-void constp(const ElementContext& c);
+void constc(const ShellContext& c);
+void constp(const FrameContext& c);
 // Temperature factor of a frame point from tptp (1 when the section temperatures are not in use).
 double temperature_factor(const ElementContext& c);
 
@@ -71,8 +71,8 @@ double temperature_factor(const ElementContext& c);
 // (hisc1, hisc2, dano / hisp1, hisp2, eref_c / eref_p of the point) and leaves the tangent
 // correction in ddet, deps and tens. A degenerate return stops the run with the message
 // "deterioração total" in saida (unit 50).
-void danoc(const ElementContext& c);
-void danop(const ElementContext& c);
+void danoc(const ShellContext& c);
+void danop(const FrameContext& c);
 
 // ---- whole evaluation of one point
 // Sets the point (the cursor, tpt or tptp, imat and for shells itec), forms epsgl = green less the
@@ -81,12 +81,12 @@ void danop(const ElementContext& c);
 // leaves deps, tens = dmat1 deps (about the updated reference strain) and the tangent
 // dtan = dmat1 - ddet. green holds the Green strain 11, 22, 33, 12, 13, 23 with tensor shears.
 // Shell layer point: element, layer, in-plane point, thickness point, its temperature.
-void evaluate_shell_point(const ElementContext& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green);
+void evaluate_shell_point(const ShellContext& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green);
 // Frame section point: element, section triangle, axial point, section point, its temperature.
-void evaluate_frame_point(const ElementContext& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green);
+void evaluate_frame_point(const FrameContext& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green);
 // The same from the right Cauchy-Green tensor of the point: green = ((C11 - 1)/2, (C22 - 1)/2,
 // (C33 - 1)/2, C12/2, C13/2, C23/2).
-void evaluate_frame_point(const ElementContext& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cgreen);
+void evaluate_frame_point(const FrameContext& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cgreen);
 // Inside an element computation iel is the element of the context (its histories are the ones
 // written). Outside one, the same with the run's storage: the point's element becomes iel.
 void evaluate_shell_point(Ctx& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green);

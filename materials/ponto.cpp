@@ -12,7 +12,7 @@ namespace materials {
 namespace {
 
 // Stress about the reference strain and the tangent dmat1 - ddet.
-void stress_and_tangent(PointWork& m, double* const er[7]) {
+void stress_and_tangent(PointWork& m, const PointStrain& er) {
     detail::stress_about_reference(m, er);
     for (int col = 1; col <= 9; ++col)
         for (int r = 1; r <= 9; ++r) m.dtan(r, col) = m.dmat1(r, col) - m.ddet(r, col);
@@ -25,24 +25,23 @@ void strain_less_thermal(PointWork& m, const double* green, double theta) {
 }
 
 // The evaluation of the point once it is set: strain less the thermal strain theta, constitutive
-// update, damage update from the third iteration on, then stress about the reference strain (whose
-// addresses eref gives) and the tangent. The family's routines come as template arguments, so the
-// calls stay direct.
-template <void (*constitutiva)(const ElementContext&), void (*dano)(const ElementContext&),
-          void (*eref)(const ElementContext&, double* er[7])>
-void evaluate_set_point(const ElementContext& c, const double* green, double theta) {
+// update, damage update from the third iteration on, then stress about the reference strain (which
+// eref gives) and the tangent. The family's routines come as template arguments, so the calls stay
+// direct.
+template <class Context, void (*constitutiva)(const Context&), void (*dano)(const Context&),
+          PointStrain (*eref)(const Context&)>
+void evaluate_set_point(const Context& c, const double* green, double theta) {
     auto& w = c.pw();
     strain_less_thermal(w, green, theta);
     constitutiva(c);
     w.ddet.fill(0.0);
     if (c.drv.ia > 2) dano(c);
-    double* er[7];
-    eref(c, er);
-    stress_and_tangent(w, er);
+    stress_and_tangent(w, eref(c));
 }
 
 // The point histories are the slots of the context's element: the element of the point must be it.
-void check_element(const ElementContext& c, int iel) {
+template <class Context>
+void check_element(const Context& c, int iel) {
     if (iel != c.own.element())
         throw std::logic_error("material point of element " + std::to_string(iel) + " evaluated in the context of element " +
                                std::to_string(c.own.element()));
@@ -50,7 +49,7 @@ void check_element(const ElementContext& c, int iel) {
 
 }  // namespace
 
-void evaluate_shell_point(const ElementContext& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green) {
+void evaluate_shell_point(const ShellContext& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green) {
     auto& w = c.pw();
     auto& md = c.mdl;
     check_element(c, iel);
@@ -63,10 +62,10 @@ void evaluate_shell_point(const ElementContext& c, int iel, int icam, int igauss
     w.imat = c.scs.imatcam(is, icam);
     w.tpt = tpt;
     const double theta = c.scs.dilatacao(w.imat) * (tpt - (md.temperaturamax + md.tempmin) / 2.0);
-    evaluate_set_point<constc, danoc, detail::eref_c_ptr>(c, green, theta);
+    evaluate_set_point<ShellContext, constc, danoc, detail::shell_point_strain>(c, green, theta);
 }
 
-void evaluate_frame_point(const ElementContext& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green) {
+void evaluate_frame_point(const FrameContext& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green) {
     auto& w = c.pw();
     auto& md = c.mdl;
     check_element(c, iel);
@@ -77,10 +76,10 @@ void evaluate_frame_point(const ElementContext& c, int iel, int icam, int igaxia
     w.imat = c.fcs.matsec(md.isecp(iel), icam);
     w.tptp = tptp;
     const double theta = c.fcs.dilp(w.imat) * (tptp - (md.temperaturamax + md.tempmin) / 2.0);
-    evaluate_set_point<constp, danop, detail::eref_p_ptr>(c, green, theta);
+    evaluate_set_point<FrameContext, constp, danop, detail::frame_point_strain>(c, green, theta);
 }
 
-void evaluate_frame_point(const ElementContext& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cg) {
+void evaluate_frame_point(const FrameContext& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cg) {
     const double green[6] = {(cg(1, 1) - 1.0) / 2.0, (cg(2, 2) - 1.0) / 2.0, (cg(3, 3) - 1.0) / 2.0,
                              cg(1, 2) / 2.0,         cg(1, 3) / 2.0,         cg(2, 3) / 2.0};
     evaluate_frame_point(c, iel, icam, igaxial, igauss, tptp, green);
@@ -88,15 +87,15 @@ void evaluate_frame_point(const ElementContext& c, int iel, int icam, int igaxia
 
 void evaluate_shell_point(Ctx& c, int iel, int icam, int igauss, int igesp, double tpt, const double* green) {
     c.pw().iel = iel;
-    evaluate_shell_point(ElementContext(c), iel, icam, igauss, igesp, tpt, green);
+    evaluate_shell_point(ShellContext(c), iel, icam, igauss, igesp, tpt, green);
 }
 void evaluate_frame_point(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green) {
     c.pw().iel = iel;
-    evaluate_frame_point(ElementContext(c), iel, icam, igaxial, igauss, tptp, green);
+    evaluate_frame_point(FrameContext(c), iel, icam, igaxial, igauss, tptp, green);
 }
 void evaluate_frame_point(Ctx& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cg) {
     c.pw().iel = iel;
-    evaluate_frame_point(ElementContext(c), iel, icam, igaxial, igauss, tptp, cg);
+    evaluate_frame_point(FrameContext(c), iel, icam, igaxial, igauss, tptp, cg);
 }
 
 }  // namespace materials

@@ -2,7 +2,7 @@
 
 #include "common/fmtwrite.hpp"
 
-ElementSlots::ElementSlots(Ctx& c, PointWork& w, int e)
+ShellSlots::ShellSlots(Ctx& c, PointWork& w, int e)
     : kcas(w.kcas),
       fcas(c.sel.fcas, e),
       xcasc(c.sel.xcasc, e),
@@ -13,7 +13,10 @@ ElementSlots::ElementSlots(Ctx& c, PointWork& w, int e)
       hisc2(c.mat.hisc2, e),
       dano(c.mat.dano, e),
       eref_c(c.mat.eref_c, e),
-      kpor(w.kpor),
+      e_(e) {}
+
+FrameSlots::FrameSlots(Ctx& c, PointWork& w, int e)
+    : kpor(w.kpor),
       fpor(c.frm.fpor, e),
       fpor2(c.frm.fpor2, e),
       xpc(c.frm.xpc, e),
@@ -25,9 +28,9 @@ ElementSlots::ElementSlots(Ctx& c, PointWork& w, int e)
       eref_p(c.mat.eref_p, e),
       e_(e) {}
 
-ElementContext::ElementContext(Ctx& c) : ElementContext(c, c.pw(), c.pw().iel) {}
+ElementContext::ElementContext(Ctx& c) : ElementContext(c, c.pw()) {}
 
-ElementContext::ElementContext(Ctx& c, PointWork& w, int e)
+ElementContext::ElementContext(Ctx& c, PointWork& w)
     : mdl(c.mdl),
       drv(c.drv),
       scs(c.scs),
@@ -36,8 +39,13 @@ ElementContext::ElementContext(Ctx& c, PointWork& w, int e)
       frm(c.frm),
       mat(c.mat),
       work(w),
-      own(c, w, e),
       io_(&c.io) {}
+
+ShellContext::ShellContext(Ctx& c) : ShellContext(c, c.pw(), c.pw().iel) {}
+ShellContext::ShellContext(Ctx& c, PointWork& w, int e) : ElementContext(c, w), own(c, w, e) {}
+
+FrameContext::FrameContext(Ctx& c) : FrameContext(c, c.pw(), c.pw().iel) {}
+FrameContext::FrameContext(Ctx& c, PointWork& w, int e) : ElementContext(c, w), own(c, w, e) {}
 
 void ElementContext::stop_with_lines(std::vector<std::pair<int, std::string>> lines, fort::FatalStop stop) const {
     fort::stop_with_lines(*io_, std::move(lines), std::move(stop));

@@ -142,7 +142,7 @@ struct PointWork {
     double dbm[6][70] = {};           // (D - Ddet) bmat times the point weight
     std::vector<double> kel = std::vector<double>(70 * 70);  // element tangent, column-major
     // Tangent of the shell element in hand, full 70 x 70: the element's kcas slot (its
-    // ElementContext's own.kcas) while it is computed; the element pass clears it before and
+    // ShellContext's own.kcas) while it is computed; the element pass clears it before and
     // stores its upper triangle after (ShellElementState::tangent_triangle).
     Fix<70, 70> kcas;
     double fint_el[70] = {};          // internal force of the current element
@@ -157,7 +157,7 @@ struct PointWork {
     Fix<3, 3> tpl33;  // term of the mode in hand, transposed
     frameel::AxialValues ax;  // values of the current axial point
     // (N, N), N = ndofp notp: tangent of the frame element in hand, full: the element's kpor slot
-    // (its ElementContext's own.kpor) while it is computed; the element pass clears it before and
+    // (its FrameContext's own.kpor) while it is computed; the element pass clears it before and
     // stores its upper triangle after (FrameElementState::tangent_triangle).
     Arr2 kpor;
     Arr2 wkf1;  // (ndofp + 1, notp): nodal parameters of the element read by the section-point kernels

@@ -150,7 +150,7 @@ TEST(MainProgram, InstallsAssemblyAndSparseSolve) {
 namespace {
 
 void dummy(Ctx&) {}
-void dummy_element(const ElementContext&) {}
+void dummy_shell(const ShellContext&) {}
 void dummy_nj(Ctx&, int, int) {}
 
 }  // namespace
@@ -192,7 +192,7 @@ TEST(MainProgram, MissingElementRoutinesStopTheRun) {
         c.mdl.nitem.allocate(3);
         c.mdl.nitem(2) = tc.items;
         // The shell routines are built: the cases of a build without them take them out.
-        c.drv.rt.shell = tc.shell_routines ? driver::ShellRoutines{dummy, dummy_element, dummy_element, dummy} : driver::ShellRoutines{};
+        c.drv.rt.shell = tc.shell_routines ? driver::ShellRoutines{dummy, dummy_shell, dummy_shell, dummy} : driver::ShellRoutines{};
         if (tc.writers) c.drv.rt.writers = {dummy, dummy, dummy, dummy, dummy, dummy, dummy};
         else c.drv.rt.writers = {};  // a build without result writers
         std::string got;

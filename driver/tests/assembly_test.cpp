@@ -39,7 +39,7 @@ double shell_k(int e, int i, int j) {
     return g_scale * static_cast<double>(((i + j) * (e + 1) + i * j) % 5 - 2);
 }
 
-void test_shell(const ElementContext& c) {
+void test_shell(const ShellContext& c) {
     ++g_shell_calls;
     const int e = c.pw().iel;
     for (int j = 1; j <= 70; ++j) {
@@ -54,7 +54,7 @@ double frame_k(int e, int i, int j) {
     return g_scale * static_cast<double>(((i + j) * (e + 2) + i * j) % 5 - 2);
 }
 
-void test_frame(const ElementContext& c) {
+void test_frame(const FrameContext& c) {
     ++g_frame_calls;
     const int e = c.pw().iel;
     for (int j = 1; j <= 2 * kNdofp; ++j) {
@@ -576,7 +576,7 @@ TEST(ShellAssembly, StoredTrianglesGiveTheSumsOfTheFullBlocks) {
             PointWork w = c.pw();
             w.kcas.fill(0.0);
             w.iel = e;
-            c.drv.rt.shell.elcas(ElementContext(c, w, e));
+            c.drv.rt.shell.elcas(ShellContext(c, w, e));
             K[e].assign(w.kcas.data(), w.kcas.data() + 4900);
             for (int j = 1; j <= 70; ++j)
                 for (int i = 1; i < j; ++i) unsymmetric += w.kcas(i, j) != w.kcas(j, i);

@@ -123,7 +123,7 @@ namespace {
 
 // A stand-in shell routine that fails on elements 3 and 7: element 3 with a stop that carries a
 // saida line, element 7 with a plain exception.
-void failing_shell(const ElementContext& c) {
+void failing_shell(const ShellContext& c) {
     const int e = c.pw().iel;
     c.own.fcas(1) = e;
     if (e == 3) c.stop_with_lines({{50, "stop line of element 3"}}, fort::FatalStop("the point failed"));
@@ -163,7 +163,7 @@ TEST(ElementPass, FirstFailingElementIsReportedWhateverTheThreadCount) {
     c->mdl.nel = 12;
     c->sel.tangent_triangle.allocate(2485, 12);
     c->sel.fcas.allocate(70, 12);
-    c->drv.rt.shell.elcas = [](const ElementContext& cx) {
+    c->drv.rt.shell.elcas = [](const ShellContext& cx) {
         if (cx.pw().iel >= 7) failing_shell(cx);
     };
     try {
@@ -179,14 +179,14 @@ namespace {
 // Stand-in element routines that add an unsymmetric block into their tangent, entry (i, j) of
 // element e = 1000 e + 100 i + j / 100 (a frame element's negative), and one entry of its force.
 double numbered_entry(int e, int i, int j) { return 1000.0 * e + 100.0 * i + j / 100.0; }
-void numbered_shell(const ElementContext& c) {
+void numbered_shell(const ShellContext& c) {
     const int e = c.pw().iel;
     c.own.fcas(1) += e;
     for (int j = 1; j <= 70; ++j)
         for (int i = 1; i <= 70; ++i) c.own.kcas(i, j) += numbered_entry(e, i, j);
 }
 constexpr int kFrameOrder = 24;
-void numbered_frame(const ElementContext& c) {
+void numbered_frame(const FrameContext& c) {
     const int e = c.pw().iel;
     c.own.fpor(1) += e;
     for (int j = 1; j <= kFrameOrder; ++j)

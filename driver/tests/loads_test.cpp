@@ -14,7 +14,7 @@ namespace {
 
 // Test stand-in for the frame reference Jacobian: the length of the axial derivative of the
 // element's reference node positions (a straight element with its section point on the axis).
-void axis_length(const ElementContext& c) {
+void axis_length(const FrameContext& c) {
     auto& m = c.mdl;
     double t[3] = {0, 0, 0};
     for (int k = 1; k <= m.notp; ++k)
@@ -28,7 +28,7 @@ void count_massp(Ctx& c) {
 }
 // Flat straight-sided triangle: the area measure is twice its area everywhere.
 double flat_area = 0;
-void flat_jac0c(const ElementContext& c) { c.pw().detj = 2.0 * flat_area; }
+void flat_jac0c(const ShellContext& c) { c.pw().detj = 2.0 * flat_area; }
 void no_mass(Ctx&) {}
 
 }  // namespace

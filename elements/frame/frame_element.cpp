@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/fatal.hpp"
+#include "common/planted_race.hpp"
 #include "driver/skew.hpp"
 #include "elements/frame/frame_kernels.hpp"
 #include "elements/frame/frame_point.hpp"
@@ -31,7 +32,7 @@ using detail::point_vectors;
 // Derivatives of a plane-mode or companion term (c g1 + b g2 with c = a L1 + a^2 Q1,
 // b = a L2 + a^2 Q2) with respect to its amplitude (parameter ipar) and to the first components of
 // g1 and g2 (parameters 5 and 9).
-void mode_derivatives(const ElementContext& c, const ModeColumns& k, int row, int ipar) {
+void mode_derivatives(const FrameContext& c, const ModeColumns& k, int row, int ipar) {
     auto& w = c.pw();
     const auto& t = w.tfp;
     double g1[3], g2[3], g1p[3], g2p[3];
@@ -65,7 +66,7 @@ void mode_derivatives(const ElementContext& c, const ModeColumns& k, int row, in
 
 // X := base0 X base0^T for an np x np row-major matrix: the three vector triples of rows and of
 // columns turned by base3.
-void rotate_block(const ElementContext& c, double* X, int np) {
+void rotate_block(const FrameContext& c, double* X, int np) {
     double R[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) R[i][j] = c.pw().base3(i + 1, j + 1);
@@ -82,7 +83,7 @@ void rotate_block(const ElementContext& c, double* X, int np) {
     }
 }
 
-void rotate_vector(const ElementContext& c, double* f) {
+void rotate_vector(const FrameContext& c, double* f) {
     auto& w = c.pw();
     for (int o : {0, 4, 8}) {
         const double v0 = f[o], v1 = f[o + 1], v2 = f[o + 2];
@@ -96,7 +97,7 @@ void clear_section_sums(PointWork& w) {
 
 // The section sums of the current axial point, in global axes, spread over the element's node
 // pairs (second node at or after the first) and nodes.
-void axial_point_to_element(const ElementContext& c) {
+void axial_point_to_element(const FrameContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const int np = w.np, notp = m.notp, N = notp * np;
@@ -110,9 +111,9 @@ void axial_point_to_element(const ElementContext& c) {
     rotate_block(c, w.sNN.data(), np);
     rotate_vector(c, w.sfM.data());
     rotate_vector(c, w.sfN.data());
-    double* K = c.own.kpor.data();
-    double* f = c.own.fpor.data();
-    double* f2 = c.own.fpor2.data();
+    const SlotSpan K = c.own.kpor.span();
+    const SlotSpan f = c.own.fpor.span();
+    const SlotSpan f2 = c.own.fpor2.span();
     const double* MM = w.sMM.data();
     const double* MN = w.sMN.data();
     const double* NN = w.sNN.data();
@@ -130,7 +131,7 @@ void axial_point_to_element(const ElementContext& c) {
             const double Lk = w.sfp(k), Dk = w.dsfp(k);
             const double LL = Lk * Ll, LD = Lk * Dl, DL = Dk * Ll, DD = Dk * Dl;
             for (int b = 0; b < np; ++b) {
-                double* col = K + static_cast<std::size_t>((l - 1) * np + b) * N + (k - 1) * np;
+                const SlotSpan col = K.sub(static_cast<std::size_t>((l - 1) * np + b) * N + (k - 1) * np, np);
                 for (int a = 0; a < np; ++a)
                     col[a] += LL * MM[a * np + b] + LD * MN[a * np + b] + DL * MN[b * np + a] + DD * NN[a * np + b];
             }
@@ -140,7 +141,7 @@ void axial_point_to_element(const ElementContext& c) {
 
 }  // namespace
 
-void gathp(const ElementContext& c) {
+void gathp(const FrameContext& c) {
     auto& m = c.mdl;
     const int e = c.pw().iel, nd = m.ndofp;
     for (int k = 1; k <= m.notp; ++k) {
@@ -160,7 +161,7 @@ void gathp(const ElementContext& c) {
     }
 }
 
-void deforp(const ElementContext& c) {
+void deforp(const FrameContext& c) {
     auto& m = c.pw();
     auto& w = m;
     const auto& C = w.cgreen;
@@ -173,7 +174,7 @@ void deforp(const ElementContext& c) {
     materials::evaluate_frame_point(c, m.iel, m.icam, m.igaxial, m.igauss, m.tptp, C);
 }
 
-void dadqe(const ElementContext& c) {
+void dadqe(const FrameContext& c) {
     auto& w = c.pw();
     const int mo = w.imodemp;
     double g1[3], g2[3], g1p[3], g2p[3], n[3], np[3], t1[3], t2[3];
@@ -212,7 +213,7 @@ void dadqe(const ElementContext& c) {
     }
 }
 
-void dadqp(const ElementContext& c) {
+void dadqp(const FrameContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const auto& f = c.fcs;
@@ -274,7 +275,7 @@ void dadqp(const ElementContext& c) {
     w.idofm = 2 * f.nmodemp + 10;
 }
 
-void dcdqp(const ElementContext& c) {
+void dcdqp(const FrameContext& c) {
     auto& m = c.pw();
     auto& w = m;
     const int np = w.np;
@@ -303,7 +304,7 @@ void dcdqp(const ElementContext& c) {
     }
 }
 
-void forintp(const ElementContext& c, double wt) {
+void forintp(const FrameContext& c, double wt) {
     auto& w = c.pw();
     const auto& t = w.tens;
     const double S[6] = {t(1), t(2), t(3), 2.0 * t(4), 2.0 * t(5), 2.0 * t(6)};
@@ -320,7 +321,7 @@ void forintp(const ElementContext& c, double wt) {
     }
 }
 
-void d2cdqp(const ElementContext& c, double wt) {
+void d2cdqp(const FrameContext& c, double wt) {
     auto& m = c.pw();
     auto& w = m;
     const auto& t = m.tens;
@@ -351,7 +352,7 @@ void d2cdqp(const ElementContext& c, double wt) {
     }
 }
 
-void rigpor(const ElementContext& c) {
+void rigpor(const FrameContext& c) {
     auto& w = c.pw();
     const auto& D = w.dtan;
     // Material matrix on the six strain components: shears stand in places 4-6 and again 7-9.
@@ -415,11 +416,12 @@ void rigpor(const ElementContext& c) {
     }
 }
 
-void elport(const ElementContext& c) {
+void elport(const FrameContext& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
     auto& w = c.pw();
     const int e = w.iel, nd = m.ndofp, notp = m.notp, N = nd * notp;
+    planted_shared_write(e);  // the thread check's self-check only (common/planted_race.hpp)
     size_point_work(w, nd);
     for (int r = 1; r <= N; ++r) c.own.fpor2(r) = 0.0;
     // 1-4. inertia and damping force of the current iterate
@@ -475,7 +477,7 @@ void elport(const ElementContext& c) {
     rbcelp(c);
 }
 
-void rbcelp(const ElementContext& c) { driver::skew_element_frame(c); }
+void rbcelp(const FrameContext& c) { driver::skew_element_frame(c); }
 
 void massp(Ctx& c) {
     auto& pw = c.pw();

@@ -43,11 +43,11 @@ inline SectionField section_field(const PointWork& w, const fort::Arr3<double>& 
     return f;
 }
 
-inline void triangle_nodes(const ElementContext& c, int s, int t, int nodes[10]) {
+inline void triangle_nodes(const FrameContext& c, int s, int t, int nodes[10]) {
     for (int j = 1; j <= 10; ++j) nodes[j - 1] = c.fcs.incsec(s, t, j);
 }
 
-void mode_term(const ElementContext& c, const ModeColumns& k) {
+void mode_term(const FrameContext& c, const ModeColumns& k) {
     auto& w = c.pw();
     const auto& t = w.tfp;
     const int r = w.imodpl;
@@ -67,7 +67,7 @@ void mode_term(const ElementContext& c, const ModeColumns& k) {
     }
 }
 
-inline void add_mode_term(const ElementContext& c) {
+inline void add_mode_term(const FrameContext& c) {
     auto& w = c.pw();
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j) w.jac3c(i, j) += w.tpl33(j, i);
@@ -75,7 +75,7 @@ inline void add_mode_term(const ElementContext& c) {
 
 }  // namespace
 
-void zerap(const ElementContext& c) {
+void zerap(const FrameContext& c) {
     auto& w = c.pw();
     auto& m = c.mdl;
     model::lagrange_stepwise(m.notp, w.xieq.data(), w.xi, w.sfpw.data(), w.dsfpw.data());
@@ -85,14 +85,14 @@ void zerap(const ElementContext& c) {
     }
 }
 
-void axial_point(const ElementContext& c, double s) {
+void axial_point(const FrameContext& c, double s) {
     auto& w = c.pw();
     model::noslag(c.mdl, w);
     w.xi = s;
     zerap(c);
 }
 
-void station_point(const ElementContext& c, int k) {
+void station_point(const FrameContext& c, int k) {
     auto& w = c.pw();
     auto& m = c.mdl;
     model::noslag(m, w);
@@ -102,7 +102,7 @@ void station_point(const ElementContext& c, int k) {
 
 namespace detail {
 
-void store_section_axes(const ElementContext& c, int e, int p, const double t[3], double c2[3], double c3[3]) {
+void store_section_axes(const FrameContext& c, int e, int p, const double t[3], double c2[3], double c3[3]) {
     // A key node on the axis tangent (or nodes that coincide) leaves no plane to orient the
     // section: the axes would be infinities or NaNs, so the run stops here.
     double e1[3] = {t[0], t[1], t[2]};
@@ -121,7 +121,7 @@ void store_section_axes(const ElementContext& c, int e, int p, const double t[3]
 
 }  // namespace detail
 
-void axial_frame(const ElementContext& c) {
+void axial_frame(const FrameContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const int e = w.iel, notp = m.notp, nd = m.ndofp;
@@ -214,7 +214,7 @@ void axial_frame(const ElementContext& c) {
     }
 }
 
-void reference_at_section_point(const ElementContext& c) {
+void reference_at_section_point(const FrameContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const auto& f = c.fcs;
@@ -260,15 +260,15 @@ void reference_at_section_point(const ElementContext& c) {
     }
 }
 
-void jac0p(const ElementContext& c) {
+void jac0p(const FrameContext& c) {
     axial_frame(c);
     reference_at_section_point(c);
 }
 
-void termpl1(const ElementContext& c) { mode_term(c, kPlaneCols); }
-void termpl2(const ElementContext& c) { mode_term(c, kCompanionCols); }
+void termpl1(const FrameContext& c) { mode_term(c, kPlaneCols); }
+void termpl2(const FrameContext& c) { mode_term(c, kCompanionCols); }
 
-void jac1p(const ElementContext& c) {
+void jac1p(const FrameContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
     auto& fe = w;
@@ -386,7 +386,7 @@ void jac1p(const ElementContext& c) {
     }
 }
 
-void section_point_geometry(const ElementContext& c, int p) {
+void section_point_geometry(const FrameContext& c, int p) {
     detail::set_section_point(c, p);
     reference_at_section_point(c);
     jac1p(c);

@@ -9,7 +9,7 @@ namespace frameel::detail {
 
 // Current g1, g2, g1', g2' from the point tables of the work area that jac1p leaves (g1 in
 // xpt(1..3), g2 split over xpt(5), wfp3(3), wfp3(2); g1', g2' in wfp1(4..6), (8..10)).
-inline void point_vectors(const ElementContext& c, double g1[3], double g2[3], double g1p[3], double g2p[3]) {
+inline void point_vectors(const FrameContext& c, double g1[3], double g2[3], double g1p[3], double g2p[3]) {
     const auto& w = c.pw();
     for (int i = 0; i < 3; ++i) {
         g1[i] = w.xpt(i + 1);
@@ -30,7 +30,7 @@ inline constexpr ModeColumns kPlaneCols{13, 14, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1
 inline constexpr ModeColumns kCompanionCols{15, 16, 17, 18, 21, 22, 19, 20, 23, 24, 25, 26, 27, 28};
 
 // Section triangle t of the element's section: icam, itec and its material.
-inline void set_triangle(const ElementContext& c, int is, int t) {
+inline void set_triangle(const FrameContext& c, int is, int t) {
     auto& w = c.pw();
     w.icam = t;
     w.itec = t;
@@ -38,7 +38,7 @@ inline void set_triangle(const ElementContext& c, int is, int t) {
 }
 
 // Point p of triangle table A: igauss, xi, eta, zeta and the cubic-triangle shape functions.
-inline void set_section_point(const ElementContext& c, int p) {
+inline void set_section_point(const FrameContext& c, int p) {
     auto& w = c.pw();
     auto& m = c.mdl;
     w.igauss = p;
@@ -51,6 +51,6 @@ inline void set_section_point(const ElementContext& c, int p) {
 // The section axes of frame element e at the current point from the axis tangent t and the cross
 // axes c2, c3 (unnormalised): stops the run when t or the cross axes have no direction (nodes that
 // coincide, key node p on the axis); leaves the unit vectors t, c2, c3 as the columns of base3.
-void store_section_axes(const ElementContext& c, int e, int p, const double t[3], double c2[3], double c3[3]);
+void store_section_axes(const FrameContext& c, int e, int p, const double t[3], double c2[3], double c3[3]);
 
 }  // namespace frameel::detail

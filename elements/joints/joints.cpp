@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/fatal.hpp"
+#include "common/planted_race.hpp"
 #include "driver/assembly.hpp"
 #include "driver/skew.hpp"
 #include "model/numerics.hpp"
@@ -174,6 +175,7 @@ void monlig(Ctx& c, int n, int j) {
     auto& m = c.mdl;
     const auto& s = c.jnt;
     const int it = s.item_first(n) + j - 1;
+    planted_shared_write(it);  // the thread check's self-check only (common/planted_race.hpp)
     int row[6], eq[6];
     bool free_eq[6];
     for (int r = 0; r < 6; ++r) {

@@ -12,6 +12,7 @@
 // the shear blend weights on C.
 #include <cmath>
 
+#include "common/planted_race.hpp"
 #include "driver/skew.hpp"
 #include "elements/shell/shell_kernels.hpp"
 #include "elements/shell/shell_point_parts.hpp"
@@ -37,7 +38,7 @@ inline void row_strains(const double f[3], const double v[3], double zl1, double
 }
 
 // Force and tangent of the current point added into the work area's fint_el and kel (upper triangle).
-void point_stiffness(const ElementContext& c, const double N[10], const double Nx[10], const double Ny[10]) {
+void point_stiffness(const ShellContext& c, const double N[10], const double Nx[10], const double Ny[10]) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const auto& inv = w.jac3inv;
@@ -189,11 +190,12 @@ void point_stiffness(const ElementContext& c, const double N[10], const double N
 
 }  // namespace
 
-void elcas(const ElementContext& c) {
+void elcas(const ShellContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
     auto& d = c.drv;
     const int e = w.iel;
+    planted_shared_write(e);  // the thread check's self-check only (common/planted_race.hpp)
     w.vel1.fill(0.0);
     w.fel.fill(0.0);
     gathc(c);
@@ -250,8 +252,8 @@ void elcas(const ElementContext& c) {
     // Into the element arrays: force, upper triangle, inertia, then the mirror. The tangent block
     // is 70 x 70 column-major (leading dimension the extent of kcas).
     double* K = w.kel.data();
-    double* Ke = c.own.kcas.data();
-    double* fe = c.own.fcas.data();
+    const SlotSpan Ke = c.own.kcas.span();
+    const SlotSpan fe = c.own.fcas.span();
     const long ld = c.own.kcas.extent(1);
     for (int r = 1; r <= 70; ++r) fe[r - 1] += w.fint_el[r - 1];
     for (int s = 1; s <= 70; ++s)

@@ -3,7 +3,7 @@
 // block rotation, driver::skew_element_shell.)
 //
 // The point kernels and the element driver take the context of one element computation
-// (ElementContext): model, section, material and element tables read-only; the work area c.pw()
+// (ShellContext, model/element_context.hpp): model, section, material and element tables read-only; the work area c.pw()
 // and the element's own slots (c.own) writable. A caller holding the run's Ctx passes it and gets
 // the context of element c.pw().iel.
 //
@@ -31,10 +31,10 @@ namespace shellel {
 // e2, n), base0 (leading 7x7 block), wkc2 and wkc1 (nodal parameters in local components), the
 // reference sums xsum, vsum, vbar, xpt (reference director), jac3 (A0), detj0 and
 // detj = detj0 / (h/2).
-void jac0c(const ElementContext& c);
+void jac0c(const ShellContext& c);
 // Current mapping gradient. Reads wkc1 of the jac0c call at the same point, itec, zt, sf, dsf.
 // Leaves ysum, gsum, xpt (current director), wfp1 and jac3c (A1).
-void jac1c(const ElementContext& c);
+void jac1c(const ShellContext& c);
 // Deformation gradient and right Cauchy-Green tensor. Reads jac3, detj0, jac3c. Leaves jac3inv,
 // fgrad (F in rows 1..3) and cgreen (C = F^T F). The one gradient routine of both elements: the
 // frame section points (jac0p, jac1p) call it too.
@@ -42,19 +42,19 @@ void gradef(const ElementContext& c);
 // Thickness-direction data of the point. Reads cgreen, iel, icam, igesp, itec, imat and the
 // section tables. Leaves egl(1:2), spt2 (effective Poisson ratios yz, xz, yx, xy), spt0, spt1,
 // zlay, kap1, kap2.
-void poisc(const ElementContext& c);
+void poisc(const ShellContext& c);
 // Point strain and stress. Reads cgreen, tpt and the cursor of poisc; the point's material
 // history (hisc1, hisc2, dano, eref_c: slots of the context's element, which iel must be). Runs poisc, scales the transverse shears of cgreen by
 // zlay, forms egl, then the material point (thermal strain from tpt, constitutive update, damage
 // update when ia > 2, which updates the history). Leaves egl, epsgl, deps, dmat1, ddet, dtan,
 // tens and the curve tables of the material.
-void deforc(const ElementContext& c);
+void deforc(const ShellContext& c);
 
 // ---- element driver
 
 // Current nodal parameters of element iel. Reads iel and the driver's qcur, rn, qn. Leaves the
 // element's own qcas, xcasc and, when ia = 0, the predictor terms rncas and qncas.
-void gathc(const ElementContext& c);
+void gathc(const ShellContext& c);
 // Shell element iel. Reads iel and the element's mcasca, damp and the Newmark constants. Adds its
 // tangent into its full block own.kcas (the work area's PointWork::kcas, whose upper triangle the
 // element pass then stores) and its internal plus inertia and damping force into fcas(:,iel),
@@ -62,7 +62,7 @@ void gathc(const ElementContext& c);
 // (driver::skew_element_shell, the 3x3 block rotation that the solution loop's own rotations
 // match); updates the element's point histories when ia > 2. Leaves vel1, fel, kel, fint_el and
 // the values of the last point.
-void elcas(const ElementContext& c);
+void elcas(const ShellContext& c);
 
 // ---- set-up integrals
 
@@ -81,11 +81,11 @@ void massc(Ctx& c);
 void element_history(Ctx& c, int e, bool keep);
 
 // Determinant of the deformation gradient in fgrad (rows 1..3).
-double fgrad_determinant(const ElementContext& c);
+double fgrad_determinant(const ShellContext& c);
 // Push-forward of the second Piola-Kirchhoff stress tens(1..6) by F = fgrad: leaves
 // sigt = F S F^T and sigc = F S F^T / det (S F^T on the way), det being the determinant of F. The
 // common step of the shell's cauchc and the frame's cauchp.
-void push_forward(const ElementContext& c, double det);
+void push_forward(const ShellContext& c, double det);
 // Cauchy stress of the current point. Reads fgrad, tens, iel, igauss. Leaves sigc, sigt, tens(1:6)
 // and the output's sig11 .. sig23 (iel, igauss). Stops the run on a deformation gradient whose
 // determinant is not positive or not finite.

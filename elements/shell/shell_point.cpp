@@ -23,12 +23,12 @@ void unit(double v[3]) {
 
 }  // namespace
 
-double point_height(const ElementContext& c) {
+double point_height(const ShellContext& c) {
     const auto& w = c.pw();
     return c.scs.excentricidade(w.itec) + w.zt * (0.5 * c.scs.espessura(w.itec));
 }
 
-void point_frame(const ElementContext& c) {
+void point_frame(const ShellContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const int e = w.iel;
@@ -94,7 +94,7 @@ void point_frame(const ElementContext& c) {
     }
 }
 
-void fill_base0(const ElementContext& c) {
+void fill_base0(const ShellContext& c) {
     auto& w = c.pw();
     w.base0.fill(0.0);
     for (int r = 1; r <= 3; ++r)
@@ -105,7 +105,7 @@ void fill_base0(const ElementContext& c) {
     w.base0(4, 4) = 1.0;
 }
 
-void current_sums(const ElementContext& c) {
+void current_sums(const ShellContext& c) {
     auto& w = c.pw();
     auto& k = w;
     double p = 0, px = 0, pe = 0;
@@ -136,7 +136,7 @@ void current_sums(const ElementContext& c) {
     }
 }
 
-void reference_jacobian(const ElementContext& c) {
+void reference_jacobian(const ShellContext& c) {
     auto& w = c.pw();
     auto& k = w;
     const double h2 = 0.5 * c.scs.espessura(w.itec);
@@ -153,7 +153,7 @@ void reference_jacobian(const ElementContext& c) {
     w.detj = w.detj0 / h2;
 }
 
-void current_jacobian(const ElementContext& c) {
+void current_jacobian(const ShellContext& c) {
     auto& w = c.pw();
     auto& k = w;
     const double h2 = 0.5 * c.scs.espessura(w.itec);
@@ -171,13 +171,13 @@ void current_jacobian(const ElementContext& c) {
 
 }  // namespace parts
 
-void jac0c(const ElementContext& c) {
+void jac0c(const ShellContext& c) {
     parts::point_frame(c);
     parts::fill_base0(c);
     parts::reference_jacobian(c);
 }
 
-void jac1c(const ElementContext& c) {
+void jac1c(const ShellContext& c) {
     parts::current_sums(c);
     parts::current_jacobian(c);
 }
@@ -228,7 +228,7 @@ void pair_ratios(double ei, double ej, double nu, double& nij, double& nji) {
 
 }  // namespace
 
-void poisc(const ElementContext& c) {
+void poisc(const ShellContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const auto& s = c.scs;
@@ -266,7 +266,7 @@ void poisc(const ElementContext& c) {
     w.spt1(1) = w.kap1 * w.egl(1) + w.kap2 * w.egl(2);
 }
 
-void deforc(const ElementContext& c) {
+void deforc(const ShellContext& c) {
     auto& w = c.pw();
     auto& k = w;
     poisc(c);
@@ -286,7 +286,7 @@ void deforc(const ElementContext& c) {
     materials::evaluate_shell_point(c, w.iel, w.icam, w.igauss, w.igesp, w.tpt, green);
 }
 
-void gathc(const ElementContext& c) {
+void gathc(const ShellContext& c) {
     auto& m = c.mdl;
     const int e = c.pw().iel;
     const bool first = c.drv.ia == 0;

@@ -11,20 +11,20 @@ namespace shellel::parts {
 // Reads iel, imat, sf, dsf (work area) and the element's xcas, xcasc. Leaves tang, the local frame
 // base3, nodal parameters in local components (wkc2 reference, wkc1 current) and the reference
 // sums over the nodes (xsum, vsum, vbar).
-void point_frame(const ElementContext& c);
+void point_frame(const ShellContext& c);
 // Reads base3. Leaves base0: zero, then base3 on the position and director triples and 1 at the
 // thickness parameter.
-void fill_base0(const ElementContext& c);
+void fill_base0(const ShellContext& c);
 // Reads wkc1, sf, dsf. Leaves the current sums over the nodes: gsum, ysum, wfp1(1..10).
-void current_sums(const ElementContext& c);
+void current_sums(const ShellContext& c);
 // Reads zt, itec and the reference sums xsum, vsum, vbar. Leaves A0 in jac3, detj0, detj and
 // xpt = reference director.
-void reference_jacobian(const ElementContext& c);
+void reference_jacobian(const ShellContext& c);
 // Reads zt, itec and the current sums gsum, ysum, wfp1. Leaves A1 in jac3c and xpt = current
 // director.
-void current_jacobian(const ElementContext& c);
+void current_jacobian(const ShellContext& c);
 // Distance of the current thickness point (zt, itec) from the reference surface: e + zt h / 2.
-double point_height(const ElementContext& c);
+double point_height(const ShellContext& c);
 
 // Blend weights of the transverse-shear factors by how the point is strained in its plane:
 // w = (a1, b1, a2, b2), a1 = |C11 - 1| / S1 and b1 = |C12| / S1 with S1 = |C12| + |C11 - 1|

@@ -16,13 +16,13 @@ void element_history(Ctx& c, int e, bool keep) {
         c.sel.keep_history.restore(c.mat);
 }
 
-double fgrad_determinant(const ElementContext& c) {
+double fgrad_determinant(const ShellContext& c) {
     const auto& F = c.pw().fgrad;
     return F(1, 1) * (F(2, 2) * F(3, 3) - F(3, 2) * F(2, 3)) + F(1, 2) * (F(2, 3) * F(3, 1) - F(3, 3) * F(2, 1)) +
            F(1, 3) * (F(3, 2) * F(2, 1) - F(2, 2) * F(3, 1));
 }
 
-void push_forward(const ElementContext& c, double det) {
+void push_forward(const ShellContext& c, double det) {
     auto& w = c.pw();
     const auto& F = w.fgrad;
     const auto& t = w.tens;
