@@ -131,7 +131,8 @@ struct ModelState {
     // ---- Gauss-Legendre tables, extrapolation matrices, side node lists
     Arr1<double> zg1, wg1, zg3, wg3;             // points and weights along the frame axis / through a layer
     FFixed<double, 10, 10> extrA, extrB, extrW;  // point-to-node extrapolation of tables A, B, and of the frame
-    Arr1<int> sid1, sid2, sid3;                  // local nodes of the three sides of the cubic triangle
+    Arr1<int> sid1, sid2, sid3;                  // local nodes of the three sides of the cubic triangle, in
+                                                 // their order along the side (read by bclado)
 
     // ---- reference directors
     // (nel, 7, 10): reference parameters of each shell element node (position 1-3, unit director
