@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 std::set<std::string> files_in(const fs::path& dir) {
     std::set<std::string> f;
     for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().filename() != "modelgen.lock") f.insert(e.path().filename().string());
+        if (e.path().filename() != "folder.lock") f.insert(e.path().filename().string());
     return f;
 }
 
@@ -366,10 +366,10 @@ TEST(ModelgenRun, SecondRunInTheFolderTouchesNothing) {
 
     testfiles::TempDir planted("modelgen_run"), elsewhere("modelgen_out");
     write(planted.p / "arqgera.txt", mgtest::kTwoStoreys);
-    fs::create_symlink(elsewhere.p / "target", planted.p / "modelgen.lock");
+    fs::create_symlink(elsewhere.p / "target", planted.p / "folder.lock");
     EXPECT_NE(testfiles::run_child(planted.p, TOOL_EXE, o).status, 0);
     const std::string err = testfiles::read_text(aside.p / "err");
-    EXPECT_NE(err.find("modelgen.lock is a symbolic link"), std::string::npos) << err;
+    EXPECT_NE(err.find("folder.lock is a symbolic link"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(elsewhere.p / "target"));
     EXPECT_FALSE(fs::exists(planted.p / "saidamult.txt"));
 }

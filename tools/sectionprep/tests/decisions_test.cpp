@@ -236,7 +236,7 @@ TEST(SectionprepRun, OutOfMemoryNamesTheSizeOfTheInput) {
     // Only the input (and the lock file) in the folder; the names only, the input is not read.
     std::set<std::string> names;
     for (const auto& f : std::filesystem::directory_iterator(run.dir.p)) names.insert(f.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"arqbarra.txt", "sectionprep.lock"}));
+    EXPECT_EQ(names, (std::set<std::string>{"arqbarra.txt", "folder.lock"}));
 }
 
 // A second run in a folder where one is running (its lock file held, as the first run holds it)
@@ -259,9 +259,9 @@ TEST(SectionprepRun, SecondRunInTheFolderTouchesNothing) {
     ToolRun planted;
     TempDir elsewhere("sectionprep_out");
     planted.write("arqbarra.txt", input(two_types, one_mat));
-    std::filesystem::create_symlink(elsewhere.p / "target", planted.file("sectionprep.lock"));
+    std::filesystem::create_symlink(elsewhere.p / "target", planted.file("folder.lock"));
     EXPECT_NE(planted.run(), 0);
-    EXPECT_TRUE(has(planted.errors(), "sectionprep.lock is a symbolic link")) << planted.errors();
+    EXPECT_TRUE(has(planted.errors(), "folder.lock is a symbolic link")) << planted.errors();
     EXPECT_FALSE(std::filesystem::exists(elsewhere.p / "target"));
     EXPECT_FALSE(std::filesystem::exists(planted.file("secaobarras.txt")));
 }
