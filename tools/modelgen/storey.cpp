@@ -313,6 +313,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     // B10: ends, key node and orientation of each member
     rd.skip("the comment line before the member ends of " + bn);
     st.nkeyb = 0;
+    std::vector<long> member_line(static_cast<std::size_t>(nbar) + 1, 0);
     {
         fort::ItemBlock items(rd, nbar, "member");
         for (int line = 1; line <= nbar; ++line) {
@@ -326,6 +327,11 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
             fort::get_finite(rd, w.zfim(k), "zb (second end" + mk + ")");
             rd.get(w.keybar(k), "keybar (key node" + mk + ")");
             rd.get(w.oribar(k), "oribar (orientation code" + mk + ")");
+            member_line[static_cast<std::size_t>(k)] = rd.line_number();
+            // Ends at one point would give frame elements whose nodes all coincide.
+            if (w.xini(k) == w.xfim(k) && w.yini(k) == w.yfim(k) && w.zini(k) == w.zfim(k))
+                rd.fail("the two ends of member " + num(k) + " are at one point (" + real(w.xini(k)) + ", " +
+                        real(w.yini(k)) + ", " + real(w.zini(k)) + "); expected distinct ends");
             // Key node numbers count from 1; a 0 would name a key node of a storey below
             // once the storeys are stacked.
             if (w.keybar(k) < 1) rd.fail("keybar (key node" + mk + ") must be at least 1, found " + num(w.keybar(k)));
@@ -380,16 +386,37 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     for (int i = 0; i < 3; ++i) rd.skip("the comment lines before the key nodes of " + bn);
     rd.check_count(st.nkeyb, "the largest key node number (lines of key nodes)");
     st.xyzkb.allocate(3 * static_cast<long>(st.nkeyb));
+    std::vector<long> key_line(static_cast<std::size_t>(st.nkeyb) + 1, 0);
     {
         fort::ItemBlock items(rd, st.nkeyb, "key node");
         for (int line = 1; line <= st.nkeyb; ++line) {
             const int k = indexed_line(rd, items, "key node");
+            key_line[static_cast<std::size_t>(k)] = rd.line_number();
             const std::string what = "the coordinates x, y, z of key node " + num(k);
             for (int c = 2; c >= 0; --c) {
                 fort::get_finite(rd, st.xyzkb(3 * k - c), what);
                 check_field(rd, st.xyzkb(3 * k - c), 27, 10, what + ":");
             }
         }
+    }
+
+    // The key node of a member orients its section axes by the plane through the member's axis: a
+    // key node on the axis (within rounding) leaves no such plane.
+    for (int k = 1; k <= nbar; ++k) {
+        const int key = w.keybar(k);
+        const double a[3] = {w.xfim(k) - w.xini(k), w.yfim(k) - w.yini(k), w.zfim(k) - w.zini(k)};
+        const double d[3] = {st.xyzkb(3 * key - 2) - w.xini(k), st.xyzkb(3 * key - 1) - w.yini(k),
+                             st.xyzkb(3 * key) - w.zini(k)};
+        const double c[3] = {a[1] * d[2] - a[2] * d[1], a[2] * d[0] - a[0] * d[2], a[0] * d[1] - a[1] * d[0]};
+        const auto norm = [](const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+        if (norm(c) <= 1e-12 * norm(a) * norm(d))
+            throw fort::InputError(
+                rd.name(), key_line[static_cast<std::size_t>(key)],
+                "key node " + num(key) + " lies on the axis of member " + num(k) + " (line " +
+                    num(member_line[static_cast<std::size_t>(k)]) + ": from (" + real(w.xini(k)) + ", " +
+                    real(w.yini(k)) + ", " + real(w.zini(k)) + ") to (" + real(w.xfim(k)) + ", " + real(w.yfim(k)) +
+                    ", " + real(w.zfim(k)) + ")), so it orients no section axes; expected a key node off the axis "
+                    "of every member that names it");
     }
 
     // B12, B13: load points

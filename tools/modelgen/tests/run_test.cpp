@@ -133,6 +133,11 @@ TEST(ModelgenRun, BadValuesStopAtTheirLine) {
         {32, "1 3 3 1e14 0 30 0", "fx1 (force x at the first repetition of load point 1) 1e+14 does not fit its field F20.5"},
         {32, "1 3 3 10 0 30 -2e13", "fyn (force y at the last repetition of load point 1) -2e+13 does not fit"},
         {27, "1 10 1e16 0", "key node 1: 1e+16 does not fit its field F27.10"},
+        // Frame elements the analysis program cannot orient: a member of no length, a key node on
+        // the member's axis (the column runs from (3, 3, -3) to (3, 3, 0)).
+        {23, "1 3 3 -3 3 3 -3 1 0", "the two ends of member 1 are at one point (3, 3, -3); expected distinct ends"},
+        {27, "1 3 3 10", "key node 1 lies on the axis of member 1 (line 23: from (3, 3, -3) to (3, 3, 0))"},
+        {27, "1 3 3 -3", "key node 1 lies on the axis of member 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
