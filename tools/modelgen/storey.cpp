@@ -314,6 +314,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     rd.skip("the comment line before the member ends of " + bn);
     st.nkeyb = 0;
     std::vector<long> member_line(static_cast<std::size_t>(nbar) + 1, 0);
+    long nkeyb_line = 0;  // line of the member that names the largest key node
     {
         fort::ItemBlock items(rd, nbar, "member");
         for (int line = 1; line <= nbar; ++line) {
@@ -335,7 +336,10 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
             // Key node numbers count from 1; a 0 would name a key node of a storey below
             // once the storeys are stacked.
             if (w.keybar(k) < 1) rd.fail("keybar (key node" + mk + ") must be at least 1, found " + num(w.keybar(k)));
-            if (w.keybar(k) > st.nkeyb) st.nkeyb = w.keybar(k);
+            if (w.keybar(k) > st.nkeyb) {
+                st.nkeyb = w.keybar(k);
+                nkeyb_line = rd.line_number();
+            }
             // The analysis program takes the orientation codes 0 and 1.
             if (w.oribar(k) != 0 && w.oribar(k) != 1)
                 rd.fail("oribar (orientation code" + mk + ") must be 0 or 1, found " + num(w.oribar(k)));
@@ -384,7 +388,9 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
 
     // B11: key nodes
     for (int i = 0; i < 3; ++i) rd.skip("the comment lines before the key nodes of " + bn);
-    rd.check_count(st.nkeyb, "the largest key node number (lines of key nodes)");
+    if (st.nkeyb > 0)
+        check_items_after_comments(rd, st.nkeyb, "keybar, the largest key node number (lines of key nodes),",
+                                   nkeyb_line);
     st.xyzkb.allocate(3 * static_cast<long>(st.nkeyb));
     std::vector<long> key_line(static_cast<std::size_t>(st.nkeyb) + 1, 0);
     {

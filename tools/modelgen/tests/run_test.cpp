@@ -119,6 +119,8 @@ TEST(ModelgenRun, BadValuesStopAtTheirLine) {
         // The count of load points stops at its own line, not at the comment lines that follow it.
         {29, "-1", "ncargb (load points) must not be negative, found -1"},
         {29, "2", "ncargb (load points) 2 is more than the 1 lines left in the file"},
+        // So is the largest key node number, on the member line that names it.
+        {23, "1 3 3 -3 3 3 0 9 0", "keybar, the largest key node number (lines of key nodes), 9 is more than the 6 lines left"},
         // Values the analysis program refuses in the model file: section types from 1 on,
         // orientation codes 0 and 1.
         {10, "1 1 1 0 -5.0", "ipsec (section type of slab patch 1) 0 is outside 1..999999"},
