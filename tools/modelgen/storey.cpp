@@ -60,9 +60,9 @@ void check_items(ListReader& rd, int n, const std::string& what) {
     rd.check_count(n, what);
 }
 
-// The count of a list whose lines follow `ahead` comment lines: not negative, and no more than the
-// lines left after the comments. Checked after the comment lines are skipped, but a stop names
-// the count's own line, count_line.
+// The count of a list whose lines follow comment lines: not negative, and no more than the lines
+// left after the comments. Checked once the comment lines are skipped, but a stop names the line
+// that gives the count, count_line.
 void check_items_after_comments(ListReader& rd, int n, const std::string& what, long count_line) {
     if (n < 0) throw fort::InputError(rd.name(), count_line, what + " must not be negative, found " + num(n));
     try {

@@ -270,7 +270,7 @@ void Generator::run() {
     write_section_body(out_, in_, g_);
     // Values left on the last material line, and lines after it, are named like those of every
     // other line.
-    in_.check_rest("the last material line");
+    in_.check_rest("the material lines");
 }
 
 }  // namespace

@@ -131,6 +131,8 @@ TEST(SectionprepRun, MaterialsTheAnalysisRefusesStopAtTheMaterialLine) {
         // E = 1.44e-10 is written 1e-10, 10 E 1.4e-9: the first segment, of slope 1.44e-10, would
         // be steeper than the initial modulus 1e-10.
         {"1 1.44e-10 0.3 7.7e4", {"Young's modulus E 1.44e-10 gives stress-strain points", "steeper"}},
+        // Decimal commas split the values: E 2, nu 0, G 0, and '3 7 7e4' left over.
+        {"1 2,0e5 0,3 7,7e4", {"the shear modulus G 0 is not positive", "decimal comma"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -164,6 +166,29 @@ TEST(SectionprepRun, MaterialsTheAnalysisRefusesStopAtTheMaterialLine) {
         EXPECT_TRUE(has(run.errors(), "arqbarra.txt, line " + std::to_string(line) + ": section type")) << run.errors();
         EXPECT_TRUE(has(run.errors(), "too wide")) << run.errors();
     }
+}
+
+// Values left over on a line (with the decimal-comma hint) and lines after the materials warn,
+// naming their line; the section file is that of the input without them.
+TEST(SectionprepRun, LeftoverValuesAndLinesAfterTheMaterialsWarn) {
+    ToolRun clean;
+    clean.write("arqbarra.txt", input(two_types, one_mat));
+    ASSERT_EQ(clean.run(), 0) << clean.errors();
+    EXPECT_FALSE(has(clean.errors(), "warning")) << clean.errors();
+    ToolRun run;
+    Lines in = input(two_types, one_mat);
+    in[5] = "3 3 0 0 9";
+    in[13] = "400 200 360 8 0,5";
+    in.push_back("2 2.1e11 0.3 8.1e10");
+    run.write("arqbarra.txt", in);
+    ASSERT_EQ(run.run(), 0) << run.errors();
+    const std::string err = run.errors();
+    EXPECT_TRUE(has(err, "arqbarra.txt, line 6: values left over after the record, not read: '9'")) << err;
+    EXPECT_TRUE(has(err, "arqbarra.txt, line 14: values left over after the record, not read: '0,5' (a comma "
+                         "separates values: a decimal comma"))
+        << err;
+    EXPECT_TRUE(has(err, "arqbarra.txt, line 22: 1 line after the material lines, not read")) << err;
+    EXPECT_EQ(run.output(), clean.output());
 }
 
 // A stop says what stays in the folder: nothing before a section type is meshed (an earlier
