@@ -178,6 +178,7 @@ int run(const std::string& dir, std::ostream& out, std::ostream& err) {
         text.resize(static_cast<std::size_t>(f.gcount()));
         if (f.bad()) throw fort::FatalStop("arqgera.txt: cannot be read; nothing was written");
         fort::ListReader rd;
+        rd.set_warning_sink([&err](const std::string& w) { err << "warning: " << w << '\n'; });
         rd.load_text(text, "arqgera.txt");
         text = std::string();
 

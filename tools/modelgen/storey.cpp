@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/readcheck.hpp"
@@ -59,6 +60,33 @@ void check_items(ListReader& rd, int n, const std::string& what) {
     rd.check_count(n, what);
 }
 
+// The count of a list whose lines follow comment lines: not negative, and no more than the lines
+// left after the comments. Checked once the comment lines are skipped, but a stop names the line
+// that gives the count, count_line.
+void check_items_after_comments(ListReader& rd, int n, const std::string& what, long count_line) {
+    if (n < 0) throw fort::InputError(rd.name(), count_line, what + " must not be negative, found " + num(n));
+    try {
+        rd.check_count(n, what);
+    } catch (const fort::InputError& e) {
+        // The reason without the file and the line, which the stop names anew.
+        std::string why = e.what();
+        why.erase(0, why.find(": ") + 2);
+        throw fort::InputError(rd.name(), count_line, why);
+    }
+}
+
+// A real copied from the input to a field Fw.d of the model file: a value too wide for it stops at
+// its own line.
+void check_field(ListReader& rd, double v, int w, int d, const std::string& what) {
+    if (!fits_real_field(v, w, d))
+        rd.fail(what + " " + real(v) + " does not fit its field F" + num(w) + "." + num(d) +
+                " of saidamult.txt; expected a magnitude below 1e" + num(w - d - 2));
+}
+
+// Section types name the section tables of the analysis program from 1 on; the model file holds
+// them in six digits.
+void check_section_type(ListReader& rd, int v, const std::string& what) { fort::check_range(rd, v, 1, 999999, what); }
+
 // Parameter of grid line i of n (1..n): computed in single precision, then widened.
 double grid_param(int i, int n) {
     const float p = (static_cast<float>(i) - 1.0f) / (static_cast<float>(n) - 1.0f);
@@ -79,6 +107,8 @@ void read_patch_line(ListReader& rd, BlockWork& w, int p, const char* kind) {
             item(w.idiag(p), "idiag (diagonal choice of " + pn + ")"), item(w.ipsec(p), "ipsec (section type of " + pn + ")"),
             item(w.qpat(p), "qpat (distributed load of " + pn + ")"));
     fort::check_finite(rd, w.qpat(p), "qpat (distributed load of " + pn + ")");
+    check_field(rd, w.qpat(p), 27, 10, "qpat (distributed load of " + pn + ")");
+    check_section_type(rd, w.ipsec(p), "ipsec (section type of " + pn + ")");
     // The grid parameters divide by the cell counts.
     if (w.ndiv1(p) < 1 || w.ndiv2(p) < 1)
         rd.fail("ndiv1 and ndiv2 of " + pn + " must be at least 1, found " + num(w.ndiv1(p)) + " and " +
@@ -270,6 +300,8 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
             rd.get(w.icond2(k), "icond2 (end code at the second end" + mk + ")");
             rd.get(w.isecbar(k), "isecbar (section type" + mk + ")");
             fort::get_finite(rd, w.qbar(k), "qbar (distributed load" + mk + ")");
+            check_section_type(rd, w.isecbar(k), "isecbar (section type" + mk + ")");
+            check_field(rd, w.qbar(k), 27, 10, "qbar (distributed load" + mk + ")");
             if (w.nelbar(k) < 1) rd.fail("nelbar (frame elements" + mk + ") must be at least 1, found " + num(w.nelbar(k)));
             nfnos += static_cast<long long>(w.nelbar(k)) * st.nintp + 1;
             nelpb += w.nelbar(k);
@@ -281,6 +313,8 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     // B10: ends, key node and orientation of each member
     rd.skip("the comment line before the member ends of " + bn);
     st.nkeyb = 0;
+    std::vector<long> member_line(static_cast<std::size_t>(nbar) + 1, 0);
+    long nkeyb_line = 0;  // line of the member that names the largest key node
     {
         fort::ItemBlock items(rd, nbar, "member");
         for (int line = 1; line <= nbar; ++line) {
@@ -294,10 +328,21 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
             fort::get_finite(rd, w.zfim(k), "zb (second end" + mk + ")");
             rd.get(w.keybar(k), "keybar (key node" + mk + ")");
             rd.get(w.oribar(k), "oribar (orientation code" + mk + ")");
+            member_line[static_cast<std::size_t>(k)] = rd.line_number();
+            // Ends at one point would give frame elements whose nodes all coincide.
+            if (w.xini(k) == w.xfim(k) && w.yini(k) == w.yfim(k) && w.zini(k) == w.zfim(k))
+                rd.fail("the two ends of member " + num(k) + " are at one point (" + real(w.xini(k)) + ", " +
+                        real(w.yini(k)) + ", " + real(w.zini(k)) + "); expected distinct ends");
             // Key node numbers count from 1; a 0 would name a key node of a storey below
             // once the storeys are stacked.
             if (w.keybar(k) < 1) rd.fail("keybar (key node" + mk + ") must be at least 1, found " + num(w.keybar(k)));
-            if (w.keybar(k) > st.nkeyb) st.nkeyb = w.keybar(k);
+            if (w.keybar(k) > st.nkeyb) {
+                st.nkeyb = w.keybar(k);
+                nkeyb_line = rd.line_number();
+            }
+            // The analysis program takes the orientation codes 0 and 1.
+            if (w.oribar(k) != 0 && w.oribar(k) != 1)
+                rd.fail("oribar (orientation code" + mk + ") must be 0 or 1, found " + num(w.oribar(k)));
         }
     }
 
@@ -343,41 +388,75 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
 
     // B11: key nodes
     for (int i = 0; i < 3; ++i) rd.skip("the comment lines before the key nodes of " + bn);
-    rd.check_count(st.nkeyb, "the largest key node number (lines of key nodes)");
+    if (st.nkeyb > 0)
+        check_items_after_comments(rd, st.nkeyb, "keybar, the largest key node number (lines of key nodes),",
+                                   nkeyb_line);
     st.xyzkb.allocate(3 * static_cast<long>(st.nkeyb));
+    std::vector<long> key_line(static_cast<std::size_t>(st.nkeyb) + 1, 0);
     {
         fort::ItemBlock items(rd, st.nkeyb, "key node");
         for (int line = 1; line <= st.nkeyb; ++line) {
             const int k = indexed_line(rd, items, "key node");
+            key_line[static_cast<std::size_t>(k)] = rd.line_number();
             const std::string what = "the coordinates x, y, z of key node " + num(k);
-            for (int c = 2; c >= 0; --c) fort::get_finite(rd, st.xyzkb(3 * k - c), what);
+            for (int c = 2; c >= 0; --c) {
+                fort::get_finite(rd, st.xyzkb(3 * k - c), what);
+                check_field(rd, st.xyzkb(3 * k - c), 27, 10, what + ":");
+            }
         }
+    }
+
+    // The key node of a member orients its section axes by the plane through the member's axis: a
+    // key node on the axis (within rounding) leaves no such plane.
+    for (int k = 1; k <= nbar; ++k) {
+        const int key = w.keybar(k);
+        const double a[3] = {w.xfim(k) - w.xini(k), w.yfim(k) - w.yini(k), w.zfim(k) - w.zini(k)};
+        const double d[3] = {st.xyzkb(3 * key - 2) - w.xini(k), st.xyzkb(3 * key - 1) - w.yini(k),
+                             st.xyzkb(3 * key) - w.zini(k)};
+        const double c[3] = {a[1] * d[2] - a[2] * d[1], a[2] * d[0] - a[0] * d[2], a[0] * d[1] - a[1] * d[0]};
+        const auto norm = [](const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+        if (norm(c) <= 1e-12 * norm(a) * norm(d))
+            throw fort::InputError(
+                rd.name(), key_line[static_cast<std::size_t>(key)],
+                "key node " + num(key) + " lies on the axis of member " + num(k) + " (line " +
+                    num(member_line[static_cast<std::size_t>(k)]) + ": from (" + real(w.xini(k)) + ", " +
+                    real(w.yini(k)) + ", " + real(w.zini(k)) + ") to (" + real(w.xfim(k)) + ", " + real(w.yfim(k)) +
+                    ", " + real(w.zfim(k)) + ")), so it orients no section axes; expected a key node off the axis "
+                    "of every member that names it");
     }
 
     // B12, B13: load points
     rd.skip("the comment line before ncargb of " + bn);
     rd.read(item(st.ncargb, "ncargb (load points)"));
+    const long ncargb_line = rd.line_number();
     rd.skip("the comment lines before the load points of " + bn);
     rd.skip("the comment lines before the load points of " + bn);
-    check_items(rd, st.ncargb, "ncargb (load points)");
+    check_items_after_comments(rd, st.ncargb, "ncargb (load points)", ncargb_line);
     for (auto* a : {&st.xcargb, &st.ycargb, &st.fx1b, &st.fy1b, &st.fxnb, &st.fynb}) a->allocate(st.ncargb);
+    std::vector<long> load_line(static_cast<std::size_t>(st.ncargb) + 1, 0);
     {
         fort::ItemBlock items(rd, st.ncargb, "load point");
         for (int line = 1; line <= st.ncargb; ++line) {
             const int k = indexed_line(rd, items, "load point");
+            load_line[static_cast<std::size_t>(k)] = rd.line_number();
             const std::string q = " of load point " + num(k);
             fort::get_finite(rd, st.xcargb(k), "x" + q);
             fort::get_finite(rd, st.ycargb(k), "y" + q);
-            fort::get_finite(rd, st.fx1b(k), "fx1 (force x at the first repetition" + q + ")");
-            fort::get_finite(rd, st.fy1b(k), "fy1 (force y at the first repetition" + q + ")");
-            fort::get_finite(rd, st.fxnb(k), "fxn (force x at the last repetition" + q + ")");
-            fort::get_finite(rd, st.fynb(k), "fyn (force y at the last repetition" + q + ")");
+            const std::pair<double&, std::string> forces[] = {
+                {st.fx1b(k), "fx1 (force x at the first repetition" + q + ")"},
+                {st.fy1b(k), "fy1 (force y at the first repetition" + q + ")"},
+                {st.fxnb(k), "fxn (force x at the last repetition" + q + ")"},
+                {st.fynb(k), "fyn (force y at the last repetition" + q + ")"}};
+            for (const auto& [f, what] : forces) fort::get_finite(rd, f, what);
+            // The nodal loads of the model file, between the two, lie in fields F20.5.
+            for (const auto& [f, what] : forces) check_field(rd, f, 20, 5, what);
         }
     }
 
     // Horizontal loads on the frame nodes at the top level that lie under a load point.
     st.carg1b.allocate(3 * static_cast<long>(st.nnosb));
     st.cargnb.allocate(3 * static_cast<long>(st.nnosb));
+    std::vector<char> placed(static_cast<std::size_t>(st.ncargb) + 1, 0);
     for (long k = ngrid + 1; k <= st.nnosb; ++k) {
         const double X = st.xyzb(3 * k - 2), Y = st.xyzb(3 * k - 1), Z = st.xyzb(3 * k);
         for (int q = 1; q <= st.ncargb; ++q) {
@@ -386,8 +465,22 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
                 st.carg1b(3 * k - 1) = st.fy1b(q);
                 st.cargnb(3 * k - 2) = st.fxnb(q);
                 st.cargnb(3 * k - 1) = st.fynb(q);
+                placed[static_cast<std::size_t>(q)] = 1;
             }
         }
+    }
+    // A load point with a force that no frame node takes: the force is in no file.
+    for (int q = 1; q <= st.ncargb; ++q) {
+        if (placed[static_cast<std::size_t>(q)] ||
+            (st.fx1b(q) == 0.0 && st.fy1b(q) == 0.0 && st.fxnb(q) == 0.0 && st.fynb(q) == 0.0))
+            continue;
+        const std::string where = "load point " + num(q) + " of " + bn + " has a force";
+        rd.warn(load_line[static_cast<std::size_t>(q)],
+                nbar == 0 ? where + ", but the block has no frame members, and the loads of load points go to frame "
+                                    "nodes only: the force reaches nothing"
+                          : where + ", but no frame node of the block lies at its plan position (" +
+                                real(st.xcargb(q)) + ", " + real(st.ycargb(q)) +
+                                ") at the top of the storey (z = 0), within 1e-05: the force reaches nothing");
     }
 }
 
@@ -410,6 +503,7 @@ void read_description(ListReader& rd, State& s) {
         s.notp = st.notp;
         s.pedir = st.pedir;
     }
+    rd.check_rest("the last block");
 }
 
 }  // namespace modelgen

@@ -1,6 +1,7 @@
 #include "tools/sectionprep/run.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -149,6 +150,22 @@ void write_raw_meshes(fort::Io& io, const std::vector<Built>& built) {
     }
 }
 
+// What a stopped run leaves, for its message: no section file; the raw meshes of the section types
+// meshed before the stop (raw_fault: why they could not be written, empty when they were).
+std::string left_behind(const fort::Io& io, std::size_t built, const std::string& raw_fault) {
+    std::error_code ec;
+    const bool earlier = fs::exists(fs::symlink_status(io.path(output_name), ec));
+    const std::string kept = earlier ? std::string(" (an earlier ") + output_name + " stays as it was)" : "";
+    if (built == 0) return "nothing was written" + kept;
+    const std::string not_written = std::string(output_name) + " was not written" + kept;
+    const std::string types = num(static_cast<long long>(built)) + (built == 1 ? " section type" : " section types");
+    if (!raw_fault.empty())
+        return not_written + "; the raw meshes of the " + types + " meshed before the stop could not be written (" +
+               raw_fault + "): visaopavexp.txt and malhaexpand.txt may be incomplete";
+    return not_written + "; visaopavexp.txt and malhaexpand.txt hold the raw meshes of the " + types +
+           " meshed before the stop";
+}
+
 class Generator {
 public:
     Generator(fort::Io& io, fort::ListReader& in, fort::OutFile& out, std::vector<Built>& built, std::string& doing)
@@ -202,12 +219,24 @@ void Generator::section_type(int s) {
         fort::check_finite(in_, v, type + what);
     if (const std::string f = dimension_fault(g_.ishape, g_.d1, g_.d2, g_.d3, g_.d4); !f.empty())
         in_.fail(type + "the dimensions do not describe shape " + num(g_.ishape) + ": " + f);
+    // The node coordinates lie within the largest dimension of the origin, and are written in
+    // fields of 27 characters with 10 decimals.
+    for (const auto& [v, what] : {std::pair{g_.d1, "d1"}, {g_.d2, "d2"}, {g_.d3, "d3"}, {g_.d4, "d4"}})
+        if (std::isnan(as_written(-std::fabs(v))))
+            in_.fail(type + what + " " + fort::real_text(v) +
+                     " is too wide for the node coordinates of the section file, whose fields hold 27 characters "
+                     "with 10 decimals; expected dimensions of magnitude below 1e15");
 
     in_.skip("the title line before the reference point of " + name);
     in_.read(item(g_.ptref(s), "the reference-point code"), item(g_.xptref(s), "the first coordinate"),
              item(g_.yptref(s), "the second coordinate"));
     fort::check_finite(in_, g_.xptref(s), type + "the first coordinate of the reference point");
     fort::check_finite(in_, g_.yptref(s), type + "the second coordinate of the reference point");
+    for (const auto& [v, what] : {std::pair{g_.xptref(s), "the first"}, {g_.yptref(s), "the second"}})
+        if (std::isnan(as_written(v)))
+            in_.fail(type + what + " coordinate of the reference point, " + fort::real_text(v) +
+                     ", is too wide for the section file, whose fields hold 27 characters with 10 decimals; "
+                     "expected a coordinate of magnitude below 1e15");
     const long ref_line = in_.line_number();
 
     in_.skip("the title line before the material of " + name);
@@ -239,6 +268,9 @@ void Generator::run() {
     for (int s = 1; s <= g_.ntsec; ++s) section_type(s);
     doing_ = "writing " + std::string(output_name) + " of " + num(g_.ntsec) + " section types";
     write_section_body(out_, in_, g_);
+    // Values left on the last material line, and lines after it, are named like those of every
+    // other line.
+    in_.check_rest("the material lines");
 }
 
 }  // namespace
@@ -267,19 +299,20 @@ int run_sectionprep(fort::Io& io) {
         message = e.what();
         status = e.status != 0 ? e.status : 1;
     } catch (const std::bad_alloc&) {
-        message = "out of memory while " + doing + "; nothing was written";
+        message = "out of memory while " + doing;
     } catch (const std::exception& e) {
         message = std::string("error: ") + e.what();
     }
-    std::cerr << message << '\n';
-    // The run has stopped with its message: what follows is written whole.
+    // The run has stopped: what follows is written whole.
     fort::ignore_stop_signals();
+    std::string raw_fault;
     try {
         write_raw_meshes(io, built);
+        io.flush_all();
     } catch (const std::exception& e) {
-        std::cerr << e.what() << '\n';
+        raw_fault = e.what();
     }
-    io.flush_all();
+    std::cerr << message << "; " << left_behind(io, built.size(), raw_fault) << '\n';
     return status;
 }
 

@@ -8,6 +8,10 @@
 
 namespace secprep {
 
+// The value that a real field of the section file (F27.10) holds for v: v rounded to 10
+// decimals, or NaN when v is too wide for the field (it would be written as asterisks).
+double as_written(double v);
+
 // The title and the counts ntsec, nmatb (written as soon as the counts are read).
 void write_section_counts(fort::OutFile& out, const SectionprepState& g);
 
