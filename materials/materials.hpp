@@ -25,8 +25,7 @@ using fort::FFixed;
 void dortc(const ElementContext& c);  // shell material imat
 void dortp(const ElementContext& c);  // frame material imat
 // Not called by the analysis. Reads trot. cmat <- trot^T cmat trot (the compliance of material axes
-// carried to global axes);
-// leaves dmat zero.
+// carried to global axes); leaves dmat zero.
 void rotcm1(const ElementContext& c);  // cmat1, dmat1
 void rotcm2(const ElementContext& c);  // cmat2, dmat2
 // Not called by the analysis. The yield criterion tables of material imat rotated with trot and
