@@ -184,12 +184,24 @@ bool parse_int(const std::string& s, long long& out);  // below, with the other 
 bool numbers_only(std::string_view s, long& count) {
     count = 0;
     std::size_t k = 0;
-    bool first = true;
+    bool first = true, value = false;  // value: a value since the last comma
     while (k < s.size()) {
-        if (is_blank_char(s[k]) || s[k] == ',') {
+        if (is_blank_char(s[k])) {
             ++k;
             continue;
         }
+        if (s[k] == ',') {
+            // A comma without a value before it stands for an empty value (an empty item number
+            // keeps the one before).
+            if (!value) {
+                ++count;
+                first = false;
+            }
+            value = false;
+            ++k;
+            continue;
+        }
+        value = true;
         if (s[k] == '/') break;
         std::size_t e = k;
         while (e < s.size() && !is_blank_char(s[e]) && s[e] != ',' && s[e] != '/') ++e;

@@ -661,7 +661,7 @@ TEST(SolverRun, ModelWithoutElementsRunsToTheEndLines) {
 TEST(SolverRun, BadInputStopsNamingFileAndLine) {
     struct Case {
         const char* file;
-        int line;           // line replaced, 0: the file is removed (opened empty)
+        int line;           // line replaced, 0: the file is emptied
         const char* repl;
         const char* want;
     };
@@ -674,7 +674,7 @@ TEST(SolverRun, BadInputStopsNamingFileAndLine) {
         TempDir d;
         example(d);
         if (tc.line == 0) {
-            fs::remove(d.p / tc.file);
+            write_lines(d.p / tc.file, {});
         } else {
             Lines l = read_lines(d.p / tc.file);
             l[tc.line - 1] = tc.repl;

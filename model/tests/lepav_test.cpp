@@ -1280,7 +1280,7 @@ TEST(ModelReaderRun, RestartFromARotatedPlateGivesTheDirectorChange) {
     // The plate turned by 90 degrees about the x axis: (x, y, 0) goes to (x, 0, y), and the
     // director (0, 0, 1) to (0, -1, 0), so each shell node starts with the change (0, -1, -1).
     Files f = shell_model();
-    f.pav[3] = "-1 20 0 0 30.0 10.0";  // any non-zero switch
+    f.pav[3] = "1 20 0 0 30.0 10.0";
     std::vector<std::array<double, 3>> x, v;
     for (int n = 1; n <= 16; ++n) {
         x.push_back({px(n), 0.0, py(n)});
