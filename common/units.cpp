@@ -116,11 +116,6 @@ std::string Io::default_name(int unit) {
 
 ListReader& Io::open_in(int unit, const std::string& name) {
     std::string p = path(name);
-    if (!std::filesystem::exists(p)) {
-        // Opening with status "unknown" creates a missing file; its first read then meets the end.
-        std::FILE* f = std::fopen(p.c_str(), "a");
-        if (f) std::fclose(f);
-    }
     auto r = std::make_unique<ListReader>();
     if (!r->load(p, name)) throw FatalStop("cannot read " + name + ": " + r->load_error());
     r->set_warning_sink([this](const std::string& text) { warning(text); });

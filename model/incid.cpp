@@ -37,6 +37,7 @@ void read_shell_incidences(Ctx& c) {
         out.list(echo);
         for (int i = 1; i <= m.nne; ++i) addlist(rd, m.ncs, m.lcs, m.inc(k, i), k, "shell", "");
     }
+    fort::check_block_end(rd, rd.count("nel"), "the shell incidences", 1 + m.nne);
 }
 
 void read_frame_incidences(Ctx& c) {
@@ -64,6 +65,7 @@ void read_frame_incidences(Ctx& c) {
         out.list(echo);
         for (int i = 1; i <= m.notp; ++i) addlist(rd, m.ncp, m.lcp, m.incp(k, i), k, "frame", "");
     }
+    fort::check_block_end(rd, rd.count("nelp"), "the frame incidences", 3 + m.notp);
 }
 
 void read_frame_end_conditions(Ctx& c) {
@@ -83,6 +85,7 @@ void read_frame_end_conditions(Ctx& c) {
         rd.get(m.m2(k, 1), "the spring type at the first node of " + el);
         rd.get(m.m2(k, 2), "the spring type at the last node of " + el);
     }
+    fort::check_block_end(rd, rd.count("nelp"), "the frame end conditions", 5);
 }
 
 void read_coordinates(Ctx& c) {
@@ -108,6 +111,7 @@ void read_coordinates(Ctx& c) {
             out.fmt(fxyz, {k, m.coor(m.cidx(k, 1)), m.coor(m.cidx(k, 2)), m.coor(m.cidx(k, 3))});
         }
     }
+    fort::check_block_end(rd, rd.count("nnos"), "the node coordinates", 4);
 
     rd.skip("the comment lines before the key-node coordinates");
     rd.skip("the comment lines before the key-node coordinates");
@@ -126,6 +130,7 @@ void read_coordinates(Ctx& c) {
             out.fmt(fxyz, {k, m.xkey(3 * k - 2), m.xkey(3 * k - 1), m.xkey(3 * k)});
         }
     }
+    fort::check_block_end(rd, rd.count("nkey"), "the key-node coordinates", 4);
 
     // Reference positions of the frame element nodes.
     for (int je = 1; je <= m.nelp; ++je)
