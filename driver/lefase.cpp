@@ -1,5 +1,6 @@
 #include "driver/lefase.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -33,24 +34,50 @@ struct LargestAmplitude {
     }
 };
 
-// The loads of a family are its amplitudes times its time law, evaluated at the stage's steps
-// t = ipasso dt: a product beyond the largest magnitude of the input is refused at the line of
-// the amplitude (a law that is not finite at a step is stopped at that step instead).
+// The largest magnitude that the time law f(t) = c1 + c2 t + c3 t^2 + c4 sin(c5 t) + c6 cos(c7 t)
+// + c8 exp(c9 t) + c10 exp(c11 t) can reach at the stage's times t = dt .. npt dt, bounded from its
+// closed form term by term, without a pass over the steps (a stage may have two billion): the
+// quadratic at the ends of the interval and at its vertex when it lies inside; |c4 sin(c5 t)| at
+// the last time while |c5| t stays within a quarter turn (it grows there), else |c4|; |c6 cos(c7
+// t)| at the larger of the two ends while |c7| t stays within a half turn, else |c6|; each
+// exponential at the end where it is largest. A term whose coefficient is 0 adds nothing. The sum
+// is at least the law's largest magnitude at the steps; for a law of one term it is that term's
+// largest magnitude over the interval. A term that overflows makes the bound infinite.
+double largest_law_magnitude(const fort::FFixed<double, 11>& cf, double dt, int npt) {
+    constexpr double pi = 3.141592653589793;
+    const double t0 = dt, t1 = npt * dt;
+    auto quadratic = [&](double t) { return std::fabs(cf(1) + cf(2) * t + cf(3) * t * t); };
+    double bound = std::max(quadratic(t0), quadratic(t1));
+    if (cf(3) != 0.0) {
+        const double tv = -cf(2) / (2.0 * cf(3));
+        if (tv > t0 && tv < t1) bound = std::max(bound, quadratic(tv));
+    }
+    if (cf(4) != 0.0)
+        bound += std::fabs(cf(5)) * t1 <= pi / 2 ? std::fabs(cf(4) * std::sin(cf(5) * t1)) : std::fabs(cf(4));
+    if (cf(6) != 0.0)
+        bound += std::fabs(cf(7)) * t1 <= pi ? std::max(std::fabs(cf(6) * std::cos(cf(7) * t0)),
+                                                        std::fabs(cf(6) * std::cos(cf(7) * t1)))
+                                             : std::fabs(cf(6));
+    for (int k : {8, 10})
+        if (cf(k) != 0.0)
+            bound += std::max(std::fabs(cf(k) * std::exp(cf(k + 1) * t0)), std::fabs(cf(k) * std::exp(cf(k + 1) * t1)));
+    return bound;
+}
+
+// The loads of a family are its amplitudes times its time law at the stage's steps: an amplitude
+// times the largest magnitude its law can reach (largest_law_magnitude) beyond the largest
+// magnitude of the input is refused at the line of the amplitude.
 void check_amplitude_times_law(const Ctx& c, const fort::ListReader& rd, const LargestAmplitude& a,
                                const fort::FFixed<double, 11>& law, long law_line, const char* law_name) {
     const auto& d = c.drv;
     if (a.value == 0.0 || d.npt <= 0) return;
-    double largest = 0.0;
-    for (int k = 1; k <= d.npt; ++k) {
-        const double f = std::fabs(time_law_value(law, k * d.dt));
-        if (std::isfinite(f) && f > largest) largest = f;
-    }
+    const double largest = largest_law_magnitude(law, d.dt, d.npt);
     const double load = std::fabs(a.value) * largest;
     if (load <= fort::largest_input_magnitude) return;
     throw fort::InputError(rd.name(), a.line,
                            "the load of " + a.what + " (" + real_text(a.value) + ") times its time law (" + law_name + " on line " +
-                               std::to_string(law_line) + ", of largest magnitude " + real_text(largest) +
-                               " over the stage's steps) reaches " + real_text(load) +
+                               std::to_string(law_line) + ", of magnitude up to " + real_text(largest) +
+                               " over the stage's steps) reaches up to " + real_text(load) +
                                ", beyond the largest magnitude " + real_text(fort::largest_input_magnitude) +
                                " that a load of the input may have");
 }

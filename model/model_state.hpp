@@ -73,6 +73,7 @@ struct ModelState {
 
     // ---- node and key-node coordinates
     Arr1<double> coor;   // (3 nnos): node coordinates x, y, z
+    Arr1<long> coor_line;  // (nnos): line of the model file that gave the coordinates of node n
     Arr2<int> cidx;      // (nnos, 3): place of component j of node n in coor
     Arr1<double> xkey;   // (3 nkey): key-node coordinates
 

@@ -1510,3 +1510,53 @@ TEST(ModelReaderGeometry, ElementNodesAtOnePositionStopNamingThem) {
         }
     }
 }
+
+// A frame element whose axis, the cubic through its four nodes, doubles back stops the model
+// reader at set-up, naming the element, its nodes and their coordinate lines (29 to 32 for nodes
+// 1 to 4 of element 1, which runs along x from 0.5 to 3.5). The fractions are the nodes' distances
+// along the line from the first node to the last (length 3) over its length. By hand, with the
+// cubic P(u) through the fractions at u = 0, 1/3, 2/3, 1: a middle node beyond an end node
+// (x = 0, 1, -2, 3 from the first node) and exchanged middle nodes make P fall between them;
+// nodes at 0, 0.05, 0.95, 1 are in order but P'(1) = -2.825 (the curve overshoots the last node
+// and comes back); nodes at 0, 0.2, 0.6, 1 keep P' >= 0.1 and an arch (middle nodes raised) keeps
+// P' = 1: both read through.
+TEST(ModelReaderGeometry, FrameElementThatDoublesBackStopsNamingItsLines) {
+    struct Case {
+        const char* name;
+        const char* node2;
+        const char* node3;
+        const char* what;  // nullptr: the model reads
+    };
+    const char* head = "pavimento.txt, lines 29, 30, 31 and 32 (the coordinates of nodes 1, 2, 3 and 4): the axis of "
+                       "frame element 1, the curve through these nodes in their order, doubles back: the nodes lie at "
+                       "the fractions ";
+    const Case cases[] = {
+        {"middle node beyond an end node", "2 1.5 0 2", "3 -1.5 0 2", "0, 0.3333, -0.6667 and 1 of the way"},
+        {"middle nodes exchanged", "2 2.5 0 2", "3 1.5 0 2", "0, 0.6667, 0.3333 and 1 of the way"},
+        {"nodes in order that overshoot", "2 0.65 0 2", "3 3.35 0 2", "0, 0.05, 0.95 and 1 of the way"},
+        {"uneven nodes that advance", "2 1.1 0 2", "3 2.3 0 2", nullptr},
+        {"arch", "2 1.5 0 3", "3 2.5 0 3", nullptr},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        Files f = frame_model();
+        ASSERT_EQ(f.pav[29], "2 1.5 0 2");
+        ASSERT_EQ(f.pav[30], "3 2.5 0 2");
+        f.pav[29] = cs.node2;
+        f.pav[30] = cs.node3;
+        auto r = open(f);
+        if (!cs.what) {
+            EXPECT_NO_THROW(model::lepav(*r->c));
+            continue;
+        }
+        try {
+            model::lepav(*r->c);
+            ADD_FAILURE() << "no stop";
+        } catch (const fort::FatalStop& e) {
+            const std::string msg = e.what();
+            EXPECT_EQ(msg.rfind(std::string(head) + cs.what, 0), 0u) << msg;
+            EXPECT_NE(msg.find("expected the nodes of a frame element in their order along its axis"), std::string::npos)
+                << msg;
+        }
+    }
+}
