@@ -37,8 +37,10 @@ struct Interrupted : fort::FatalStop {
 std::string interrupted_line(int signal, int passo);
 
 // When a stop has been asked for: writes the interrupted line (step c.drv.passo not completed) to
-// the console and to saida and stops with Interrupted. Called after the set-up, between steps and
-// between Newton iterations, where every result file holds whole records only.
+// the console and to saida and stops with Interrupted. Called in the long set-up loops (before
+// each element of the one-time element integrals, before each frame section of the torsion pass),
+// after the set-up, between steps and between Newton iterations: wherever every result file holds
+// whole records only.
 void check_stop_request(Ctx& c);
 
 }  // namespace driver
