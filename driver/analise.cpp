@@ -16,6 +16,7 @@
 #include "driver/loads.hpp"
 #include "driver/newmark.hpp"
 #include "driver/newton.hpp"
+#include "driver/parallel_blas.hpp"
 #include "driver/ptgauss.hpp"
 #include "driver/ressis.hpp"
 #include "driver/temperatures.hpp"
@@ -420,6 +421,7 @@ void analise(Ctx& c) {
     if (routines_complete && m.nelp != 0) matpor(c);
     check_stop_request(c);  // a signal during the set-up: no step begins
 
+    if (m.nfc > 0) c.io.out(50).list({factorisation_line()});  // what the factorisation runs on
     run_stages(c);
     report_unconverged_steps(c);
 
