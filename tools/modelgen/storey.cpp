@@ -183,10 +183,12 @@ void check_patch_lines_end(ListReader& rd, const tools::InputLines& lines, const
     if (!sh.data || sh.values != 5 || sh.leading_ints < 4) return;
     const std::string text(lines.line(l));
     long v[4] = {0, 0, 0, 0};
-    char* p = const_cast<char*>(text.c_str());
+    const char* p = text.c_str();
     for (long& x : v) {
         while (*p == ' ' || *p == '\t' || *p == ',') ++p;
-        x = std::strtol(p, &p, 10);
+        char* end = nullptr;
+        x = std::strtol(p, &end, 10);
+        p = end;
     }
     if (v[0] < 1 || v[1] < 1 || v[3] < 1) return;
     tools::check_no_data_line(rd, lines, l, counts, "the patch division lines", 5,
