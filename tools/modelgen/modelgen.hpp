@@ -12,6 +12,7 @@
 
 #include "common/farray.hpp"
 #include "common/listread.hpp"
+#include "tools/dataline.hpp"
 
 namespace modelgen {
 
@@ -97,11 +98,13 @@ struct State {
 };
 
 // ---- storey description input and storey meshing (arqgera.txt)
-// Reads the whole description from rd and generates every block's storey into s.blocks.
+// Reads the whole description from rd and generates every block's storey into s.blocks; lines
+// are the file's lines, for the look at a line after a count-sized group (a data line there
+// stops at its own line, naming the count).
 // Input faults stop with fort::InputError naming the file, the line and what was expected; values
 // left over on a line, lines after the last block and a load point force that reaches no node
 // are warnings of rd.
-void read_description(fort::ListReader& rd, State& s);
+void read_description(fort::ListReader& rd, const tools::InputLines& lines, State& s);
 
 // ---- stacking
 // Repeats the blocks upward into the stacked model.

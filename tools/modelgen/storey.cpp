@@ -1,11 +1,13 @@
 // Storey description input (arqgera.txt) and the meshing of each storey type.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/readcheck.hpp"
+#include "tools/dataline.hpp"
 #include "tools/modelgen/modelgen.hpp"
 
 namespace modelgen {
@@ -171,8 +173,31 @@ void mesh_patch(Storey& st, BlockWork& w, int p, const double (&xc)[4], const do
     }
 }
 
+// Before the first corner or end line of the patches: a division line in its place (five values,
+// the first four integers, cell counts and section type from 1 on) is a patch beyond the counts of
+// the patches. The line after the comment line is looked at (the division lines have one each).
+void check_patch_lines_end(ListReader& rd, const tools::InputLines& lines, const std::vector<tools::Count>& counts,
+                           bool slab) {
+    const long l = rd.line_number() + 2;
+    const tools::LineShape sh = lines.shape(l);
+    if (!sh.data || sh.values != 5 || sh.leading_ints < 4) return;
+    const std::string text(lines.line(l));
+    long v[4] = {0, 0, 0, 0};
+    const char* p = text.c_str();
+    for (long& x : v) {
+        while (*p == ' ' || *p == '\t' || *p == ',') ++p;
+        char* end = nullptr;
+        x = std::strtol(p, &end, 10);
+        p = end;
+    }
+    if (v[0] < 1 || v[1] < 1 || v[3] < 1) return;
+    tools::check_no_data_line(rd, lines, l, counts, "the patch division lines", 5,
+                              slab ? "the plan corners of slab patch 1 (8 values)"
+                                   : "the plan ends of wall patch 1 (4 values)");
+}
+
 // Groups B2 to B13 of one block into st.
-void read_block(ListReader& rd, Storey& st, int b, const State& s) {
+void read_block(ListReader& rd, const tools::InputLines& lines, Storey& st, int b, const State& s) {
     const std::string bn = "block " + num(b);
     BlockWork w;
 
@@ -180,6 +205,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     rd.skip("the comment line before noel, nlaje, pedir of " + bn);
     rd.read(item(st.noel, "noel (nodes along a side of a shell element)"), item(st.nlaje, "nlaje (slab patches)"),
             item(st.pedir, "pedir (storey height)"));
+    const long nlaje_line = rd.line_number();
     fort::check_finite(rd, st.pedir, "pedir (storey height)");
     // The storey spans z = -pedir (its floor) to z = 0 (its slabs): a height of 0 puts walls of
     // no height and storeys on top of one another.
@@ -192,6 +218,9 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     rd.skip("the comment line before npar of " + bn);
     rd.read(item(st.npar, "npar (wall patches)"));
     check_items(rd, st.npar, "npar (wall patches)");
+    // The patch groups that follow are sized by the two counts together.
+    const std::vector<tools::Count> patch_counts{{"nlaje (slab patches)", st.nlaje, nlaje_line},
+                                                 {"npar (wall patches)", st.npar, rd.line_number()}};
 
     // B4, B5: division lines of the slab and wall patches
     const int np = st.nlaje + st.npar;
@@ -225,6 +254,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     // B6: plan corners of the slabs; B7: plan ends of the walls
     for (int p = 1; p <= np; ++p) {
         double xc[4], yc[4], zc[4] = {0, 0, 0, 0};
+        if (p == 1) check_patch_lines_end(rd, lines, patch_counts, p <= st.nlaje);
         if (p <= st.nlaje) {
             rd.skip("the comment line before the corners of slab patch " + num(p));
             rd.begin();
@@ -264,11 +294,18 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     }
     const std::vector<double> gx = st.xyzb.raw();  // grid coordinates, kept while the store grows
 
-    // B8: frame members and intervals per frame element
-    rd.skip("the comment lines before nbar, nintp of " + bn);
-    rd.skip("the comment lines before nbar, nintp of " + bn);
+    // B8: frame members and intervals per frame element. A data line in place of either comment
+    // line is a patch line beyond the counts.
+    for (int i = 0; i < 2; ++i) {
+        tools::check_block_end(rd, lines, patch_counts, "the patches", 1,
+                               "the comment lines before nbar, nintp of " + bn);
+        rd.skip("the comment lines before nbar, nintp of " + bn);
+    }
     rd.read(item(st.nbar, "nbar (frame members)"), item(st.nintp, "nintp (intervals per frame element)"));
     check_items(rd, st.nbar, "nbar (frame members)");
+    const std::vector<tools::Count> nbar_count{{"nbar (frame members)", st.nbar, rd.line_number()}};
+    // nintp is read without members too; a count below 0 is no count (a value in the wrong place).
+    if (st.nintp < 0) rd.fail("nintp (intervals per frame element) must not be negative, found " + num(st.nintp));
     if (st.nbar > 0) {
         if (st.nintp < 1) rd.fail("nintp (intervals per frame element) must be at least 1, found " + num(st.nintp));
         // Every frame element of the model has the same number of nodes.
@@ -311,6 +348,8 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     }
 
     // B10: ends, key node and orientation of each member
+    tools::check_block_end(rd, lines, nbar_count, "the member lines", 1,
+                           "the comment line before the member ends of " + bn);
     rd.skip("the comment line before the member ends of " + bn);
     st.nkeyb = 0;
     std::vector<long> member_line(static_cast<std::size_t>(nbar) + 1, 0);
@@ -386,8 +425,16 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
         }
     }
 
-    // B11: key nodes
-    for (int i = 0; i < 3; ++i) rd.skip("the comment lines before the key nodes of " + bn);
+    // B11: key nodes. Without members no key node is named, and nbar is their count too.
+    const std::vector<tools::Count> key_count =
+        nbar > 0 ? std::vector<tools::Count>{{"keybar, the largest key node number,", st.nkeyb, nkeyb_line}}
+                 : nbar_count;
+    for (int i = 0; i < 3; ++i) {
+        tools::check_block_end(rd, lines, i == 0 ? nbar_count : key_count,
+                               i == 0 ? "the member end lines" : "the key nodes", 1,
+                               "the comment lines before the key nodes of " + bn);
+        rd.skip("the comment lines before the key nodes of " + bn);
+    }
     if (st.nkeyb > 0)
         check_items_after_comments(rd, st.nkeyb, "keybar, the largest key node number (lines of key nodes),",
                                    nkeyb_line);
@@ -426,6 +473,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     }
 
     // B12, B13: load points
+    tools::check_block_end(rd, lines, key_count, "the key nodes", 1, "the comment line before ncargb of " + bn);
     rd.skip("the comment line before ncargb of " + bn);
     rd.read(item(st.ncargb, "ncargb (load points)"));
     const long ncargb_line = rd.line_number();
@@ -452,6 +500,9 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
             for (const auto& [f, what] : forces) check_field(rd, f, 20, 5, what);
         }
     }
+
+    tools::check_block_end(rd, lines, {{"ncargb (load points)", st.ncargb, ncargb_line}}, "the load points", 1,
+                           "a comment line before the next block, or the end of the file");
 
     // Horizontal loads on the frame nodes at the top level that lie under a load point.
     st.carg1b.allocate(3 * static_cast<long>(st.nnosb));
@@ -486,23 +537,29 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
 
 }  // namespace
 
-void read_description(ListReader& rd, State& s) {
+void read_description(ListReader& rd, const tools::InputLines& lines, State& s) {
     rd.skip("the comment line at the head of the file");
     rd.read(item(s.nblocks, "nblocks (number of blocks)"));
     check_items(rd, s.nblocks, "nblocks (number of blocks)");
+    const long nblocks_line = rd.line_number();
     s.blocks.assign(static_cast<std::size_t>(s.nblocks), Storey{});
     for (int b = 1; b <= s.nblocks; ++b) {
         Storey& st = s.blocks[static_cast<std::size_t>(b - 1)];
         rd.skip("the comment line before nrep of block " + num(b));
         rd.read(item(st.nrep, "nrep (repetitions of block " + num(b) + ")"));
         if (st.nrep < 0) rd.fail("nrep (repetitions of block " + num(b) + ") must not be negative, found " + num(st.nrep));
-        read_block(rd, st, b, s);
+        read_block(rd, lines, st, b, s);
         s.noel = st.noel;
         s.nne = st.nne;
         s.nintp = st.nintp;
         s.notp = st.notp;
         s.pedir = st.pedir;
     }
+    // Without blocks, a block written after the count is in no model: named at its first data line.
+    if (s.nblocks == 0)
+        for (long l = rd.line_number() + 1; l <= lines.count(); ++l)
+            tools::check_no_data_line(rd, lines, l, {{"nblocks (number of blocks)", 0, nblocks_line}}, "a block", 1,
+                                      "nothing after the count");
     rd.check_rest("the last block");
 }
 

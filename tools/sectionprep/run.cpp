@@ -102,7 +102,7 @@ void wall_clock(int& h, int& m, int& s, int& cs) {
 }
 
 // The input, read whole; a missing or unreadable file stops the run before any file is created.
-void load_input(const fort::Io& io, fort::ListReader& in, std::string& doing) {
+void load_input(const fort::Io& io, fort::ListReader& in, tools::InputLines& lines, std::string& doing) {
     const std::string p = io.path(input_name);
     std::error_code ec;
 
@@ -121,6 +121,7 @@ void load_input(const fort::Io& io, fort::ListReader& in, std::string& doing) {
     text.resize(static_cast<std::size_t>(f.gcount()));
     if (f.bad()) throw fort::FatalStop(std::string(input_name) + ": the file cannot be read");
     in.load_text(text, input_name);
+    lines = tools::InputLines(text);
 }
 
 // Shape, divisions and dimensions of a section type that has been meshed.
@@ -168,13 +169,16 @@ std::string left_behind(const fort::Io& io, std::size_t built, const std::string
 
 class Generator {
 public:
-    Generator(fort::Io& io, fort::ListReader& in, fort::OutFile& out, std::vector<Built>& built, std::string& doing)
-        : io_(io), in_(in), out_(out), built_(built), doing_(doing) {}
+    Generator(fort::Io& io, fort::ListReader& in, const tools::InputLines& lines, fort::OutFile& out,
+              std::vector<Built>& built, std::string& doing)
+        : io_(io), in_(in), lines_(lines), out_(out), built_(built), doing_(doing) {}
     void run();
 
 private:
     fort::Io& io_;
     fort::ListReader& in_;
+    const tools::InputLines& lines_;  // the input's lines, for the look after a count-sized group
+    long counts_line_ = 0;            // the line of ntsec and nmatb
     fort::OutFile& out_;
     std::vector<Built>& built_;  // the section types meshed so far
     std::string& doing_;         // what the run is doing, for a stop for want of memory
@@ -187,6 +191,7 @@ private:
 void Generator::counts() {
     in_.skip("the title line");
     in_.read(item(g_.ntsec, "ntsec (number of section types)"), item(g_.nmatb, "nmatb (number of materials)"));
+    counts_line_ = in_.line_number();
     fort::check_range(in_, g_.ntsec, 0, max_section_number, "ntsec (number of section types)");
     fort::check_range(in_, g_.nmatb, 0, max_section_number, "nmatb (number of materials)");
     write_section_counts(out_, g_);
@@ -241,7 +246,11 @@ void Generator::section_type(int s) {
 
     in_.skip("the title line before the material of " + name);
     in_.read(item(g_.matipo(s), "the material number"));
-    fort::check_range(in_, g_.matipo(s), g_.nmatb, type + "material");
+    // The materials are those that nmatb counts: named with its line, as a count of 0 with its
+    // material lines left in place stops here.
+    if (g_.matipo(s) < 1 || g_.matipo(s) > g_.nmatb)
+        in_.fail(type + "material " + num(g_.matipo(s)) + " is outside 1.." + num(g_.nmatb) + " (nmatb " +
+                 num(g_.nmatb) + ", line " + num(counts_line_) + ", gives the number of material lines)");
 
     doing_ = "meshing " + name + " of " + num(g_.ntsec) + " (shape " + num(g_.ishape) + ", ndiv " + num(g_.ndiv) +
              ": " + num(2LL * region_count(g_.ishape) * g_.ndiv * g_.ndiv) + " triangles)";
@@ -267,7 +276,7 @@ void Generator::run() {
     doing_ = "setting up " + num(g_.ntsec) + " section types and " + num(g_.nmatb) + " materials";
     for (int s = 1; s <= g_.ntsec; ++s) section_type(s);
     doing_ = "writing " + std::string(output_name) + " of " + num(g_.ntsec) + " section types";
-    write_section_body(out_, in_, g_);
+    write_section_body(out_, in_, lines_, g_, counts_line_);
     // Values left on the last material line, and lines after it, are named like those of every
     // other line.
     in_.check_rest("the material lines");
@@ -282,9 +291,10 @@ int run_sectionprep(fort::Io& io) {
     std::string doing = std::string("reading ") + input_name;
     try {
         fort::ListReader in;
-        load_input(io, in, doing);
+        tools::InputLines lines;
+        load_input(io, in, lines, doing);
         PendingFile file(io);
-        Generator(io, in, file.out(), built, doing).run();
+        Generator(io, in, lines, file.out(), built, doing).run();
         // The console lines are part of the run's output: out before the file takes its name.
         io.con().flush();
         {

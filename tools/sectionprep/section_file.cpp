@@ -114,7 +114,8 @@ void write_section_counts(fort::OutFile& out, const SectionprepState& g) {
     out.list({g.ntsec, g.nmatb});
 }
 
-void write_section_body(fort::OutFile& out, fort::ListReader& in, const SectionprepState& g) {
+void write_section_body(fort::OutFile& out, fort::ListReader& in, const tools::InputLines& lines,
+                        const SectionprepState& g, long counts_line) {
     for (int s = 1; s <= g.ntsec; ++s) {
         out.list({"secao, numero de elementos triangulares"});
         put(out, fmt_counts(), {s, g.ntrit(s)},
@@ -153,7 +154,11 @@ void write_section_body(fort::OutFile& out, fort::ListReader& in, const Sectionp
     out.list({"para cada mod plan secao e coord de tal-1 e tal=+1"});
     out.list({"para cada modo de empenamento"});
 
+    // A data line in place of either title line is a line of a section type beyond ntsec.
+    const std::vector<tools::Count> ntsec_count{{"ntsec (number of section types)", g.ntsec, counts_line}};
+    tools::check_block_end(in, lines, ntsec_count, "a section type", 1, "the first title line of the materials");
     in.skip("the first title line of the materials");
+    tools::check_block_end(in, lines, ntsec_count, "a section type", 1, "the second title line of the materials");
     in.skip("the second title line of the materials");
     out.list({"definindo materiais"});
     out.list({"mate,ex,ey,ez,mixy,miyz,mixz,ro,dil term"});
@@ -177,6 +182,11 @@ void write_section_body(fort::OutFile& out, fort::ListReader& in, const Sectionp
                    ")";
         });
     }
+    // Without materials, a material line left in place is named at its line (lines after the
+    // materials of a count of 1 or more are warned, as the end of the file is).
+    if (g.nmatb == 0)
+        tools::check_block_end(in, lines, {{"nmatb (number of materials)", 0, counts_line}}, "the material lines", 4,
+                               "the end of the file");
     out.list({"mate,gxy,gxz,gyz"});
     for (int i = 1; i <= g.nmatb; ++i) {
         const auto& m = mats[static_cast<std::size_t>(i - 1)];

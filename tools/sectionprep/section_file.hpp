@@ -4,6 +4,7 @@
 #pragma once
 #include "common/listread.hpp"
 #include "common/units.hpp"
+#include "tools/dataline.hpp"
 #include "tools/sectionprep/state.hpp"
 
 namespace secprep {
@@ -17,7 +18,10 @@ void write_section_counts(fort::OutFile& out, const SectionprepState& g);
 
 // Everything after the counts, once every section type is meshed. Reads the two title lines and
 // the nmatb material lines of the input (mate, E, Poisson's ratio, G) where the material records
-// begin; material line i must carry the number i.
-void write_section_body(fort::OutFile& out, fort::ListReader& in, const SectionprepState& g);
+// begin; material line i must carry the number i. A data line in place of a title line, or after
+// the material lines, stops there naming the count of the counts line counts_line (lines holds
+// the input's lines).
+void write_section_body(fort::OutFile& out, fort::ListReader& in, const tools::InputLines& lines,
+                        const SectionprepState& g, long counts_line);
 
 }  // namespace secprep

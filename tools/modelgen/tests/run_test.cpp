@@ -33,10 +33,10 @@ void write(const fs::path& f, const std::string& text) {
     o << text;
 }
 
-// The two-storey description with line `line` (1-based) replaced by `text`.
-std::string with_line(int line, const std::string& text) {
+// The two-storey description (or base) with line `line` (1-based) replaced by `text`.
+std::string with_line(int line, const std::string& text, const std::string& base = mgtest::kTwoStoreys) {
     std::vector<std::string> l;
-    std::string all = mgtest::kTwoStoreys, cur;
+    std::string all = base, cur;
     for (char ch : all) {
         if (ch == '\n') {
             l.push_back(cur);
@@ -157,6 +157,48 @@ TEST(ModelgenRun, BadValuesStopAtTheirLine) {
     second = second.substr(second.find("c\n2\n"));
     second.replace(second.find("1 3\n"), 4, "1 2\n");
     expect_failed_run(two + second, "arqgera.txt, line 49", "nintp");
+}
+
+// A count smaller than the lines written for it (0 with its lines left in place) stops at the first
+// data line beyond the count, where the layout has a comment line or another record, naming the
+// count and its line; read on, the lines would be taken for the groups that follow.
+TEST(ModelgenRun, DataLinesWhereACountSaysNoneStopAtTheirLine) {
+    const std::string two_loads = std::string(mgtest::kTwoStoreys) + "2 3 3 0 0 0 0\n";
+    struct Case {
+        std::string text;
+        int line;  // the line named
+        std::string what;
+    };
+    const Case cases[] = {
+        // Slab patch 1 left in place (lines 9, 10 and 13, 14): the wall patch's division line
+        // stands where the layout has the ends of the (one) wall patch.
+        {with_line(6, "4 0 3.0"), 12,
+         "a data line of the patch division lines ('1 1 0 1 0.0') stands here, where nlaje (slab patches) 0 "
+         "(line 6) and npar (wall patches) 1 (line 8) say there are only 1; expected the plan ends of wall patch 1"},
+        // Wall patch 2 left in place: its division line stands where the slab's corners are.
+        {with_line(8, "0"), 12,
+         "where nlaje (slab patches) 1 (line 6) and npar (wall patches) 0 (line 8) say there are only 1; expected "
+         "the plan corners of slab patch 1"},
+        {with_line(8, "0", with_line(6, "4 0 3.0")), 10,
+         "a data line of the patches ('1 1 1 1 -5.0') stands here, where nlaje (slab patches) 0 (line 6) and npar "
+         "(wall patches) 0 (line 8) say there are none"},
+        {with_line(19, "0 3"), 21,
+         "a data line of the member lines ('1 1 0 0 1 -2.0') stands here, where nbar (frame members) 0 (line 19) "
+         "says there are none; expected the comment line before the member ends of block 1"},
+        {with_line(29, "0"), 32,
+         "a data line of the load points ('1 3 3 10 0 30 0') stands here, where ncargb (load points) 0 (line 29) "
+         "says there are none"},
+        {two_loads, 33, "a data line of the load points ('2 3 3 0 0 0 0') stands here, where ncargb (load points) 1 "
+                        "(line 29) says there are only 1"},
+        {with_line(2, "0"), 4,
+         "a data line of a block ('2') stands here, where nblocks (number of blocks) 0 (line 2) says there are none"},
+        // nintp is read without members too: a count below 0 is no count.
+        {with_line(19, "0 -1"), 19, "nintp (intervals per frame element) must not be negative, found -1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_failed_run(c.text, "arqgera.txt, line " + std::to_string(c.line) + ": ", c.what);
+    }
 }
 
 // Input that reaches no file, or is not read, warns and the run goes on: a load point force that

@@ -168,6 +168,41 @@ TEST(SectionprepRun, MaterialsTheAnalysisRefusesStopAtTheMaterialLine) {
     }
 }
 
+// A count smaller than the lines written for it (0 with its lines left in place) stops at the first
+// data line beyond it, naming the count and its line; read on, a section type's lines would be
+// taken for the material titles and blamed at a material line.
+TEST(SectionprepRun, DataLinesWhereACountSaysNoneStopAtTheirLine) {
+    struct Case {
+        std::vector<Type> types;
+        std::string counts;  // line 2
+        std::string where;
+        std::string what;
+    };
+    const Case cases[] = {
+        {two_types, "0 1", "arqbarra.txt, line 4: ",
+         "a data line of a section type ('1 1') stands here, where ntsec (number of section types) 0 (line 2) says "
+         "there are none; expected the second title line of the materials"},
+        {two_types, "1 1", "arqbarra.txt, line 12: ",
+         "a data line of a section type ('8 1') stands here, where ntsec (number of section types) 1 (line 2) says "
+         "there are only 1"},
+        {{}, "0 0", "arqbarra.txt, line 5: ",
+         "a data line of the material lines ('1 200000 0.29999999999999999 77000') stands here, where nmatb (number of materials) 0 "
+         "(line 2) says there are none"},
+        {two_types, "2 0", "arqbarra.txt, line 10: ",
+         "section type 1: material 1 is outside 1..0 (nmatb 0, line 2, gives the number of material lines)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolRun run;
+        Lines in = input(c.types, one_mat);
+        in[1] = c.counts;
+        run.write("arqbarra.txt", in);
+        EXPECT_NE(run.run(), 0);
+        EXPECT_TRUE(has(run.errors(), c.where + c.what)) << run.errors();
+        EXPECT_FALSE(run.files().count("secaobarras.txt"));
+    }
+}
+
 // Values left over on a line (with the decimal-comma hint) and lines after the materials warn,
 // naming their line; the section file is that of the input without them.
 TEST(SectionprepRun, LeftoverValuesAndLinesAfterTheMaterialsWarn) {
