@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     modelgen::State s;
 
     auto t0 = clock::now();
-    modelgen::read_description(rd, tools::InputLines(text), s);
+    modelgen::read_description(rd, tools::InputLines(rd), s);
     const double t_read = since(t0);
     t0 = clock::now();
     modelgen::stack_storeys(s);

@@ -306,11 +306,15 @@ long ListReader::data_lines_ahead(int min_values) const {
     return n;
 }
 
-std::string ListReader::next_line_text() const {
-    if (next_ >= lines_.size()) return "''";
+std::string_view ListReader::line_text(long l) const {
+    return l >= 1 && l <= line_count() ? std::string_view(lines_[static_cast<std::size_t>(l - 1)]) : std::string_view();
+}
+
+std::string ListReader::line_text_quoted(long l) const {
+    if (l < 1 || l > line_count()) return "''";
     // Its values one blank apart.
     std::string text;
-    for (const char ch : trim_blanks(lines_[next_])) {
+    for (const char ch : trim_blanks(line_text(l))) {
         const bool blank = is_blank_char(ch);
         if (!(blank && !text.empty() && text.back() == ' ')) text += blank ? ' ' : ch;
     }

@@ -100,7 +100,10 @@ public:
     // How many lines from the next unread one on read so, one after the other.
     long data_lines_ahead(int min_values) const;
     // The next unread line as a message quotes it (the first values of a long line).
-    std::string next_line_text() const;
+    std::string next_line_text() const { return line_text_quoted(static_cast<long>(next_) + 1); }
+    // Line l (1-based) as read, and as a message quotes it; empty ('') beyond the file.
+    std::string_view line_text(long l) const;
+    std::string line_text_quoted(long l) const;
     // Inside a block of per-item lines (each item's record begins a line of its own), a read that
     // runs on to the next line and leaves values there has taken the first values of another
     // item's line: the read's own line is short. Such a read then stops at its line instead of

@@ -91,63 +91,21 @@ inline LineShape line_shape(std::string_view s) {
     return r;
 }
 
-// The lines of the input file, kept beside its reader (split as the reader splits them).
+// The lines of the input file, as its reader holds them, for a look at lines it has not read.
 class InputLines {
 public:
     InputLines() = default;
-    explicit InputLines(std::string_view text) {
-        std::size_t start = 0;
-        while (start < text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string_view::npos) end = text.size();
-            std::size_t len = end - start;
-            if (len > 0 && text[start + len - 1] == '\r') --len;
-            lines_.emplace_back(text.substr(start, len));
-            start = end + 1;
-        }
-    }
-    long count() const { return static_cast<long>(lines_.size()); }
+    explicit InputLines(const fort::ListReader& rd) : rd_(&rd) {}
+    long count() const { return rd_ ? rd_->line_count() : 0; }
     // Line l (1-based); empty beyond the file.
-    std::string_view line(long l) const {
-        return l >= 1 && l <= count() ? std::string_view(lines_[static_cast<std::size_t>(l - 1)]) : std::string_view();
-    }
+    std::string_view line(long l) const { return rd_ ? rd_->line_text(l) : std::string_view(); }
     LineShape shape(long l) const { return line_shape(line(l)); }
-    // Line l as a message quotes it: its first values one blank apart, control bytes as \xNN.
-    std::string quoted(long l) const {
-        constexpr long shown = 12;
-        std::string out;
-        long n = 0;
-        std::string_view s = line(l);
-        std::size_t k = 0;
-        while (k < s.size()) {
-            if (detail::blank(s[k])) {
-                ++k;
-                continue;
-            }
-            std::size_t e = k;
-            while (e < s.size() && !detail::blank(s[e])) ++e;
-            if (n < shown) {
-                if (!out.empty()) out += ' ';
-                for (const char ch : s.substr(k, std::min<std::size_t>(e - k, 40))) {
-                    const auto b = static_cast<unsigned char>(ch);
-                    if (b < 0x20 || b == 0x7F) {
-                        static const char hex[] = "0123456789ABCDEF";
-                        out += "\\x";
-                        out += hex[b >> 4];
-                        out += hex[b & 15];
-                    } else {
-                        out += ch;
-                    }
-                }
-            }
-            ++n;
-            k = e;
-        }
-        return "'" + out + (n > shown ? " ...' (" + std::to_string(n) + " values in all)" : "'");
-    }
+    // Line l as a message quotes it: its values one blank apart, control bytes as \xNN, the first
+    // few of a long line and their count.
+    std::string quoted(long l) const { return rd_ ? rd_->line_text_quoted(l) : "''"; }
 
 private:
-    std::vector<std::string> lines_;
+    const fort::ListReader* rd_ = nullptr;
 };
 
 // A count as read: the name as messages give it, its value and the line it stands on (0 when it

@@ -180,7 +180,7 @@ int run(const std::string& dir, std::ostream& out, std::ostream& err) {
         fort::ListReader rd;
         rd.set_warning_sink([&err](const std::string& w) { err << "warning: " << w << '\n'; });
         rd.load_text(text, "arqgera.txt");
-        const tools::InputLines lines(text);
+        const tools::InputLines lines(rd);
         text = std::string();
 
         doing = "generating the storeys of the description";

@@ -121,7 +121,7 @@ void load_input(const fort::Io& io, fort::ListReader& in, tools::InputLines& lin
     text.resize(static_cast<std::size_t>(f.gcount()));
     if (f.bad()) throw fort::FatalStop(std::string(input_name) + ": the file cannot be read");
     in.load_text(text, input_name);
-    lines = tools::InputLines(text);
+    lines = tools::InputLines(in);
 }
 
 // Shape, divisions and dimensions of a section type that has been meshed.
