@@ -41,12 +41,13 @@ double since(std::chrono::steady_clock::time_point t0) {
 int main(int argc, char** argv) {
     using clock = std::chrono::steady_clock;
     const bool all = argc > 1 && std::string(argv[1]) == "all";
+    const std::string text = building(25);
     fort::ListReader rd;
-    rd.load_text(building(25), "arqgera.txt");
+    rd.load_text(text, "arqgera.txt");
     modelgen::State s;
 
     auto t0 = clock::now();
-    modelgen::read_description(rd, s);
+    modelgen::read_description(rd, tools::InputLines(rd), s);
     const double t_read = since(t0);
     t0 = clock::now();
     modelgen::stack_storeys(s);

@@ -9,12 +9,13 @@
 //   defaults: 40 (102,487 parameters, the model of sparse_bench) and 70 (311,647 parameters);
 //   threads 1,8; 5 iterations per run; 80,000 Pa (deflections of about half the thickness: the
 //   iterations do nonlinear work); the solver's own Cholesky ordering (-o sets one of CHOLMOD's);
-//   the factorisation on the run's threads (-f sets a count).
+//   the factorisation's threads by the program's rule (-f sets a count; with a BLAS that takes no
+//   concurrent calls it runs on one thread either way).
 // Per run it prints the first iteration (pattern built, analysis) and the median of the others,
 // and the stage's wall time; "per equation" divides the median iteration by the free equations.
-// It prints the BLAS loaded with the factorisation's threads first, and the peak memory of the
-// process (VmHWM) after each run: run one size and thread count per process for the peak of one
-// run.
+// It prints the BLAS the factorisation's calls reach first, the threads the factorisation ran on
+// in each run's line ("fact"), and the peak memory of the process (VmHWM) after each run: run one
+// size and thread count per process for the peak of one run.
 // bench/ccx_plate_deck.sh writes the same plate for CalculiX, a different program used as a
 // measuring stick.
 #include <omp.h>
@@ -32,6 +33,7 @@
 
 #include "bench/peak_memory.hpp"
 #include "bench/plate_run.hpp"
+#include "driver/parallel_blas.hpp"
 #include "driver/sparse_solver.hpp"
 
 namespace {
@@ -100,13 +102,13 @@ int main(int argc, char** argv) {
     }
     std::printf("Newton iterations of the clamped shell plate, %g Pa; %d iterations per run; processors: %d\n",
                 pressure, iterations, omp_get_num_procs());
-    std::printf("BLAS: %s; factorisation threads: %s; Cholesky ordering: %d (-1: the solver's own)\n",
-                driver::loaded_blas().name.c_str(),
-                g_fact_threads > 0 ? std::to_string(g_fact_threads).c_str() : "the run's threads, at most the processors",
+    const driver::LoadedBlas& blas = driver::loaded_blas();
+    std::printf("BLAS: %s (%s)%s; Cholesky ordering: %d (-1: the solver's own)\n", blas.name.c_str(),
+                blas.file.c_str(), driver::blas_takes_concurrent_calls() ? "" : ", takes no concurrent calls",
                 g_ordering);
     std::printf("times per iteration, s: median of iterations 2..%d (first iteration in brackets)\n", iterations);
-    std::printf("%9s %9s %7s | %15s %15s %15s %15s | %15s | %9s %6s\n", "params", "free eqs", "threads", "elements",
-                "rest of assembly", "factorisation", "solve", "iteration", "us/eq", "stage");
+    std::printf("%9s %9s %7s %4s | %15s %15s %15s %15s | %15s | %9s %6s\n", "params", "free eqs", "threads", "fact",
+                "elements", "rest of assembly", "factorisation", "solve", "iteration", "us/eq", "stage");
     std::fflush(stdout);
     for (int cells : sizes) {
         for (int t : threads) {
@@ -132,8 +134,8 @@ int main(int argc, char** argv) {
                 std::snprintf(b, 32, "%6.3f (%6.3f)", median(later(v)), v.front());
                 return b;
             };
-            std::printf("%9ld %9ld %7d | %15s %15s %15s %15s | %15s | %9.3f %6.1f\n", c.mdl.ndof, free_eqs, t,
-                        cell(T.elements), cell(T.assembly), cell(T.factorisation), cell(T.solve), cell(total),
+            std::printf("%9ld %9ld %7d %4d | %15s %15s %15s %15s | %15s | %9.3f %6.1f\n", c.mdl.ndof, free_eqs, t,
+                        c.drv.sps.cholesky_threads(), cell(T.elements), cell(T.assembly), cell(T.factorisation), cell(T.solve), cell(total),
                         1e6 * it / free_eqs, p->seconds);
             std::printf("  factor entries %ld (%.0f MB as reals); peak memory of the process so far %.0f MB\n",
                         c.drv.sps.factor_entries(), c.drv.sps.factor_entries() * 8.0 / 1048576.0, peak_mb());

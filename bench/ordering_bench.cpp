@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/parallel_blas.hpp"
 #include "driver/sparse_solver.hpp"
 
 namespace {

@@ -25,7 +25,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <dlfcn.h>
 #include <sys/resource.h>
 #include <set>
 #include <string>
@@ -35,6 +34,7 @@
 
 #include "bench/peak_memory.hpp"
 #include "driver/assembly.hpp"
+#include "driver/parallel_blas.hpp"
 #include "driver/random.hpp"
 #include "model/couplings.hpp"
 #include "model/element_context.hpp"
@@ -75,7 +75,8 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The BLAS and LAPACK libraries mapped into the process, as the dynamic loader resolved them.
+// The BLAS and LAPACK libraries mapped into the process, as the dynamic loader resolved them, and
+// the one the factorisation's calls reach.
 void print_blas() {
     std::ifstream f("/proc/self/maps");
     std::string line;
@@ -92,13 +93,9 @@ void print_blas() {
     if (libs.empty()) std::printf(" none found");
     for (const auto& l : libs) std::printf(" %s", l.c_str());
     std::printf("\n");
-    // OpenBLAS says how it was built and which processor kernels it chose.
-    using Text = char* (*)();
-    if (auto config = reinterpret_cast<Text>(dlsym(RTLD_DEFAULT, "openblas_get_config")))
-        std::printf("OpenBLAS: %s", config());
-    if (auto core = reinterpret_cast<Text>(dlsym(RTLD_DEFAULT, "openblas_get_corename")))
-        std::printf(" (kernels for %s)", core());
-    std::printf("\n");
+    const driver::LoadedBlas& blas = driver::loaded_blas();
+    std::printf("the calls reach: %s (%s)%s\n", blas.file.c_str(), blas.name.c_str(),
+                driver::blas_takes_concurrent_calls() ? "" : ", which takes no concurrent calls");
 }
 
 // Processor time of the process, s.
@@ -232,7 +229,7 @@ int main(int argc, char** argv) {
     std::printf("solver paths: %s; ordering of the indefinite path: %s; its workspace: %s\n", paths.c_str(),
                 ordering.c_str(), ws.c_str());
     std::printf("Cholesky ordering: %d (-1: the solver's own); threads: Cholesky %d, BLAS of the indefinite %d\n",
-                chol_ordering, chol_threads > 0 ? chol_threads : driver::factorisation_threads(), indef_threads);
+                chol_ordering, s.cholesky_threads(), indef_threads);
     const double peak_model = peak_mb();
     const double cpu0 = cpu_seconds();
     const auto wall0 = std::chrono::steady_clock::now();

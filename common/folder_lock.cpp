@@ -1,24 +1,48 @@
 #include "common/folder_lock.hpp"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 #include "common/fatal.hpp"
 
 namespace fort {
 
+namespace {
+
+// The programs in the order of their lock lengths: program k locks the bytes 0 to k - 1.
+constexpr const char* kPrograms[] = {"solver", "modelgen", "sectionprep"};
+constexpr int kProgramCount = 3;
+
+// A record lock on the bytes [0, length) of the file, or (length 0) on all of it. Open file
+// description locks: they belong to the open file, so that they conflict within one process too
+// (a test holding the lock) and are not dropped when another descriptor of the file is closed.
+struct flock byte_range(short type, off_t length) {
+    struct flock l {};
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0;
+    l.l_len = length;
+    return l;
+}
+
+}  // namespace
+
 FolderLock::FolderLock(const std::string& dir, const std::string& program) {
-    const std::string name = file_name(program);
+    int index = 0;
+    while (index < kProgramCount && program != kPrograms[index]) ++index;
+    if (index == kProgramCount) throw std::invalid_argument("FolderLock: unknown program " + program);
+    const std::string name = file_name();
     const std::string path = (dir.empty() ? std::string(".") : dir) + "/" + name;
     auto stop = [&](const std::string& why) {
         throw FatalStop(program + ": cannot lock the working folder: " + name + " " + why + "; nothing was written");
     };
-    // O_NONBLOCK: a named pipe planted under the name must not hold the open.
+    // O_NONBLOCK: a named pipe planted under the name must not hold the open. Read and write: a
+    // write lock needs a descriptor open for writing.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
         const int err = errno;
@@ -30,16 +54,32 @@ FolderLock::FolderLock(const std::string& dir, const std::string& program) {
         ::close(fd);
         stop("is not a regular file (remove it)");
     }
-    int rc = 0;
-    while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    if (rc != 0) {
+    // A holder that lets go between the refusal and the look at its lock: try again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        struct flock mine = byte_range(F_WRLCK, index + 1);
+        if (::fcntl(fd, F_OFD_SETLK, &mine) == 0) {
+            fd_ = fd;
+            return;
+        }
         const int err = errno;
+        if (err == EINTR) continue;
+        struct flock held = byte_range(F_WRLCK, 0);
+        if ((err != EAGAIN && err != EACCES) || ::fcntl(fd, F_OFD_GETLK, &held) != 0) {
+            ::close(fd);
+            stop(std::string("cannot be locked: ") + std::strerror(err));
+        }
+        if (held.l_type == F_UNLCK) continue;
         ::close(fd);
-        if (err == EWOULDBLOCK) throw FatalStop("another " + program + " is running in this folder; nothing was done");
-        stop(std::string("cannot be locked: ") + std::strerror(err));
+        const bool known = held.l_start == 0 && held.l_len >= 1 && held.l_len <= kProgramCount;
+        if (!known)
+            throw FatalStop(program + ": another program holds the lock of this folder (" + name +
+                            "); nothing was done");
+        const std::string holder = kPrograms[held.l_len - 1];
+        throw FatalStop(program + ": " + (holder == program ? "another " + holder : holder) +
+                        " is running in this folder; nothing was done");
     }
-    fd_ = fd;
+    ::close(fd);
+    stop("cannot be locked: it is taken and released over and over");
 }
 
 FolderLock::~FolderLock() {

@@ -16,6 +16,7 @@ bool ListReader::load(const std::string& path, const std::string& display_name) 
     lines_.clear();
     next_ = 0;
     cur_line_ = 0;
+    found_ = false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         if (errno == ENOENT) return true;  // a missing file reads as empty
@@ -43,11 +44,29 @@ bool ListReader::load(const std::string& path, const std::string& display_name) 
 
 void ListReader::load_text(const std::string& text, const std::string& display_name) {
     name_ = display_name;
+    found_ = true;
     lines_.clear();
     next_ = 0;
     cur_line_ = 0;
     in_read_ = false;
     read_line_ = 0;
+    // A file saved in UTF-16 holds a NUL byte beside every character of the plain text: read as
+    // it stands, its values would all fail, each message cut at the first NUL.
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    if (text.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
+        throw InputError(name_, 1,
+                         "the file begins with a UTF-16 byte-order mark: it is written in UTF-16; expected plain text "
+                         "(ASCII or UTF-8): save the file as such");
+    {
+        const std::size_t head = std::min<std::size_t>(text.size(), 64);
+        std::size_t nul[2] = {0, 0};
+        for (std::size_t k = 0; k < head; ++k)
+            if (text[k] == '\0') ++nul[k % 2];
+        if (head >= 4 && (nul[0] == 0 || nul[1] == 0) && 4 * (nul[0] + nul[1]) >= head)
+            throw InputError(name_, 1,
+                             "the file holds a NUL byte beside each character: it is written in UTF-16 (without a "
+                             "byte-order mark); expected plain text (ASCII or UTF-8): save the file as such");
+    }
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -59,18 +78,89 @@ void ListReader::load_text(const std::string& text, const std::string& display_n
     }
 }
 
+ListReader ListReader::first_lines(std::size_t n) const {
+    ListReader r;
+    r.name_ = name_;
+    r.found_ = found_;
+    r.lines_.assign(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(std::min(n, lines_.size())));
+    r.sink_ = [](const std::string&) {};
+    return r;
+}
+
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x20 || b == 0x7F) {
+            static const char hex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 void ListReader::fail(const std::string& msg) const {
+    // A value misread after a decimal comma (3,0 reads as 3 and 0) is named as such.
+    const long first = in_read_ && read_line_ > 0 ? read_line_ : cur_line_;
+    const std::string text = printable(msg) + (msg.find("decimal comma") == std::string::npos
+                                                   ? decimal_comma_hint(first, cur_line_)
+                                                   : std::string());
     // A record that ran on to later lines is named by the line where it began: the value the
     // message is about was taken from a later line because its own line was short.
     if (in_read_ && read_line_ > 0 && cur_line_ != read_line_)
         throw InputError(name_, read_line_,
-                         msg + " (on line " + std::to_string(cur_line_) + ", where the record of line " +
+                         text + " (on line " + std::to_string(cur_line_) + ", where the record of line " +
                              std::to_string(read_line_) + " runs on: line " + std::to_string(read_line_) +
                              " holds fewer values than the record)");
-    throw InputError(name_, cur_line_, msg);
+    throw InputError(name_, cur_line_, text);
 }
 
-void ListReader::warn(long line, const std::string& what) {
+bool ListReader::has_decimal_comma(long l) const {
+    if (l < 1 || l > line_count()) return false;
+    const std::string& s = lines_[static_cast<std::size_t>(l - 1)];
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t k = 1; k + 1 < s.size(); ++k)
+        if (s[k] == ',' && digit(s[k - 1]) && digit(s[k + 1])) return true;
+    return false;
+}
+
+std::string ListReader::decimal_comma_hint(long from, long to) const {
+    for (long l = std::max(from, 1L); l <= to && l <= line_count(); ++l)
+        if (has_decimal_comma(l))
+            return " (a comma separates values: a decimal comma such as 3,0 reads as the two values 3 and 0)";
+    return {};
+}
+
+bool ListReader::only_blank_lines_left() const {
+    for (std::size_t k = next_; k < lines_.size(); ++k)
+        if (lines_[k].find_first_not_of(" \t") != std::string::npos) return false;
+    return true;
+}
+
+void ListReader::note_count(const std::string& key, const std::string& name, long value) {
+    const Count c{name_, name, value, record_line()};
+    for (std::size_t k = 0; k < count_keys_.size(); ++k)
+        if (count_keys_[k] == key) {
+            counts_[k] = c;
+            return;
+        }
+    count_keys_.push_back(key);
+    counts_.push_back(c);
+}
+
+ListReader::Count ListReader::count(const std::string& key) const {
+    for (std::size_t k = 0; k < count_keys_.size(); ++k)
+        if (count_keys_[k] == key) return counts_[k];
+    return Count{name_, {}, 0, 0};
+}
+
+void ListReader::warn(long line, const std::string& what_raw) {
+    const std::string what = printable(what_raw);
     std::string text = name_ + ", line " + std::to_string(line) + ": " + what;
     if (sink_) {
         sink_(text);
@@ -88,12 +178,75 @@ std::string_view trim_blanks(std::string_view s) {
     while (!s.empty() && is_blank_char(s.back())) s.remove_suffix(1);
     return s;
 }
-// Whether a line holds a digit, a comma and a digit in a row: a decimal comma, read as two values.
-bool has_decimal_comma(std::string_view s) {
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    for (std::size_t k = 1; k + 1 < s.size(); ++k)
-        if (s[k] == ',' && digit(s[k - 1]) && digit(s[k + 1])) return true;
-    return false;
+bool parse_int(const std::string& s, long long& out);  // below, with the other value forms
+// The values of a text (blanks and commas separate them, a slash ends them), r*c counted r times;
+// false when one of them is not a number or the first is not an integer.
+bool numbers_only(std::string_view s, long& count) {
+    count = 0;
+    std::size_t k = 0;
+    bool first = true, value = false;  // value: a value since the last comma
+    while (k < s.size()) {
+        if (is_blank_char(s[k])) {
+            ++k;
+            continue;
+        }
+        if (s[k] == ',') {
+            // A comma without a value before it stands for an empty value (an empty item number
+            // keeps the one before).
+            if (!value) {
+                ++count;
+                first = false;
+            }
+            value = false;
+            ++k;
+            continue;
+        }
+        value = true;
+        if (s[k] == '/') break;
+        std::size_t e = k;
+        while (e < s.size() && !is_blank_char(s[e]) && s[e] != ',' && s[e] != '/') ++e;
+        std::string tok(s.substr(k, e - k));
+        long rep = 1;
+        if (const auto star = tok.find('*'); star != std::string::npos) {
+            long long r = 0;
+            if (!parse_int(tok.substr(0, star), r) || r < 1) return false;
+            rep = static_cast<long>(r);
+            tok = tok.substr(star + 1);
+        }
+        long long i = 0;
+        double v = 0;
+        if (first ? !parse_int(tok, i) : !parse_real(tok, v) && !parse_int(tok, i)) return false;
+        first = false;
+        count += rep;
+        k = e;
+    }
+    return count > 0;
+}
+// A text quoted for a message: at most its first few values, and how many it holds in all when
+// that is more (a message quotes what a line holds, not megabytes of it). A cut text has its
+// values one blank apart.
+std::string quoted_values(std::string_view s) {
+    constexpr long shown = 12;
+    constexpr std::size_t longest = 160;
+    std::string first;
+    long n = 0;
+    bool cut = false;
+    std::size_t k = 0;
+    while (k < s.size()) {
+        if (is_blank_char(s[k]) || s[k] == ',') {
+            ++k;
+            continue;
+        }
+        const std::size_t b = k;
+        while (k < s.size() && !is_blank_char(s[k]) && s[k] != ',') ++k;
+        if (n < shown && b <= longest)
+            first += (first.empty() ? "" : " ") + std::string(s.substr(b, k - b));
+        else
+            cut = true;
+        ++n;
+    }
+    if (!cut) return "'" + std::string(s) + "'";
+    return "'" + first + " ...' (" + std::to_string(n) + " values in all)";
 }
 // Whether the text holds only values that read as zero (0, 0.0, 0.0000000000, r*0), blanks and
 // commas: the zeros with which a writer pads a record to a fixed number of slots.
@@ -124,6 +277,50 @@ bool ListReader::more_on_line() const {
     return !rest.empty() && rest.front() != '/';
 }
 
+bool ListReader::number_on_line() const {
+    if (!more_on_line()) return false;
+    if (repeat_left_ > 0) {
+        double v = 0;
+        return !repeat_null_ && parse_real(repeat_tok_, v);
+    }
+    std::string_view rest = trim_blanks(rest_);
+    if (after_value_ && !rest.empty() && rest.front() == ',') rest = trim_blanks(rest.substr(1));
+    std::size_t e = 0;
+    while (e < rest.size() && !is_blank_char(rest[e]) && rest[e] != ',' && rest[e] != '/') ++e;
+    std::string tok(rest.substr(0, e));
+    if (const auto star = tok.find('*'); star != std::string::npos) tok = tok.substr(star + 1);
+    double v = 0;
+    return !tok.empty() && parse_real(tok, v);
+}
+
+bool ListReader::next_line_is_data(int min_values) const {
+    if (next_ >= lines_.size()) return false;
+    long n = 0;
+    return numbers_only(lines_[next_], n) && n >= std::max(min_values, 1);
+}
+
+long ListReader::data_lines_ahead(int min_values) const {
+    long n = 0, values = 0;
+    for (std::size_t k = next_; k < lines_.size(); ++k, ++n)
+        if (!numbers_only(lines_[k], values) || values < std::max(min_values, 1)) break;
+    return n;
+}
+
+std::string_view ListReader::line_text(long l) const {
+    return l >= 1 && l <= line_count() ? std::string_view(lines_[static_cast<std::size_t>(l - 1)]) : std::string_view();
+}
+
+std::string ListReader::line_text_quoted(long l) const {
+    if (l < 1 || l > line_count()) return "''";
+    // Its values one blank apart.
+    std::string text;
+    for (const char ch : trim_blanks(line_text(l))) {
+        const bool blank = is_blank_char(ch);
+        if (!(blank && !text.empty() && text.back() == ' ')) text += blank ? ' ' : ch;
+    }
+    return printable(quoted_values(text));
+}
+
 void ListReader::end_read() {
     if (!in_read_) return;
     in_read_ = false;
@@ -132,23 +329,34 @@ void ListReader::end_read() {
     if (repeat_left_ > 0)
         left = std::to_string(repeat_left_) + " more " + (repeat_left_ == 1 ? "copy" : "copies") + " of '" +
                (repeat_null_ ? std::string() : repeat_tok_) + "'";
+    // What the read took from its last line, when it ran on to it: rest_ views the end of it.
+    std::string_view taken;
+    if (read_line_ > 0 && cur_line_ > read_line_ && cur_line_ <= line_count()) {
+        const std::string& last = lines_[static_cast<std::size_t>(cur_line_ - 1)];
+        const std::size_t used = rest_.data() ? static_cast<std::size_t>(rest_.data() - last.data()) : last.size();
+        taken = trim_blanks(std::string_view(last).substr(0, std::min(used, last.size())));
+    }
     std::string_view rest = trim_blanks(rest_);
     if (after_value_ && !rest.empty() && rest.front() == ',') rest = trim_blanks(rest.substr(1));
     if (!rest.empty() && rest.front() == '/') rest = {};  // a slash ends the record: a comment follows
-    if (!rest.empty()) left += (left.empty() ? "'" : " and '") + std::string(rest) + "'";
+    if (!rest.empty()) left += (left.empty() ? "" : " and ") + quoted_values(rest);
     const bool zeros = (repeat_left_ == 0 || repeat_null_ || only_zeros(repeat_tok_)) && only_zeros(rest);
     repeat_left_ = 0;
     rest_ = {};
     if (left.empty()) return;
-    bool comma = false;
-    for (long l = std::max(read_line_, 1L); l <= cur_line_ && l <= static_cast<long>(lines_.size()); ++l)
-        comma = comma || has_decimal_comma(lines_[static_cast<std::size_t>(l - 1)]);
+    // In a block of per-item lines, the line it ran on to is another item's.
+    if (item_blocks_ > 0 && !taken.empty())
+        throw InputError(name_, read_line_,
+                         "the line holds fewer values than its record: the record runs on to line " +
+                             std::to_string(cur_line_) + ", takes " + printable(quoted_values(taken)) +
+                             " there and leaves " + printable(left) +
+                             " (another item's line); expected the whole record on this line" +
+                             decimal_comma_hint(read_line_, read_line_));
+    const std::string comma = decimal_comma_hint(read_line_, cur_line_);
     // Zeros that pad a record to a fixed number of slots (as the model generator writes its
     // records) change nothing; after a decimal comma they may be a shifted value, and are named.
-    if (zeros && !comma) return;
-    std::string what = "values left over after the record, not read: " + left;
-    if (comma) what += " (a comma separates values: a decimal comma such as 3,0 reads as the two values 3 and 0)";
-    warn(cur_line_, what);
+    if (zeros && comma.empty()) return;
+    warn(cur_line_, "values left over after the record, not read: " + left + comma);
 }
 
 void ListReader::check_rest(std::string_view after) {
@@ -161,8 +369,8 @@ void ListReader::check_rest(std::string_view after) {
         }
     if (count == 0) return;
     warn(first, std::to_string(count) + (count == 1 ? " line" : " lines") + " after " + std::string(after) +
-                    ", not read (the first: '" + std::string(trim_blanks(lines_[static_cast<std::size_t>(first - 1)])) +
-                    "')");
+                    ", not read (the first: " + quoted_values(trim_blanks(lines_[static_cast<std::size_t>(first - 1)])) +
+                    ")");
 }
 
 void ListReader::check_count(long n, std::string_view what) const {

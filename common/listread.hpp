@@ -9,7 +9,9 @@
 // - integers are written without a decimal point; reals in any decimal or exponent form (E or D).
 // A value that cannot be read, or an end of file, throws InputError naming the file, the line
 // and the variable expected. A stop inside a read that has run on to further lines names the line
-// where the read began, and the line where it stopped beside it.
+// where the read began, and the line where it stopped beside it. Text of the file quoted in a
+// message has its control bytes written as \xNN (a NUL would cut the message short), and a file
+// in UTF-16 is refused at once, by its byte-order mark or its NULs between characters.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -28,13 +30,27 @@ public:
     // be read; load_error() then says why.
     bool load(const std::string& path, const std::string& display_name);
     const std::string& load_error() const { return load_error_; }
+    // Whether the last load found the file (load_text counts as found).
+    bool found() const { return found_; }
     void load_text(const std::string& text, const std::string& display_name);
+    // A reader of the first n lines of this one's file, from its start, without a warning sink
+    // and with warnings kept silent: for a look at the head of a file before it is read.
+    ListReader first_lines(std::size_t n) const;
 
     const std::string& name() const { return name_; }
     long line_number() const { return cur_line_; }  // line of the last value taken (1-based)
     // Line where the current read began (the line of the last value when it took none yet).
     long record_line() const { return in_read_ && read_line_ > 0 ? read_line_ : cur_line_; }
     bool at_end() const { return next_ >= lines_.size(); }
+    // Lines of the file.
+    long line_count() const { return static_cast<long>(lines_.size()); }
+    // Whether the lines after the last one read hold nothing but blanks.
+    bool only_blank_lines_left() const;
+    // Whether line l (1-based) holds a decimal comma (a digit, a comma and a digit in a row).
+    bool has_decimal_comma(long l) const;
+    // The hint that a decimal comma reads as two values, when one of lines from..to holds one;
+    // empty otherwise.
+    std::string decimal_comma_hint(long from, long to) const;
 
     // Consumes one line (a comment line). what: what the line is, for the message at end of file.
     void skip(std::string_view what = "a comment line");
@@ -76,6 +92,38 @@ public:
     // Whether the line of the current read holds a further value (a value the read may take
     // without running on to the next line).
     bool more_on_line() const;
+    // Whether that further value reads as a number.
+    bool number_on_line() const;
+    // Whether the next unread line reads as a data record of at least min_values values: numbers
+    // only (r*c allowed), the first an integer. A comment line in a file of this system holds words.
+    bool next_line_is_data(int min_values) const;
+    // How many lines from the next unread one on read so, one after the other.
+    long data_lines_ahead(int min_values) const;
+    // The next unread line as a message quotes it (the first values of a long line).
+    std::string next_line_text() const { return line_text_quoted(static_cast<long>(next_) + 1); }
+    // Line l (1-based) as read, and as a message quotes it; empty ('') beyond the file.
+    std::string_view line_text(long l) const;
+    std::string line_text_quoted(long l) const;
+    // Inside a block of per-item lines (each item's record begins a line of its own), a read that
+    // runs on to the next line and leaves values there has taken the first values of another
+    // item's line: the read's own line is short. Such a read then stops at its line instead of
+    // warning about the values left. The block's ItemBlock (common/readcheck.hpp) turns this on
+    // while it lives.
+    void enter_item_block() { ++item_blocks_; }
+    void leave_item_block() { --item_blocks_; }
+
+    // A count as read, for the messages of the blocks it sizes: the name as messages give it,
+    // the value and the line it stands on.
+    struct Count {
+        std::string file;
+        std::string name;
+        long value = 0;
+        long line = 0;
+    };
+    // Keeps the count just read (the line of the current read) under key.
+    void note_count(const std::string& key, const std::string& name, long value);
+    // The count kept under key; a count never kept has no name and line 0.
+    Count count(const std::string& key) const;
     // Ends the current read: warns about values left on its last line. The next begin() or
     // skip() does the same; this is for the last read of a file or of a block.
     void end_read();
@@ -95,6 +143,7 @@ private:
 
     std::string name_;
     std::string load_error_;
+    bool found_ = false;
     std::vector<std::string> lines_;
     long read_line_ = 0;          // line where the current read began, 0 before its first line
     WarningSink sink_;
@@ -109,7 +158,13 @@ private:
     std::string repeat_tok_;
     bool started_line_ = false;
     bool repeat_null_ = false;
+    int item_blocks_ = 0;          // ItemBlocks alive on this reader
+    std::vector<Count> counts_;    // counts kept by note_count
+    std::vector<std::string> count_keys_;
 };
+
+// Text of an input file as a message quotes it: control bytes written as \xNN.
+std::string printable(std::string_view text);
 
 template <class T>
 ListReader::Item<T> item(T& ref, std::string_view what) { return {ref, what}; }

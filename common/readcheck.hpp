@@ -79,8 +79,15 @@ inline void check_at_least(ListReader& rd, long v, long lo, std::string_view wha
 // The item numbers of a block of per-item lines: each of 1..n given once, none missing.
 class ItemBlock {
 public:
+    // While the block lives, a read of rd that runs on to the next line and leaves values there
+    // stops at its own line (ListReader::enter_item_block).
     ItemBlock(ListReader& rd, long n, std::string what)
-        : rd_(rd), n_(std::max(n, 0L)), what_(std::move(what)), line_(static_cast<std::size_t>(n_) + 1, 0) {}
+        : rd_(rd), n_(std::max(n, 0L)), what_(std::move(what)), line_(static_cast<std::size_t>(n_) + 1, 0) {
+        rd_.enter_item_block();
+    }
+    ~ItemBlock() { rd_.leave_item_block(); }
+    ItemBlock(const ItemBlock&) = delete;
+    ItemBlock& operator=(const ItemBlock&) = delete;
     // Checks the item number k just read; a number outside 1..n or given before stops the read.
     void take(long k) {
         check_range(rd_, k, n_, what_);
@@ -110,5 +117,27 @@ private:
     std::string what_;
     std::vector<long> line_;  // line of each item number seen, 0 when not seen
 };
+
+// Stops when the line after a block of per-item lines, a comment line by the layout, reads as
+// one more record of the block (numbers only, at least record_values of them, the first an
+// integer): the count that sized the block is smaller than the lines given, and read on, the
+// block's lines would be taken for later groups and blamed there. count is the count as read
+// (ListReader::note_count, possibly of another file); block names the block ("the shell
+// incidences").
+inline void check_block_end(ListReader& rd, const ListReader::Count& count, std::string_view block,
+                            int record_values) {
+    if (!rd.next_line_is_data(record_values)) return;
+    const long line = rd.line_number() + 1;
+    const std::string where = count.line > 0 ? " (" + (count.file != rd.name() ? count.file + ", " : std::string()) +
+                                                   "line " + std::to_string(count.line) + ")"
+                                             : std::string();
+    const std::string says = count.value == 0 ? "says there are none"
+                                              : "says the block ends after " + std::to_string(count.value) +
+                                                    (count.value == 1 ? " line" : " lines");
+    throw InputError(rd.name(), line,
+                     "a data line of " + std::string(block) + " (" + rd.next_line_text() + ") stands here, where " +
+                         count.name + " " + std::to_string(count.value) + where + " " + says +
+                         "; expected a comment line: give the count of the lines, or remove the lines");
+}
 
 }  // namespace fort

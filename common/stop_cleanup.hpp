@@ -1,18 +1,43 @@
-// Stop signals for the generators, which write their files under temporary names and give them
-// their final names only at the end of a complete run. SIGTERM, SIGINT and SIGHUP (a closed
-// terminal) end the run at once: the handler removes the temporary files of the run, says on the
-// error console why the run ended and that nothing was written, and ends the process with status
-// 128 plus the signal number. SIGPIPE (a console piped into a program that has ended) and SIGXFSZ
-// (a file-size limit) are ignored, so that the write that meets them fails and takes the program's
-// own write-error path, which removes the temporary files as well.
+// Stop signals: the signals a user or a job system sends to end a run, shared by the three
+// programs. The analysis program turns them into a stop request that its time loop honours
+// (driver/interrupt.hpp); the generators, which write their files under temporary names and give
+// them their final names only at the end of a complete run, end the run at once: the handler
+// removes the temporary files of the run, says on the error console why the run ended and that
+// nothing was written, and ends the process with status 128 plus the signal number. A repeated
+// signal meets the same handler. SIGPIPE (a console piped into a program that has ended) and
+// SIGXFSZ (a file-size limit) are ignored by every program, so that the write that meets them
+// fails and takes the program's own write-error path.
 #pragma once
 #include <signal.h>
 #include <string>
 
 namespace fort {
 
-// Installs the handling above for a run of program (the name the messages begin with). A stop
-// signal that was ignored when the program started stays ignored.
+// The stop signals: SIGTERM (kill, timeout, a batch system), SIGINT (Ctrl-C), SIGHUP (a closed
+// terminal), SIGQUIT (Ctrl-\), SIGUSR1, SIGUSR2, SIGALRM, SIGPWR and SIGXCPU (a limit on the
+// processor time), all of which would otherwise end the process wherever it stands.
+inline constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPWR, SIGXCPU};
+inline constexpr int kStopSignalCount = static_cast<int>(sizeof kStopSignals / sizeof kStopSignals[0]);
+
+// The name of a stop signal ("SIGTERM"), "a signal" for another one. Safe in a signal handler.
+const char* stop_signal_name(int sig);
+
+// The set of the stop signals.
+sigset_t stop_signal_set();
+
+// Ignores SIGPIPE and SIGXFSZ and installs handler for every stop signal but one that was ignored
+// when the program started (nohup): it stays ignored. Every stop signal waits while the handler
+// runs, and a system call it interrupts resumes.
+void install_stop_signal_handler(void (*handler)(int));
+
+// Cuts the regular file open as descriptor fd back to its last whole line (to nothing when it holds
+// no line end) and sets the descriptor's offset at the new end, so that a later write leaves no
+// gap. Another kind of file, and a file that cannot be read, is left as it is. Safe in a signal
+// handler.
+void cut_back_to_whole_line(int fd);
+
+// Installs the handling of the generators above for a run of program (the name the messages
+// begin with).
 void install_stop_cleanup(const std::string& program);
 
 // A temporary file of the run: a stop signal removes it while the object lives. Does nothing when

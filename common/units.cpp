@@ -1,5 +1,7 @@
 #include "common/units.hpp"
 
+#include "common/stop_cleanup.hpp"
+
 #include <omp.h>
 
 #include <algorithm>
@@ -29,35 +31,10 @@ namespace {
 
 // Cuts a regular file that a write could not complete back to its last whole line, so that a file
 // stopped by a full disk or a file-size limit ends like the others. The text still buffered is
-// dropped first (it could only add another partial line on close); the end of the file is read
-// through a second descriptor of it, since the stream is open for writing only.
+// dropped first (it could only add another partial line on close).
 void cut_to_whole_line(std::FILE* f) {
     __fpurge(f);
-    const int fd = ::fileno(f);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
-    const int rd = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
-    if (rd < 0) return;
-    off_t end = st.st_size, keep = 0;
-    char buf[4096];
-    while (end > 0) {
-        const off_t from = end > static_cast<off_t>(sizeof buf) ? end - static_cast<off_t>(sizeof buf) : 0;
-        const ssize_t got = ::pread(rd, buf, static_cast<std::size_t>(end - from), from);
-        if (got != end - from) {
-            keep = -1;  // unreadable: leave the file as it is
-            break;
-        }
-        const void* nl = ::memrchr(buf, '\n', static_cast<std::size_t>(got));
-        if (nl) {
-            keep = from + (static_cast<const char*>(nl) - buf) + 1;
-            break;
-        }
-        end = from;
-    }
-    ::close(rd);
-    if (keep >= 0 && keep < st.st_size && ::ftruncate(fd, keep) != 0) {
-        // Nothing more can be done: the stop message names the file already.
-    }
+    cut_back_to_whole_line(::fileno(f));
 }
 
 }  // namespace
@@ -116,11 +93,6 @@ std::string Io::default_name(int unit) {
 
 ListReader& Io::open_in(int unit, const std::string& name) {
     std::string p = path(name);
-    if (!std::filesystem::exists(p)) {
-        // Opening with status "unknown" creates a missing file; its first read then meets the end.
-        std::FILE* f = std::fopen(p.c_str(), "a");
-        if (f) std::fclose(f);
-    }
     auto r = std::make_unique<ListReader>();
     if (!r->load(p, name)) throw FatalStop("cannot read " + name + ": " + r->load_error());
     r->set_warning_sink([this](const std::string& text) { warning(text); });

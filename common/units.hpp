@@ -62,8 +62,9 @@ public:
     void set_folder(const std::string& dir) { dir_ = dir; }
     const std::string& folder() const { return dir_; }
 
-    // Opens an input unit: the file is created empty when missing and read whole. A file that
-    // exists but cannot be read stops with FatalStop "cannot read <name>: <reason>".
+    // Opens an input unit: the file is read whole; a missing file reads as empty and is not
+    // created (ListReader::found says whether it was there). A file that exists but cannot be
+    // read stops with FatalStop "cannot read <name>: <reason>".
     ListReader& open_in(int unit, const std::string& name);
     // Opens an output unit, written from its beginning.
     OutFile& open_out(int unit, const std::string& name);

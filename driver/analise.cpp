@@ -16,6 +16,7 @@
 #include "driver/loads.hpp"
 #include "driver/newmark.hpp"
 #include "driver/newton.hpp"
+#include "driver/parallel_blas.hpp"
 #include "driver/ptgauss.hpp"
 #include "driver/ressis.hpp"
 #include "driver/temperatures.hpp"
@@ -41,6 +42,59 @@ std::string name_in_30(std::string_view name) {
     return s;
 }
 
+void check_needed_inputs(Ctx& c) {
+    auto& io = c.io;
+    auto missing = [&](int unit, const std::string& needed_by) {
+        const auto& rd = io.in(unit);
+        if (rd.found()) return;
+        throw fort::FatalStop(rd.name() + ": no such file in the working folder; expected " + needed_by +
+                              "; the run stops before writing any file");
+    };
+    missing(3, "the model file");
+    // Which other inputs the model reads, from the switches and counts at the head of the model
+    // file. A head that cannot be read leaves the choice to the model reader, which names the line.
+    fort::ListReader head = io.in(3).first_lines(200);
+    int querler = 0, itmax = 0, itcasca = 0, itport = 0, noel = 0, ng = 0, ng3 = 0, nprint = 0, notp = 0, ng1 = 0,
+        nelp = 0, nkey = 0, nnos = 0, nel = 0, nfc = 0;
+    long counts_line = 0, frame_line = 0, switch_line = 0;
+    try {
+        double r = 0;
+        head.skip();
+        head.read(fort::item(r, "rdat1"), fort::item(r, "rdat2"));
+        head.skip();
+        head.read(fort::item(querler, "querler"), fort::item(itmax, "itmax"), fort::item(itcasca, "itcasca"),
+                  fort::item(itport, "itport"));
+        switch_line = head.record_line();
+        head.skip();
+        head.read(fort::item(noel, "noel"), fort::item(ng, "ng"), fort::item(ng3, "ng3"), fort::item(nprint, "nprint"));
+        head.skip();
+        head.read(fort::item(notp, "notp"), fort::item(ng1, "ng1"), fort::item(nelp, "nelp"), fort::item(nkey, "nkey"));
+        frame_line = head.record_line();
+        head.skip();
+        head.read(fort::item(nnos, "nnos"), fort::item(nel, "nel"), fort::item(nfc, "nfc"));
+        counts_line = head.record_line();
+    } catch (const fort::InputError&) {
+        missing(32, "the expanded mesh of the model");
+        return;
+    }
+    const std::string model = trimmed(c.drv.arq_pavimento);
+    auto at = [&](long line, const std::string& what) {
+        return " (" + model + ", line " + std::to_string(line) + ": " + what + ")";
+    };
+    missing(32, "the expanded mesh of the model");
+    if (nel != 0) missing(30, "the shell sections of the model's shell elements" + at(counts_line, "nel " + std::to_string(nel)));
+    if (nelp != 0) {
+        const std::string why = at(frame_line, "nelp " + std::to_string(nelp));
+        missing(31, "the frame sections of the model's frame elements" + why);
+        missing(65, "the springs of the model's frame joints" + why);
+    }
+    if (querler == 1) missing(7, "the restart positions and velocities" + at(switch_line, "querler " + std::to_string(querler)));
+    if (nfc > 0 && itcasca == 1)
+        missing(37, "the per-step shell section temperatures" + at(switch_line, "itcasca 1"));
+    if (nfc > 0 && itport == 1)
+        missing(38, "the per-step frame section temperatures" + at(switch_line, "itport 1"));
+}
+
 void open_run_files(Ctx& c) {
     auto& d = c.drv;
     d.arq_pavimento = name_in_30("pavimento.txt");
@@ -50,19 +104,23 @@ void open_run_files(Ctx& c) {
     d.arq_tc = name_in_30("tc.txt");
     d.arq_mola = name_in_30("mola.txt");
 
+    // The inputs first, each read whole (a missing one reads as empty and is not created); the
+    // outputs only once every input the model needs is there, so that a folder without its model
+    // is left as it was.
     auto& io = c.io;
     io.open_in(65, trimmed(d.arq_mola));
     io.open_in(37, trimmed(d.arq_tc));
     io.open_in(38, trimmed(d.arq_tp));
-    io.open_out(57, "stempcasc.txt");
-    io.open_out(58, "stempportico.txt");
     io.open_in(3, trimmed(d.arq_pavimento));
     io.open_in(30, trimmed(d.arq_sec_casca));
     io.open_in(32, "multex.txt");
     io.open_in(31, trimmed(d.arq_sec_portico));
+    io.open_in(7, "posicaoatual.txt");
+    check_needed_inputs(c);
+    io.open_out(57, "stempcasc.txt");
+    io.open_out(58, "stempportico.txt");
     io.open_out(50, "saida");
     io.set_warning_log(50);  // warnings of the readers go to the console and to saida
-    io.open_in(7, "posicaoatual.txt");
     io.open_out(8, "desnov.txt");
     io.open_out(89, "esforcos1.txt");
     io.open_out(99, "esforcos2.txt");
@@ -318,6 +376,11 @@ std::string nodes_at_one_point(const Ctx& c) {
 
 std::string likely_cause(const Ctx& c) {
     const auto& d = c.drv;
+    // A stop in the first step of a run that starts from the restart file: its positions are
+    // the first suspects (positions that fold an element stop the run so).
+    if (d.singular_tangent_step == 0 && d.passo == 1 && c.mdl.querler == 1)
+        return "likely cause: step 1 starts from the positions of the restart file posicaoatual.txt, which may fold "
+               "an element: check its node lines";
     if (d.singular_tangent_step == 0) return {};
     char gain[32];
     std::snprintf(gain, sizeof gain, "%.3g", d.singular_tangent_gain);
@@ -358,6 +421,7 @@ void analise(Ctx& c) {
     if (routines_complete && m.nelp != 0) matpor(c);
     check_stop_request(c);  // a signal during the set-up: no step begins
 
+    if (m.nfc > 0) c.io.out(50).list({factorisation_line()});  // what the factorisation runs on
     run_stages(c);
     report_unconverged_steps(c);
 

@@ -25,8 +25,13 @@ void close_result_files(Ctx& c);
 
 // A file name held in 30 characters, padded with blanks (longer names are cut).
 std::string name_in_30(std::string_view name);
-// The six file-name variables and the sixteen files of a run, opened in their fixed order.
+// The six file-name variables and the sixteen files of a run: the inputs, then (once every input
+// the model needs is there) the outputs.
 void open_run_files(Ctx& c);
+// Stops with "<file>: no such file in the working folder; ..." when an input the model needs is
+// missing: the model file and the expanded mesh always, the section, spring, restart and
+// temperature files when the switches and counts at the head of the model file call for them.
+void check_needed_inputs(Ctx& c);
 // Wall-clock time of day: hours, minutes, seconds, hundredths.
 void clock_time(short& hora, short& min, short& seg, short& cent);
 // The likely cause of a stop that a singular tangent matrix led to (a geometry message at a later

@@ -12,7 +12,8 @@ struct CgResult {
     bool converged = false;
 };
 
-// Runs at most maxit iterations (ndof when maxit < 0) to the tolerance tol of the model. Prints
+// Not called by the analysis (the iterations solve with the sparse factorisation). Runs at most
+// maxit iterations (ndof when maxit < 0) to the tolerance tol of the model. Prints
 // the iteration count on the console, and a line when the iterations did not converge (limit
 // reached or breakdown); dx then holds the last finite iterate.
 CgResult gradcj(Ctx& c, long maxit = -1);

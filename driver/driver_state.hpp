@@ -54,9 +54,9 @@ struct DriverState {
     Arr1<int> irn, icn;                // (LA): row and column equation of each stored entry (upper triangle)
     Arr1<double> a27;                  // (LA): value of each stored entry
     // Declared by the data model and used by no routine (the sparse solver keeps its own
-    // workspace, pivot sequence and tree data; the assembly finds each node's entries through
-    // nodefirst and their rows from irn and the node's equations): never allocated.
-    Arr1<int> nodnz, rownz;            // node and node row that gave each stored entry
+    // workspace, pivot sequence and tree data): never allocated. The assembly keeps no node and
+    // row of each stored entry either: it finds each node's entries through nodefirst and their
+    // rows from irn and the node's equations.
     Arr1<int> iw27, iw1;
     Arr1<double> w27;
     Arr2<int> ikeep;
@@ -115,7 +115,7 @@ struct DriverState {
 };
 
 // Allocates the sparse arrays (LA entries), rhs27, krow (nrow rows) and the vectors by equation
-// (ndof each, zeroed), after LA is set. nodnz, rownz, iw27, w27, iw1 and ikeep stay unallocated.
+// (ndof each, zeroed), after LA is set. iw27, w27, iw1 and ikeep stay unallocated.
 void allocate_driver_arrays(DriverState& d, long ndof, long nrow);
 
 }  // namespace driver

@@ -4,9 +4,10 @@
 
 namespace driver {
 
-// Pressure qnc along the current shell directors.
+// Not called by the analysis (follower loads are read and echoed only). Pressure qnc along the
+// current shell directors.
 void cargdnc(Ctx& c);
-// Nodal values pncons along the current frame nodal vectors.
+// Not called by the analysis. Nodal values pncons along the current frame nodal vectors.
 void cargnnc(Ctx& c);
 
 }  // namespace driver

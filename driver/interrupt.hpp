@@ -1,6 +1,11 @@
-// Stop requests: SIGTERM, SIGINT or SIGHUP during a run of the analysis program. The handler only records
-// the signal; the time loop looks at the record between steps and between Newton iterations and
-// ends the run from ordinary code, with every result file ending at a whole line.
+// Stop requests: a stop signal (common/stop_cleanup.hpp: SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1,
+// SIGUSR2, SIGALRM, SIGPWR, SIGXCPU) during a run of the analysis program. The handler only
+// records the signal; the time loop looks at the record between steps and between Newton
+// iterations and ends the run from ordinary code, with every result file ending at a whole line.
+// A stop signal repeated within kStopGraceSeconds of the first (`timeout` sends SIGTERM twice, a
+// double Ctrl-C) only repeats the request. One that comes later ends a run that has not stopped
+// by then at once: every file the process has open for writing only is cut back to its last
+// whole line, a line on the error console says so, and the status is 128 plus the signal number.
 #pragma once
 #include <csignal>
 #include <string>
@@ -10,13 +15,15 @@
 
 namespace driver {
 
-// Number of the signal (SIGTERM, SIGINT or SIGHUP) that asked the run to stop; 0 while none has.
+// Number of the stop signal that asked the run to stop (the first one); 0 while none has.
 extern volatile std::sig_atomic_t stop_signal;
 
-// Installs the handler for SIGTERM, SIGINT and SIGHUP (the program's main routine calls it), and
-// ignores SIGPIPE and SIGXFSZ, so that a write they would end fails with its write error instead.
-// A stop signal that was ignored when the program started stays ignored; a second signal ends the
-// process at once, as if no handler were installed.
+// Seconds after the first stop signal from which another one ends the run at once.
+inline constexpr int kStopGraceSeconds = 2;
+
+// Installs the handler for the stop signals (the program's main routine calls it), and ignores
+// SIGPIPE and SIGXFSZ, so that a write they would end fails with its write error instead. A stop
+// signal that was ignored when the program started stays ignored.
 void install_stop_handlers();
 
 // The stop of a run by a signal: its status is 128 plus the signal number, and its line has been
@@ -30,8 +37,10 @@ struct Interrupted : fort::FatalStop {
 std::string interrupted_line(int signal, int passo);
 
 // When a stop has been asked for: writes the interrupted line (step c.drv.passo not completed) to
-// the console and to saida and stops with Interrupted. Called after the set-up, between steps and
-// between Newton iterations, where every result file holds whole records only.
+// the console and to saida and stops with Interrupted. Called in the long set-up loops (before
+// each element of the one-time element integrals, before each frame section of the torsion pass),
+// after the set-up, between steps and between Newton iterations: wherever every result file holds
+// whole records only.
 void check_stop_request(Ctx& c);
 
 }  // namespace driver

@@ -1,5 +1,6 @@
 #include "driver/lefase.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -33,24 +34,50 @@ struct LargestAmplitude {
     }
 };
 
-// The loads of a family are its amplitudes times its time law, evaluated at the stage's steps
-// t = ipasso dt: a product beyond the largest magnitude of the input is refused at the line of
-// the amplitude (a law that is not finite at a step is stopped at that step instead).
+// The largest magnitude that the time law f(t) = c1 + c2 t + c3 t^2 + c4 sin(c5 t) + c6 cos(c7 t)
+// + c8 exp(c9 t) + c10 exp(c11 t) can reach at the stage's times t = dt .. npt dt, bounded from its
+// closed form term by term, without a pass over the steps (a stage may have two billion): the
+// quadratic at the ends of the interval and at its vertex when it lies inside; |c4 sin(c5 t)| at
+// the last time while |c5| t stays within a quarter turn (it grows there), else |c4|; |c6 cos(c7
+// t)| at the larger of the two ends while |c7| t stays within a half turn, else |c6|; each
+// exponential at the end where it is largest. A term whose coefficient is 0 adds nothing. The sum
+// is at least the law's largest magnitude at the steps; for a law of one term it is that term's
+// largest magnitude over the interval. A term that overflows makes the bound infinite.
+double largest_law_magnitude(const fort::FFixed<double, 11>& cf, double dt, int npt) {
+    constexpr double pi = 3.141592653589793;
+    const double t0 = dt, t1 = npt * dt;
+    auto quadratic = [&](double t) { return std::fabs(cf(1) + cf(2) * t + cf(3) * t * t); };
+    double bound = std::max(quadratic(t0), quadratic(t1));
+    if (cf(3) != 0.0) {
+        const double tv = -cf(2) / (2.0 * cf(3));
+        if (tv > t0 && tv < t1) bound = std::max(bound, quadratic(tv));
+    }
+    if (cf(4) != 0.0)
+        bound += std::fabs(cf(5)) * t1 <= pi / 2 ? std::fabs(cf(4) * std::sin(cf(5) * t1)) : std::fabs(cf(4));
+    if (cf(6) != 0.0)
+        bound += std::fabs(cf(7)) * t1 <= pi ? std::max(std::fabs(cf(6) * std::cos(cf(7) * t0)),
+                                                        std::fabs(cf(6) * std::cos(cf(7) * t1)))
+                                             : std::fabs(cf(6));
+    for (int k : {8, 10})
+        if (cf(k) != 0.0)
+            bound += std::max(std::fabs(cf(k) * std::exp(cf(k + 1) * t0)), std::fabs(cf(k) * std::exp(cf(k + 1) * t1)));
+    return bound;
+}
+
+// The loads of a family are its amplitudes times its time law at the stage's steps: an amplitude
+// times the largest magnitude its law can reach (largest_law_magnitude) beyond the largest
+// magnitude of the input is refused at the line of the amplitude.
 void check_amplitude_times_law(const Ctx& c, const fort::ListReader& rd, const LargestAmplitude& a,
                                const fort::FFixed<double, 11>& law, long law_line, const char* law_name) {
     const auto& d = c.drv;
     if (a.value == 0.0 || d.npt <= 0) return;
-    double largest = 0.0;
-    for (int k = 1; k <= d.npt; ++k) {
-        const double f = std::fabs(time_law_value(law, k * d.dt));
-        if (std::isfinite(f) && f > largest) largest = f;
-    }
+    const double largest = largest_law_magnitude(law, d.dt, d.npt);
     const double load = std::fabs(a.value) * largest;
     if (load <= fort::largest_input_magnitude) return;
     throw fort::InputError(rd.name(), a.line,
                            "the load of " + a.what + " (" + real_text(a.value) + ") times its time law (" + law_name + " on line " +
-                               std::to_string(law_line) + ", of largest magnitude " + real_text(largest) +
-                               " over the stage's steps) reaches " + real_text(load) +
+                               std::to_string(law_line) + ", of magnitude up to " + real_text(largest) +
+                               " over the stage's steps) reaches up to " + real_text(load) +
                                ", beyond the largest magnitude " + real_text(fort::largest_input_magnitude) +
                                " that a load of the input may have");
 }
@@ -132,9 +159,43 @@ void check_record_count(fort::ListReader& rd, int n, const char* what) {
     rd.check_count(n, what);
 }
 
+void read_stage(Ctx& c);  // the stage block, below
+
 }  // namespace
 
 void lefase(Ctx& c) {
+    auto& m = c.mdl;
+    auto& d = c.drv;
+    auto& rd = c.io.in(3);
+
+    // A model file that ends before this stage: the stage and the count named.
+    const int stage = d.stages_read + 1;
+    if (rd.only_blank_lines_left()) {
+        const auto nfc = c.io.in(3).count("nfc");
+        throw fort::InputError(rd.name(), rd.line_count() + 1,
+                               "end of file: stage " + std::to_string(stage) + " of " + std::to_string(m.nfc) +
+                                   " expected (nfc " + std::to_string(m.nfc) +
+                                   (nfc.line > 0 ? " on line " + std::to_string(nfc.line) : std::string()) +
+                                   "), but the file holds " + std::to_string(stage - 1) +
+                                   (stage - 1 == 1 ? " stage" : " stages") +
+                                   "; expected nfc equal to the number of load stages given");
+    }
+    try {
+        read_stage(c);
+    } catch (const fort::InputError& e) {
+        // An end of file inside the stage: which stage it is, of how many.
+        if (e.line <= rd.line_count()) throw;
+        const std::string head = e.file + ", line " + std::to_string(e.line) + ": ";
+        const std::string what = std::string(e.what()).substr(head.size());
+        throw fort::InputError(e.file, e.line,
+                               what + " (in stage " + std::to_string(stage) + " of " + std::to_string(m.nfc) +
+                                   ": the file ends inside the stage)");
+    }
+}
+
+namespace {
+
+void read_stage(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
     auto& rd = c.io.in(3);
@@ -149,6 +210,9 @@ void lefase(Ctx& c) {
     check_record_count(rd, d.nnr, "nnr (restraint records of shell nodes)");
     check_record_count(rd, d.nnc, "nnc (nodal load records)");
     check_record_count(rd, nnrp, "nnrp (restraint records of frame nodes)");
+    rd.note_count("nnr", "nnr (restraint records of shell nodes)", d.nnr);
+    rd.note_count("nnc", "nnc (nodal load records)", d.nnc);
+    rd.note_count("nnrp", "nnrp (restraint records of frame nodes)", nnrp);
     out.list({"nnr,nnc,npt,nnrp"});
     out.list({d.nnr, d.nnc, d.npt, nnrp});
 
@@ -185,11 +249,13 @@ void lefase(Ctx& c) {
     out.list({"restrição de graus de liberdade casca"});
     out.list({"no,ko1,ko2,ko3,k04,ko5,ko6,ko7"});
     for (int r = 1; r <= d.nnr; ++r) read_codes(c, rd, out, 7);
+    fort::check_block_end(rd, rd.count("nnr"), "the restraints of shell nodes", 8);
     rd.skip();
     rd.skip();
     out.list({"restricao de graus de liberdade portico"});
     out.list({"no,ko1,ko2,ko3,k04,ko5..."});
     for (int r = 1; r <= nnrp; ++r) read_codes(c, rd, out, ndofp);
+    fort::check_block_end(rd, rd.count("nnrp"), "the restraints of frame nodes", 1 + ndofp);
 
     // groups 5 and 6: settlements
     rd.skip();
@@ -199,12 +265,14 @@ void lefase(Ctx& c) {
     LargestAmplitude settlements, nodal, follower, shell_dist, shell_follower, frame_dist;
     for (int r = 1; r <= d.nnr; ++r)
         read_slot_reals(c, rd, out, c.drv.urec, 7, "the settlement amplitude", settlements, true);
+    fort::check_block_end(rd, rd.count("nnr"), "the settlements of shell nodes", 8);
     rd.skip();
     rd.skip();
     out.list({"leitura dos valores dos recalques"});
     out.list({"no,px,py,pz"});
     for (int r = 1; r <= nnrp; ++r)
         read_slot_reals(c, rd, out, c.drv.urec, ndofp, "the settlement amplitude", settlements, true);
+    fort::check_block_end(rd, rd.count("nnrp"), "the settlements of frame nodes", 1 + ndofp);
 
     // group 7: base movement law
     rd.skip();
@@ -220,6 +288,7 @@ void lefase(Ctx& c) {
     out.list({"no,f1,f2,f3,0,m1,m2,m3"});
     for (int r = 1; r <= d.nnc; ++r)
         read_slot_reals(c, rd, out, c.drv.pnod, ndofp, "the nodal load amplitude", nodal, false);
+    fort::check_block_end(rd, rd.count("nnc"), "the nodal loads", 1 + ndofp);
 
     // group 9
     rd.skip();
@@ -233,6 +302,7 @@ void lefase(Ctx& c) {
     out.list({"numero de nós com carga nao conservativa"});
     rd.read(fort::item(d.nncons, "nncons"));
     check_record_count(rd, d.nncons, "nncons (follower load records)");
+    rd.note_count("nncons", "nncons (follower load records)", d.nncons);
     rd.skip();
     rd.skip();
     out.list({"nos com carregamento nao conservativo prescrito"});
@@ -258,6 +328,7 @@ void lefase(Ctx& c) {
         }
         out.fmt(fmt_vals7, echo);
     }
+    fort::check_block_end(rd, rd.count("nncons"), "the follower nodal loads", 7);
     rd.skip();
     out.list({"comportamento temporal da carga"});
     read_coefs(rd, d.cncons, "coefficient of the follower load law");
@@ -269,6 +340,7 @@ void lefase(Ctx& c) {
     rd.skip();
     rd.read(fort::item(ndist, "ndist"));
     check_record_count(rd, ndist, "ndist (shell distributed load records)");
+    rd.note_count("ndist", "ndist (shell distributed load records)", ndist);
     out.list({"numero de elementos com carregamento distribuido"});
     out.list({ndist});
     rd.skip();
@@ -295,6 +367,7 @@ void lefase(Ctx& c) {
         corner_interpolation(m.qyc, e);
         corner_interpolation(m.qzc, e);
     }
+    fort::check_block_end(rd, rd.count("ndist"), "the shell distributed loads", 10);
     rd.skip();
     out.list({"comportamento temporal da carga distribuida"});
     read_coefs(rd, d.cdist, "coefficient of the distributed load law");
@@ -309,6 +382,7 @@ void lefase(Ctx& c) {
     rd.skip();
     rd.read(fort::item(ndistnc, "ndistnc"));
     check_record_count(rd, ndistnc, "ndistnc (follower shell load records)");
+    rd.note_count("ndistnc", "ndistnc (follower shell load records)", ndistnc);
     out.list({"numero de elementos com carregamento distribuido nao conservativo"});
     out.list({ndistnc});
     rd.skip();
@@ -325,6 +399,7 @@ void lefase(Ctx& c) {
         out.fmt(fmt_vals3, {e, m.qnc(e, 1), m.qnc(e, 4), m.qnc(e, 10)});
         corner_interpolation(m.qnc, e);
     }
+    fort::check_block_end(rd, rd.count("ndistnc"), "the follower shell loads", 4);
     rd.skip();
     read_coefs(rd, d.cdistnc, "coefficient of the follower distributed load law");
     check_amplitude_times_law(c, rd, shell_follower, d.cdistnc, rd.record_line(), "the follower distributed load law");
@@ -336,6 +411,7 @@ void lefase(Ctx& c) {
     rd.skip();
     rd.read(fort::item(ndistp, "ndistp"));
     check_record_count(rd, ndistp, "ndistp (frame distributed load records)");
+    rd.note_count("ndistp", "ndistp (frame distributed load records)", ndistp);
     out.list({"numero de elementos com carregamento distribuido"});
     out.list({ndistp});
     rd.skip();
@@ -359,6 +435,7 @@ void lefase(Ctx& c) {
         end_interpolation(m.qyp, e, notp);
         end_interpolation(m.qzp, e, notp);
     }
+    fort::check_block_end(rd, rd.count("ndistp"), "the frame distributed loads", 7);
     rd.skip();
     out.list({"comportamento temporal da carga distribuida"});
     read_coefs(rd, d.cdistp, "coefficient of the frame distributed load law");
@@ -374,5 +451,7 @@ void lefase(Ctx& c) {
     c.drv.pdistp.fill(0.0);
     cargdp(c);
 }
+
+}  // namespace
 
 }  // namespace driver

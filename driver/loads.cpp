@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/fatal.hpp"
+#include "driver/interrupt.hpp"
 #include "model/numerics.hpp"
 #include "model/topology.hpp"
 
@@ -92,6 +93,7 @@ void matpor(Ctx& c) {
     if (m.nelp == 0) return;
     if (!c.drv.rt.frame.massp) throw fort::FatalStop("frame element mass matrix routine massp is not available");
     for (int e = 1; e <= m.nelp; ++e) {
+        check_stop_request(c);  // a large model spends seconds here: a stop request ends the set-up
         w.iel = e;
         c.drv.rt.frame.massp(c);
         w.iel = e;
@@ -131,6 +133,7 @@ void matcas(Ctx& c) {
     if (!c.drv.rt.shell.massc) throw fort::FatalStop("shell element mass matrix routine massc is not available");
     if (!c.drv.rt.shell.jac0c) throw fort::FatalStop("shell reference Jacobian jac0c is not available");
     for (int e = 1; e <= m.nel; ++e) {
+        check_stop_request(c);  // a large model spends seconds here: a stop request ends the set-up
         w.iel = e;
         c.drv.rt.shell.massc(c);
         c.pw().iel = e;

@@ -1,5 +1,5 @@
-// The analysis program: no arguments; works on the fixed files of the working folder. One run per
-// folder: solver.lock of the folder is locked before any other file is opened.
+// The analysis program: no arguments; works on the fixed files of the working folder. One run of
+// the three programs per folder: the folder's lock is taken before any other file is opened.
 #include <cstdio>
 #include <iostream>
 #include <memory>

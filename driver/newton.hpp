@@ -16,7 +16,7 @@ void erroit(Ctx& c);
 // The update of one iteration: qcur += dx on every equation whose code is not 1; the skew-support
 // nodes back to the global axes; the impact clamp (impacto); then dx = 0.
 void atuimp(Ctx& c);
-// Half-step extrapolation from the increment of the last step (not used by the iterations).
+// Not called by the analysis. Half-step extrapolation from the increment of the last step.
 void meiopas(Ctx& c);
 
 }  // namespace driver

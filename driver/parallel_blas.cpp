@@ -13,12 +13,17 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include <omp.h>
+
 #include "common/fatal.hpp"
-#include "driver/sparse_solver.hpp"
 
 namespace driver {
 
@@ -45,22 +50,51 @@ Entry next_entry(const char* name) {
     return reinterpret_cast<Entry>(p);
 }
 
-// The four entries, found together at the first call through any of them; the loaded BLAS is
-// identified first, which holds the POSIX-threads OpenBLAS at one thread of its own before any
-// call goes through here (its threaded routines give other bits than its one-thread ones).
+template <class Entry>
+const void* address(Entry e) {
+    return reinterpret_cast<const void*>(e);
+}
+
+// The load address of the library that holds `entry`, and its file; nullptr when none does.
+const void* library_of(const void* entry, std::string& file) {
+    Dl_info info{};
+    if (!entry || !dladdr(entry, &info) || !info.dli_fname || !info.dli_fbase) return nullptr;
+    file = info.dli_fname;
+    return info.dli_fbase;
+}
+
+// The four entries and the library that dgemm's entry lies in, found together at the first call
+// through any of them or the first question about the BLAS. The POSIX-threads OpenBLAS is held at
+// one thread of its own before any call goes through here (its threaded routines give other bits
+// than its one-thread ones).
 struct Entries {
     GemmEntry gemm;
     SyrkEntry syrk;
     TrsmEntry trsm;
     PotrfEntry potrf;
+    LoadedBlas library;
 };
 const Entries& entries() {
-    static const Entries e = [] {
-        (void)loaded_blas();
-        return Entries{next_entry<GemmEntry>("dgemm_"), next_entry<SyrkEntry>("dsyrk_"),
-                       next_entry<TrsmEntry>("dtrsm_"), next_entry<PotrfEntry>("dpotrf_")};
+    static const Entries found = [] {
+        Entries e{next_entry<GemmEntry>("dgemm_"), next_entry<SyrkEntry>("dsyrk_"), next_entry<TrsmEntry>("dtrsm_"),
+                  next_entry<PotrfEntry>("dpotrf_"), {}};
+        LoadedBlas& l = e.library;
+        l = identify_blas(address(e.gemm));
+        // The kernels the tiles call side by side, all from dgemm's library, or the library is not
+        // trusted with concurrent calls. (dpotrf runs on the calling thread alone.)
+        std::string gemm_file;
+        const void* gemm_lib = library_of(address(e.gemm), gemm_file);
+        for (const auto& [name, entry] : {std::pair{"dsyrk_", address(e.syrk)}, std::pair{"dtrsm_", address(e.trsm)}}) {
+            std::string file = "an unknown file";
+            if (library_of(entry, file) != gemm_lib) {
+                l.kernels_together = false;
+                l.name += std::string("; ") + name + " from " + file;
+            }
+        }
+        if (l.kind == LoadedBlas::Kind::openblas_pthreads) l.set_threads(1);
+        return e;
     }();
-    return e;
+    return found;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -276,13 +310,114 @@ int triangle_edge(int n, int k) {
     return e;
 }
 
-thread_local int g_split_threads = 0;  // > 0 while a SplitBlasScope holds on this thread
+thread_local int g_split_threads = 0;     // > 0 while a SplitBlasScope holds on this thread
+thread_local bool g_regions_inline = false;  // while a SerialRegions holds on this thread
 
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// The library the calls reach, and the factorisation's thread count.
 
-bool blas_takes_concurrent_calls() { return loaded_blas().kind == LoadedBlas::Kind::openblas_pthreads; }
+LoadedBlas identify_blas(const void* entry) {
+    LoadedBlas b;
+    b.name = "not OpenBLAS";
+    std::string file;
+    if (!library_of(entry, file)) return b;
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(file, ec);
+    b.file = ec ? file : real.string();  // the file itself, past the links that named it
+    // The library is loaded already: a handle to it loads nothing. A lookup through the handle
+    // searches the library, then the libraries it loads, in their order: Debian's libblas.so.3 of
+    // OpenBLAS holds the BLAS entries and finds OpenBLAS's own functions in libopenblas.so.0.
+    void* handle = dlopen(file.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (!handle) return b;
+    auto parallel = reinterpret_cast<int (*)()>(dlsym(handle, "openblas_get_parallel"));
+    auto config = reinterpret_cast<const char* (*)()>(dlsym(handle, "openblas_get_config"));
+    b.get_threads = reinterpret_cast<int (*)()>(dlsym(handle, "openblas_get_num_threads"));
+    b.set_threads = reinterpret_cast<void (*)(int)>(dlsym(handle, "openblas_set_num_threads"));
+    dlclose(handle);  // the library stays loaded, as before the handle was taken
+    if (!parallel) return b;
+    b.name = config ? config() : "OpenBLAS";
+    // openblas_get_parallel: 0 serial, 1 POSIX threads, 2 OpenMP.
+    switch (parallel()) {
+        case 0: b.kind = LoadedBlas::Kind::openblas_serial; break;
+        case 1: b.kind = b.set_threads ? LoadedBlas::Kind::openblas_pthreads : LoadedBlas::Kind::openblas_unknown; break;
+        case 2: b.kind = LoadedBlas::Kind::openblas_openmp; break;
+        default: b.kind = LoadedBlas::Kind::openblas_unknown; break;
+    }
+    return b;
+}
+
+const LoadedBlas& loaded_blas() { return entries().library; }
+
+bool blas_takes_concurrent_calls() {
+    const LoadedBlas& b = loaded_blas();
+    return b.kind == LoadedBlas::Kind::openblas_pthreads && b.kernels_together;
+}
+
+int factorisation_threads(const LoadedBlas& blas, int asked, int requested, int processors) {
+    if (blas.kind != LoadedBlas::Kind::openblas_pthreads || !blas.kernels_together) return 1;
+    if (asked > 0) return asked;
+    return std::clamp(requested, 1, std::max(1, processors));
+}
+
+int factorisation_threads(int asked) {
+    return factorisation_threads(loaded_blas(), asked, omp_get_max_threads(), omp_get_num_procs());
+}
+
+std::string factorisation_line() {
+    const LoadedBlas& b = loaded_blas();
+    std::string line = std::string(kFactorisationCaption) + " " + std::to_string(factorisation_threads()) +
+                       "; BLAS: " + b.name;
+    switch (b.kind) {
+        case LoadedBlas::Kind::openblas_serial: line += ", serial build"; break;
+        case LoadedBlas::Kind::openblas_pthreads: line += ", POSIX-threads build"; break;
+        case LoadedBlas::Kind::openblas_openmp: line += ", OpenMP build"; break;
+        case LoadedBlas::Kind::openblas_unknown: line += ", threading unknown"; break;
+        case LoadedBlas::Kind::other: break;
+    }
+    if (!b.file.empty()) line += " (" + b.file + ")";
+    return line;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The settings the factorisation holds.
+
+BlasThreads::BlasThreads(int n) : blas_(loaded_blas()) {
+    if (blas_.kind == LoadedBlas::Kind::openblas_unknown)
+        throw fort::FatalStop("sparse solver: the BLAS loaded, " + blas_.name +
+                              ", uses a threading that the factorisation cannot run safely: point "
+                              "libblas.so.3 and liblapack.so.3 at the OpenBLAS built with POSIX "
+                              "threads or at the serial one (scripts/setup.sh)");
+    if (blas_.kind == LoadedBlas::Kind::openblas_openmp) {
+        omp_threads_ = omp_get_max_threads();
+        omp_set_num_threads(1);
+    } else if (blas_.kind == LoadedBlas::Kind::openblas_pthreads) {
+        set(std::clamp(n, 1, omp_get_num_procs()));
+    }
+}
+
+BlasThreads::~BlasThreads() {
+    if (blas_.kind == LoadedBlas::Kind::openblas_openmp) omp_set_num_threads(omp_threads_);
+    if (blas_.kind == LoadedBlas::Kind::openblas_pthreads) set(1);
+}
+
+void BlasThreads::set(int n) const {
+    if (blas_.get_threads && blas_.get_threads() == n) return;
+    blas_.set_threads(n);
+}
+
+SerialRegions::SerialRegions() : levels_(omp_get_max_active_levels()), inline_before_(g_regions_inline) {
+    // Also no active level: a region the inline path does not reach (another runtime entry)
+    // still gets a team of one.
+    omp_set_max_active_levels(0);
+    g_regions_inline = true;
+}
+
+SerialRegions::~SerialRegions() {
+    g_regions_inline = inline_before_;
+    omp_set_max_active_levels(levels_);
+}
 
 SplitBlasScope::SplitBlasScope(int threads) : threads_before_(g_split_threads) {
     g_split_threads = std::max(1, threads);
@@ -451,6 +586,31 @@ void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* inf
         *info = driver::split_dpotrf(*uplo, *n, a, *lda, driver::g_split_threads);
     else
         driver::entries().potrf(uplo, n, a, lda, info, 1);
+}
+
+// OpenMP regions run inline on the calling thread.
+//
+// GCC compiles every "#pragma omp parallel" into a call of GOMP_parallel(fn, data, ...), which
+// sets up a team of threads (of one thread when nesting or the settings allow no more) and runs
+// fn(data) on each. CHOLMOD's supernodal factorisation opens such regions several times per
+// supernode and per update of a supernode by a descendant (clearing, mapping, scattering), with
+// four threads; on cores shared with other work four threads wait on one another at every region,
+// and even a team of one costs the set-up, 10 to 25 % of the factorisation. The definition below
+// takes the place of the OpenMP runtime's (the program's own definition binds first for every
+// library it loads): on a thread that has asked for it (SerialRegions) and is in no region of its
+// own, fn(data) is called directly, which is exactly a team of one: each region's loop reads its
+// share from omp_get_num_threads() = 1 and omp_get_thread_num() = 0 and does all of it, and a
+// barrier outside a team does nothing. Every other call goes to the runtime's own function
+// unchanged. The regions of the factorisation split work without sums across threads, so the
+// factors are the same bits however many threads run them.
+void GOMP_parallel(void (*fn)(void*), void* data, unsigned num_threads, unsigned flags) {
+    using ParallelEntry = void (*)(void (*)(void*), void*, unsigned, unsigned);
+    static const ParallelEntry next = reinterpret_cast<ParallelEntry>(dlsym(RTLD_NEXT, "GOMP_parallel"));
+    if (!next || (driver::g_regions_inline && omp_get_level() == 0)) {
+        fn(data);
+        return;
+    }
+    next(fn, data, num_threads, flags);
 }
 
 }  // extern "C"

@@ -1,19 +1,26 @@
-// The dense kernels of the supernodal Cholesky factorisation (dgemm, dsyrk, dtrsm, dpotrf) on
-// several threads, with results that are the same bits at any thread count and under any load.
+// The threads of the supernodal Cholesky factorisation, in one place: which BLAS the calls reach,
+// how many threads the factorisation runs on, the settings it holds while it runs, and its dense
+// kernels (dgemm, dsyrk, dtrsm, dpotrf) cut into tiles run by a team of threads, with results that
+// are the same bits at any thread count and under any load.
 //
-// A kernel call large enough to pay is cut into tiles by a rule that looks only at the call's sizes
-// (never at the threads): each tile is one call of the loaded BLAS, on one thread, on its own part
-// of the result, and no tile reads what another writes. A tile's bits therefore depend only on the
-// tile, not on the thread that runs it nor on when; one thread runs the same tiles one after the
-// other. The tiles are dealt one at a time to whichever thread of the team asks first, the calling
-// thread included, so a team thread that the system does not run (a loaded machine) only leaves
-// its share to the others; it never holds up a call it has not started. Idle team threads sleep.
+// The BLAS. The factorisation library calls the BLAS by its Fortran names: this program defines
+// dgemm_, dsyrk_, dtrsm_ and dpotrf_ itself (an executable's definitions bind first for every
+// library it loads) and passes each call on to the next definition in load order, the loaded
+// library's. Those four entries are looked up once, and the library is identified from the entry
+// that dgemm_ calls: the file that holds it, and OpenBLAS's query functions as that file finds
+// them (in itself or the libraries it loads). So with two BLAS libraries in the process, what is
+// named, held at one thread and trusted with concurrent calls is the one the calls reach.
 //
-// The factorisation library calls the BLAS by its Fortran names: this program defines dgemm_,
-// dsyrk_, dtrsm_ and dpotrf_ itself (an executable's definitions bind first for every library it
-// loads). Those definitions pass every call straight on to the loaded BLAS, unchanged, except on a
-// thread that holds a SplitBlasScope: there the four kernels are cut into tiles as above. Nothing
-// else in the process (the indefinite path's library included) sees a difference.
+// The tiles. A kernel call large enough to pay is cut into tiles by a rule that looks only at the
+// call's sizes (never at the threads): each tile is one call of the loaded BLAS, on one thread, on
+// its own part of the result, and no tile reads what another writes. A tile's bits therefore
+// depend only on the tile, not on the thread that runs it nor on when; one thread runs the same
+// tiles one after the other. The tiles are dealt one at a time to whichever thread of the team asks
+// first, the calling thread included, so a team thread that the system does not run (a loaded
+// machine) only leaves its share to the others; it never holds up a call it has not started. Idle
+// team threads sleep. The four entries pass every call straight on, unchanged, except on a thread
+// that holds a SplitBlasScope (as FactorisationThreads does): there the kernels are cut into tiles.
+// Nothing else in the process (the indefinite path's library included) sees a difference.
 //
 // The tiles run in parallel only with a BLAS known to take concurrent calls from several threads:
 // the POSIX-threads build of OpenBLAS, held at one thread of its own, whose work buffers are taken
@@ -21,8 +28,89 @@
 // give wrong products), and other builds are unknown: with them the tiles run one after the other
 // on the calling thread, with the same results.
 #pragma once
+#include <string>
 
 namespace driver {
+
+// The BLAS library that the factorisation's calls reach. The OpenBLAS built with POSIX threads is
+// held at one thread of its own from its identification on (BlasThreads may raise it for a while):
+// the Cholesky factorisation calls it from its own threads at once. The OpenMP build takes the
+// calling thread's OpenMP thread count and opens OpenMP regions of its own, which must not meet the
+// factorisation's inline regions: it is run on one thread. The serial build and any other BLAS run
+// as loaded. An OpenBLAS whose threading is none of these stops the first factorisation or solve
+// with a message naming it.
+struct LoadedBlas {
+    enum class Kind { other, openblas_serial, openblas_pthreads, openblas_openmp, openblas_unknown };
+    Kind kind = Kind::other;
+    std::string name;  // OpenBLAS's configuration ("OpenBLAS 0.3.21 ..."), or "not OpenBLAS"
+    std::string file;  // the library file that holds the dgemm entry
+    // dgemm, dsyrk and dtrsm come from one file (concurrent calls are trusted only then)
+    bool kernels_together = true;
+    int (*get_threads)() = nullptr;  // that OpenBLAS's own thread count
+    void (*set_threads)(int) = nullptr;
+};
+
+// The library that holds `entry`, the address of a function of a loaded library, identified by
+// the OpenBLAS functions that library finds (its own, or those of the libraries it loads).
+// kind is Kind::other, and file empty, when no loaded library holds the address.
+LoadedBlas identify_blas(const void* entry);
+
+// The library of the entries the factorisation calls, identified with their lookup, once.
+const LoadedBlas& loaded_blas();
+
+// Whether the loaded BLAS takes concurrent calls from several threads (see above).
+bool blas_takes_concurrent_calls();
+
+// Threads the Cholesky factorisation's tiles run on, for a BLAS: `asked` when given (> 0), else
+// the program's thread count `requested` (OMP_NUM_THREADS) at most the `processors` the process
+// may use; always 1 with a BLAS not known to take concurrent calls (serial or OpenMP OpenBLAS,
+// another BLAS, kernels from different files). The factors do not depend on it.
+int factorisation_threads(const LoadedBlas& blas, int asked, int requested, int processors);
+// The same for the loaded BLAS and this process's settings (asked 0: the program's own rule).
+int factorisation_threads(int asked = 0);
+
+// The line the analysis writes once in its log before the first step: the factorisation's thread
+// count and the BLAS its calls reach. It describes the machine, not the model, so it begins with
+// kFactorisationCaption, by which the comparisons of whole runs know it.
+inline constexpr const char* kFactorisationCaption = "factorisation threads:";
+std::string factorisation_line();
+
+// While one exists, every OpenMP parallel region that the constructing thread opens outside a
+// region of its own runs on that thread alone, inline, without setting up a team; and no region
+// of the process gets more than one thread (the maximum of active levels is 0). The destructor
+// restores both settings as they were. The Cholesky factorisation holds one (FactorisationThreads):
+// its many small regions cost more to set up than they save; the program's own parallel passes run
+// before and after it with their settings untouched.
+class SerialRegions {
+public:
+    SerialRegions();
+    ~SerialRegions();
+    SerialRegions(const SerialRegions&) = delete;
+    SerialRegions& operator=(const SerialRegions&) = delete;
+
+private:
+    int levels_;
+    bool inline_before_;
+};
+
+// The loaded BLAS on n threads of its own for the object's lifetime (the POSIX-threads OpenBLAS, n
+// capped by the processors), then on one again. The OpenMP build of OpenBLAS takes the calling
+// thread's OpenMP thread count at every call, and threads a call over it in OpenMP regions of its
+// own whose threads wait for one another: inside the factorisation's inline regions they would
+// never meet. So it gets one thread, through that count, which is put back afterwards. Any other
+// BLAS runs as loaded. An OpenBLAS of unknown threading stops with a message naming it.
+class BlasThreads {
+public:
+    explicit BlasThreads(int n);
+    ~BlasThreads();
+    BlasThreads(const BlasThreads&) = delete;
+    BlasThreads& operator=(const BlasThreads&) = delete;
+
+private:
+    void set(int n) const;
+    const LoadedBlas& blas_;
+    int omp_threads_ = 1;
+};
 
 // While one exists, the calling thread's calls of dgemm_, dsyrk_, dtrsm_ and dpotrf_ are cut into
 // tiles run by `threads` threads at most (the calling thread and team threads). The destructor
@@ -38,8 +126,18 @@ private:
     int threads_before_;
 };
 
-// Whether the loaded BLAS takes concurrent calls from several threads (see above).
-bool blas_takes_concurrent_calls();
+// Everything one Cholesky factorisation runs under, for the object's lifetime: the BLAS on one
+// thread of its own, the OpenMP regions of the calling thread inline, and the calling thread's
+// kernel calls cut into tiles run on `threads` threads (see factorisation_threads).
+class FactorisationThreads {
+public:
+    explicit FactorisationThreads(int threads) : blas_(1), split_(threads) {}
+
+private:
+    BlasThreads blas_;
+    SerialRegions serial_;
+    SplitBlasScope split_;
+};
 
 // The tiled kernels, with the Fortran BLAS arguments by value (column-major, leading dimensions,
 // 'N', 'T' or 'C' for a transpose, 'L' or 'U', 'L' or 'R' for the side). `threads` is an upper

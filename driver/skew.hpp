@@ -7,7 +7,7 @@
 
 namespace driver {
 
-// Entry c.mdl.ibc: external forces global to local.
+// Not called by the analysis. Entry c.mdl.ibc: external forces global to local.
 void rbcfext(Ctx& c);
 // Entry c.mdl.ibc: current parameters global to local.
 void rbcloc(Ctx& c);

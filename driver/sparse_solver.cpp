@@ -1,10 +1,7 @@
 #include "driver/sparse_solver.hpp"
 
 #include <cholmod.h>
-#include <dlfcn.h>
 #include <dmumps_c.h>
-
-#include <omp.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,40 +14,6 @@
 #include "common/fatal.hpp"
 #include "common/huge_pages.hpp"
 #include "driver/parallel_blas.hpp"
-
-// ---------------------------------------------------------------------------------------------
-// OpenMP regions run inline on the calling thread.
-//
-// GCC compiles every "#pragma omp parallel" into a call of GOMP_parallel(fn, data, ...), which
-// sets up a team of threads (of one thread when nesting or the settings allow no more) and runs
-// fn(data) on each. CHOLMOD's supernodal factorisation opens such regions several times per
-// supernode and per update of a supernode by a descendant (clearing, mapping, scattering), with
-// four threads; on cores shared with other work four threads wait on one another at every region,
-// and even a team of one costs the set-up, 10 to 25 % of the factorisation. The definition below
-// takes the place of the OpenMP runtime's (the program's own definition binds first for every
-// library it loads): on a thread that has asked for it (SerialRegions) and is in no region of its
-// own, fn(data) is called directly, which is exactly a team of one: each region's loop reads its
-// share from omp_get_num_threads() = 1 and omp_get_thread_num() = 0 and does all of it, and a
-// barrier outside a team does nothing. Every other call goes to the runtime's own function
-// unchanged. The regions of the factorisation split work without sums across threads, so the
-// factors are the same bits however many threads run them.
-namespace {
-thread_local bool g_regions_inline = false;
-using ParallelEntry = void (*)(void (*)(void*), void*, unsigned, unsigned);
-ParallelEntry runtime_parallel() {
-    static const ParallelEntry next = reinterpret_cast<ParallelEntry>(dlsym(RTLD_NEXT, "GOMP_parallel"));
-    return next;
-}
-}  // namespace
-
-extern "C" void GOMP_parallel(void (*fn)(void*), void* data, unsigned num_threads, unsigned flags) {
-    const ParallelEntry next = runtime_parallel();
-    if (!next || (g_regions_inline && omp_get_level() == 0)) {
-        fn(data);
-        return;
-    }
-    next(fn, data, num_threads, flags);
-}
 
 namespace driver {
 
@@ -121,84 +84,7 @@ void use_huge_pages_for_cholmod() {
     });
 }
 
-// The BLAS on n threads for its lifetime (the POSIX-threads OpenBLAS, n capped by the processors),
-// then on one again. The OpenMP build of OpenBLAS takes the calling thread's OpenMP thread count at
-// every call, and threads a call over it in OpenMP regions of its own whose threads wait for one
-// another: inside the factorisation's inline regions they would never meet. So it gets one thread,
-// through that count, which is put back afterwards. Any other BLAS runs as loaded.
-class BlasThreads {
-public:
-    explicit BlasThreads(int n) : blas_(loaded_blas()) {
-        if (blas_.kind == LoadedBlas::Kind::openblas_unknown)
-            throw fort::FatalStop("sparse solver: the BLAS loaded, " + blas_.name +
-                                  ", uses a threading that the factorisation cannot run safely: point "
-                                  "libblas.so.3 and liblapack.so.3 at the OpenBLAS built with POSIX "
-                                  "threads or at the serial one (scripts/setup.sh)");
-        if (blas_.kind == LoadedBlas::Kind::openblas_openmp) {
-            omp_threads_ = omp_get_max_threads();
-            omp_set_num_threads(1);
-        } else if (blas_.kind == LoadedBlas::Kind::openblas_pthreads) {
-            set(std::clamp(n, 1, omp_get_num_procs()));
-        }
-    }
-    ~BlasThreads() {
-        if (blas_.kind == LoadedBlas::Kind::openblas_openmp) omp_set_num_threads(omp_threads_);
-        if (blas_.kind == LoadedBlas::Kind::openblas_pthreads) set(1);
-    }
-    BlasThreads(const BlasThreads&) = delete;
-    BlasThreads& operator=(const BlasThreads&) = delete;
-
-private:
-    void set(int n) const {
-        if (blas_.get_threads && blas_.get_threads() == n) return;
-        blas_.set_threads(n);
-    }
-    const LoadedBlas& blas_;
-    int omp_threads_ = 1;
-};
-
 }  // namespace
-
-const LoadedBlas& loaded_blas() {
-    static const LoadedBlas blas = [] {
-        LoadedBlas b;
-        b.name = "not OpenBLAS";
-        auto parallel = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "openblas_get_parallel"));
-        auto config = reinterpret_cast<const char* (*)()>(dlsym(RTLD_DEFAULT, "openblas_get_config"));
-        b.get_threads = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "openblas_get_num_threads"));
-        b.set_threads = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
-        if (!parallel) return b;
-        b.name = config ? config() : "OpenBLAS";
-        // openblas_get_parallel: 0 serial, 1 POSIX threads, 2 OpenMP.
-        switch (parallel()) {
-            case 0: b.kind = LoadedBlas::Kind::openblas_serial; break;
-            case 1: b.kind = b.set_threads ? LoadedBlas::Kind::openblas_pthreads : LoadedBlas::Kind::openblas_unknown; break;
-            case 2: b.kind = LoadedBlas::Kind::openblas_openmp; break;
-            default: b.kind = LoadedBlas::Kind::openblas_unknown; break;
-        }
-        if (b.kind == LoadedBlas::Kind::openblas_pthreads) b.set_threads(1);
-        return b;
-    }();
-    return blas;
-}
-
-int factorisation_threads() {
-    if (!blas_takes_concurrent_calls()) return 1;
-    return std::clamp(omp_get_max_threads(), 1, std::max(1, omp_get_num_procs()));
-}
-
-SerialRegions::SerialRegions()
-    : levels_(omp_get_max_active_levels()), inline_before_(g_regions_inline) {
-    // Also no active level: a region the inline path does not reach (another runtime entry)
-    // still gets a team of one.
-    omp_set_max_active_levels(0);
-    g_regions_inline = true;
-}
-
-SerialRegions::~SerialRegions() {
-    g_regions_inline = inline_before_;
-    omp_set_max_active_levels(levels_);
-}
 
 struct SparseSolver::Mumps {
     DMUMPS_STRUC_C id;
@@ -627,11 +513,7 @@ bool SparseSolver::cholmod_factorise(const double* a) {
     for (long k = 0; k < nz_; ++k) ax[slot[k]] += a[k];
     for (int i = 0; i < n_; ++i) ax[slot[nz_ + i]] += diag_[i];
     {
-        // The BLAS itself on one thread: the tiles of its kernels run on the team's threads.
-        const int threads = chol_threads_ > 0 ? chol_threads_ : factorisation_threads();
-        const BlasThreads blas(1);
-        const SerialRegions serial;  // CHOLMOD's parallel regions inline, on this thread
-        const SplitBlasScope split(threads);
+        const FactorisationThreads threads(cholesky_threads());
         c.api->factorize(c.A, c.L, &c.cm);
     }
     if (c.cm.status == CHOLMOD_NOT_POSDEF) return false;
@@ -913,6 +795,8 @@ long SparseSolver::factor_megabytes() const {
     if (path_ == Path::cholesky) return static_cast<long>(ch_->cm.memory_inuse / 1048576);
     return mu_->id.infog[21];
 }
+
+int SparseSolver::cholesky_threads() const { return factorisation_threads(chol_threads_); }
 
 int SparseSolver::cholesky_index_bytes() const {
     if (!cholmod_analysed_) return 0;

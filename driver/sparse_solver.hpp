@@ -14,14 +14,13 @@
 // Each path analyses the pattern once (MUMPS only when it is first needed) and keeps its
 // analysis while the pattern is unchanged. Both orderings are the same from run to run (nested
 // dissection or minimum degree for Cholesky, PORD for MUMPS).
-// The Cholesky factorisation runs CHOLMOD's OpenMP regions inline on the calling thread
-// (SerialRegions, below), whatever the program's thread settings, which it leaves as they were;
 // CHOLMOD's memory and the indefinite path's workspace sit on transparent huge pages
-// (common/huge_pages.hpp). Neither changes a value.
-// Threads of the Cholesky factorisation: its dense kernels are cut into tiles by their sizes alone
-// and the tiles run on factorisation_threads() threads (driver/parallel_blas.hpp), so the factors
-// are the same bits at any thread count; the indefinite path and the solves run the BLAS as loaded,
-// on one thread.
+// (common/huge_pages.hpp); this changes no value.
+// Threads of the Cholesky factorisation (driver/parallel_blas.hpp): CHOLMOD's OpenMP regions run
+// inline on the calling thread, whatever the program's thread settings, which it leaves as they
+// were; its dense kernels are cut into tiles by their sizes alone and the tiles run on
+// cholesky_threads() threads, so the factors are the same bits at any thread count. The indefinite
+// path and the solves run the BLAS as loaded, on one thread.
 //
 // Equations without entries: an equation that appears in no entry, or whose entries all hold
 // exactly 0 in the values factorised (a restrained equation, a position never stored), has no
@@ -36,46 +35,6 @@
 struct cholmod_sparse_struct;
 
 namespace driver {
-
-// While one exists, every OpenMP parallel region that the constructing thread opens outside a
-// region of its own runs on that thread alone, inline, without setting up a team; and no region
-// of the process gets more than one thread (the maximum of active levels is 0). The destructor
-// restores both settings as they were. The sparse solver holds one around the supernodal
-// factorisation, whose many small regions cost more to set up than they save; the program's own
-// parallel passes run before and after it with their settings untouched.
-class SerialRegions {
-public:
-    SerialRegions();
-    ~SerialRegions();
-    SerialRegions(const SerialRegions&) = delete;
-    SerialRegions& operator=(const SerialRegions&) = delete;
-
-private:
-    int levels_;
-    bool inline_before_;
-};
-
-// The BLAS the process has loaded (libblas.so.3 and liblapack.so.3 point at one build), found once
-// by the functions OpenBLAS exports. The OpenBLAS built with POSIX threads is held at one thread of
-// its own from then on (the benchmarks' indefinite path may raise it around its factorisation): the
-// Cholesky factorisation calls it from its own threads at once (driver/parallel_blas.hpp). The
-// OpenMP build takes the calling thread's OpenMP thread count and opens OpenMP regions of its own,
-// which must not meet the factorisation's inline regions: it is run on one thread. The serial build
-// and any other BLAS run as loaded. An OpenBLAS whose threading is none of these stops the first
-// factorisation or solve with a message naming it.
-struct LoadedBlas {
-    enum class Kind { other, openblas_serial, openblas_pthreads, openblas_openmp, openblas_unknown };
-    Kind kind = Kind::other;
-    std::string name;  // OpenBLAS's configuration ("OpenBLAS 0.3.21 ..."), or "not OpenBLAS"
-    int (*get_threads)() = nullptr;
-    void (*set_threads)(int) = nullptr;
-};
-const LoadedBlas& loaded_blas();
-
-// Threads the Cholesky factorisation's tiles run on: the program's thread count (OMP_NUM_THREADS),
-// at most the processors the process may use; 1 with a BLAS not known to take concurrent calls.
-// The factors do not depend on it.
-int factorisation_threads();
 
 class SparseSolver {
 public:
@@ -113,9 +72,12 @@ public:
     // BLAS threads of the indefinite factorisation (1 unless changed; benchmarks compare others).
     // The POSIX-threads OpenBLAS only.
     void set_indefinite_threads(int threads) { indefinite_threads_ = threads; }
-    // Threads of the Cholesky factorisation's tiles: factorisation_threads() (0, the default) or
-    // the count given (benchmarks compare them; the factors do not change).
+    // Threads of the Cholesky factorisation's tiles: the program's rule (0, the default) or the
+    // count given (benchmarks compare them; the factors do not change). A BLAS that takes no
+    // concurrent calls runs them on one thread either way.
     void set_factorisation_threads(int threads) { chol_threads_ = threads; }
+    // The threads the Cholesky factorisation runs on (driver::factorisation_threads).
+    int cholesky_threads() const;
     // Indices of the Cholesky path: 4 bytes wherever the factor's entries fit them (the default),
     // or 8 bytes always (the tests compare the two; the factors are the same bits).
     // Takes effect at the next analysis.

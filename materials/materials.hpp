@@ -19,12 +19,13 @@ namespace materials {
 using fort::FFixed;
 
 // ---- elastic matrices and rotations
+// Not called by the analysis (the section readers derive each material's matrices once).
 // Reads imat (and for frames tptp). Leaves the compliance of the material in cmat1 and cmat2, the
 // stiffness in dmat1 and dmat2, and spt2.
 void dortc(const ElementContext& c);  // shell material imat
 void dortp(const ElementContext& c);  // frame material imat
-// Reads trot. cmat <- trot^T cmat trot (the compliance of material axes carried to global axes);
-// leaves dmat zero.
+// Not called by the analysis. Reads trot. cmat <- trot^T cmat trot (the compliance of material axes
+// carried to global axes); leaves dmat zero.
 void rotcm1(const ElementContext& c);  // cmat1, dmat1
 void rotcm2(const ElementContext& c);  // cmat2, dmat2
 // Not called by the analysis. The yield criterion tables of material imat rotated with trot and

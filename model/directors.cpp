@@ -61,8 +61,9 @@ void element_normals(Ctx& c, const Arr1<double>& vec, Arr3<double>& x, bool rest
     }
 }
 
-// Averaging of the directors in x over the shell elements at each node.
-void average(Ctx& c, Arr3<double>& x) {
+// Averaging of the directors in x over the shell elements at each node; restart: the positions
+// are those of the restart file.
+void average(Ctx& c, Arr3<double>& x, bool restart) {
     ModelState& m = c.mdl;
     for (int i = 1; i <= m.nnos; ++i) {
         if (m.ncs(i) == 0) continue;
@@ -89,7 +90,9 @@ void average(Ctx& c, Arr3<double>& x) {
                     if (m.inc(e, j) == i && n1[0] * x(e, 5, j) + n1[1] * x(e, 6, j) + n1[2] * x(e, 7, j) < 0.0) e2 = e;
             }
             const std::string cause =
-                e2 != 0 ? ": element " + std::to_string(e1) + " or element " + std::to_string(e2) +
+                restart ? ": the positions are those of the restart file posicaoatual.txt, which fold the elements "
+                          "there: check its node lines"
+                : e2 != 0 ? ": element " + std::to_string(e1) + " or element " + std::to_string(e2) +
                               " may be inverted, its nodes given in the opposite order to the other's"
                         : "";
             stop_run(c, "node " + std::to_string(i) +
@@ -107,8 +110,8 @@ void average(Ctx& c, Arr3<double>& x) {
 
 }  // namespace
 
-void medir0(Ctx& c) { average(c, c.mdl.xcas); }
-void medir1(Ctx& c) { average(c, c.sel.xcasc); }
+void medir0(Ctx& c) { average(c, c.mdl.xcas, false); }
+void medir1(Ctx& c) { average(c, c.sel.xcasc, true); }
 
 void diret0(Ctx& c) {
     element_normals(c, c.mdl.q0, c.mdl.xcas, false);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/incidread.hpp"
@@ -17,6 +18,59 @@ namespace {
 using fort::Val;
 
 std::string of(const char* what, long k) { return std::string(what) + " " + std::to_string(k); }
+
+// Whether the polynomial of Bernstein coefficients b on an interval is positive everywhere on it:
+// coefficients all positive prove it (the polynomial is a weighted mean of them), an end value
+// (the first or last coefficient) of 0 or below disproves it; otherwise both halves are tried
+// (de Casteljau's split), down to `depth` halvings, where a polynomial still unproven counts as
+// not positive (its minimum is a rounding-size fraction of its coefficients).
+bool bernstein_positive(const std::vector<double>& b, int depth) {
+    const std::size_t n = b.size();
+    if (!(b.front() > 0.0) || !(b.back() > 0.0)) return false;
+    if (std::all_of(b.begin(), b.end(), [](double v) { return v > 0.0; })) return true;
+    if (depth == 0) return false;
+    std::vector<double> w = b, left(n), right(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        left[r] = w[0];
+        right[n - 1 - r] = w[n - 1 - r];
+        for (std::size_t i = 0; i + 1 < n - r; ++i) w[i] = 0.5 * (w[i] + w[i + 1]);
+    }
+    return bernstein_positive(left, depth - 1) && bernstein_positive(right, depth - 1);
+}
+
+// The derivative along an element of n >= 3 equally spaced nodes (u = 0 .. 1, node k at
+// (k - 1) / (n - 1)) of the Lagrange polynomial through the node values v_k: its Bernstein
+// coefficients on 0 .. 1, b = D v, D of n - 1 rows and n columns, row-major.
+std::vector<double> lagrange_derivative_to_bernstein(int n) {
+    const int d = n - 2;  // degree of the derivative
+    std::vector<double> D(static_cast<std::size_t>((d + 1) * n), 0.0);
+    for (int k = 0; k < n; ++k) {
+        // monomial coefficients of L_k(u), built factor by factor
+        std::vector<double> p{1.0};
+        const double uk = static_cast<double>(k) / (n - 1);
+        for (int j = 0; j < n; ++j) {
+            if (j == k) continue;
+            const double uj = static_cast<double>(j) / (n - 1), s = 1.0 / (uk - uj);
+            std::vector<double> q(p.size() + 1, 0.0);
+            for (std::size_t i = 0; i < p.size(); ++i) {
+                q[i] -= uj * s * p[i];
+                q[i + 1] += s * p[i];
+            }
+            p = std::move(q);
+        }
+        // derivative a_i = (i + 1) p_{i+1}, then b_i = sum over j <= i of C(i, j) / C(d, j) a_j
+        for (int i = 0; i <= d; ++i) {
+            double bi = 0.0, cij = 1.0, cdj = 1.0;  // C(i, j), C(d, j) at j = 0
+            for (int j = 0; j <= i; ++j) {
+                bi += cij / cdj * (j + 1) * p[static_cast<std::size_t>(j + 1)];
+                cij = cij * (i - j) / (j + 1);
+                cdj = cdj * (d - j) / (j + 1);
+            }
+            D[static_cast<std::size_t>(i * n + k)] = bi;
+        }
+    }
+    return D;
+}
 
 }  // namespace
 
@@ -37,6 +91,7 @@ void read_shell_incidences(Ctx& c) {
         out.list(echo);
         for (int i = 1; i <= m.nne; ++i) addlist(rd, m.ncs, m.lcs, m.inc(k, i), k, "shell", "");
     }
+    fort::check_block_end(rd, rd.count("nel"), "the shell incidences", 1 + m.nne);
 }
 
 void read_frame_incidences(Ctx& c) {
@@ -64,6 +119,7 @@ void read_frame_incidences(Ctx& c) {
         out.list(echo);
         for (int i = 1; i <= m.notp; ++i) addlist(rd, m.ncp, m.lcp, m.incp(k, i), k, "frame", "");
     }
+    fort::check_block_end(rd, rd.count("nelp"), "the frame incidences", 3 + m.notp);
 }
 
 void read_frame_end_conditions(Ctx& c) {
@@ -83,6 +139,7 @@ void read_frame_end_conditions(Ctx& c) {
         rd.get(m.m2(k, 1), "the spring type at the first node of " + el);
         rd.get(m.m2(k, 2), "the spring type at the last node of " + el);
     }
+    fort::check_block_end(rd, rd.count("nelp"), "the frame end conditions", 5);
 }
 
 void read_coordinates(Ctx& c) {
@@ -103,11 +160,13 @@ void read_coordinates(Ctx& c) {
             rd.begin();
             rd.get(k, "a node number");
             items.take(k);
+            m.coor_line(k) = rd.record_line();
             const std::string what = "the coordinates x, y, z of " + of("node", k);
             for (int j = 1; j <= 3; ++j) fort::get_finite(rd, m.coor(m.cidx(k, j)), what);
             out.fmt(fxyz, {k, m.coor(m.cidx(k, 1)), m.coor(m.cidx(k, 2)), m.coor(m.cidx(k, 3))});
         }
     }
+    fort::check_block_end(rd, rd.count("nnos"), "the node coordinates", 4);
 
     rd.skip("the comment lines before the key-node coordinates");
     rd.skip("the comment lines before the key-node coordinates");
@@ -126,6 +185,7 @@ void read_coordinates(Ctx& c) {
             out.fmt(fxyz, {k, m.xkey(3 * k - 2), m.xkey(3 * k - 1), m.xkey(3 * k)});
         }
     }
+    fort::check_block_end(rd, rd.count("nkey"), "the key-node coordinates", 4);
 
     // Reference positions of the frame element nodes.
     for (int je = 1; je <= m.nelp; ++je)
@@ -161,6 +221,48 @@ void check_element_node_positions(Ctx& c) {
     };
     for (int e = 1; e <= m.nel; ++e) check("shell", e, m.nne, [&](int i) { return m.inc(e, i); });
     for (int e = 1; e <= m.nelp; ++e) check("frame", e, m.notp, [&](int i) { return m.incp(e, i); });
+
+    // The axis of a frame element: with c the line from its first node to its last, the position
+    // along c of the curve through the nodes is the Lagrange polynomial through v_k = (x_k - x_1).c
+    // / c.c (0 at the first node, 1 at the last), and its derivative must stay positive. Two nodes
+    // span a straight segment; three or more are tested exactly on the derivative's Bernstein
+    // coefficients (nearly always all positive: one product per element).
+    const int n = m.notp;
+    if (m.nelp == 0 || n < 3) return;
+    const std::vector<double> D = lagrange_derivative_to_bernstein(n);
+    std::vector<double> v(static_cast<std::size_t>(n)), b(static_cast<std::size_t>(n - 1));
+    for (int e = 1; e <= m.nelp; ++e) {
+        double cc[3], len2 = 0.0;
+        for (int j = 1; j <= 3; ++j) {
+            cc[j - 1] = m.xp(e, j, n) - m.xp(e, j, 1);
+            len2 += cc[j - 1] * cc[j - 1];
+        }
+        for (int k = 1; k <= n; ++k) {
+            double s = 0.0;
+            for (int j = 1; j <= 3; ++j) s += (m.xp(e, j, k) - m.xp(e, j, 1)) * cc[j - 1];
+            v[static_cast<std::size_t>(k - 1)] = s / len2;
+        }
+        for (int i = 0; i <= n - 2; ++i) {
+            double s = 0.0;
+            for (int k = 0; k < n; ++k) s += D[static_cast<std::size_t>(i * n + k)] * v[static_cast<std::size_t>(k)];
+            b[static_cast<std::size_t>(i)] = s;
+        }
+        if (bernstein_positive(b, 30)) continue;
+        std::string nodes, lines, along;
+        for (int k = 1; k <= n; ++k) {
+            const std::string sep = k == 1 ? "" : k == n ? " and " : ", ";
+            char at[32];
+            std::snprintf(at, sizeof at, "%.4g", v[static_cast<std::size_t>(k - 1)]);
+            nodes += sep + std::to_string(m.incp(e, k));
+            lines += sep + std::to_string(m.coor_line(m.incp(e, k)));
+            along += sep + at;
+        }
+        stop_run(c, "pavimento.txt, lines " + lines + " (the coordinates of nodes " + nodes + "): the axis of frame element " +
+                        std::to_string(e) + ", the curve through these nodes in their order, doubles back: the nodes lie at the fractions " +
+                        along + " of the way from the first node to the last, and the curve's tangent turns against "
+                        "that direction; expected the nodes of a frame element in their order along its axis, spaced "
+                        "so that the curve through them runs from the first node to the last without turning back");
+    }
 }
 
 void stop_unconnected_node(Ctx& c, int node) {

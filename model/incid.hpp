@@ -21,7 +21,12 @@ void read_coordinates(Ctx& c);
 
 // After read_coordinates: no two nodes of a shell or frame element may lie at the same reference
 // position (within 1e-12 of the element's largest node distance): the element's mapping would be
-// singular there. The stop names the element and both nodes.
+// singular there. The stop names the element and both nodes. Then the axis of every frame element,
+// the curve through its nodes in their order, must advance from its first node to its last: its
+// tangent keeps a positive component along the line from the first node to the last over the whole
+// element. A middle node beyond an end node, nodes out of order or spaced so unevenly that the
+// curve overshoots, make the curve double back on itself, and the element's reference mapping
+// changes orientation there. The stop names the element, its nodes and their coordinate lines.
 void check_element_node_positions(Ctx& c);
 
 // Stops of the numbering on an inconsistent mesh, each a console line then the end of the run:

@@ -36,6 +36,13 @@ void read_control_line(Ctx& c) {
     rd.read(item(m.querler, "querler (restart switch)"), item(m.itmax, "itmax (iteration limit)"),
             item(m.itcasca, "itcasca (shell temperature switch)"), item(m.itport, "itport (frame temperature switch)"),
             item(m.temperaturamax, "temperaturamax"), item(m.tempmin, "tempmin"));
+    // The three switches are on (1) or off (0): any other value would be taken as on by one part
+    // of the run and as off by another.
+    for (const auto& [v, what] : {std::pair{m.querler, "querler (restart switch)"},
+                                  {m.itcasca, "itcasca (shell temperature switch)"},
+                                  {m.itport, "itport (frame temperature switch)"}})
+        if (v != 0 && v != 1)
+            rd.fail(std::string(what) + " is " + std::to_string(v) + "; expected 0 (off) or 1 (on)");
     // A limit below 1 would run every step without an iteration that could meet the tolerance.
     fort::check_at_least(rd, m.itmax, 1, "itmax (iteration limit)");
     fort::check_finite(rd, m.temperaturamax, "temperaturamax");
@@ -60,6 +67,8 @@ void read_shell_counts(Ctx& c) {
             item(m.ng3, "ng3 (thickness points per shell layer)"), item(m.nprint, "nprint (output interval)"));
     // The shell element and the section meshes are cubic triangles: four nodes on a side.
     if (m.noel != 4) rd.fail("noel (nodes on a side of the shell triangle) must be 4, found " + std::to_string(m.noel));
+    // ng is not used, but a count below 0 is no count: a value written in the wrong place.
+    fort::check_at_least(rd, m.ng, 0, "ng (a count the run does not use)");
     // Every shell layer is integrated over its thickness points: at least one when the model has
     // shell elements (checked once nel is read, lepav), none needed without.
     fort::check_at_least(rd, m.ng3, 0, "ng3 (thickness points per shell layer)");
@@ -89,6 +98,8 @@ void read_frame_counts(Ctx& c) {
             item(m.nelp, "nelp (frame elements)"), item(m.nkey, "nkey (key nodes)"));
     fort::check_at_least(rd, m.nelp, 0, "nelp (frame elements)");
     fort::check_at_least(rd, m.nkey, 0, "nkey (key nodes)");
+    rd.note_count("nelp", "nelp (frame elements)", m.nelp);
+    rd.note_count("nkey", "nkey (key nodes)", m.nkey);
     rd.check_count(m.nelp, "nelp (frame elements)");
     rd.check_count(m.nkey, "nkey (key nodes)");
     if (m.nelp > 0) {
@@ -104,7 +115,8 @@ void read_frame_counts(Ctx& c) {
         fort::check_at_least(rd, m.ng1, 1, "ng1 (axial points of a frame element)");
     } else {
         // Without frame elements the two values are unused, but they still size tables and the
-        // axial Gauss rule: only their upper limits apply.
+        // axial Gauss rule: only their upper limits apply, and a count below 0 is no count.
+        fort::check_at_least(rd, m.notp, 0, "notp (nodes per frame element)");
         if (m.notp > maxnotp)
             rd.fail("notp (nodes per frame element) must not exceed " + std::to_string(maxnotp) + ", found " +
                     std::to_string(m.notp));
@@ -135,6 +147,12 @@ void read_node_counts(Ctx& c) {
     fort::check_at_least(rd, m.nnos, 0, "nnos (nodes)");
     fort::check_at_least(rd, m.nel, 0, "nel (shell elements)");
     fort::check_at_least(rd, m.nfc, 0, "nfc (load stages)");
+    // ngf, ngf1, ngf2 are not used, but a count below 0 is no count: a value in the wrong place.
+    for (const auto& [v, what] : {std::pair{m.ngf, "ngf"}, {m.ngf1, "ngf1"}, {m.ngf2, "ngf2"}})
+        fort::check_at_least(rd, v, 0, std::string(what) + " (a count the run does not use)");
+    rd.note_count("nnos", "nnos (nodes)", m.nnos);
+    rd.note_count("nel", "nel (shell elements)", m.nel);
+    rd.note_count("nfc", "nfc (load stages)", m.nfc);
     // The iterations stop when the increment norm is at most tol: a tolerance below zero or not a
     // number is never met, and every step would pass as if it had been.
     fort::check_finite(rd, m.tol, "tol (convergence tolerance)");
@@ -160,6 +178,7 @@ void read_side_supports(Ctx& c) {
     rd.read(item(m.nbc, "nbc (supports tied to shell element sides)"));
     fort::check_at_least(rd, m.nbc, 0, "nbc (supports tied to shell element sides)");
     rd.check_count(m.nbc, "nbc (supports tied to shell element sides)");
+    rd.note_count("nbc", "nbc (supports tied to shell element sides)", m.nbc);
     out.list({"Número de nós com condicao de contorno rel ao el"});
     out.list({m.nbc});
     m.bcrot.allocate(m.nbc, 3, 3);
@@ -174,6 +193,7 @@ void read_side_supports(Ctx& c) {
         fort::check_range(rd, m.bcno(i), m.nnos, "the node" + e + ": node number");
         fort::check_range(rd, m.bcel(i), m.nel, "the shell element" + e + ": element number");
     }
+    fort::check_block_end(rd, rd.count("nbc"), "the supports tied to shell element sides", 3);
 }
 
 void fillcidx(Ctx& c) {
@@ -189,6 +209,7 @@ void read_profile_list(Ctx& c) {
     rd.read(item(m.nperfil, "nperfil (length of the profile list)"));
     fort::check_at_least(rd, m.nperfil, 0, "nperfil (length of the profile list)");
     rd.check_count(m.nperfil, "nperfil (length of the profile list)");
+    rd.note_count("nperfil", "nperfil (length of the profile list)", m.nperfil);
     m.elperfil.allocate(m.nperfil);
     rd.skip("the comment line before the profile list");
     for (int i = 1; i <= m.nperfil; ++i) {
@@ -196,6 +217,7 @@ void read_profile_list(Ctx& c) {
         rd.read(item(m.elperfil(i), what));
         fort::check_range(rd, m.elperfil(i), m.nel, what + ": shell element number");
     }
+    fort::check_block_end(rd, rd.count("nperfil"), "the profile list", 1);
 }
 
 namespace {
@@ -204,7 +226,7 @@ namespace {
 // comment lines, then n lines "k, section type, damping", each echoed to saida under caption.
 // The section types index the tables of the section reader of that kind (1..ntypes).
 void read_section_types_of(Ctx& c, const std::string& kind, const char* caption, int n, Arr1<int>& isec, Arr1<double>& damp,
-                int ntypes) {
+                int ntypes, const char* count_key) {
     auto& rd = c.io.in(3);
     auto& out = c.io.out(50);
     rd.skip("the comment lines before the " + kind + " section types");
@@ -226,19 +248,20 @@ void read_section_types_of(Ctx& c, const std::string& kind, const char* caption,
                     "; expected a damping coefficient of 0 or more");
         out.list({k, isec(k), damp(k)});
     }
+    fort::check_block_end(rd, rd.count(count_key), "the " + kind + " section types", 3);
 }
 
 }  // namespace
 
 void read_shell_section_types(Ctx& c) {
     auto& m = c.mdl;
-    read_section_types_of(c, "shell", "elemento, tipo de seção, amortecimento", m.nel, m.isec, m.damp, c.scs.ntsc);
+    read_section_types_of(c, "shell", "elemento, tipo de seção, amortecimento", m.nel, m.isec, m.damp, c.scs.ntsc, "nel");
 }
 
 void read_frame_section_types(Ctx& c) {
     auto& m = c.mdl;
     read_section_types_of(c, "frame", "elemento, tipo de seção de pórtico, amortecimento", m.nelp, m.isecp, m.dampp,
-               c.fcs.nsecp);
+               c.fcs.nsecp, "nelp");
 }
 
 void read_initial_velocities(Ctx& c) {
@@ -251,6 +274,7 @@ void read_initial_velocities(Ctx& c) {
     rd.read(item(m.nvel, "nvel (nodes with an initial velocity)"));
     fort::check_at_least(rd, m.nvel, 0, "nvel (nodes with an initial velocity)");
     rd.check_count(m.nvel, "nvel (nodes with an initial velocity)");
+    rd.note_count("nvel", "nvel (nodes with an initial velocity)", m.nvel);
     out.list({m.nvel});
     rd.skip("the comment line before the initial velocities");
     out.list({"vx,vy,vx,0,va,vb,vg"});
@@ -270,6 +294,7 @@ void read_initial_velocities(Ctx& c) {
         }
         out.fmt(fvel, echo);
     }
+    fort::check_block_end(rd, rd.count("nvel"), "the initial velocities", 2);
 }
 
 void read_impact_cube(Ctx& c) {

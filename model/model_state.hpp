@@ -73,6 +73,7 @@ struct ModelState {
 
     // ---- node and key-node coordinates
     Arr1<double> coor;   // (3 nnos): node coordinates x, y, z
+    Arr1<long> coor_line;  // (nnos): line of the model file that gave the coordinates of node n
     Arr2<int> cidx;      // (nnos, 3): place of component j of node n in coor
     Arr1<double> xkey;   // (3 nkey): key-node coordinates
 
@@ -131,7 +132,8 @@ struct ModelState {
     // ---- Gauss-Legendre tables, extrapolation matrices, side node lists
     Arr1<double> zg1, wg1, zg3, wg3;             // points and weights along the frame axis / through a layer
     FFixed<double, 10, 10> extrA, extrB, extrW;  // point-to-node extrapolation of tables A, B, and of the frame
-    Arr1<int> sid1, sid2, sid3;                  // local nodes of the three sides of the cubic triangle
+    Arr1<int> sid1, sid2, sid3;                  // local nodes of the three sides of the cubic triangle, in
+                                                 // their order along the side (read by bclado)
 
     // ---- reference directors
     // (nel, 7, 10): reference parameters of each shell element node (position 1-3, unit director

@@ -15,7 +15,7 @@ namespace {
 // `kind` elements into inc, echoed to saida with fmt under the two captions; the elements at each
 // expanded-mesh node go to nc, lc.
 void read_expanded_incidences(Ctx& c, const std::string& kind, const char* caption1, const char* caption2, int n, Arr2<int>& inc,
-             int nn, const fort::Format& fmt, Arr1<int>& nc, Arr2<double>& lc) {
+             int nn, const fort::Format& fmt, Arr1<int>& nc, Arr2<double>& lc, const char* count_key) {
     auto& rd = c.io.in(32);
     auto& out = c.io.out(50);
     rd.skip("the comment lines before the " + kind + " incidences of the expanded mesh");
@@ -30,6 +30,8 @@ void read_expanded_incidences(Ctx& c, const std::string& kind, const char* capti
         out.fmt(fmt, echo);
         for (int j = 1; j <= nn; ++j) addlist(rd, nc, lc, inc(k, j), k, kind.c_str(), " of the expanded mesh");
     }
+    // The block is sized by the model file's count.
+    fort::check_block_end(rd, c.io.in(3).count(count_key), "the " + kind + " incidences of the expanded mesh", 1 + nn);
 }
 
 }  // namespace
@@ -47,6 +49,7 @@ void lemultex(Ctx& c) {
     rd.read(fort::item(m.nnoex, "the node count of the expanded mesh (nnoex)"));
     fort::check_at_least(rd, m.nnoex, 0, "the node count of the expanded mesh (nnoex)");
     rd.check_count(m.nnoex, "the node count of the expanded mesh (nnoex)");
+    rd.note_count("nnoex", "the node count of the expanded mesh (nnoex)", m.nnoex);
     out.list({"nnoex"});
     out.fmt(fcount, {m.nnoex});
 
@@ -62,9 +65,9 @@ void lemultex(Ctx& c) {
     m.vnoex.allocate(m.nnoex);
 
     read_expanded_incidences(c, "shell", "incidenca dos elementos de casca", "elemento, no1, no2,...no10", m.nel, m.incex, m.nne,
-            fshell, m.ncsex, m.lcsex);
+            fshell, m.ncsex, m.lcsex, "nel");
     read_expanded_incidences(c, "frame", "incidenca dos elementos de portico", "elemento, no1, no2,no3,no4", m.nelp, m.incpex, m.notp,
-            fframe, m.ncpex, m.lcpex);
+            fframe, m.ncpex, m.lcpex, "nelp");
     fit_list(m.lcsex, m.ncsex);
     fit_list(m.lcpex, m.ncpex);
 
@@ -86,6 +89,7 @@ void lemultex(Ctx& c) {
             out.fmt(fxyz, {k, m.coordex(3 * k - 2), m.coordex(3 * k - 1), m.coordex(3 * k)});
         }
     }
+    fort::check_block_end(rd, rd.count("nnoex"), "the node coordinates of the expanded mesh", 4);
     rd.end_read();  // values left on the last line are warned about now
 }
 

@@ -12,6 +12,7 @@ void qtri7a(ModelState& m);
 void qtri7b(ModelState& m);
 void qtri3a(ModelState& m);
 void qtri3b(ModelState& m);
+// Not called by the analysis (its tables use the 7- and 3-point rules).
 void qtri4a(ModelState& m);
 void qtri4b(ModelState& m);
 

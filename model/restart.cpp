@@ -17,6 +17,19 @@ void read_block(Ctx& c, fort::ListReader& rd, Arr1<double>& vec, int& k, const c
     ModelState& m = c.mdl;
     static const fort::Format fmt("(1X,I7,12(1X,F27.10))");
     auto& log = c.io.out(50);
+    // A file of another model holds another number of node lines: said at once, with both
+    // counts, rather than as a node number out of range or a comment line read as a node. Checked
+    // when every line of the block holds a whole record "k, a, b, c".
+    const long whole = rd.data_lines_ahead(4);
+    if (whole > m.nnos || (whole < m.nnos && whole == rd.data_lines_ahead(1))) {
+        const auto nnos = c.io.in(3).count("nnos");
+        throw fort::InputError(
+            rd.name(), rd.line_number() + 1,
+            "the restart file holds " + std::to_string(whole) + " node " + (whole == 1 ? "line" : "lines") + " of " +
+                what + "s from this line on, the model has " + std::to_string(m.nnos) + " nodes" +
+                (nnos.line > 0 ? " (nnos on " + nnos.file + " line " + std::to_string(nnos.line) + ")" : std::string()) +
+                "; expected one line for each node of this model (is it the restart file of another model?)");
+    }
     fort::ItemBlock nodes(rd, m.nnos, "node");
     for (int l = 1; l <= m.nnos; ++l) {
         rd.begin();

@@ -47,11 +47,11 @@ void bclados(Ctx& c) {
 void bclado(Ctx& c, int s) {
     auto& w = c.pw();
     ModelState& m = c.mdl;
-    static const int lists[3][4] = {{1, 2, 3, 4}, {10, 8, 5, 1}, {4, 7, 9, 10}};
-    const int* sl = lists[s - 1];
+    // The side's local nodes in their order along it (the side lists set with the model's sizes).
+    const auto& sl = s == 1 ? m.sid1 : s == 2 ? m.sid2 : m.sid3;
     int pos = 0;
     for (int k = 1; k <= 4; ++k)
-        if (sl[k - 1] == m.noloc) pos = k;
+        if (sl(k) == m.noloc) pos = k;
     // The side always carries four nodes at -1, -1/3, 1/3, 1 (single precision), whatever the
     // node count of the frame elements.
     constexpr int n = 4;
@@ -66,7 +66,7 @@ void bclado(Ctx& c, int s) {
     double dl[n];
     lagrange_by_ratios(n, &x[1], xi, nullptr, dl);
     for (int k = 1; k <= n; ++k)
-        for (int r = 0; r < 3; ++r) t[r] += dl[k - 1] * m.xcas(m.je, r + 1, sl[k - 1]);
+        for (int r = 0; r < 3; ++r) t[r] += dl[k - 1] * m.xcas(m.je, r + 1, sl(k));
     double d[3];
     for (int r = 0; r < 3; ++r) d[r] = m.xcas(m.je, 5 + r, m.noloc);
     auto unit = [&](double* v, const char* what) {

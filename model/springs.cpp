@@ -61,7 +61,13 @@ void lemola(Ctx& c) {
         rd.begin();
         mat = fort::read_in_range(rd, 1, m.nmatmola, "spring material number");
         diagrams.take(mat);
-        nt = fort::read_in_range(rd, 0, npmax - 1, "number of segments");
+        rd.get(nt, "number of segments");
+        // The diagram has at least its elastic segment: with none, the joint would have no
+        // spring law at all and turn into a free hinge.
+        if (nt < 1 || nt > npmax - 1)
+            rd.fail("spring material " + std::to_string(mat) + ": number of segments " + std::to_string(nt) +
+                    "; expected 1 to " + std::to_string(npmax - 1) +
+                    " (the segments of its moment-rotation diagram, the elastic one included)");
         c.pw().imola = mat;
         m.ntrechos(mat) = nt;
         rd.skip();
@@ -74,6 +80,15 @@ void lemola(Ctx& c) {
             p = fort::read_in_range(rd, 1, npmax, "diagram point number");
             fort::get_finite(rd, mo, "moment");
             fort::get_finite(rd, gi, "rotation");
+            // The spring law starts its diagram at zero moment and rotation: it takes the moment of
+            // point 1 as the moment below which the spring stays elastic, and the rotations of the
+            // later points as breakpoints of the whole rotation, so a first point elsewhere would
+            // give a law that does not follow the diagram.
+            if (p == 1 && (mo != 0.0 || gi != 0.0))
+                rd.fail("diagram point 1 of spring material " + std::to_string(mat) + ": moment " + fort::real_text(mo) +
+                        ", rotation " + fort::real_text(gi) +
+                        "; expected the origin, moment 0 and rotation 0 (the diagram starts at zero moment and "
+                        "rotation)");
             // The joint update divides by the rotation of every point after the first.
             if (p >= 2 && !(gi > 0.0))
                 rd.fail("diagram point " + std::to_string(p) + " of spring material " + std::to_string(mat) +

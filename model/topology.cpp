@@ -211,6 +211,7 @@ void allocate_model_arrays(Ctx& c) try {
     w.dsfpw.allocate(notp);
     m.nodtab.allocate(nnos, slots, m.ndofp);
     m.coor.allocate(3 * nnos);
+    m.coor_line.allocate(nnos);
     m.nitem.allocate(nnos);
     m.itemel.allocate(nnos, slots, 2);
     m.nodpos.allocate(nnos, nelp);

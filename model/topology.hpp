@@ -42,11 +42,13 @@ void default_nodtab(ModelState& m);
 // Vectors vn, vm of element m.je at its local node m.ino (node m.i, slot m.jel) into xp, vnmel,
 // base3, with their log lines to saida.
 void normbar(Ctx& c);
-// Vectors of every frame element at node m.i, then the orientation correction.
+// Not called by the analysis. Vectors of every frame element at node m.i, then the orientation
+// correction.
 void normbac(Ctx& c);
-// Per-node averaging of the vectors held in xp.
+// Not called by the analysis. Per-node averaging of the vectors held in xp.
 void medvnm(ModelState& m);
-// Vectors of every frame element from q0 (opposite sign), then the averaging of medvnm.
+// Not called by the analysis. Vectors of every frame element from q0 (opposite sign), then the
+// averaging of medvnm.
 void geobar(Ctx& c);
 // Natural coordinates of the frame element nodes, xieq(k) = (2k-1-notp)/(notp-1), single precision,
 // into the work area's xieq (reads notp).

@@ -27,7 +27,8 @@ void wdesl2(Ctx& c);
 // esforcos2.txt (unit 99) "momentoxy" momc1, "momentoxz" momc3, "momentoyz" momc2.
 void wesfc1(Ctx& c);
 void wesfc2(Ctx& c);
-// Display scales of the two shell files: rdat2 / (largest nodal average + 0.001) / 3, one scale for
+// Not called by the analysis. Display scales of the two shell files: rdat2 / (largest nodal
+// average + 0.001) / 3, one scale for
 // all lists of a file, returned and left in escala; they leave the averages of the last quantity
 // (forc1, momc2) in vnoex.
 double medforc(Ctx& c);
@@ -38,7 +39,8 @@ double medmomc(Ctx& c);
 // esfport2.txt (unit 63) "torcor" 6, "fletor1" 4, "fletor2" 5.
 void wesfp1(Ctx& c);
 void wesfp2(Ctx& c);
-// Display scales of the two frame files (components 1, 2, 3 and 6, 4, 5).
+// Not called by the analysis. Display scales of the two frame files (components 1, 2, 3 and 6,
+// 4, 5).
 double medcortp(Ctx& c);
 double medfletp(Ctx& c);
 

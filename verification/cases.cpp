@@ -947,22 +947,111 @@ void cubic_triangle_shapes(double L1, double L2, double N[10]) {
     }
 }
 
-// The laminate of Pagano's tables: E_L / E_T = 25, G_LT / E_T = 0.5, G_TT / E_T = 0.2,
-// nu_LT = nu_TT = 0.25, three plies of equal thickness 0/90/0 with the 0-degree fibres along the
-// span. The shell section writes the 90-degree ply with the constants of its axes x and y
-// exchanged (and those of the planes xz and yz), so that its layers differ in stiffness.
-struct ThickStrip {
-    double S, wbar_exact, wbar, seconds;
-    int iterations;
+// A ply of a strip laminate: thickness as a fraction of the laminate's, constants in its own axes
+// (L along the fibres, T across them in the plane and through the thickness, nu for every pair)
+// and the fibre angle from the span in degrees.
+struct StripPly {
+    double t, EL, ET, GLT, GTT, nu, angle;
 };
 
-ThickStrip thick_strip(const Env& env, double S, CaseResult& r) {
-    const double ET = 1e6, EL = 25 * ET, GLT = 0.5 * ET, GTT = 0.2 * ET, nu = 0.25;  // psi
-    const double h = 1.0, l = S * h, b = l / 8, q0 = 1e-6 * ET / (S * S * S * S) * 100;  // inches
-    const std::vector<PlaneStrainPly> plies{plane_strain_ply(EL, ET, GLT, GTT, nu, true),
-                                            plane_strain_ply(EL, ET, GLT, GTT, nu, false),
-                                            plane_strain_ply(EL, ET, GLT, GTT, nu, true)};
-    const double w_exact = exact_strip_deflection(plies, {h / 3, h / 3, h / 3}, l, q0, h / 2);
+// The plies of the thick-laminate tables: E_L / E_T = 25, G_LT / E_T = 0.5, G_TT / E_T = 0.2,
+// nu = 0.25, E_T = 1e6 psi; an isotropic core of E_T / 100 (nu = 0.25) for the sandwich.
+constexpr double kET = 1e6;
+StripPly table_ply(double t, double angle) { return {t, 25 * kET, kET, 0.5 * kET, 0.2 * kET, 0.25, angle}; }
+StripPly core_ply(double t) { return {t, kET / 100, kET / 100, kET / 250, kET / 250, 0.25, 0}; }
+
+// How the section file writes a ply: its material turned by the orientation direction, or (0 and
+// 90 degrees only) every direction along the span and the 90-degree ply with the constants of its
+// axes x and y, and of the planes xz and yz, exchanged.
+enum class PlyForm { turned, exchanged };
+
+ShellMaterial strip_material(const StripPly& p, PlyForm form) {
+    const double a = p.angle * kPi / 180;
+    ShellMaterial m{p.EL, p.ET, p.ET, p.nu, p.nu, p.nu, 0.0, p.GLT, p.GLT, p.GTT, Vec3{std::cos(a), std::sin(a), 0}};
+    if (form == PlyForm::exchanged) {
+        if (p.angle != 0 && p.angle != 90) throw std::logic_error("exchanged constants need plies at 0 or 90 degrees");
+        if (p.angle == 90) m = ShellMaterial{p.ET, p.EL, p.ET, p.nu, p.nu, p.nu, 0.0, p.GLT, p.GTT, p.GLT, Vec3{}};
+        m.dir = Vec3{1, 0, 0};
+    }
+    return m;
+}
+
+// Exact normalised deflection 100 E_T w / (q0 h S^4) at the mid-plane of a cross-ply strip (plies
+// at 0 or 90 degrees, or isotropic) of thickness 1 and span S.
+double exact_strip(const std::vector<StripPly>& plies, double S) {
+    std::vector<PlaneStrainPly> ps;
+    std::vector<double> t;
+    for (const auto& p : plies) {
+        ps.push_back(plane_strain_ply(p.EL, p.ET, p.GLT, p.GTT, p.nu, p.angle == 0));
+        t.push_back(p.t);
+    }
+    return exact_strip_deflection(ps, t, S, 1.0, 0.5) * 100 * kET / std::pow(S, 4);
+}
+
+// First-order shear deformation theory of the strip in cylindrical bending, held across (no
+// strain or rotation across the span) with one end free to slide (no axial force): the deflection
+// under q0 sin(p x), p = pi / l, is q0 / (D p^4) + q0 / (K p^2). D is the bending stiffness about
+// the neutral surface, from each ply's stiffness Q11 along the span with no strain across it and
+// no normal stress through the thickness (the ply's reduced stiffness turned by its angle):
+//   Q11(theta) = Q11 c^4 + 2 (Q12 + 2 Q66) c^2 s^2 + Q22 s^4.
+// K is the equilibrium shear stiffness 1 / integral(tau^2 / G): tau the shear stress that the
+// bending stress Q11 (z - zn) / D needs for equilibrium, per unit shear force, G the ply's
+// transverse shear stiffness along the span with no shear strain across it,
+// G_LT c^2 + G_TT s^2. Thickness 1; returns the normalised deflection, its bending part and K / E_T.
+struct FirstOrder {
+    double wbar, wbend, K;
+};
+
+FirstOrder first_order_strip(const std::vector<StripPly>& plies, double S) {
+    const size_t n = plies.size();
+    std::vector<double> Q(n), G(n), z0(n + 1, 0.0);
+    for (size_t k = 0; k < n; ++k) {
+        const auto& p = plies[k];
+        const double c = std::cos(p.angle * kPi / 180), s = std::sin(p.angle * kPi / 180);
+        const double s11 = 1 / p.EL, s22 = 1 / p.ET, s12 = -p.nu / p.EL, det = s11 * s22 - s12 * s12;
+        const double q11 = s22 / det, q22 = s11 / det, q12 = -s12 / det, q66 = p.GLT;
+        Q[k] = q11 * std::pow(c, 4) + 2 * (q12 + 2 * q66) * c * c * s * s + q22 * std::pow(s, 4);
+        G[k] = p.GLT * c * c + p.GTT * s * s;
+        z0[k + 1] = z0[k] + p.t;
+    }
+    double A = 0, B = 0;
+    for (size_t k = 0; k < n; ++k) {
+        A += Q[k] * plies[k].t;
+        B += Q[k] * (z0[k + 1] * z0[k + 1] - z0[k] * z0[k]) / 2;
+    }
+    const double zn = B / A;
+    double D = 0;
+    for (size_t k = 0; k < n; ++k) D += Q[k] * (std::pow(z0[k + 1] - zn, 3) - std::pow(z0[k] - zn, 3)) / 3;
+    // tau(z) = (integral from the lower face of Q (z - zn)) / D, quadratic in each ply: its square
+    // integrated by the three-point Gauss rule, exact for a quartic.
+    const double gx[3] = {-std::sqrt(0.6), 0.0, std::sqrt(0.6)}, gw[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+    double below = 0, flexibility = 0;
+    for (size_t k = 0; k < n; ++k) {
+        auto tau = [&](double z) { return below + Q[k] * ((z - zn) * (z - zn) - (z0[k] - zn) * (z0[k] - zn)) / (2 * D); };
+        for (int g = 0; g < 3; ++g) {
+            const double z = z0[k] + (1 + gx[g]) * plies[k].t / 2;
+            flexibility += tau(z) * tau(z) / G[k] * gw[g] * plies[k].t / 2;
+        }
+        below = tau(z0[k + 1]);
+    }
+    const double K = 1 / flexibility, p = kPi / S;
+    const double w = 1 / (D * std::pow(p, 4)) + 1 / (K * p * p);
+    const double norm = 100 * kET / std::pow(S, 4);
+    return FirstOrder{w * norm, norm / (D * std::pow(p, 4)), K / kET};
+}
+
+// A strip of the laminate (plies listed from the lower face up), thickness h = 1 in, span S h,
+// written with the plies in the given form, simply supported, held across (no displacement or
+// director component across the span: plane strain), under q0 sin(pi x / l) at a load giving
+// w / h near 1e-4; 8 x 1 cells, ng3 = 3 per ply. Returns 100 E_T w / (q0 h S^4) at mid-span.
+struct StripRun {
+    double wbar = 0, seconds = 0;
+    int iterations = 0;
+};
+
+StripRun strip_run(const Env& env, const std::string& sub, const std::vector<StripPly>& plies, PlyForm form,
+                   double S, bool hold_in_plane, CaseResult& r) {
+    const double h = 1.0, l = S * h, b = l / 8, q0 = 1e-6 * kET / (S * S * S * S) * 100;
     const Lattice lat{8, 1};
     Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) { return Vec3{s * l, t * b, 0}; }));
     m.itmax = 20;
@@ -973,6 +1062,9 @@ ThickStrip thick_strip(const Env& env, double S, CaseResult& r) {
         add_fix(st.shell_fix, lat.node(lat.ni() - 1, j), held_slots({3}));
         // Cylindrical bending: no displacement or director component across the strip.
         for (int i = 0; i < lat.ni(); ++i) add_fix(st.shell_fix, lat.node(i, j), held_slots({2, 6}));
+        // The mid-plane held in its plane: no stretching and no in-plane shear of the mid-plane.
+        if (hold_in_plane)
+            for (int i = 0; i < lat.ni(); ++i) add_fix(st.shell_fix, lat.node(i, j), held_slots({1}));
     }
     // Consistent nodal loads of the pressure q0 sin(pi x / l) on each flat triangle: the shape
     // functions integrated with a collapsed 8 x 8 Gauss rule.
@@ -1000,59 +1092,178 @@ ThickStrip thick_strip(const Env& env, double S, CaseResult& r) {
         }
     }
     m.stages.push_back(st);
-    write_model(env.out, m);
+    // One material per ply, the layers from the lower face up about the mid-plane.
     ShellSections sec;
-    ShellMaterial zero{EL, ET, ET, nu, nu, nu, 0.0, GLT, GLT, GTT, Vec3{1, 0, 0}};
-    ShellMaterial ninety{ET, EL, ET, nu, nu, nu, 0.0, GLT, GTT, GLT, Vec3{1, 0, 0}};
-    sec.materials = {zero, ninety};
-    sec.types = {{ShellLayer{h / 3, -h / 3, 1}, ShellLayer{h / 3, 0.0, 2}, ShellLayer{h / 3, h / 3, 1}}};
-    write_shell_sections(env.out, sec);
-    const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
-    if (a.dumps.empty()) throw std::runtime_error("the run wrote no position dump");
+    sec.types.emplace_back();
+    double z = -h / 2;
+    for (const auto& p : plies) {
+        sec.materials.push_back(strip_material(p, form));
+        sec.types[0].push_back(ShellLayer{p.t * h, z + p.t * h / 2, (int)sec.materials.size()});
+        z += p.t * h;
+    }
+    Env e = env;
+    e.out = env.out / sub;
+    std::filesystem::create_directories(e.out);
+    write_model(e.out, m);
+    write_shell_sections(e.out, sec);
+    const auto a = analyse(e, (int)m.nodes.size(), m.tol, r);
+    if (a.dumps.empty()) throw std::runtime_error(sub + ": the run wrote no position dump");
     const int mid = lat.node(lat.ni() / 2, 0);
     const double w = -node_of(a.dumps.back(), mid)[2];
-    const double norm = 100 * ET / (q0 * h * S * S * S * S);
-    return ThickStrip{S, w_exact * norm, w * norm, a.seconds, a.dumps.back().iterations};
+    return StripRun{w * 100 * kET / (q0 * h * S * S * S * S), a.seconds, a.dumps.back().iterations};
 }
+
+const char* form_name(PlyForm f) { return f == PlyForm::turned ? "turned ply" : "exchanged constants"; }
+
+// Runs a laminate at the given spans in the given ply forms and checks, at each span and in each
+// form: the computed deflection against first-order theory with the equilibrium shear stiffness
+// (1 %: what the element adds to the theory it carries, mesh and thickness rule), and against the
+// exact solution when there is one, within the theory's own distance from it plus that 1 %; and
+// the two forms against each other (0.2 %).
+void strip_checks(const Env& env, CaseResult& r, const std::string& laminate, const std::vector<StripPly>& plies,
+                  const std::vector<double>& spans, const std::vector<PlyForm>& forms, bool has_exact,
+                  double judged_from = 0) {
+    Series exact{"exact elasticity", {}, {}, Series::curve}, theory{"first-order, equilibrium K", {}, {}, Series::curve};
+    for (double S : {4.0, 5.0, 6.0, 8.0, 10.0, 15.0, 20.0, 30.0, 50.0}) {
+        if (S < spans.front() || S > spans.back()) continue;
+        if (has_exact) exact.x.push_back(S), exact.y.push_back(exact_strip(plies, S));
+        theory.x.push_back(S), theory.y.push_back(first_order_strip(plies, S).wbar);
+    }
+    if (has_exact) r.series.push_back(exact);
+    r.series.push_back(theory);
+    double seconds = 0;
+    for (PlyForm f : forms) {
+        Series c{std::string("computed, ") + form_name(f), {}, {}, Series::computed};
+        for (double S : spans) {
+            std::ostringstream sub, at;
+            sub << (f == PlyForm::turned ? "turned" : "exchanged") << "-S" << S;
+            at << laminate << ", S = " << S << ", " << form_name(f);
+            const StripRun run = strip_run(env, sub.str(), plies, f, S, false, r);
+            seconds += run.seconds;
+            c.x.push_back(S), c.y.push_back(run.wbar);
+            const FirstOrder fo = first_order_strip(plies, S);
+            // Spans below `judged_from` are shown for information (see verification/README.md).
+            const bool judged = S >= judged_from;
+            Check fc = rel_check("w against first-order theory, " + at.str(), fo.wbar, run.wbar, 0.01);
+            if (!judged) fc.kind = Check::info;
+            r.checks.push_back(fc);
+            if (has_exact) {
+                const double ex = exact_strip(plies, S), gap = std::abs(fo.wbar / ex - 1);
+                Check ck = rel_check("w against the exact solution, " + at.str(), ex, run.wbar, gap + 0.01);
+                std::ostringstream how;
+                how.precision(3);
+                how << 100 * (gap + 0.01) << " % (theory " << 100 * gap << " % + 1 %)";
+                ck.tolerance = how.str();
+                if (!judged) ck.kind = Check::info;
+                r.checks.push_back(ck);
+            }
+        }
+        r.series.push_back(c);
+    }
+    if (forms.size() == 2) {
+        const auto& a = r.series[r.series.size() - 2].y;
+        const auto& b = r.series.back().y;
+        for (size_t k = 0; k < spans.size(); ++k) {
+            std::ostringstream l;
+            l << laminate << ", S = " << spans[k] << ": " << form_name(forms[1]) << " against " << form_name(forms[0]);
+            r.checks.push_back(rel_check(l.str(), a[k], b[k], 0.002));
+        }
+    }
+    r.seconds = seconds;
+}
+
+const char* kStripSetup =
+    "Strip 8 x 1 cells (16 cubic triangles) over the span l = S h, h = 1 in, E_T = 1e6 psi (the "
+    "reference's units), one material per ply; ng3 = 3 per ply; one static step at a load giving "
+    "w / h near 1e-4 (linear range); ends: deflection held, the axial displacement held at x = 0; no "
+    "displacement or director component across the strip (plane strain). Deflection of the "
+    "reference surface (mid-plane) at mid-span against the exact deflection at the mid-plane.";
 
 CaseResult thick_laminate(const Env& env) {
     CaseResult r = header("thick-laminate", "Thick cross-ply laminate [0/90/0] in cylindrical bending",
                           "exact elasticity solution of the simply supported strip under a sinusoidal pressure "
                           "(Pagano, J. Composite Materials 3 (1969) 398-411), computed by `verify` with Pagano's "
-                          "method: 2.887 at S = 4 and 0.9316 at S = 10",
+                          "method: 2.887 at S = 4, 0.9316 at S = 10; first-order theory with the equilibrium "
+                          "shear stiffness, computed by `verify`",
                           "span-to-thickness ratio S", "normalised deflection 100 E_T w / (q0 h S^4)");
-    Series exact{"exact elasticity", {}, {}, Series::curve}, c{"computed", {}, {}, Series::rows};
-    // The exact curve, from thick to thin.
-    for (double S : {4.0, 5.0, 6.0, 8.0, 10.0, 15.0, 20.0, 30.0, 50.0}) {
-        const double ET = 1e6, nu = 0.25;
-        const std::vector<PlaneStrainPly> plies{plane_strain_ply(25 * ET, ET, 0.5 * ET, 0.2 * ET, nu, true),
-                                                plane_strain_ply(25 * ET, ET, 0.5 * ET, 0.2 * ET, nu, false),
-                                                plane_strain_ply(25 * ET, ET, 0.5 * ET, 0.2 * ET, nu, true)};
-        const double w = exact_strip_deflection(plies, {1. / 3, 1. / 3, 1. / 3}, S, 1.0, 0.5);
-        exact.x.push_back(S);
-        exact.y.push_back(w * 100 * ET / std::pow(S, 4));
+    const double t = 1.0 / 3;
+    strip_checks(env, r, "[0/90/0]", {table_ply(t, 0), table_ply(t, 90), table_ply(t, 0)}, {4, 10, 20},
+                 {PlyForm::exchanged, PlyForm::turned}, true);
+    r.notes.push_back(kStripSetup);
+    r.notes.push_back("The 90-degree ply written two ways: turned by its orientation direction, and with the "
+                      "constants of its axes exchanged; the two sections give each layer the same profile.");
+    return r;
+}
+
+CaseResult thick_laminate_0_90(const Env& env) {
+    CaseResult r = header("thick-laminate-0-90", "Thick unsymmetric cross-ply [0/90] in cylindrical bending",
+                          "exact elasticity solution (Pagano's method, computed by `verify`); first-order theory "
+                          "with the bending stiffness about the neutral surface and the equilibrium shear stiffness",
+                          "span-to-thickness ratio S", "normalised deflection 100 E_T w / (q0 h S^4)");
+    strip_checks(env, r, "[0/90]", {table_ply(0.5, 0), table_ply(0.5, 90)}, {4, 10, 20},
+                 {PlyForm::exchanged, PlyForm::turned}, true, 10);
+    r.notes.push_back(kStripSetup + std::string(" The 0-degree ply is the lower one."));
+    return r;
+}
+
+CaseResult sandwich_strip(const Env& env) {
+    CaseResult r = header("sandwich-strip", "Sandwich strip in cylindrical bending",
+                          "exact elasticity solution (Pagano's method, computed by `verify`); first-order theory "
+                          "with the equilibrium shear stiffness",
+                          "span-to-thickness ratio S", "normalised deflection 100 E_T w / (q0 h S^4)");
+    strip_checks(env, r, "sandwich", {table_ply(0.1, 0), core_ply(0.8), table_ply(0.1, 0)}, {10, 20},
+                 {PlyForm::turned}, true, 20);
+    r.notes.push_back(kStripSetup + std::string(" Faces 0.1 h of the 0-degree ply, isotropic core 0.8 h of "
+                                                "E_T / 100 (nu = 0.25)."));
+    return r;
+}
+
+CaseResult angle_ply_strip(const Env& env) {
+    CaseResult r = header("angle-ply-strip", "Angle-ply strips [30/-30]2 and [45/-45]2 in cylindrical bending",
+                          "first-order theory with the equilibrium shear stiffness of the turned laminate, "
+                          "computed by `verify`",
+                          "span-to-thickness ratio S", "normalised deflection 100 E_T w / (q0 h S^4)");
+    // Antisymmetric stacks, held in their plane: no bending-twist coupling (D16 = D26 = 0), and the
+    // coupling of bending with in-plane shear (B16) taken by the held mid-plane, so that the strip
+    // of finite width with free edges bends as the infinite strip of the theory does.
+    const double q = 0.25;
+    double seconds = 0;
+    for (double angle : {30.0, 45.0}) {
+        const std::vector<StripPly> plies{table_ply(q, angle), table_ply(q, -angle), table_ply(q, angle),
+                                          table_ply(q, -angle)};
+        std::ostringstream name;
+        name << "[" << angle << "/-" << angle << "]2";
+        Series theory{"first-order, equilibrium K, " + name.str(), {}, {}, Series::curve};
+        for (double S : {4.0, 5.0, 6.0, 8.0, 10.0, 15.0, 20.0, 30.0, 50.0, 100.0})
+            theory.x.push_back(S), theory.y.push_back(first_order_strip(plies, S).wbar);
+        Series c{"computed, " + name.str(), {}, {}, Series::computed};
+        for (double S : {4.0, 10.0, 20.0, 100.0}) {
+            std::ostringstream sub, at;
+            sub << "a" << angle << "-S" << S;
+            at << name.str() << ", S = " << S;
+            const StripRun run = strip_run(env, sub.str(), plies, PlyForm::turned, S, true, r);
+            seconds += run.seconds;
+            c.x.push_back(S), c.y.push_back(run.wbar);
+            const FirstOrder fo = first_order_strip(plies, S);
+            if (S == 100) {
+                // The shear part is 0.3-0.4 % of the theory's deflection here: whatever the
+                // profile, the program must carry the turned plies' bending stiffness.
+                r.checks.push_back(rel_check("w against first-order theory, " + at.str(), fo.wbar, run.wbar, 0.01));
+            } else {
+                Check ck{"w against first-order theory, " + at.str(), fo.wbar, run.wbar, 0, "measured"};
+                ck.kind = Check::info;
+                r.checks.push_back(ck);
+                Check sh{"shear part of w over the theory's, " + at.str(), 1.0,
+                         (run.wbar - fo.wbend) / (fo.wbar - fo.wbend), 0, "measured"};
+                sh.kind = Check::info;
+                r.checks.push_back(sh);
+            }
+        }
+        r.series.push_back(theory);
+        r.series.push_back(c);
     }
-    // Tolerances: a shell whose director stays straight cannot follow the zig-zag of the exact
-    // in-plane displacement; its error is that of the theory, largest at S = 4 (see README).
-    const double tol[2] = {0.10, 0.02};
-    int k = 0;
-    for (double S : {4.0, 10.0}) {
-        const ThickStrip t = thick_strip(env, S, r);
-        std::ostringstream l;
-        l << "w at mid-span, S = " << S;
-        r.checks.push_back(rel_check(l.str(), t.wbar_exact, t.wbar, tol[k++]));
-        c.x.push_back(S);
-        c.y.push_back(t.wbar);
-        r.seconds += t.seconds;
-    }
-    r.series = {exact, c};
-    r.notes.push_back("Strip 8 x 1 cells (16 cubic triangles) over the span l = S h, h = 1 in, E_T = 1e6 psi (the "
-                      "reference's units); plies h/3 with the 90-degree ply written by exchanging the constants of "
-                      "its axes, so the through-thickness shear profile is that of a laminate; ng3 = 3 per layer; "
-                      "one static step at a load giving w / h near 1e-4 (linear range); ends: deflection held, the "
-                      "axial displacement held at x = 0; no displacement or director component across the strip "
-                      "(plane strain). Deflection of the reference surface (mid-plane) at mid-span against the exact "
-                      "deflection at the mid-plane.");
+    r.seconds = seconds;
+    r.notes.push_back(kStripSetup + std::string(" The mid-plane is also held along the span."));
     return r;
 }
 
@@ -1116,8 +1327,7 @@ RoofPath layered_roof(const Env& env, const std::string& sub, bool turned_ply, d
 
 CaseResult layered_roof_units(const Env& env) {
     CaseResult r = header("layered-roof-units", "Laminated roof [0/90/0] in two unit systems, ply written two ways",
-                          "the same roof with the 90-degree ply turned by the orientation direction (no stiffness "
-                          "contrast between the layers' constants)",
+                          "the same roof with the 90-degree ply turned by the orientation direction",
                           "centre deflection (mm)", "P (N)");
     const RoofPath mm = layered_roof(env, "mm-MPa", false, 1, 1, r);
     const RoofPath m = layered_roof(env, "m-Pa", false, 1000, 1e-6, r);
@@ -1154,9 +1364,9 @@ CaseResult layered_roof_units(const Env& env) {
     r.series = {c, a, b};
     r.notes.push_back("Quarter roof, 4 x 4 cells (32 cubic triangles), ng3 = 3 per ply; four static steps to 600 N; "
                       "plane x = 0: axial displacement and director component held; plane y = 0: likewise across; "
-                      "straight edge hinged (positions held). The exchanged-constant section has layers of "
-                      "different stiffness, so its through-thickness shear profile carries a warping part; the "
-                      "turned-ply section has none. The thin roof (R / h = 200) hardly feels the profile.");
+                      "straight edge hinged (positions held). Each layer of the turned-ply section reads the profile "
+                      "of the laminate seen along its own axes, the profile of the exchanged-constant section. The "
+                      "thin roof (R / h = 200) hardly feels the profile.");
     return r;
 }
 
@@ -1451,6 +1661,10 @@ const std::vector<CaseDef>& all_cases() {
         {"bar-impact", "elastic bar hitting a face of the impact cube", false, bar_impact},
         {"layered-roof-units", "laminated roof in two unit systems, ply written two ways", true, layered_roof_units},
         {"thick-laminate", "thick cross-ply laminate against the exact elasticity solution", true, thick_laminate},
+        {"thick-laminate-0-90", "thick unsymmetric cross-ply against the exact elasticity solution", false,
+         thick_laminate_0_90},
+        {"sandwich-strip", "sandwich strip against the exact elasticity solution", false, sandwich_strip},
+        {"angle-ply-strip", "angle-ply strip against first-order theory", false, angle_ply_strip},
     };
     return cases;
 }

@@ -31,8 +31,18 @@ struct ChildOptions {
     std::vector<std::string> env;
 };
 
-// Starts exe in folder dir; returns its process id (or -1). SIGINT, SIGTERM, SIGHUP, SIGPIPE and
-// SIGXFSZ have their default action in the child, whatever the test process has.
+// Gives every signal a program handles its default action and lets every signal through: a
+// child starts as from a shell, whatever the test process has. Safe between fork and exec.
+inline void default_signals() {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPWR, SIGXCPU, SIGPIPE, SIGXFSZ})
+        ::signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// Starts exe in folder dir; returns its process id (or -1). The signals have their default
+// action in the child (default_signals).
 inline pid_t start_child(const std::filesystem::path& dir, const std::string& exe, const ChildOptions& o = {}) {
     // Everything the child needs is made before the fork: between fork and exec only calls that
     // are safe in a copy of a threaded process.
@@ -70,10 +80,7 @@ inline pid_t start_child(const std::filesystem::path& dir, const std::string& ex
         const rlimit r{static_cast<rlim_t>(o.address_space), static_cast<rlim_t>(o.address_space)};
         ::setrlimit(RLIMIT_AS, &r);
     }
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::signal(sig, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    default_signals();
     char* const argv[] = {const_cast<char*>(exe.c_str()), nullptr};
     ::execve(exe.c_str(), argv, envp.data());
     ::_exit(127);
@@ -120,6 +127,27 @@ inline bool pause_child_at_file(pid_t pid, const std::filesystem::path& dir, con
         ::usleep(1000);
     }
     return false;
+}
+
+// Runs body in a copy of the test process (fork without exec), with the signals at their default
+// action, its console sent to /dev/null and its error console to the file err; the child ends with status 0 when body
+// returns. Between fork and the end of the child only what is safe in a copy of a threaded
+// process: system calls, and what the library's fork leaves usable (the memory allocator).
+template <class Body>
+ChildEnd run_forked(const std::filesystem::path& err, Body body) {
+    const std::string e = err.string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out_fd = ::open("/dev/null", O_WRONLY);
+        const int err_fd = ::open(e.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out_fd < 0 || err_fd < 0) ::_exit(126);
+        ::dup2(out_fd, 1);
+        ::dup2(err_fd, 2);
+        default_signals();
+        body();
+        ::_exit(0);
+    }
+    return wait_child(pid);
 }
 
 inline ChildEnd run_child(const std::filesystem::path& dir, const std::string& exe, const ChildOptions& o = {}) {

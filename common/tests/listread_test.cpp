@@ -264,3 +264,91 @@ TEST(ListRead, AStopInsideARecordThatRunsOnNamesTheLineWhereItBegan) {
         EXPECT_NE(std::string(e.what()).find("(on line 3, where the record of line 2 runs on"), std::string::npos);
     }
 }
+
+// A message quotes the text of the file with its control bytes written as \xNN (a NUL would cut
+// the message short where it is printed), and quotes at most the first few values of a long
+// leftover with their count. A file written in UTF-16 stops at once, saying so.
+TEST(ListRead, MessagesQuoteTheFileSafelyAndBriefly) {
+    {
+        auto r = reader(std::string("c\n1 2", 5) + std::string("\0x", 2) + "\n");
+        double a = 0;
+        r.skip();
+        r.begin();
+        r.get(a, "a");
+        try {
+            r.get(a, "b");
+            FAIL() << "no stop";
+        } catch (const InputError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.find('\0'), std::string::npos);
+            EXPECT_NE(what.find("expected a real number for b, found '2\\x00x'"), std::string::npos) << what;
+        }
+    }
+    {
+        std::string line = "1 2";
+        for (int k = 0; k < 100000; ++k) line += " 7.5";
+        auto r = reader("c\n" + line + "\n");
+        double a = 0, b = 0;
+        r.skip();
+        r.read(fort::item(a, "a"), fort::item(b, "b"));
+        r.end_read();
+        ASSERT_EQ(r.warnings().size(), 1u);
+        EXPECT_EQ(r.warnings()[0], "model.txt, line 2: values left over after the record, not read: '7.5 7.5 7.5 7.5 "
+                                   "7.5 7.5 7.5 7.5 7.5 7.5 7.5 7.5 ...' (100000 values in all)");
+    }
+    struct Case {
+        std::string text;
+        const char* what;
+    };
+    const Case utf16[] = {
+        {std::string("\xFF\xFE" "c\0\n\0", 6), "the file begins with a UTF-16 byte-order mark"},
+        {std::string("\xFE\xFF\0c\0\n", 6), "the file begins with a UTF-16 byte-order mark"},
+        {std::string("c\0 \0c\0\n\0" "1\0\n\0", 12), "the file holds a NUL byte beside each character"},
+    };
+    for (const auto& cs : utf16) {
+        try {
+            reader(cs.text);
+            ADD_FAILURE() << "no stop for " << cs.what;
+        } catch (const InputError& e) {
+            EXPECT_EQ(e.line, 1);
+            EXPECT_NE(std::string(e.what()).find(cs.what), std::string::npos) << e.what();
+        }
+    }
+}
+
+// The look ahead that the readers' checks use: whether the next line reads as a data record (a
+// comment line holds words), how many such lines follow, whether the value after a read is a
+// number, and where a decimal comma stands.
+TEST(ListRead, LookAheadAtTheNextLines) {
+    auto r = reader("c\n1 2.5 3e2\n2 0 0\n3*0\nnode, x\n1 2 / rest\n1.5 2\n4,5 6\n");
+    r.skip();
+    EXPECT_TRUE(r.next_line_is_data(3));
+    EXPECT_FALSE(r.next_line_is_data(4));
+    EXPECT_EQ(r.data_lines_ahead(3), 3);  // 3*0 holds three values
+    EXPECT_EQ(r.data_lines_ahead(4), 0);
+    EXPECT_EQ(r.next_line_text(), "'1 2.5 3e2'");
+    int k = 0;
+    r.begin();
+    r.get(k, "k");
+    EXPECT_TRUE(r.number_on_line());
+    r.skip();
+    r.skip();
+    EXPECT_FALSE(r.next_line_is_data(1));  // node, x
+    r.skip();
+    EXPECT_TRUE(r.next_line_is_data(2));   // values before the slash
+    EXPECT_FALSE(r.next_line_is_data(3));
+    r.skip();
+    EXPECT_FALSE(r.next_line_is_data(1));  // a real first: no item number
+    EXPECT_FALSE(r.has_decimal_comma(7));
+    EXPECT_TRUE(r.has_decimal_comma(8));
+    EXPECT_EQ(r.decimal_comma_hint(1, 7), "");
+    EXPECT_NE(r.decimal_comma_hint(8, 8).find("a decimal comma such as 3,0 reads as the two values 3 and 0"),
+              std::string::npos);
+    auto t = reader("c\n1 2 corner\n");
+    t.skip();
+    t.begin();
+    t.get(k, "k");
+    t.get(k, "k");
+    EXPECT_TRUE(t.more_on_line());
+    EXPECT_FALSE(t.number_on_line());
+}

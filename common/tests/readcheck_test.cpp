@@ -65,3 +65,75 @@ TEST(ReadCheck, ItemBlockTakesEachNumberOnceAndNamesTheMissingOne) {
     EXPECT_NE(stop_of([&] { items.take(k); }).find("3: items.txt, line 3: section 1 given twice (first on line 1)"),
               std::string::npos);
 }
+
+// Inside a block of per-item lines a short line that runs on to the next item's line stops at
+// its own line, naming what it took there and what it left; outside such a block it warns, as
+// any line with values left over.
+TEST(ReadCheck, ShortLineInAnItemBlockStopsAtItsLine) {
+    const std::string text = "1 0.0 0.0\n2 1.0 0.0 0.0\n3 2.0 0.0 0.0\n";
+    {
+        fort::ListReader rd;
+        rd.load_text(text, "nodes.txt");
+        fort::ItemBlock nodes(rd, 3, "node");
+        double x = 0;
+        int k = 0;
+        rd.read(fort::item(k, "node"), fort::item(x, "x"), fort::item(x, "y"), fort::item(x, "z"));
+        nodes.take(k);
+        EXPECT_EQ(stop_of([&] { rd.begin(); }),
+                  "1: nodes.txt, line 1: the line holds fewer values than its record: the record runs on to line 2, "
+                  "takes '2' there and leaves '1.0 0.0 0.0' (another item's line); expected the whole record on "
+                  "this line");
+    }
+    {
+        fort::ListReader rd;
+        rd.load_text(text, "nodes.txt");
+        double x = 0;
+        int k = 0;
+        rd.read(fort::item(k, "node"), fort::item(x, "x"), fort::item(x, "y"), fort::item(x, "z"));
+        EXPECT_EQ(stop_of([&] { rd.begin(); }), "");
+        EXPECT_EQ(rd.warnings().size(), 1u);
+    }
+}
+
+// The line after a block of per-item lines is a comment line by the layout: a data line there
+// means that the count is smaller than the lines given; it stops at that line, naming the count,
+// its value and its line (in another file when the count stands there).
+TEST(ReadCheck, DataLineWhereTheCountSaysNoneStopsThere) {
+    struct Case {
+        const char* text;
+        long count;
+        const char* count_file;
+        const char* want;  // "" : no stop
+    };
+    const Case cases[] = {
+        {"c\n0\nc\n1 4 5\nc\n", 0, "model.txt",
+         "4: model.txt, line 4: a data line of the supports ('1 4 5') stands here, where nsup (supports) 0 (line 2) "
+         "says there are none; expected a comment line"},
+        {"c\n1\nc\n1 4 5\n2 6 7\nc\n", 1, "model.txt",
+         "5: model.txt, line 5: a data line of the supports ('2 6 7') stands here, where nsup (supports) 1 (line 2) "
+         "says the block ends after 1 line; expected a comment line"},
+        {"c\n0\nc\n1 4 5\nc\n", 0, "counts.txt", "(counts.txt, line 2) says there are none"},
+        {"c\n0\nc\nnode, x, y\n", 0, "model.txt", ""},      // a comment line
+        {"c\n0\nc\n1 4\n", 0, "model.txt", ""},             // fewer values than a record
+        {"c\n0\nc\n", 0, "model.txt", ""},                  // the end of the file
+        {"c\n0\nc\n2.5 4 5\n", 0, "model.txt", ""},         // a real first: no item number
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.text);
+        fort::ListReader rd;
+        rd.load_text(cs.text, "model.txt");
+        int n = 0;
+        rd.skip();
+        rd.read(fort::item(n, "nsup"));
+        rd.note_count("nsup", "nsup (supports)", n);
+        auto count = rd.count("nsup");
+        count.file = cs.count_file;
+        rd.skip();
+        for (int k = 1; k <= n; ++k) rd.skip();
+        const std::string got = stop_of([&] { fort::check_block_end(rd, count, "the supports", 3); });
+        if (*cs.want == '\0')
+            EXPECT_EQ(got, "");
+        else
+            EXPECT_NE(got.find(cs.want), std::string::npos) << got;
+    }
+}

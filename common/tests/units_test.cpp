@@ -32,9 +32,9 @@ TEST(Units, UnitNeverOpenedWritesItsDefaultFile) {
     EXPECT_FALSE(std::filesystem::exists(t.p / "fort.742"));
 }
 
-// An opened output file is written from its beginning; a missing input file is created empty and
-// its first read meets the end of the file.
-TEST(Units, OpeningReplacesOutputAndCreatesMissingInput) {
+// An opened output file is written from its beginning; a missing input file reads as empty (its
+// first read meets the end of the file) and is not created.
+TEST(Units, OpeningReplacesOutputAndReadsAMissingInputAsEmpty) {
     TempDir t;
     { std::ofstream(t.p / "saida") << "old contents\n"; }
     fort::Io io;
@@ -43,7 +43,8 @@ TEST(Units, OpeningReplacesOutputAndCreatesMissingInput) {
     auto& rd = io.open_in(3, "pavimento.txt");
     io.flush_all();
     EXPECT_EQ(read_text(t.p / "saida"), "new\n");
-    EXPECT_TRUE(std::filesystem::exists(t.p / "pavimento.txt"));
+    EXPECT_FALSE(rd.found());
+    EXPECT_FALSE(std::filesystem::exists(t.p / "pavimento.txt"));
     EXPECT_THROW(rd.skip(), fort::InputError);
 }
 

@@ -1,6 +1,7 @@
 // The main program: output-step rule, end-of-run lines, files of a run, loop counters, and whole
 // runs of the built program on a small model.
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,10 +121,15 @@ TEST(MainProgram, WallClockFieldsInRange) {
     EXPECT_TRUE(cs >= 0 && cs < 100);
 }
 
+// The sixteen files of a run: the eight inputs read (those the model does not need may be
+// absent, and stay so), the eight outputs written from their beginning.
 TEST(MainProgram, OpensTheSixteenFiles) {
     TempDir d;
     write_lines(d.p / "desnov.txt", {"old contents"});
     write_lines(d.p / "tc.txt", {"kept"});
+    write_lines(d.p / "pavimento.txt", {"c", "0 1", "c", "0 5 0 0 0 0", "c", "4 7 0 1", "c", "4 0 0 0", "c",
+                                        "0 0 0 1e-5 0 0 0"});
+    write_lines(d.p / "multex.txt", {"c", "0"});
     Ctx c;
     c.io.set_folder(d.p.string());
     driver::open_run_files(c);
@@ -131,13 +137,15 @@ TEST(MainProgram, OpensTheSixteenFiles) {
     EXPECT_EQ(c.drv.arq_sec_portico.size(), 30u);
     EXPECT_EQ(c.drv.arq_mola, driver::name_in_30("mola.txt"));
     c.io.flush_all();
-    for (const char* f : {"mola.txt", "tc.txt", "tp.txt", "stempcasc.txt", "stempportico.txt", "pavimento.txt",
-                          "sec_casca.txt", "multex.txt", "sec_portico.txt", "saida", "posicaoatual.txt", "desnov.txt",
-                          "esforcos1.txt", "esforcos2.txt", "esfport1.txt", "esfport2.txt"})
+    for (const char* f : {"tc.txt", "stempcasc.txt", "stempportico.txt", "pavimento.txt", "multex.txt", "saida",
+                          "desnov.txt", "esforcos1.txt", "esforcos2.txt", "esfport1.txt", "esfport2.txt"})
         EXPECT_TRUE(fs::exists(d.p / f)) << f;
+    for (const char* f : {"mola.txt", "tp.txt", "sec_casca.txt", "sec_portico.txt", "posicaoatual.txt"})
+        EXPECT_FALSE(fs::exists(d.p / f)) << f;
     EXPECT_EQ(fs::file_size(d.p / "desnov.txt"), 0u);  // output files start empty
     EXPECT_EQ(read_lines(d.p / "tc.txt"), Lines{"kept"});
     for (int u : {57, 58, 50, 8, 89, 99, 64, 63}) EXPECT_TRUE(c.io.is_open_out(u)) << u;
+    for (int u : {65, 37, 38, 3, 30, 32, 31, 7}) EXPECT_EQ(c.io.in(u).found(), u == 37 || u == 3 || u == 32) << u;
 }
 
 TEST(MainProgram, InstallsAssemblyAndSparseSolve) {
@@ -654,7 +662,7 @@ TEST(SolverRun, ModelWithoutElementsRunsToTheEndLines) {
 TEST(SolverRun, BadInputStopsNamingFileAndLine) {
     struct Case {
         const char* file;
-        int line;           // line replaced, 0: the file is removed (opened empty)
+        int line;           // line replaced, 0: the file is emptied
         const char* repl;
         const char* want;
     };
@@ -667,7 +675,7 @@ TEST(SolverRun, BadInputStopsNamingFileAndLine) {
         TempDir d;
         example(d);
         if (tc.line == 0) {
-            fs::remove(d.p / tc.file);
+            write_lines(d.p / tc.file, {});
         } else {
             Lines l = read_lines(d.p / tc.file);
             l[tc.line - 1] = tc.repl;
@@ -785,6 +793,73 @@ TEST(SolverRun, StepsAtTheIterationLimitEndTheRunWithItsOwnStatus) {
     EXPECT_FALSE(desnov.empty());
 }
 
+// An input the model needs that is missing stops the run before any file is written ("<file>: no
+// such file"), naming what needs it; inputs the model does not need may stay absent, and are not
+// created.
+TEST(SolverRun, MissingInputStopsBeforeAnyFileIsWritten) {
+    struct Case {
+        const char* name;
+        const char* example;  // "" : an empty folder
+        std::function<void(const fs::path&)> change;
+        const char* want;
+    };
+    auto edit = [](const fs::path& f, const std::string& from, const std::string& to) {
+        Lines l = read_lines(f);
+        const auto at = std::find(l.begin(), l.end(), from);
+        ASSERT_NE(at, l.end()) << from;
+        *at = to;
+        write_lines(f, l);
+    };
+    const Case cases[] = {
+        {"an empty folder", "", [](const fs::path&) {},
+         "pavimento.txt: no such file in the working folder; expected the model file; the run stops before writing "
+         "any file"},
+        {"no expanded mesh", "shell-plate", [](const fs::path& p) { fs::remove(p / "multex.txt"); },
+         "multex.txt: no such file in the working folder; expected the expanded mesh of the model"},
+        {"no shell sections", "shell-plate", [](const fs::path& p) { fs::remove(p / "sec_casca.txt"); },
+         "sec_casca.txt: no such file in the working folder; expected the shell sections of the model's shell "
+         "elements (pavimento.txt, line 10: nel 2)"},
+        {"no frame sections", "frame-spring", [](const fs::path& p) { fs::remove(p / "sec_portico.txt"); },
+         "sec_portico.txt: no such file in the working folder; expected the frame sections of the model's frame "
+         "elements (pavimento.txt, line 8: nelp 2)"},
+        {"no springs", "frame-spring", [](const fs::path& p) { fs::remove(p / "mola.txt"); },
+         "mola.txt: no such file in the working folder; expected the springs of the model's frame joints"},
+        {"no restart file", "shell-plate",
+         [&](const fs::path& p) { edit(p / "pavimento.txt", "0 10 0 0 20.0 20.0", "1 10 0 0 20.0 20.0"); },
+         "posicaoatual.txt: no such file in the working folder; expected the restart positions and velocities "
+         "(pavimento.txt, line 4: querler 1)"},
+        {"no shell temperatures", "shell-plate",
+         [&](const fs::path& p) { edit(p / "pavimento.txt", "0 10 0 0 20.0 20.0", "0 10 1 0 20.0 20.0"); },
+         "tc.txt: no such file in the working folder; expected the per-step shell section temperatures "
+         "(pavimento.txt, line 4: itcasca 1)"},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        TempDir d;
+        if (*cs.example) testfiles::copy_example(d.p, cs.example);
+        cs.change(d.p);
+        if (::testing::Test::HasFatalFailure()) return;
+        std::set<std::string> before;
+        for (const auto& e : fs::directory_iterator(d.p)) before.insert(e.path().filename().string());
+        EXPECT_EQ(run_solver(d.p), 1);
+        const Lines err = read_lines(d.p / "console.err");
+        ASSERT_FALSE(err.empty());
+        EXPECT_TRUE(has(err.front(), cs.want)) << err.front();
+        // Nothing but the console captures and the folder's lock file is new.
+        for (const auto& e : fs::directory_iterator(d.p)) {
+            const std::string f = e.path().filename().string();
+            if (f == "console.out" || f == "console.err" || f == "solver.lock") continue;
+            EXPECT_TRUE(before.count(f)) << f << " was created";
+        }
+    }
+    // A complete run leaves the inputs its model does not need absent.
+    TempDir d;
+    example(d);
+    ASSERT_EQ(run_solver(d.p), 0);
+    for (const char* f : {"sec_portico.txt", "mola.txt", "tc.txt", "tp.txt", "posicaoatual.txt"})
+        EXPECT_FALSE(fs::exists(d.p / f)) << f;
+}
+
 // An input file that exists but cannot be read is named with the system's reason, not as a file
 // that ends at its first line.
 TEST(SolverRun, InputThatCannotBeReadStopsWithItsReason) {
@@ -803,7 +878,7 @@ TEST(SolverRun, InputThatCannotBeReadStopsWithItsReason) {
 TEST(MainProgram, AnaliseLeavesAFatalStopToItsCaller) {
     TempDir d;
     example(d);
-    fs::remove(d.p / "multex.txt");
+    write_lines(d.p / "multex.txt", {});
     {
         auto c = std::make_unique<Ctx>();
         c->io.set_folder(d.p.string());

@@ -106,8 +106,6 @@ void allocate_system(Ctx& c, int nel, int nelp) {
     c.drv.irn.allocate(c.drv.LA);
     c.drv.icn.allocate(c.drv.LA);
     c.drv.a27.allocate(c.drv.LA);
-    c.drv.nodnz.allocate(c.drv.LA);
-    c.drv.rownz.allocate(c.drv.LA);
 }
 
 // Two cubic shell elements sharing the side 4-7-9-10 of the first; 16 nodes of 7 parameters.
@@ -231,13 +229,19 @@ Dense dense_from_triplets(const Ctx& c) {
     const auto& m = c.mdl;
     Dense s(m.ndof, std::vector<double>(m.ndof, 0.0));
     std::set<std::pair<int, int>> seen;
+    // Each entry comes from the row block of the node that owns its row (the smaller equation of
+    // the pair), and the node blocks follow in ascending node order.
+    std::vector<int> node_of(static_cast<std::size_t>(m.ndof) + 1, 0);
+    for (int n = 1; n <= m.nnos; ++n)
+        for (int q = 1; q <= m.ndofn(n); ++q) node_of[static_cast<std::size_t>(m.dof(n, q))] = n;
     int last_node = 0;
     for (long k = 1; k <= c.drv.NZ; ++k) {
         const int i = c.drv.irn(k), j = c.drv.icn(k);
         EXPECT_LE(i, j) << "entry " << k << " below the diagonal";
         EXPECT_TRUE(seen.insert({i, j}).second) << "position stored twice: " << i << "," << j;
-        EXPECT_GE(c.drv.nodnz(k), last_node) << "entries out of node order";
-        last_node = c.drv.nodnz(k);
+        const int node = node_of[static_cast<std::size_t>(i)];
+        EXPECT_GE(node, last_node) << "entries out of node order";
+        last_node = node;
         s[i - 1][j - 1] = c.drv.a27(k);
         s[j - 1][i - 1] = c.drv.a27(k);
     }

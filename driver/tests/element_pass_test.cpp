@@ -13,6 +13,7 @@
 #include "common/tests/test_files.hpp"
 #include "driver/analise.hpp"
 #include "driver/element_pass.hpp"
+#include "driver/parallel_blas.hpp"
 #include "elements/shell/tests/shell_model.hpp"
 #include "model/context.hpp"
 #include "model/element_context.hpp"
@@ -29,11 +30,16 @@ struct Threads {
 };
 
 // Every file a run left in its folder, by name, but the captured console (it carries the clock).
+// saida's line on the factorisation's threads, which names the thread count, is left out.
 std::vector<std::pair<std::string, std::string>> result_files(const fs::path& dir) {
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto& f : fs::directory_iterator(dir))
         if (f.is_regular_file() && f.path().filename() != "console")
             files.emplace_back(f.path().filename().string(), testfiles::read_text(f.path()));
+    for (auto& [name, text] : files) {
+        const std::size_t at = text.find(std::string("\n ") + driver::kFactorisationCaption);
+        if (name == "saida" && at != std::string::npos) text.erase(at, text.find('\n', at + 1) - at);
+    }
     std::sort(files.begin(), files.end());
     return files;
 }

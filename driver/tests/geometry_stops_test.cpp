@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <sstream>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -53,6 +56,23 @@ void plate_without_supports(const TempDir& d) {
     }
 }
 
+// The plate started from a restart file: every node at its reference position but those moved,
+// at rest.
+void restart_plate(const TempDir& d, const std::map<int, std::array<double, 3>>& moved) {
+    replace_line(d.p / "pavimento.txt", "0 10 0 0 20.0 20.0", {"1 10 0 0 20.0 20.0"});
+    Lines r = {"coordenadas", "no,x,y,z"};
+    for (int k = 1; k <= 16; ++k) {
+        std::array<double, 3> x = {double((k - 1) % 4), double((k - 1) / 4), 0.0};
+        if (const auto m = moved.find(k); m != moved.end()) x = m->second;
+        std::ostringstream o;
+        o << k << " " << x[0] << " " << x[1] << " " << x[2];
+        r.push_back(o.str());
+    }
+    r.insert(r.end(), {"velocidades", "no,vx,vy,vz"});
+    for (int k = 1; k <= 16; ++k) r.push_back(std::to_string(k) + " 0.0 0.0 0.0");
+    write_lines(d.p / "posicaoatual.txt", r);
+}
+
 }  // namespace
 
 TEST(SolverGeometryStops, NameTheLikelyCauseBesideTheSymptom) {
@@ -75,6 +95,19 @@ TEST(SolverGeometryStops, NameTheLikelyCauseBesideTheSymptom) {
          },
          "shell element 1, local node 1: no normal",
          "every node of the element is at one point: the positions are those of the restart file posicaoatual.txt"},
+        // Restart positions that fold the plate: node 6 of element 1 beyond the diagonal of the two
+        // elements turns element 1 over at node 7 (the symptom of an inverted element, but the
+        // nodes are in order: the cause is the restart file); nodes 6 and 7 lifted and lowered
+        // fold element 1 through its thickness, which shows at step 1.
+        {"restart positions that turn an element over", "shell-plate",
+         [](const TempDir& d) { restart_plate(d, {{6, {2.5, 2.5, 0.0}}}); },
+         "node 7: the normals of its shell elements cancel",
+         "the positions are those of the restart file posicaoatual.txt, which fold the elements there"},
+        {"restart positions that fold an element", "shell-plate",
+         [](const TempDir& d) { restart_plate(d, {{6, {1.0, 1.0, 0.5}}, {7, {2.0, 1.0, -0.5}}}); },
+         "the determinant of the deformation gradient",
+         "likely cause: step 1 starts from the positions of the restart file posicaoatual.txt, which may fold an "
+         "element: check its node lines"},
         // Element 1 with its nodes in the opposite order: its normal opposes element 2's.
         {"an inverted element", "shell-plate",
          [](const TempDir& d) { replace_line(d.p / "pavimento.txt", "1 4 7 10 13 3 6 9 2 5 1", {"1 13 10 7 4 5 2 9 6 3 1"}); },

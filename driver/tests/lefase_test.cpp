@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -407,7 +408,7 @@ TEST(StageReader, ValuesNoStageCanHaveStopAtTheirLine) {
          }(),
          23,
          "the load of the nodal load amplitude of parameter 3 of node 5 (-1e+20) times its time law (the nodal load "
-         "law on line 25, of largest magnitude 1e+15 over the stage's steps) reaches 1e+35"},
+         "law on line 25, of magnitude up to 1e+15 over the stage's steps) reaches up to 1e+35"},
     };
     for (const auto& cs : cases) {
         const auto dir = tl::tmpdir("stagevalues");
@@ -420,6 +421,57 @@ TEST(StageReader, ValuesNoStageCanHaveStopAtTheirLine) {
         } catch (const fort::InputError& e) {
             EXPECT_EQ(e.file, "pavimento.txt");
             EXPECT_EQ(e.line, cs.line) << e.what();
+            EXPECT_NE(std::string(e.what()).find(cs.what), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A stage of 2^31 - 1 steps (dt = 0.01, so the last time is t1 = 21474836.47) is read at once:
+// the check of each amplitude times its time law bounds the law from its closed form, term by
+// term, instead of evaluating it at every step. The nodal load law of line 25 is replaced, and
+// amplitude 3 of node 5 on line 23 with the case's value. Hand values: t1^2 =
+// 4.611686014132420609e14; sin(1e-9 t1) = sin(0.02147483647) = 0.0214731859 (within a quarter
+// turn, so the bound is the sine at t1, not its coefficient); exp(-0.01) = 0.9900498337 (a
+// decaying exponential is largest at the first step).
+TEST(StageReader, StageOfTwoBillionStepsBoundsItsLoadLawsInClosedForm) {
+    struct Case {
+        const char* name;
+        const char* law;
+        const char* amplitude;
+        const char* what;  // nullptr: the stage is accepted
+    };
+    const Case cases[] = {
+        {"quadratic", "0 0 1 0 0 0 0 0 0 0 0", "-1e20",
+         "the load of the nodal load amplitude of parameter 3 of node 5 (-1e+20) times its time law (the nodal load "
+         "law on line 25, of magnitude up to 4.611686014e+14 over the stage's steps) reaches up to 4.611686014e+34"},
+        {"small quadratic", "0 0 1e-20 0 0 0 0 0 0 0 0", "-1e20", nullptr},
+        {"sine within a quarter turn", "0 0 0 1e15 1e-9 0 0 0 0 0 0", "-1e16", nullptr},
+        {"sine within a quarter turn, refused", "0 0 0 1e15 1e-9 0 0 0 0 0 0", "-1e20", "of magnitude up to 2.14731859"},
+        {"decaying exponential", "0 0 0 0 0 0 0 1e15 -1 0 0", "-1e15", nullptr},
+        {"decaying exponential, refused", "0 0 0 0 0 0 0 1e15 -1 0 0", "-1e16", "of magnitude up to 9.900498337e+14"},
+        {"constant", "1 0 0 0 0 0 0 0 0 0 0", "3", nullptr},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        std::string t(kStage1);
+        t.replace(t.find("1 1 3 1"), 7, "1 1 2147483647 1");
+        const std::string amp = std::string("5 1 2 ") + cs.amplitude + " 4 5 6 7 8";
+        t.replace(t.find("5 1 2 3 4 5 6 7 8"), 17, amp);
+        t.replace(t.find("1 0 0 0 0 0 0 0 0 0 0\nc nncons"), 21, cs.law);
+        const auto dir = tl::tmpdir("stagelong");
+        tl::write_file(dir + "/pavimento.txt", t);
+        auto c = stage_model(dir);
+        c->io.open_in(3, "pavimento.txt");
+        if (!cs.what) {
+            ASSERT_NO_THROW(driver::lefase(*c));
+            EXPECT_EQ(c->drv.npt, 2147483647);
+            continue;
+        }
+        try {
+            driver::lefase(*c);
+            ADD_FAILURE() << "no stop";
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.line, 23) << e.what();
             EXPECT_NE(std::string(e.what()).find(cs.what), std::string::npos) << e.what();
         }
     }
@@ -472,4 +524,84 @@ TEST(StageReader, InputThatReachesNothingIsWarnedAbout) {
     EXPECT_EQ(pick(con), expect);
     EXPECT_EQ(pick(log), expect);
     EXPECT_EQ(con, log);
+}
+
+// A count of records set to 0 (or too small) while its lines stay stops at the first line beyond
+// the count, naming the count and its line; a model file that ends before stage nfc stops naming
+// the stage and the count; an end of file inside a stage names the stage.
+TEST(StageReader, DataLineBeyondTheCountAndMissingStagesAreNamed) {
+    const std::string s1(kStage1);
+    auto line_of = [](const std::string& text, const std::string& what) {
+        const auto at = text.find(what);
+        return 1 + static_cast<long>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    };
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* data;  // the first line beyond the count
+        const char* want;
+    };
+    const Case cases[] = {
+        {"1 1 3 1", "0 1 3 1", "3 1 1 1 0 0 0 0 9 9",
+         "a data line of the restraints of shell nodes ('3 1 1 1 0 0 0 0 9 9 9 9 ...' (16 values in all)) stands "
+         "here, where nnr (restraint records of shell nodes) 0 (line 2) says there are none"},
+        {"1 1 3 1", "1 1 3 0", "12 1 0 1 0",
+         "a data line of the restraints of frame nodes ('12 1 0 1 0 0 0 0 0 0 0 0 ...' (13 values in all)) stands "
+         "here, where nnrp (restraint records of frame nodes) 0 (line 2) says there are none"},
+        {"1 1 3 1", "1 0 3 1", "5 1 2 3 4 5", "a data line of the nodal loads"},
+        {"c ndist\n1\n", "c ndist\n0\n", "1 1 1 1 0 0 0 3 0 0",
+         "where ndist (shell distributed load records) 0 (line 34) says there are none"},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.to);
+        std::string t = s1;
+        t.replace(t.find(cs.from), std::string(cs.from).size(), cs.to);
+        const auto dir = tl::tmpdir("stagecountzero");
+        tl::write_file(dir + "/pavimento.txt", t);
+        auto c = stage_model(dir);
+        c->io.open_in(3, "pavimento.txt");
+        try {
+            driver::lefase(*c);
+            ADD_FAILURE() << "no stop";
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.line, line_of(t, cs.data)) << e.what();
+            EXPECT_NE(std::string(e.what()).find(cs.want), std::string::npos) << e.what();
+        }
+    }
+    // nfc 3 with one stage in the file: the second stage is named with the count.
+    {
+        const auto dir = tl::tmpdir("stagemissing");
+        tl::write_file(dir + "/pavimento.txt", s1 + "\n");
+        auto c = stage_model(dir);
+        c->mdl.nfc = 3;
+        c->io.open_in(3, "pavimento.txt");
+        driver::lefase(*c);
+        try {
+            driver::lefase(*c);
+            ADD_FAILURE() << "no stop";
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.line, line_of(s1, "1 0 0 0 0 0 0 0 0 0 2") + 2) << e.what();
+            EXPECT_NE(std::string(e.what()).find("end of file: stage 2 of 3 expected (nfc 3), but the file holds 1 "
+                                                 "stage; expected nfc equal to the number of load stages given"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+    // The file ends inside the first stage.
+    {
+        const auto dir = tl::tmpdir("stagecut");
+        tl::write_file(dir + "/pavimento.txt", s1.substr(0, s1.find("c ndistp")));
+        auto c = stage_model(dir);
+        c->mdl.nfc = 2;
+        c->io.open_in(3, "pavimento.txt");
+        try {
+            driver::lefase(*c);
+            ADD_FAILURE() << "no stop";
+        } catch (const fort::InputError& e) {
+            EXPECT_NE(std::string(e.what()).find("end of file, expected a comment line (in stage 1 of 2: the file "
+                                                 "ends inside the stage)"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cmath>
 
 #include "common/fatal.hpp"
 #include "driver/follower.hpp"
+#include "driver/interrupt.hpp"
 #include "driver/loads.hpp"
 #include "driver/ptgauss.hpp"
 #include "model/element_context.hpp"
@@ -118,6 +120,34 @@ TEST(ElementLoadIntegrals, MissingKernelsStopWithAMessage) {
     tl::add_elements(*none, 0, 0, 2);
     driver::matcas(*none);  // nothing to do, nothing needed
     driver::matpor(*none);
+}
+
+// The one-time element integrals of a large model take seconds: a stop request that arrives
+// during them ends the set-up before the next element, with the interrupted line, instead of
+// waiting for the whole pass.
+TEST(ElementLoadIntegrals, StopRequestEndsThePassBeforeTheNextElement) {
+    auto frame = tl::make_model({13, 13, 13}, 13);
+    tl::add_elements(*frame, 0, 1, 2);
+    frame->drv.rt.frame.massp = count_massp;
+    frame->drv.rt.frame.jac0p = axis_length;
+    auto shell = tl::make_model(std::vector<int>(10, 7));
+    tl::add_elements(*shell, 1, 0, 2);
+    shell->drv.rt.shell.massc = no_mass;
+    shell->drv.rt.shell.jac0c = flat_jac0c;
+    massp_calls = 0;
+    driver::stop_signal = SIGTERM;
+    for (auto* c : {frame.get(), shell.get()}) {
+        try {
+            c->mdl.nelp != 0 ? driver::matpor(*c) : driver::matcas(*c);
+            ADD_FAILURE() << "no stop";
+        } catch (const driver::Interrupted& e) {
+            EXPECT_EQ(e.status, 128 + SIGTERM);
+            EXPECT_NE(std::string(e.what()).find("run interrupted by SIGTERM before the first step"), std::string::npos)
+                << e.what();
+        }
+    }
+    driver::stop_signal = 0;
+    EXPECT_EQ(massp_calls, 0);
 }
 
 // Shell surface integrals on a flat triangle: the entries of m10 add up to its area and a uniform

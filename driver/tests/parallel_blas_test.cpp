@@ -1,11 +1,17 @@
-// The tiled dense kernels of the Cholesky factorisation: the same bits at every thread count, and
-// the loaded BLAS's whole-call result within rounding.
+// The threads of the Cholesky factorisation: the BLAS its calls reach, the rule of its thread
+// count, and its tiled dense kernels (the same bits at every thread count, and the loaded BLAS's
+// whole-call result within rounding).
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -237,4 +243,152 @@ TEST(SplitBlas, FortranEntriesTiledOnlyInsideTheScope) {
     }
     driver::split_dsyrk('L', 'N', rows, nd, 1.0, b0.data(), rows, 0.0, s_tiled.data(), rows, 1);
     EXPECT_EQ(s_entry, s_tiled);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The file mapped at `address` in this process, read from the kernel's table of the process's
+// mappings (not from the dynamic loader); empty when no file is.
+std::string mapped_file(const void* address) {
+    const auto a = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        std::istringstream in(line);
+        std::string range, perms, offset, device, inode, path;
+        in >> range >> perms >> offset >> device >> inode >> path;
+        const auto dash = range.find('-');
+        if (dash == std::string::npos || path.empty() || path[0] != '/') continue;
+        const std::uintptr_t lo = std::stoull(range.substr(0, dash), nullptr, 16);
+        const std::uintptr_t hi = std::stoull(range.substr(dash + 1), nullptr, 16);
+        if (a >= lo && a < hi) return path;
+    }
+    return {};
+}
+
+// The OpenBLAS build Debian installs in a folder of its own, from the folder's name; `other` for
+// the reference BLAS's folder; false for a layout it does not know.
+bool debian_kind(const fs::path& file, driver::LoadedBlas::Kind& kind) {
+    using Kind = driver::LoadedBlas::Kind;
+    const std::string folder = file.parent_path().filename().string();
+    if (folder == "openblas-pthread") kind = Kind::openblas_pthreads;
+    else if (folder == "openblas-serial") kind = Kind::openblas_serial;
+    else if (folder == "openblas-openmp") kind = Kind::openblas_openmp;
+    else if (folder == "blas") kind = Kind::other;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+// The library named is the one whose code a call of dgemm_ runs: the file the process has mapped
+// at the address of the next dgemm_ after the program's own, whichever BLAS libraries are loaded
+// (this test also runs with the reference BLAS first in the library path: CMakeLists.txt). On
+// Debian's layout its kind follows from the folder of the file. The log line names it and the
+// factorisation's thread count.
+TEST(LoadedBlas, IdentifiesTheLibraryTheCallsReach) {
+    const void* entry = dlsym(RTLD_NEXT, "dgemm_");
+    ASSERT_NE(entry, nullptr);
+    const std::string mapped = mapped_file(entry);
+    ASSERT_FALSE(mapped.empty());
+    const driver::LoadedBlas& blas = driver::loaded_blas();
+    ASSERT_FALSE(blas.file.empty());
+    EXPECT_TRUE(fs::equivalent(blas.file, mapped)) << blas.file << " against " << mapped;
+    EXPECT_EQ(driver::identify_blas(entry).file, blas.file);
+    driver::LoadedBlas::Kind kind{};
+    if (debian_kind(fs::canonical(mapped), kind)) {
+        EXPECT_EQ(static_cast<int>(blas.kind), static_cast<int>(kind)) << blas.name;
+        EXPECT_EQ(blas.kind == driver::LoadedBlas::Kind::other, blas.name == "not OpenBLAS");
+    }
+    EXPECT_TRUE(blas.kernels_together);
+    const std::string line = driver::factorisation_line();
+    EXPECT_EQ(line.rfind(std::string(driver::kFactorisationCaption) + " " +
+                             std::to_string(driver::factorisation_threads()) + "; BLAS: " + blas.name, 0),
+              0u)
+        << line;
+    EXPECT_NE(line.find(blas.file), std::string::npos) << line;
+}
+
+// With a second BLAS library loaded beside the one the calls reach (Debian's reference BLAS, opened
+// privately), each entry is named by the library it lies in: the reference library is not OpenBLAS
+// and not trusted with concurrent calls, whatever OpenBLAS the process holds elsewhere, and the
+// library the calls reach is still the one named. An address in no library names none.
+TEST(LoadedBlas, NamesTheLibraryOfTheEntryGivenWithTwoLoaded) {
+#ifndef REFERENCE_BLAS
+    GTEST_SKIP() << "the reference BLAS is not installed";
+#else
+    const fs::path reference = REFERENCE_BLAS;
+    const driver::LoadedBlas& used = driver::loaded_blas();
+    void* handle = dlopen(reference.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    const driver::LoadedBlas other = driver::identify_blas(dlsym(handle, "dgemm_"));
+    EXPECT_TRUE(fs::equivalent(other.file, reference)) << other.file;
+    EXPECT_EQ(static_cast<int>(other.kind), static_cast<int>(driver::LoadedBlas::Kind::other));
+    EXPECT_EQ(other.name, "not OpenBLAS");
+    EXPECT_EQ(driver::factorisation_threads(other, 0, 8, 8), 1);
+    EXPECT_EQ(driver::identify_blas(dlsym(RTLD_NEXT, "dgemm_")).file, used.file);
+    dlclose(handle);
+    const int on_the_stack = 0;
+    const driver::LoadedBlas none = driver::identify_blas(&on_the_stack);
+    EXPECT_TRUE(none.file.empty());
+    EXPECT_EQ(static_cast<int>(none.kind), static_cast<int>(driver::LoadedBlas::Kind::other));
+#endif
+}
+
+// The factorisation's thread count for each kind of BLAS: the run's threads, at most the
+// processors, or the count asked for, only with the POSIX-threads OpenBLAS whose kernels come from
+// one library; one thread with the serial or OpenMP build, an OpenBLAS of unknown threading or
+// another BLAS.
+TEST(FactorisationThreads, RuleForEachKindOfBlas) {
+    using Kind = driver::LoadedBlas::Kind;
+    struct Case {
+        Kind kind;
+        bool together;
+        int asked, requested, processors, threads;
+    };
+    const Case cases[] = {
+        {Kind::openblas_pthreads, true, 0, 8, 8, 8},  {Kind::openblas_pthreads, true, 0, 16, 8, 8},
+        {Kind::openblas_pthreads, true, 0, 3, 8, 3},  {Kind::openblas_pthreads, true, 0, 0, 8, 1},
+        {Kind::openblas_pthreads, true, 0, 4, 0, 1},  {Kind::openblas_pthreads, true, 6, 2, 4, 6},
+        {Kind::openblas_pthreads, false, 0, 8, 8, 1}, {Kind::openblas_serial, true, 0, 8, 8, 1},
+        {Kind::openblas_serial, true, 4, 8, 8, 1},    {Kind::openblas_openmp, true, 0, 8, 8, 1},
+        {Kind::openblas_openmp, true, 4, 8, 8, 1},    {Kind::openblas_unknown, true, 0, 8, 8, 1},
+        {Kind::other, true, 0, 8, 8, 1},              {Kind::other, true, 4, 8, 8, 1},
+    };
+    for (const Case& c : cases) {
+        driver::LoadedBlas b;
+        b.kind = c.kind;
+        b.kernels_together = c.together;
+        EXPECT_EQ(driver::factorisation_threads(b, c.asked, c.requested, c.processors), c.threads)
+            << "kind " << static_cast<int>(c.kind) << ", together " << c.together << ", asked " << c.asked
+            << ", requested " << c.requested << ", processors " << c.processors;
+    }
+}
+
+// While a FactorisationThreads holds, the calling thread's dgemm_ is the tiled kernel and OpenMP
+// regions get no team (no active level); afterwards the settings are as before and dgemm_ is the
+// whole call again.
+TEST(FactorisationThreads, HoldsTheSettingsOfOneFactorisation) {
+    const int m = 500, n = 260, k = 90;
+    const auto a = filled(static_cast<std::size_t>(m) * k, 21), b = filled(static_cast<std::size_t>(n) * k, 22);
+    const auto c0 = filled(static_cast<std::size_t>(m) * n, 23);
+    const double one = 1.0;
+    auto through_entry = [&] {
+        auto c = c0;
+        dgemm_("N", "T", &m, &n, &k, &one, a.data(), &m, b.data(), &n, &one, c.data(), &m);
+        return c;
+    };
+    auto whole = c0, tiled = c0;
+    driver::blas_dgemm('N', 'T', m, n, k, 1.0, a.data(), m, b.data(), n, 1.0, whole.data(), m);
+    driver::split_dgemm('N', 'T', m, n, k, 1.0, a.data(), m, b.data(), n, 1.0, tiled.data(), m, 1);
+    const int levels = omp_get_max_active_levels(), threads = omp_get_max_threads();
+    {
+        const driver::FactorisationThreads scope(4);
+        EXPECT_EQ(through_entry(), tiled);
+        EXPECT_EQ(omp_get_max_active_levels(), 0);
+    }
+    EXPECT_EQ(through_entry(), whole);
+    EXPECT_EQ(omp_get_max_active_levels(), levels);
+    EXPECT_EQ(omp_get_max_threads(), threads);
 }

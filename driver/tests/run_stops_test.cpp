@@ -1,7 +1,7 @@
 // Whole runs of the built program that end otherwise than complete: a result file that cannot be
 // written (a full disk, a file-size limit, a console piped into a program that has ended), a stop
-// asked for by SIGTERM, SIGINT or SIGHUP, a model too large for the memory, a second run in a
-// folder where one is running.
+// asked for by a signal, a model too large for the memory, a run in a folder where one of the
+// programs is running.
 // None of them may end with exit status 0 or with the closing lines of a complete run.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/fatal.hpp"
 #include "common/folder_lock.hpp"
 #include "common/tests/child_run.hpp"
 #include "common/tests/test_files.hpp"
@@ -46,6 +47,28 @@ bool closing_lines_written(const TempDir& d) {
 bool ends_with_whole_line(const fs::path& f) {
     const std::string t = read_text(f);
     return t.empty() || t.back() == '\n';
+}
+
+// The plate example with 200000 steps instead of 2, every step an output step: a run of minutes.
+void make_long_run(const TempDir& d) {
+    copy_example(d, "shell-plate");
+    Lines pav = read_lines(d.p / "pavimento.txt");
+    const auto stage = std::find(pav.begin(), pav.end(), "4 1 2 0");
+    ASSERT_NE(stage, pav.end());
+    *stage = "4 1 200000 0";
+    write_lines(d.p / "pavimento.txt", pav);
+}
+
+// Waits (up to five minutes) until the long run has completed its first step: desnov.txt, whose
+// lists are written once a step has converged, holds a line past its header (34 lines) and first
+// list (20 lines). What the file holds on the disk, not what the console shows: the wait does not
+// depend on when the program's buffers go to the disk.
+bool first_step_completed(const TempDir& d) {
+    for (int k = 0; k < 30000; ++k) {
+        if (read_lines(d.p / "desnov.txt").size() > 54) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 }  // namespace
@@ -136,37 +159,49 @@ TEST(SolverRunStops, CompleteRunStillEndsWithItsClosingLines) {
     }
 }
 
-// SIGTERM or SIGINT in the middle of a long run (the plate example with 200000 steps instead of
-// 2, every step an output step): the run stops between two steps or two iterations with status
-// 128 + the signal number; every result file ends with a whole line, desnov.txt with whole lists;
-// the console and saida end with the line of the interruption, which names the step that was
-// not completed, the one after the last step the console reports.
+// A stop signal in the middle of a long run (make_long_run), sent once, twice 5 ms apart (as
+// coreutils `timeout` sends SIGTERM, to the program and to its process group) or three times
+// (a triple Ctrl-C): the run stops between two steps or two iterations with status 128 + the
+// number of the first signal; every result file ends with a whole line, desnov.txt with whole
+// lists; the console and saida end with the line of the interruption, which names the step that
+// was not completed, the one after the last step the console reports.
 TEST(SolverRunStops, SignalStopsTheRunAtAWholeRecord) {
-    // SIGHUP: the terminal of the run has been closed.
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(sig);
+    struct Case {
+        int sig;
+        const char* name;
+        int times;
+    };
+    const Case cases[] = {
+        // SIGHUP: the terminal of the run has been closed; SIGQUIT: Ctrl-\; SIGXCPU: a limit on
+        // the processor time.
+        {SIGTERM, "SIGTERM", 1}, {SIGINT, "SIGINT", 1},   {SIGHUP, "SIGHUP", 1},   {SIGQUIT, "SIGQUIT", 1},
+        {SIGUSR1, "SIGUSR1", 1}, {SIGUSR2, "SIGUSR2", 1}, {SIGALRM, "SIGALRM", 1}, {SIGPWR, "SIGPWR", 1},
+        {SIGXCPU, "SIGXCPU", 1}, {SIGTERM, "SIGTERM", 2}, {SIGINT, "SIGINT", 3},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(std::string(tc.name) + " x" + std::to_string(tc.times));
+        const int sig = tc.sig;
         TempDir d;
-        copy_example(d, "shell-plate");
-        Lines pav = read_lines(d.p / "pavimento.txt");
-        const auto stage = std::find(pav.begin(), pav.end(), "4 1 2 0");
-        ASSERT_NE(stage, pav.end());
-        *stage = "4 1 200000 0";
-        write_lines(d.p / "pavimento.txt", pav);
+        ASSERT_NO_FATAL_FAILURE(make_long_run(d));
 
         const pid_t pid = testfiles::start_child(d.p, SOLVER_EXE);
         ASSERT_GT(pid, 0);
-        // Once the console reports a finished step, the steps are under way (its first line comes
-        // before the first step ends).
-        for (int k = 0; k < 6000 && !has(read_text(d.p / "console.out"), "numero de iteracoes"); ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_EQ(::kill(pid, sig), 0);
+        if (!first_step_completed(d)) {
+            ::kill(pid, SIGKILL);
+            testfiles::wait_child(pid);
+            FAIL() << "the run did not complete its first step in five minutes";
+        }
+        for (int i = 0; i < tc.times; ++i) {
+            if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_EQ(::kill(pid, sig), 0);
+        }
         const testfiles::ChildEnd e = testfiles::wait_child(pid);
         EXPECT_EQ(e.signal, 0);
         EXPECT_EQ(e.status, 128 + sig) << read_text(d.p / "console.err");
 
         for (const char* f : {"saida", "desnov.txt", "esforcos1.txt", "esforcos2.txt", "console.out"})
             EXPECT_TRUE(ends_with_whole_line(d.p / f)) << f;
-        const std::string name = sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGHUP";
+        const std::string name = tc.name;
         const Lines out = read_lines(d.p / "console.out"), saida = read_lines(d.p / "saida");
         ASSERT_FALSE(out.empty());
         ASSERT_FALSE(saida.empty());
@@ -225,41 +260,69 @@ TEST(SolverRunStops, ModelTooLargeForTheMemoryNamesItsSize) {
     EXPECT_TRUE(has(saida.back(), "out of memory")) << saida.back();
 }
 
-// A second run in a folder where one is running (the lock file of the folder held, as the first
-// run holds it) stops at once, with the message and a non-zero status, and touches nothing: the
-// result files of the first run are as they were, no file is created. A lock file planted as a
-// symbolic link to a file elsewhere is refused without creating or locking that file.
+// A run in a folder where one of the three programs is running (the lock of the folder held, as
+// that program holds it) stops at once, names the program, and touches nothing: the result files
+// of the earlier run are as they were, no file is created. A lock file planted as a symbolic link
+// to a file elsewhere is refused without creating or locking that file.
 TEST(SolverRunStops, SecondRunInTheFolderTouchesNothing) {
-    TempDir d, aside;
-    copy_example(d, "shell-plate");
-    testfiles::write_lines(d.p / "saida", {"the first run's log"});
-    {
-        const fort::FolderLock held(d.p.string(), "solver");
-        testfiles::ChildOptions o;
-        o.out = "/dev/null";
-        o.err = (aside.p / "console.err").string();
-        const testfiles::ChildEnd e = testfiles::run_child(d.p, SOLVER_EXE, o);
-        EXPECT_EQ(e.signal, 0);
-        EXPECT_NE(e.status, 0);
-        const std::string err = read_text(o.err);
-        EXPECT_TRUE(has(err, "another solver is running in this folder")) << err;
-        std::set<std::string> names;
-        for (const auto& f : fs::directory_iterator(d.p)) names.insert(f.path().filename().string());
-        EXPECT_EQ(names, (std::set<std::string>{"multex.txt", "pavimento.txt", "sec_casca.txt", "saida", "solver.lock"}));
-        EXPECT_EQ(read_text(d.p / "saida"), "the first run's log\n");
+    for (const char* holder : {"solver", "modelgen", "sectionprep"}) {
+        SCOPED_TRACE(holder);
+        TempDir d, aside;
+        copy_example(d, "shell-plate");
+        testfiles::write_lines(d.p / "saida", {"the first run's log"});
+        {
+            const fort::FolderLock held(d.p.string(), holder);
+            testfiles::ChildOptions o;
+            o.out = "/dev/null";
+            o.err = (aside.p / "console.err").string();
+            const testfiles::ChildEnd e = testfiles::run_child(d.p, SOLVER_EXE, o);
+            EXPECT_EQ(e.signal, 0);
+            EXPECT_NE(e.status, 0);
+            const std::string err = read_text(o.err);
+            const std::string who = std::string(holder) == "solver" ? "another solver" : holder;
+            EXPECT_TRUE(has(err, who + " is running in this folder")) << err;
+            std::set<std::string> names;
+            for (const auto& f : fs::directory_iterator(d.p)) names.insert(f.path().filename().string());
+            EXPECT_EQ(names, (std::set<std::string>{"multex.txt", "pavimento.txt", "sec_casca.txt", "saida", "folder.lock"}));
+            EXPECT_EQ(read_text(d.p / "saida"), "the first run's log\n");
+        }
+        // Once the first run has ended, the folder is free again.
+        EXPECT_EQ(testfiles::run_child(d.p, SOLVER_EXE).status, 0) << read_text(d.p / "console.err");
     }
-    // Once the first run has ended, the folder is free again.
-    EXPECT_EQ(testfiles::run_child(d.p, SOLVER_EXE).status, 0) << read_text(d.p / "console.err");
 
     TempDir planted, elsewhere;
     copy_example(planted, "shell-plate");
-    fs::create_symlink(elsewhere.p / "target", planted.p / "solver.lock");
+    fs::create_symlink(elsewhere.p / "target", planted.p / "folder.lock");
     const testfiles::ChildEnd e = testfiles::run_child(planted.p, SOLVER_EXE);
     EXPECT_NE(e.status, 0);
     const std::string err = read_text(planted.p / "console.err");
-    EXPECT_TRUE(has(err, "solver.lock is a symbolic link")) << err;
+    EXPECT_TRUE(has(err, "folder.lock is a symbolic link")) << err;
     EXPECT_FALSE(fs::exists(elsewhere.p / "target"));
     EXPECT_FALSE(fs::exists(planted.p / "saida"));
+}
+
+// The generators' lock while a solver runs in the folder (make_long_run): refused, with the
+// solver named, until the solver has ended; model files that the solver reads cannot be replaced
+// under it.
+TEST(SolverRunStops, GeneratorCannotTakeTheFolderOfARunningSolver) {
+    TempDir d;
+    ASSERT_NO_FATAL_FAILURE(make_long_run(d));
+    const pid_t pid = testfiles::start_child(d.p, SOLVER_EXE);
+    ASSERT_GT(pid, 0);
+    // The lock is taken before any file is opened: once saida exists, the solver holds it.
+    for (int k = 0; k < 30000 && !fs::exists(d.p / "saida"); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const char* generator : {"modelgen", "sectionprep"}) {
+        std::string refused;
+        try {
+            const fort::FolderLock lock(d.p.string(), generator);
+        } catch (const fort::FatalStop& e) {
+            refused = e.what();
+        }
+        EXPECT_TRUE(has(refused, std::string(generator) + ": solver is running in this folder")) << generator << ": " << refused;
+    }
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(testfiles::wait_child(pid).status, 128 + SIGTERM);
+    EXPECT_NO_THROW(fort::FolderLock(d.p.string(), "modelgen"));
 }
 
 #endif

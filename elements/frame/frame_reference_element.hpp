@@ -13,7 +13,7 @@
 
 namespace frameel {
 
-struct Transcribed {
+struct ReferenceForm {
     std::vector<double> K, f;  // N x N column-major, N
 };
 
@@ -39,7 +39,7 @@ inline void mode_derivatives_of_node(Ctx& c, int k) {
 }
 
 // dA1/dq(i, j, k, a) of node k, from the point tables left by jac1p.
-inline void transcribed_dadq(Ctx& c, int k, std::vector<double>& d) {
+inline void reference_dadq(Ctx& c, int k, std::vector<double>& d) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const auto& f = c.fcs;
@@ -107,11 +107,11 @@ inline void transcribed_dadq(Ctx& c, int k, std::vector<double>& d) {
             for (int i = 1; i <= 3; ++i) D2(i, j, a) += c.ref.dadq2(i, j, k, a);
 }
 
-// Element iel integrated with the transcribed formulas (no inertia): stiffness and force.
-inline Transcribed transcribed_element(Ctx& c) {
+// Element iel integrated with the formulas as written (no inertia): stiffness and force.
+inline ReferenceForm reference_element(Ctx& c) {
     auto& m = c.mdl;
     const int nd = m.ndofp, notp = m.notp, N = nd * notp, e = c.pw().iel;
-    Transcribed r;
+    ReferenceForm r;
     r.K.assign(static_cast<std::size_t>(N) * N, 0.0);
     r.f.assign(N, 0.0);
     gathp(c);
@@ -137,7 +137,7 @@ inline Transcribed transcribed_element(Ctx& c) {
                 const auto& F = c.pw().fgrad;
                 const auto& S = c.pw().tens;
                 for (int k = 1; k <= notp; ++k) {
-                    transcribed_dadq(c, k, dadq[k]);
+                    reference_dadq(c, k, dadq[k]);
                     for (int a = 1; a <= nd; ++a) {
                         double dF[3][3], dC[3][3];
                         for (int i = 0; i < 3; ++i)

@@ -2,6 +2,8 @@
 // messages that stop a run on bad input.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -628,7 +630,109 @@ const BadCase bad_cases[] = {
     // A spring type or diagram given twice would leave another without its line.
     {"SpringTypeGivenTwice", 'f', 'o', 6, "1 1500", 6, "spring type 1 given twice (first on line 5); each of 1..3"},
     {"SpringDiagramGivenTwice", 'f', 'o', 15, "1 2", 15, "spring material 1 given twice (first on line 9)"},
+    // The three switches are 0 or 1: any other value would be on for one part of the run and off
+    // for another.
+    {"QuerlerNeitherZeroNorOne", 's', 'p', 4, "2 20 0 0 30.0 10.0", 4,
+     "querler (restart switch) is 2; expected 0 (off) or 1 (on)"},
+    {"ItcascaNegative", 's', 'p', 4, "0 20 -1 0 30.0 10.0", 4,
+     "itcasca (shell temperature switch) is -1; expected 0 (off) or 1 (on)"},
+    {"ItportNegative", 's', 'p', 4, "0 20 0 -1 30.0 10.0", 4,
+     "itport (frame temperature switch) is -1; expected 0 (off) or 1 (on)"},
+    // Counts the run does not use are still counts: below 0 they are values in the wrong place.
+    {"NgNegative", 's', 'p', 6, "4 -7 3 10", 6, "ng (a count the run does not use) -7 is below 0"},
+    {"NotpNegativeWithoutFrames", 's', 'p', 8, "-4 3 0 0", 8, "notp (nodes per frame element) -4 is below 0"},
+    {"NgfNegative", 's', 'p', 10, "16 2 1 1.0e-6 -5 6 7", 10, "ngf (a count the run does not use) -5 is below 0"},
+    {"Ngf1Negative", 's', 'p', 10, "16 2 1 1.0e-6 5 -6 7", 10, "ngf1 (a count the run does not use) -6 is below 0"},
+    {"Ngf2Negative", 's', 'p', 10, "16 2 1 1.0e-6 5 6 -7", 10, "ngf2 (a count the run does not use) -7 is below 0"},
+    // A count of 0 while the lines of its block stay: the first of them is named as such.
+    {"SupportCountZeroWhileItsLineStays", 's', 'p', 12, "0", 14,
+     "a data line of the supports tied to shell element sides ('16 2 3') stands here, where nbc (supports tied to "
+     "shell element sides) 0 (line 12) says there are none; expected a comment line"},
+    {"ProfileCountZeroWhileItsLinesStay", 's', 'p', 20, "0", 22,
+     "a data line of the profile list ('2') stands here, where nperfil (length of the profile list) 0 (line 20) "
+     "says there are none"},
+    // A value missing from a line of a block of per-item lines: the record would take the next
+    // node's number and leave its line over; it stops at its own line.
+    {"CoordinateMissingFromItsLine", 's', 'p', 32, "3 2.0 1", 32,
+     "the line holds fewer values than its record: the record runs on to line 33, takes '4' there and leaves "
+     "'3.000000 0.000000 0' (another item's line)"},
 };
+
+// A count of elements smaller than the lines given (0 while they stay, or one less): the first
+// line beyond the count stops the read there, in the model file or in the expanded mesh, whose
+// blocks the model file's counts size.
+TEST(ModelReader, DataLineWhereTheCountSaysNoneStopsThere) {
+    struct Case {
+        const char* name;
+        std::function<Files()> model;
+        const char* file;
+        long line;
+        const char* want;
+    };
+    auto erase = [](Lines& l, std::size_t from, std::size_t n) {
+        l.erase(l.begin() + static_cast<long>(from - 1), l.begin() + static_cast<long>(from - 1 + n));
+    };
+    const Case cases[] = {
+        {"ShellCountZero",
+         [] {
+             Files f = shell_model();
+             f.pav[9] = "16 0 1 1.0e-6 5 6 7";
+             return f;
+         },
+         "multex.txt", 5,
+         "a data line of the shell incidences of the expanded mesh ('1 4 7 10 13 3 6 9 2 5 1') stands here, where nel "
+         "(shell elements) 0 (pavimento.txt, line 10) says there are none"},
+        {"ShellCountOneLess",
+         [] {
+             Files f = shell_model();
+             f.pav[9] = "16 1 1 1.0e-6 5 6 7";
+             return f;
+         },
+         "multex.txt", 6, "where nel (shell elements) 1 (pavimento.txt, line 10) says the block ends after 1 line"},
+        {"ShellCountZeroInTheModelFileOnly",
+         [&] {
+             Files f = shell_model();
+             f.pav[9] = "16 0 1 1.0e-6 5 6 7";
+             f.pav[11] = "0";
+             erase(f.pav, 14, 1);  // the support line
+             erase(f.mex, 5, 2);   // the expanded mesh without shell elements
+             return f;
+         },
+         "pavimento.txt", 16,
+         "a data line of the shell incidences ('2 13 10 7 4 14 11 8 15 12 16') stands here, where nel (shell "
+         "elements) 0 (line 10) says there are none"},
+        {"FrameCountZero",
+         [] {
+             Files f = frame_model();
+             f.pav[7] = "4 3 0 1";
+             return f;
+         },
+         "multex.txt", 7,
+         "a data line of the frame incidences of the expanded mesh ('1 1 2 3 4') stands here, where nelp (frame "
+         "elements) 0 (pavimento.txt, line 8) says there are none"},
+        {"FrameCountZeroInTheModelFileOnly",
+         [&] {
+             Files f = frame_model();
+             f.pav[7] = "4 3 0 1";
+             erase(f.mex, 7, 2);
+             return f;
+         },
+         "pavimento.txt", 21, "a data line of the frame incidences ('1 1 2 3 4 1 0') stands here, where nelp (frame "
+                              "elements) 0 (line 8) says there are none"},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        auto r = open(cs.model());
+        try {
+            model::lepav(*r->c);
+            ADD_FAILURE() << "no stop";
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.file, cs.file);
+            EXPECT_EQ(e.line, cs.line);
+            EXPECT_NE(std::string(e.what()).find(cs.want), std::string::npos) << e.what();
+        }
+    }
+}
 
 class ModelReaderBadInput : public ::testing::TestWithParam<BadCase> {};
 
@@ -891,6 +995,31 @@ TEST(ModelReaderRun, EchoFollowsTheOrderOfTheWork) {
     EXPECT_NE(console_of(*r).find("jt"), std::string::npos);
 }
 
+// A restart file of another model (more or fewer node lines than the model's nodes) stops at
+// its first node line with both counts, instead of at a node number out of range or at a
+// comment line read as a node.
+TEST(ModelReaderRun, RestartFileOfAnotherModelStopsWithBothCounts) {
+    for (const int lines : {17, 10}) {
+        SCOPED_TRACE(lines);
+        Files f = mixed_restart_model();
+        std::vector<std::array<double, 3>> x(static_cast<std::size_t>(lines), {0.5, 0.25, 1.0});
+        f.pos = restart_file(lines, x, x);
+        auto r = open(f);
+        try {
+            model::lepav(*r->c);
+            ADD_FAILURE() << "no stop";
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.file, "posicaoatual.txt");
+            EXPECT_EQ(e.line, 3);
+            EXPECT_NE(std::string(e.what()).find("the restart file holds " + std::to_string(lines) +
+                                                 " node lines of coordinates from this line on, the model has 13 "
+                                                 "nodes (nnos on pavimento.txt line 10)"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 TEST(ModelReaderRun, RestartStartsFromTheFile) {
     auto r = load(mixed_restart_model());
     auto& m = r->c->mdl;
@@ -1151,7 +1280,7 @@ TEST(ModelReaderRun, RestartFromARotatedPlateGivesTheDirectorChange) {
     // The plate turned by 90 degrees about the x axis: (x, y, 0) goes to (x, 0, y), and the
     // director (0, 0, 1) to (0, -1, 0), so each shell node starts with the change (0, -1, -1).
     Files f = shell_model();
-    f.pav[3] = "-1 20 0 0 30.0 10.0";  // any non-zero switch
+    f.pav[3] = "1 20 0 0 30.0 10.0";
     std::vector<std::array<double, 3>> x, v;
     for (int n = 1; n <= 16; ++n) {
         x.push_back({px(n), 0.0, py(n)});
@@ -1378,6 +1507,56 @@ TEST(ModelReaderGeometry, ElementNodesAtOnePositionStopNamingThem) {
             ADD_FAILURE() << cs.name << ": no stop";
         } catch (const fort::FatalStop& e) {
             EXPECT_EQ(std::string(e.what()).rfind(cs.what, 0), 0u) << cs.name << ": " << e.what();
+        }
+    }
+}
+
+// A frame element whose axis, the cubic through its four nodes, doubles back stops the model
+// reader at set-up, naming the element, its nodes and their coordinate lines (29 to 32 for nodes
+// 1 to 4 of element 1, which runs along x from 0.5 to 3.5). The fractions are the nodes' distances
+// along the line from the first node to the last (length 3) over its length. By hand, with the
+// cubic P(u) through the fractions at u = 0, 1/3, 2/3, 1: a middle node beyond an end node
+// (x = 0, 1, -2, 3 from the first node) and exchanged middle nodes make P fall between them;
+// nodes at 0, 0.05, 0.95, 1 are in order but P'(1) = -2.825 (the curve overshoots the last node
+// and comes back); nodes at 0, 0.2, 0.6, 1 keep P' >= 0.1 and an arch (middle nodes raised) keeps
+// P' = 1: both read through.
+TEST(ModelReaderGeometry, FrameElementThatDoublesBackStopsNamingItsLines) {
+    struct Case {
+        const char* name;
+        const char* node2;
+        const char* node3;
+        const char* what;  // nullptr: the model reads
+    };
+    const char* head = "pavimento.txt, lines 29, 30, 31 and 32 (the coordinates of nodes 1, 2, 3 and 4): the axis of "
+                       "frame element 1, the curve through these nodes in their order, doubles back: the nodes lie at "
+                       "the fractions ";
+    const Case cases[] = {
+        {"middle node beyond an end node", "2 1.5 0 2", "3 -1.5 0 2", "0, 0.3333, -0.6667 and 1 of the way"},
+        {"middle nodes exchanged", "2 2.5 0 2", "3 1.5 0 2", "0, 0.6667, 0.3333 and 1 of the way"},
+        {"nodes in order that overshoot", "2 0.65 0 2", "3 3.35 0 2", "0, 0.05, 0.95 and 1 of the way"},
+        {"uneven nodes that advance", "2 1.1 0 2", "3 2.3 0 2", nullptr},
+        {"arch", "2 1.5 0 3", "3 2.5 0 3", nullptr},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        Files f = frame_model();
+        ASSERT_EQ(f.pav[29], "2 1.5 0 2");
+        ASSERT_EQ(f.pav[30], "3 2.5 0 2");
+        f.pav[29] = cs.node2;
+        f.pav[30] = cs.node3;
+        auto r = open(f);
+        if (!cs.what) {
+            EXPECT_NO_THROW(model::lepav(*r->c));
+            continue;
+        }
+        try {
+            model::lepav(*r->c);
+            ADD_FAILURE() << "no stop";
+        } catch (const fort::FatalStop& e) {
+            const std::string msg = e.what();
+            EXPECT_EQ(msg.rfind(std::string(head) + cs.what, 0), 0u) << msg;
+            EXPECT_NE(msg.find("expected the nodes of a frame element in their order along its axis"), std::string::npos)
+                << msg;
         }
     }
 }

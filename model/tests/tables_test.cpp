@@ -241,18 +241,20 @@ TEST(SpringReader, TablesSlopesAndEcho) {
 }
 
 TEST(SpringReader, NearlyElasticSegmentGivesARigidHinge) {
-    // slope 0.3/0.0003 rounds just above the stiffness 1000: the series formula k0*ks/(k0 - ks)
-    // would give a huge stiffness whose sign is rounding noise; the hinge is rigid instead
+    // segment 1 rises at 100/0.1 = 1000, the stiffness; segment 2 at 0.3/0.0003, which rounds
+    // just above it: the series formula k0*ks/(k0 - ks) would give a huge stiffness whose sign is
+    // rounding noise; the hinge is rigid instead
     TopoRun r("molanear");
-    r.write("mola.txt", "c\n1\nc\nc\n1 1000.\nc\n1 1\nc\n1 0. 0.1\n2 0.3 0.1003\n");
+    r.write("mola.txt", "c\n1\nc\nc\n1 1000.\nc\n1 2\nc\n1 0. 0.\n2 100. 0.1\n3 100.3 0.1003\n");
     r.c->io.open_in(65, "mola.txt");
     model::lemola(*r.c);
     auto& m = r.m();
-    const double ks = 0.3 / (0.1003 - 0.1);
+    const double ks = (100.3 - 100.0) / (0.1003 - 0.1);
     ASSERT_NE(ks, 1000.0);
-    EXPECT_EQ(m.kseg(1, 1), ks);
+    EXPECT_EQ(m.kseg(1, 2), ks);
     EXPECT_LT(1000.0 * ks / (1000.0 - ks), -1e15);  // what the plain formula gives
     EXPECT_EQ(m.kplast(1, 1), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(m.kplast(1, 2), std::numeric_limits<double>::infinity());
 }
 
 TEST(SpringReader, NoMaterials) {
@@ -281,7 +283,7 @@ TEST(SpringReader, BadInputStops) {
          "mola.txt, line 10: diagram point 2 of spring material 1: rotation 0; expected a positive rotation"},
         {"c\n1\nc\nc\n1 100.\nc\n1 2\nc\n1 0. 0.\n2 5. 0.01\n3 6. -0.02\n",
          "mola.txt, line 11: diagram point 3 of spring material 1: rotation -0.02; expected a positive"},
-        {"c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n1 5. 0.\n",
+        {"c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n1 0. 0.\n",
          "mola.txt, line 10: point 2 of spring material 1 was never given"},
         // point 2 left out of a block of three points, with a positive rotation at point 3: it is not
         // taken as 0 between points 1 and 3
@@ -327,18 +329,37 @@ TEST(SpringReader, DiagramsNoSpringCanHaveStopAtTheirLine) {
          "steeper than the elastic stiffness 100"},
         // the second segment of material 2 (block given first) rises at 2/0.01 = 200 > k0 = 150
         {"second material, second segment",
-         "c\n2\nc\nc\n1 100.\n2 150.\nc\n2 2\nc\n1 1. 0.01\n2 2. 0.02\n3 4. 0.03\nc\n1 1\nc\n1 0. 0.\n2 1. 0.1\n",
+         "c\n2\nc\nc\n1 100.\n2 150.\nc\n2 2\nc\n1 0. 0.\n2 1. 0.01\n3 3. 0.02\nc\n1 1\nc\n1 0. 0.\n2 1. 0.1\n",
          12, "segment 2 of spring material 2 (points 2 to 3) has the slope 200, steeper than the elastic stiffness 150"},
-        {"moment that falls", "c\n1\nc\nc\n1 100.\nc\n1 2\nc\n1 0.5 0.01\n2 1. 0.02\n3 0.8 0.03\n", 11,
+        {"moment that falls", "c\n1\nc\nc\n1 100.\nc\n1 2\nc\n1 0. 0.\n2 1. 0.02\n3 0.8 0.03\n", 11,
          "point 3 of spring material 1: moment 0.8 below the moment 1 of point 2; expected moments that do not fall"},
-        // the points given in the order 2, 1: the message names the line of point 2
-        {"moment that falls, points out of order", "c\n1\nc\nc\n1 100.\nc\n1 1\nc\n2 0.5 0.02\n1 1. 0.01\n", 9,
-         "point 2 of spring material 1: moment 0.5 below the moment 1 of point 1"},
-        {"rotation that goes back", "c\n1\nc\nc\n1 100.\nc\n1 2\nc\n1 0.5 0.01\n2 1. 0.03\n3 1.5 0.02\n", 11,
+        // the points given in the order 3, 1, 2: the message names the line of point 3
+        {"moment that falls, points out of order", "c\n1\nc\nc\n1 100.\nc\n1 2\nc\n3 0.5 0.03\n1 0. 0.\n2 1. 0.02\n",
+         9, "point 3 of spring material 1: moment 0.5 below the moment 1 of point 2"},
+        {"rotation that goes back", "c\n1\nc\nc\n1 100.\nc\n1 2\nc\n1 0. 0.\n2 1. 0.03\n3 1.5 0.02\n", 11,
          "point 3 of spring material 1: rotation 0.02 below the rotation 0.03 of point 2; expected rotations that "
          "increase from point to point"},
-        {"first rotation above the second", "c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0.5 0.02\n2 1. 0.01\n", 10,
-         "point 2 of spring material 1: rotation 0.01 below the rotation 0.02 of point 1"},
+        // The spring law takes the moment of point 1 as its elastic limit and the rotations of the
+        // later points as breakpoints of the whole rotation: a first point away from the origin
+        // (a rotation offset either way, a moment at zero rotation) would not be followed.
+        {"first point at a negative rotation", "c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0.0 -1.0\n2 1. 0.01\n", 9,
+         "diagram point 1 of spring material 1: moment 0, rotation -1; expected the origin, moment 0 and rotation 0"},
+        {"first point at a small negative rotation", "c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0.0 -0.001\n2 1. 0.01\n", 9,
+         "diagram point 1 of spring material 1: moment 0, rotation -0.001; expected the origin"},
+        {"first point with a moment", "c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 5000.0 0.0\n2 6000. 100.\n", 9,
+         "diagram point 1 of spring material 1: moment 5000, rotation 0; expected the origin"},
+        {"first point on the elastic line", "c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0.5 0.005\n2 1. 0.01\n", 9,
+         "diagram point 1 of spring material 1: moment 0.5, rotation 0.005; expected the origin"},
+        // points given in the order 2, 1: the stop is at point 1's own line
+        {"first point away from the origin, given second", "c\n1\nc\nc\n1 100.\nc\n1 1\nc\n2 1. 0.02\n1 0.5 0.01\n",
+         10, "diagram point 1 of spring material 1: moment 0.5, rotation 0.01; expected the origin"},
+        // A diagram without segments would leave the joint without a spring law (a free hinge).
+        {"no segment", "c\n1\nc\nc\n1 100.\nc\n1 0\nc\n1 0. 0.\n", 7,
+         "spring material 1: number of segments 0; expected 1 to 99 (the segments of its moment-rotation diagram, "
+         "the elastic one included)"},
+        {"negative number of segments", "c\n1\nc\nc\n1 100.\nc\n1 -1\nc\n1 0. 0.\n", 7,
+         "spring material 1: number of segments -1; expected 1 to 99"},
+        {"too many segments", "c\n1\nc\nc\n1 100.\nc\n1 100\n", 7, "spring material 1: number of segments 100"},
     };
     for (const auto& cs : cases) {
         TopoRun r("molaimp");
@@ -357,9 +378,9 @@ TEST(SpringReader, DiagramsNoSpringCanHaveStopAtTheirLine) {
 
 TEST(SpringReader, HardeningDiagramsStayAccepted) {
     // k0 = 100: an elastic segment of slope exactly k0 (rigid hinge), a hardening segment of slope
-    // 50 (hinge 100*50/50 = 100), a plateau (hinge 0); a first point away from the origin.
+    // 50 (hinge 100*50/50 = 100), a plateau (hinge 0).
     TopoRun r("molaok");
-    r.write("mola.txt", "c\n1\nc\nc\n1 100.\nc\n1 3\nc\n1 1. 0.01\n2 2. 0.02\n3 2.5 0.03\n4 2.5 0.05\n");
+    r.write("mola.txt", "c\n1\nc\nc\n1 100.\nc\n1 3\nc\n1 0. 0.\n2 1. 0.01\n3 1.5 0.02\n4 1.5 0.04\n");
     r.c->io.open_in(65, "mola.txt");
     model::lemola(*r.c);
     auto& m = r.m();

@@ -21,11 +21,12 @@ void mode_fields(Ctx& c);
 void intmod(Ctx& c);
 // The same for the warping-mode fields of section itsec, warping mode itipk.
 void medsec(Ctx& c);
-// Plane-mode displacement of the current section point (mode imodpl). Reads itsec, itec, sf, sfp,
+// Not called by the analysis. Plane-mode displacement of the current section point (mode
+// imodpl). Reads itsec, itec, sf, sfp,
 // wkf1, xpt, wfp3 of the work area. Leaves tfp(imodpl, .), idofm, wsp.
 void campl(Ctx& c);
-// Warping-mode in-plane displacement of the current section point (mode imodpl). Reads and leaves
-// the same as campl.
+// Not called by the analysis. Warping-mode in-plane displacement of the current section point
+// (mode imodpl). Reads and leaves the same as campl.
 void camemp(Ctx& c);
 
 // Base yield-criterion tables of every frame material (deviatoric form, halved).

@@ -51,7 +51,7 @@ private:
 
     [[noreturn]] void bad(const std::string& what) const { rd_.fail(what); }
     [[noreturn]] void bad_at(long line, const std::string& what) const {
-        throw fort::InputError(rd_.name(), line, what);
+        throw fort::InputError(rd_.name(), line, what + rd_.decimal_comma_hint(line, line));
     }
     int section(const char* group) {
         int s = 0;
@@ -86,6 +86,20 @@ void Reader::group1() {
     if (f_.nmatp < 0) bad("the number of materials " + num(f_.nmatp) + " is negative");
     rd_.check_count(f_.nsecp, "nsecp (number of section types)");
     rd_.check_count(f_.nmatp, "nmatp (number of materials)");
+    // The model's frame elements take their section types from this file and the triangles of
+    // the sections their materials: a count of 0 leaves them none, and the lines given under it
+    // would be read as later groups.
+    if (f_.nsecp == 0) {
+        const auto nelp = c_.io.in(3).count("nelp");
+        bad("nsecp (number of section types) is 0, but the model has " + num(c_.mdl.nelp) + " frame elements" +
+            (nelp.line > 0 ? " (nelp on " + nelp.file + " line " + num(nelp.line) + ")" : std::string()) +
+            ", each of a section type of this file; expected 1 or more");
+    }
+    if (f_.nmatp == 0)
+        bad("nmatp (number of materials) is 0, but the triangles of the sections take their materials from this "
+            "file; expected 1 or more");
+    rd_.note_count("nsecp", "nsecp (number of section types)", f_.nsecp);
+    rd_.note_count("nmatp", "nmatp (number of materials)", f_.nmatp);
     out_.line("numero de secoes, numero de materiais");
     out_.list({f_.nsecp, f_.nmatp});
 
@@ -272,7 +286,8 @@ void Reader::group5() {
             fort::check_range(rd_, n, 1, nn, "section " + num(s) + ": node number in the node coordinates");
             // The section generator writes a third coordinate, 0, after x1 and x2: taken when the
             // line holds it, and warned about when it is not 0 (a section lies in its plane).
-            if (rd_.more_on_line()) {
+            // Text after the coordinates is left over, as on any line.
+            if (rd_.number_on_line()) {
                 double x3 = 0;
                 rd_.get(x3, "x3");
                 fort::check_finite(rd_, x3, "x3");
@@ -372,6 +387,7 @@ void Reader::group9() {
         f_.gmat(m) = (f_.exp(m) / (f_.mixp(m) + 1.0)) * 0.5;
         out_.fmt(layout, {m, f_.exp(m), f_.eyp(m), f_.ezp(m), f_.mixp(m), f_.mip(m), f_.mizp(m), f_.rop(m), f_.dilp(m)});
     }
+    fort::check_block_end(rd_, rd_.count("nmatp"), "the elastic constants of the materials", 9);
 }
 
 void Reader::group10() {
@@ -394,6 +410,7 @@ void Reader::group10() {
         f_.rgiyzp(m) = cc;
         out_.fmt(layout, {m, f_.rgixyp(m), f_.rgixzp(m), f_.rgiyzp(m)});
     }
+    fort::check_block_end(rd_, rd_.count("nmatp"), "the shear moduli of the materials", 4);
 }
 
 void Reader::group11() {
@@ -419,6 +436,7 @@ void Reader::group11() {
         }
         out_.list(v);
     }
+    fort::check_block_end(rd_, rd_.count("nsecp"), "the triangle materials of the sections", 2);
 }
 
 void Reader::group12() {
@@ -459,7 +477,6 @@ void Reader::group13() {
         rd_.read(item(m, "material number"));
         fort::check_range(rd_, m, 1, nm, "material number of a curve block");
         seen.take(m);
-        const long head = rd_.line_number();
         // Directions x, y, z: tensile stress, tensile strain, compressive stress, compressive strain.
         struct Dir {
             fort::Arr2<double>& ts;
@@ -491,7 +508,7 @@ void Reader::group13() {
         for (int d = 0; d < 3; ++d) {
             const double t1 = dirs[d].ts(m, 1), c1 = dirs[d].cs(m, 1);
             if (!(t1 > 0.0) || !(c1 > 0.0))
-                bad_at(head, "material " + num(m) + ", direction " + names[d] +
+                bad_at(row_line[d].front(), "material " + num(m) + ", direction " + names[d] +
                                  ": the first curve row must hold positive tensile and compressive yield stresses");
             fort::CurveRows rows;
             rows.line = row_line[d];

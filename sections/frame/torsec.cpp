@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/fatal.hpp"
+#include "driver/interrupt.hpp"
 #include "model/numerics.hpp"
 #include "sections/frame/frame_sections.hpp"
 #include "sections/frame/section_point.hpp"
@@ -251,7 +252,10 @@ SectionSolve torsec_section(Ctx& c, int s) {
 void torsec(Ctx& c) {
     auto& f = c.fcs;
     int s = 1;
-    for (; s <= f.nsecp; ++s) torsec_section(c, s);
+    for (; s <= f.nsecp; ++s) {
+        driver::check_stop_request(c);  // a fine section mesh takes seconds: a stop request ends the set-up
+        torsec_section(c, s);
+    }
     c.pw().itsec = s;
 }
 

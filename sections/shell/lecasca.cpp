@@ -35,8 +35,16 @@ int read_count(fort::ListReader& rd, const char* what) {
     return n;
 }
 
+// A stop at a line read before; a value there misread after a decimal comma is named as such.
 [[noreturn]] void bad(const fort::ListReader& rd, long line, const std::string& what) {
-    throw fort::InputError(rd.name(), line, what);
+    throw fort::InputError(rd.name(), line, what + rd.decimal_comma_hint(line, line));
+}
+
+// The model's shell elements take their section types, layer types and materials from this file:
+// a count of 0 leaves them none (and the lines given under it would be read as later groups).
+void require_some(fort::ListReader& rd, int n, const char* what, const std::string& needed_by) {
+    if (n < 1)
+        rd.fail(std::string(what) + " is 0, but " + needed_by + "; expected 1 or more");
 }
 
 // Every material that some layer uses must have been given in the group just read.
@@ -118,6 +126,14 @@ void lecasca(Ctx& c) {
     rd.skip();
     s.ntsc = read_count(rd, "the number of section types");
     rd.check_count(s.ntsc, "the number of section types");
+    rd.note_count("ntsc", "ntsc (the number of section types)", s.ntsc);
+    if (s.ntsc < 1) {
+        const auto nel = c.io.in(3).count("nel");
+        require_some(rd, s.ntsc, "ntsc (the number of section types)",
+                     "the model has " + num(c.mdl.nel) + " shell elements" +
+                         (nel.line > 0 ? " (nel on " + nel.file + " line " + num(nel.line) + ")" : std::string()) +
+                         ", each of a section type of this file");
+    }
     out.line("numero de tipos de secao para casca");
     out.list({s.ntsc});
     s.ncamadas.allocate(s.ntsc);
@@ -139,6 +155,7 @@ void lecasca(Ctx& c) {
         out.list({k, s.ncamadas(k)});
         if (s.ncamadas(k) > s.maxcam) s.maxcam = s.ncamadas(k);
     }
+    fort::check_block_end(rd, rd.count("ntsc"), "the layer counts of the section types", 2);
     for (int k = 1; k <= s.ntsc; ++k) {
         if (s.linha.camadas(k) == 0)
             bad(rd, rd.line_number(),
@@ -176,6 +193,7 @@ void lecasca(Ctx& c) {
         }
         out.list(echo);
     }
+    fort::check_block_end(rd, rd.count("ntsc"), "the layer types of the section types", 2);
     for (int k = 1; k <= s.ntsc; ++k)
         if (s.linha.tipos(k) == 0)
             bad(rd, rd.line_number(),
@@ -186,6 +204,8 @@ void lecasca(Ctx& c) {
     out.line("numero de tipos de excentricidades");
     s.nexc = read_count(rd, "the number of layer types");
     rd.check_count(s.nexc, "the number of layer types");
+    rd.note_count("nexc", "the number of layer types", s.nexc);
+    require_some(rd, s.nexc, "the number of layer types", "every layer of a section type has a layer type");
     out.list({s.nexc});
     s.excentricidade.allocate(s.nexc);
     s.espessura.allocate(s.nexc);
@@ -211,6 +231,7 @@ void lecasca(Ctx& c) {
         fort::get_finite(rd, s.excentricidade(t), "the eccentricity of the layer type");
         out.fmt(fmt_a, {t, s.espessura(t), s.excentricidade(t)});
     }
+    fort::check_block_end(rd, rd.count("nexc"), "the thicknesses of the layer types", 3);
     // The thickness of a layer that some section type uses must be positive: the layer sums and
     // the shell point kernels divide by it.
     for (int k = 1; k <= s.ntsc; ++k)
@@ -248,6 +269,7 @@ void lecasca(Ctx& c) {
         }
         out.list(echo);
     }
+    fort::check_block_end(rd, rd.count("ntsc"), "the layer materials of the section types", 2);
     for (int k = 1; k <= s.ntsc; ++k)
         if (s.linha.mats(k) == 0)
             bad(rd, rd.line_number(),
@@ -258,6 +280,8 @@ void lecasca(Ctx& c) {
     out.line("numero de tipos de materiais diferentes");
     s.nmat = read_count(rd, "the number of materials");
     rd.check_count(s.nmat, "the number of materials");
+    rd.note_count("nmat", "the number of materials", s.nmat);
+    require_some(rd, s.nmat, "the number of materials", "every layer of a section type has a material");
     out.list({s.nmat});
     for (auto* a : {&s.ex, &s.ey, &s.ez}) a->allocate(s.nmat);
     s.nexp.allocate(s.nmat, 3);
@@ -307,6 +331,7 @@ void lecasca(Ctx& c) {
         fort::get_finite(rd, s.dilatacao(m), "dilatacao");
         out.fmt(fmt_b, {m, s.ex(m), s.ey(m), s.ez(m), s.mix(m), s.miy(m), s.miz(m), s.ro(m), s.dilatacao(m)});
     }
+    fort::check_block_end(rd, rd.count("nmat"), "the moduli of the materials", 9);
     require_used_materials(s, rd, s.linha.elast, "moduli group (mate,ex,ey,ez,...)");
     require_positive(s.linha.elast, {{"ex", &s.ex}, {"ey", &s.ey}, {"ez", &s.ez}});
     // The compliance must be positive definite and the density not negative (a negative mass
@@ -333,6 +358,7 @@ void lecasca(Ctx& c) {
         fort::get_finite(rd, s.rgiyz(m), "rgiyz");
         out.fmt(fmt_b, {m, s.rgixy(m), s.rgixz(m), s.rgiyz(m)});
     }
+    fort::check_block_end(rd, rd.count("nmat"), "the shear moduli of the materials", 4);
     require_used_materials(s, rd, s.linha.cisal, "shear moduli group (mate,rgixy,rgixz,rgiyz)");
     require_positive(s.linha.cisal, {{"rgixy", &s.rgixy}, {"rgixz", &s.rgixz}, {"rgiyz", &s.rgiyz}});
 
@@ -348,6 +374,7 @@ void lecasca(Ctx& c) {
         fort::get_finite(rd, s.nexp(m, 3), "n3");
         out.fmt(fmt_b, {m, s.nexp(m, 1), s.nexp(m, 2), s.nexp(m, 3)});
     }
+    fort::check_block_end(rd, rd.count("nmat"), "the orientation directions of the materials", 4);
     require_used_materials(s, rd, s.linha.direc, "orientation group (mate,n1,n2,n3)");
     for (int k = 1; k <= s.ntsc; ++k)
         for (int l = 1; l <= s.ncamadas(k); ++l) {

@@ -1,6 +1,9 @@
 # Runs the same analysis at OMP_NUM_THREADS = 1, 2, 3 and 8 and requires every file it writes to be
 # the same bytes at every count (the console output, with its clock times, the timed report and
-# the plot scripts, which name their folder, excepted). Two kinds of run:
+# the plot scripts, which name their folder, excepted). The log saida says once, before the first
+# step, what the factorisation runs on (a line "factorisation threads: <count>; BLAS: ..."): it
+# must be there before the first position dump, and name 1 thread at OMP_NUM_THREADS = 1; the
+# logs are compared without it. Two kinds of run:
 #   a regression case: -DSOLVER, -DCASE_DIR (inputs in CASE_DIR/input, exit status in
 #     CASE_DIR/status, 0 when missing), -DWORK_DIR;
 #   the quick verification suite: -DVERIFY (the verify program), -DSOLVER, -DWORK_DIR.
@@ -34,6 +37,28 @@ foreach(t ${counts})
   endif()
 endforeach()
 
+# The text of a log without its line on the factorisation's threads, into `out`, and the count the
+# line names into `threads` (empty without the line); stops unless the line is there once, before
+# the first position dump, whenever the log holds a dump.
+function(log_without_thread_line path out threads)
+  file(READ ${path} text)
+  set(text "\n${text}")
+  string(REGEX MATCHALL "\n factorisation threads:" lines "${text}")
+  list(LENGTH lines count)
+  string(FIND "${text}" "\n factorisation threads:" at)
+  string(FIND "${text}" "posicao dos nos, passo" dump)
+  if(count GREATER 1 OR (dump GREATER -1 AND (at EQUAL -1 OR at GREATER dump)))
+    message(FATAL_ERROR "${path}: expected one line \"factorisation threads: ...\" before the first step")
+  endif()
+  set(count "")
+  if(at GREATER -1 AND text MATCHES "\n factorisation threads: ([0-9]+)")
+    set(count ${CMAKE_MATCH_1})
+  endif()
+  string(REGEX REPLACE "\n factorisation threads:[^\n]*" "" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+  set(${threads} "${count}" PARENT_SCOPE)
+endfunction()
+
 list(GET counts 0 first)
 set(base ${WORK_DIR}/threads-${first})
 file(GLOB_RECURSE written RELATIVE ${base} ${base}/*)
@@ -43,10 +68,25 @@ foreach(f ${written})
   if(name MATCHES "^(console|console\\.txt|errors|report\\.md)$" OR name MATCHES "\\.(png|gp)$")
     continue()
   endif()
+  if(name STREQUAL "saida")
+    log_without_thread_line(${base}/${f} first_log count)
+    if(NOT count STREQUAL "" AND NOT count EQUAL 1)
+      message(FATAL_ERROR "${base}/${f}: the factorisation on ${count} threads at OMP_NUM_THREADS=1")
+    endif()
+  endif()
   foreach(t ${counts})
     if(NOT t EQUAL first)
-      execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${base}/${f} ${WORK_DIR}/threads-${t}/${f}
-                      RESULT_VARIABLE same)
+      if(name STREQUAL "saida")
+        log_without_thread_line(${WORK_DIR}/threads-${t}/${f} log count)
+        if(log STREQUAL first_log)
+          set(same 0)
+        else()
+          set(same 1)
+        endif()
+      else()
+        execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${base}/${f} ${WORK_DIR}/threads-${t}/${f}
+                        RESULT_VARIABLE same)
+      endif()
       if(NOT same EQUAL 0)
         message(FATAL_ERROR "${f} differs between OMP_NUM_THREADS=${first} and ${t} (${WORK_DIR})")
       endif()

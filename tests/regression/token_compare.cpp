@@ -15,11 +15,25 @@ struct Token {
     std::size_t start, end;  // columns [start, end), in characters
 };
 
-std::vector<std::string> split_lines(const std::string& s) {
-    std::vector<std::string> out;
+// The line the analysis writes in its log about the factorisation's threads and BLAS (see
+// driver/parallel_blas.hpp): it describes the machine and the thread count of the run, not the
+// model, so neither file's copy is compared.
+bool describes_the_machine(const std::string& line) {
+    const std::size_t p = line.find_first_not_of(' ');
+    return p != std::string::npos && line.compare(p, 22, "factorisation threads:") == 0;
+}
+
+// The lines of a text with their numbers (1-based), less those that describe the machine.
+struct Line {
+    long number;
+    std::string text;
+};
+std::vector<Line> split_lines(const std::string& s) {
+    std::vector<Line> out;
     std::string cur;
     std::istringstream in(s);
-    while (std::getline(in, cur)) out.push_back(cur);
+    for (long n = 1; std::getline(in, cur); ++n)
+        if (!describes_the_machine(cur)) out.push_back({n, cur});
     return out;
 }
 
@@ -91,10 +105,10 @@ std::vector<Mismatch> compare_text(const std::string& expected, const std::strin
     };
     const std::size_t n = std::min(el.size(), gl.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const auto et = tokens(el[i]), gt = tokens(gl[i]);
-        const long line = static_cast<long>(i) + 1;
+        const auto et = tokens(el[i].text), gt = tokens(gl[i].text);
+        const long line = el[i].number;
         if (et.size() != gt.size()) {
-            add(line, 0, el[i], gl[i], "different number of tokens");
+            add(line, 0, el[i].text, gl[i].text, "different number of tokens");
             continue;
         }
         // The first difference of a line is reported; the tokens after it would only repeat it.

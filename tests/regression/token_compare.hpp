@@ -7,6 +7,9 @@
 //   character;
 // - every token must end in the same column, and a token that is not a real must also start
 //   there, so fixed columns and captions are checked exactly.
+// A line that begins "factorisation threads:" (the analysis log's line on the threads and the BLAS
+// of the machine that ran it) is left out of both files; a difference is reported at its line in
+// the expected file.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // The model generator: no arguments; reads arqgera.txt in the working folder and writes
-// saidamult.txt and multex.txt there. One run per folder: modelgen.lock of the folder is locked
-// for the whole run.
+// saidamult.txt and multex.txt there. One run of the three programs per folder: the folder's lock
+// is held for the whole run.
 #include <iostream>
 
 #include "common/fatal.hpp"

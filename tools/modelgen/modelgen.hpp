@@ -12,6 +12,7 @@
 
 #include "common/farray.hpp"
 #include "common/listread.hpp"
+#include "tools/dataline.hpp"
 
 namespace modelgen {
 
@@ -97,9 +98,13 @@ struct State {
 };
 
 // ---- storey description input and storey meshing (arqgera.txt)
-// Reads the whole description from rd and generates every block's storey into s.blocks.
-// Input faults stop with fort::InputError naming the file, the line and what was expected.
-void read_description(fort::ListReader& rd, State& s);
+// Reads the whole description from rd and generates every block's storey into s.blocks; lines
+// are the file's lines, for the look at a line after a count-sized group (a data line there
+// stops at its own line, naming the count).
+// Input faults stop with fort::InputError naming the file, the line and what was expected; values
+// left over on a line, lines after the last block and a load point force that reaches no node
+// are warnings of rd.
+void read_description(fort::ListReader& rd, const tools::InputLines& lines, State& s);
 
 // ---- stacking
 // Repeats the blocks upward into the stacked model.
@@ -119,6 +124,9 @@ void find_coincident_all_pairs(const Arr1<double>& xyz, int n, double tol, Arr1<
 void merge_nodes(State& s);
 
 // ---- writers
+// Whether v fits a field Fw.d of the model files (a value that does not would be written as
+// asterisks, which the readers cannot take).
+bool fits_real_field(double v, int w, int d);
 // Stops with a message naming the file and the item when a value does not fit its field in
 // saidamult.txt or multex.txt.
 void check_fields(const State& s);

@@ -178,11 +178,13 @@ int run(const std::string& dir, std::ostream& out, std::ostream& err) {
         text.resize(static_cast<std::size_t>(f.gcount()));
         if (f.bad()) throw fort::FatalStop("arqgera.txt: cannot be read; nothing was written");
         fort::ListReader rd;
+        rd.set_warning_sink([&err](const std::string& w) { err << "warning: " << w << '\n'; });
         rd.load_text(text, "arqgera.txt");
+        const tools::InputLines lines(rd);
         text = std::string();
 
         doing = "generating the storeys of the description";
-        read_description(rd, s);
+        read_description(rd, lines, s);
         doing = "stacking the storeys";
         stack_storeys(s);
         if (!s.mixed_heights.empty()) {

@@ -1,10 +1,13 @@
 // Storey description input (arqgera.txt) and the meshing of each storey type.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/readcheck.hpp"
+#include "tools/dataline.hpp"
 #include "tools/modelgen/modelgen.hpp"
 
 namespace modelgen {
@@ -59,6 +62,33 @@ void check_items(ListReader& rd, int n, const std::string& what) {
     rd.check_count(n, what);
 }
 
+// The count of a list whose lines follow comment lines: not negative, and no more than the lines
+// left after the comments. Checked once the comment lines are skipped, but a stop names the line
+// that gives the count, count_line.
+void check_items_after_comments(ListReader& rd, int n, const std::string& what, long count_line) {
+    if (n < 0) throw fort::InputError(rd.name(), count_line, what + " must not be negative, found " + num(n));
+    try {
+        rd.check_count(n, what);
+    } catch (const fort::InputError& e) {
+        // The reason without the file and the line, which the stop names anew.
+        std::string why = e.what();
+        why.erase(0, why.find(": ") + 2);
+        throw fort::InputError(rd.name(), count_line, why);
+    }
+}
+
+// A real copied from the input to a field Fw.d of the model file: a value too wide for it stops at
+// its own line.
+void check_field(ListReader& rd, double v, int w, int d, const std::string& what) {
+    if (!fits_real_field(v, w, d))
+        rd.fail(what + " " + real(v) + " does not fit its field F" + num(w) + "." + num(d) +
+                " of saidamult.txt; expected a magnitude below 1e" + num(w - d - 2));
+}
+
+// Section types name the section tables of the analysis program from 1 on; the model file holds
+// them in six digits.
+void check_section_type(ListReader& rd, int v, const std::string& what) { fort::check_range(rd, v, 1, 999999, what); }
+
 // Parameter of grid line i of n (1..n): computed in single precision, then widened.
 double grid_param(int i, int n) {
     const float p = (static_cast<float>(i) - 1.0f) / (static_cast<float>(n) - 1.0f);
@@ -79,6 +109,8 @@ void read_patch_line(ListReader& rd, BlockWork& w, int p, const char* kind) {
             item(w.idiag(p), "idiag (diagonal choice of " + pn + ")"), item(w.ipsec(p), "ipsec (section type of " + pn + ")"),
             item(w.qpat(p), "qpat (distributed load of " + pn + ")"));
     fort::check_finite(rd, w.qpat(p), "qpat (distributed load of " + pn + ")");
+    check_field(rd, w.qpat(p), 27, 10, "qpat (distributed load of " + pn + ")");
+    check_section_type(rd, w.ipsec(p), "ipsec (section type of " + pn + ")");
     // The grid parameters divide by the cell counts.
     if (w.ndiv1(p) < 1 || w.ndiv2(p) < 1)
         rd.fail("ndiv1 and ndiv2 of " + pn + " must be at least 1, found " + num(w.ndiv1(p)) + " and " +
@@ -141,8 +173,31 @@ void mesh_patch(Storey& st, BlockWork& w, int p, const double (&xc)[4], const do
     }
 }
 
+// Before the first corner or end line of the patches: a division line in its place (five values,
+// the first four integers, cell counts and section type from 1 on) is a patch beyond the counts of
+// the patches. The line after the comment line is looked at (the division lines have one each).
+void check_patch_lines_end(ListReader& rd, const tools::InputLines& lines, const std::vector<tools::Count>& counts,
+                           bool slab) {
+    const long l = rd.line_number() + 2;
+    const tools::LineShape sh = lines.shape(l);
+    if (!sh.data || sh.values != 5 || sh.leading_ints < 4) return;
+    const std::string text(lines.line(l));
+    long v[4] = {0, 0, 0, 0};
+    const char* p = text.c_str();
+    for (long& x : v) {
+        while (*p == ' ' || *p == '\t' || *p == ',') ++p;
+        char* end = nullptr;
+        x = std::strtol(p, &end, 10);
+        p = end;
+    }
+    if (v[0] < 1 || v[1] < 1 || v[3] < 1) return;
+    tools::check_no_data_line(rd, lines, l, counts, "the patch division lines", 5,
+                              slab ? "the plan corners of slab patch 1 (8 values)"
+                                   : "the plan ends of wall patch 1 (4 values)");
+}
+
 // Groups B2 to B13 of one block into st.
-void read_block(ListReader& rd, Storey& st, int b, const State& s) {
+void read_block(ListReader& rd, const tools::InputLines& lines, Storey& st, int b, const State& s) {
     const std::string bn = "block " + num(b);
     BlockWork w;
 
@@ -150,6 +205,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     rd.skip("the comment line before noel, nlaje, pedir of " + bn);
     rd.read(item(st.noel, "noel (nodes along a side of a shell element)"), item(st.nlaje, "nlaje (slab patches)"),
             item(st.pedir, "pedir (storey height)"));
+    const long nlaje_line = rd.line_number();
     fort::check_finite(rd, st.pedir, "pedir (storey height)");
     // The storey spans z = -pedir (its floor) to z = 0 (its slabs): a height of 0 puts walls of
     // no height and storeys on top of one another.
@@ -162,6 +218,9 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     rd.skip("the comment line before npar of " + bn);
     rd.read(item(st.npar, "npar (wall patches)"));
     check_items(rd, st.npar, "npar (wall patches)");
+    // The patch groups that follow are sized by the two counts together.
+    const std::vector<tools::Count> patch_counts{{"nlaje (slab patches)", st.nlaje, nlaje_line},
+                                                 {"npar (wall patches)", st.npar, rd.line_number()}};
 
     // B4, B5: division lines of the slab and wall patches
     const int np = st.nlaje + st.npar;
@@ -195,6 +254,7 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     // B6: plan corners of the slabs; B7: plan ends of the walls
     for (int p = 1; p <= np; ++p) {
         double xc[4], yc[4], zc[4] = {0, 0, 0, 0};
+        if (p == 1) check_patch_lines_end(rd, lines, patch_counts, p <= st.nlaje);
         if (p <= st.nlaje) {
             rd.skip("the comment line before the corners of slab patch " + num(p));
             rd.begin();
@@ -234,11 +294,18 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     }
     const std::vector<double> gx = st.xyzb.raw();  // grid coordinates, kept while the store grows
 
-    // B8: frame members and intervals per frame element
-    rd.skip("the comment lines before nbar, nintp of " + bn);
-    rd.skip("the comment lines before nbar, nintp of " + bn);
+    // B8: frame members and intervals per frame element. A data line in place of either comment
+    // line is a patch line beyond the counts.
+    for (int i = 0; i < 2; ++i) {
+        tools::check_block_end(rd, lines, patch_counts, "the patches", 1,
+                               "the comment lines before nbar, nintp of " + bn);
+        rd.skip("the comment lines before nbar, nintp of " + bn);
+    }
     rd.read(item(st.nbar, "nbar (frame members)"), item(st.nintp, "nintp (intervals per frame element)"));
     check_items(rd, st.nbar, "nbar (frame members)");
+    const std::vector<tools::Count> nbar_count{{"nbar (frame members)", st.nbar, rd.line_number()}};
+    // nintp is read without members too; a count below 0 is no count (a value in the wrong place).
+    if (st.nintp < 0) rd.fail("nintp (intervals per frame element) must not be negative, found " + num(st.nintp));
     if (st.nbar > 0) {
         if (st.nintp < 1) rd.fail("nintp (intervals per frame element) must be at least 1, found " + num(st.nintp));
         // Every frame element of the model has the same number of nodes.
@@ -270,6 +337,8 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
             rd.get(w.icond2(k), "icond2 (end code at the second end" + mk + ")");
             rd.get(w.isecbar(k), "isecbar (section type" + mk + ")");
             fort::get_finite(rd, w.qbar(k), "qbar (distributed load" + mk + ")");
+            check_section_type(rd, w.isecbar(k), "isecbar (section type" + mk + ")");
+            check_field(rd, w.qbar(k), 27, 10, "qbar (distributed load" + mk + ")");
             if (w.nelbar(k) < 1) rd.fail("nelbar (frame elements" + mk + ") must be at least 1, found " + num(w.nelbar(k)));
             nfnos += static_cast<long long>(w.nelbar(k)) * st.nintp + 1;
             nelpb += w.nelbar(k);
@@ -279,8 +348,12 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
     }
 
     // B10: ends, key node and orientation of each member
+    tools::check_block_end(rd, lines, nbar_count, "the member lines", 1,
+                           "the comment line before the member ends of " + bn);
     rd.skip("the comment line before the member ends of " + bn);
     st.nkeyb = 0;
+    std::vector<long> member_line(static_cast<std::size_t>(nbar) + 1, 0);
+    long nkeyb_line = 0;  // line of the member that names the largest key node
     {
         fort::ItemBlock items(rd, nbar, "member");
         for (int line = 1; line <= nbar; ++line) {
@@ -294,10 +367,21 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
             fort::get_finite(rd, w.zfim(k), "zb (second end" + mk + ")");
             rd.get(w.keybar(k), "keybar (key node" + mk + ")");
             rd.get(w.oribar(k), "oribar (orientation code" + mk + ")");
+            member_line[static_cast<std::size_t>(k)] = rd.line_number();
+            // Ends at one point would give frame elements whose nodes all coincide.
+            if (w.xini(k) == w.xfim(k) && w.yini(k) == w.yfim(k) && w.zini(k) == w.zfim(k))
+                rd.fail("the two ends of member " + num(k) + " are at one point (" + real(w.xini(k)) + ", " +
+                        real(w.yini(k)) + ", " + real(w.zini(k)) + "); expected distinct ends");
             // Key node numbers count from 1; a 0 would name a key node of a storey below
             // once the storeys are stacked.
             if (w.keybar(k) < 1) rd.fail("keybar (key node" + mk + ") must be at least 1, found " + num(w.keybar(k)));
-            if (w.keybar(k) > st.nkeyb) st.nkeyb = w.keybar(k);
+            if (w.keybar(k) > st.nkeyb) {
+                st.nkeyb = w.keybar(k);
+                nkeyb_line = rd.line_number();
+            }
+            // The analysis program takes the orientation codes 0 and 1.
+            if (w.oribar(k) != 0 && w.oribar(k) != 1)
+                rd.fail("oribar (orientation code" + mk + ") must be 0 or 1, found " + num(w.oribar(k)));
         }
     }
 
@@ -341,43 +425,89 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
         }
     }
 
-    // B11: key nodes
-    for (int i = 0; i < 3; ++i) rd.skip("the comment lines before the key nodes of " + bn);
-    rd.check_count(st.nkeyb, "the largest key node number (lines of key nodes)");
+    // B11: key nodes. Without members no key node is named, and nbar is their count too.
+    const std::vector<tools::Count> key_count =
+        nbar > 0 ? std::vector<tools::Count>{{"keybar, the largest key node number,", st.nkeyb, nkeyb_line}}
+                 : nbar_count;
+    for (int i = 0; i < 3; ++i) {
+        tools::check_block_end(rd, lines, i == 0 ? nbar_count : key_count,
+                               i == 0 ? "the member end lines" : "the key nodes", 1,
+                               "the comment lines before the key nodes of " + bn);
+        rd.skip("the comment lines before the key nodes of " + bn);
+    }
+    if (st.nkeyb > 0)
+        check_items_after_comments(rd, st.nkeyb, "keybar, the largest key node number (lines of key nodes),",
+                                   nkeyb_line);
     st.xyzkb.allocate(3 * static_cast<long>(st.nkeyb));
+    std::vector<long> key_line(static_cast<std::size_t>(st.nkeyb) + 1, 0);
     {
         fort::ItemBlock items(rd, st.nkeyb, "key node");
         for (int line = 1; line <= st.nkeyb; ++line) {
             const int k = indexed_line(rd, items, "key node");
+            key_line[static_cast<std::size_t>(k)] = rd.line_number();
             const std::string what = "the coordinates x, y, z of key node " + num(k);
-            for (int c = 2; c >= 0; --c) fort::get_finite(rd, st.xyzkb(3 * k - c), what);
+            for (int c = 2; c >= 0; --c) {
+                fort::get_finite(rd, st.xyzkb(3 * k - c), what);
+                check_field(rd, st.xyzkb(3 * k - c), 27, 10, what + ":");
+            }
         }
     }
 
+    // The key node of a member orients its section axes by the plane through the member's axis: a
+    // key node on the axis (within rounding) leaves no such plane.
+    for (int k = 1; k <= nbar; ++k) {
+        const int key = w.keybar(k);
+        const double a[3] = {w.xfim(k) - w.xini(k), w.yfim(k) - w.yini(k), w.zfim(k) - w.zini(k)};
+        const double d[3] = {st.xyzkb(3 * key - 2) - w.xini(k), st.xyzkb(3 * key - 1) - w.yini(k),
+                             st.xyzkb(3 * key) - w.zini(k)};
+        const double c[3] = {a[1] * d[2] - a[2] * d[1], a[2] * d[0] - a[0] * d[2], a[0] * d[1] - a[1] * d[0]};
+        const auto norm = [](const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+        if (norm(c) <= 1e-12 * norm(a) * norm(d))
+            throw fort::InputError(
+                rd.name(), key_line[static_cast<std::size_t>(key)],
+                "key node " + num(key) + " lies on the axis of member " + num(k) + " (line " +
+                    num(member_line[static_cast<std::size_t>(k)]) + ": from (" + real(w.xini(k)) + ", " +
+                    real(w.yini(k)) + ", " + real(w.zini(k)) + ") to (" + real(w.xfim(k)) + ", " + real(w.yfim(k)) +
+                    ", " + real(w.zfim(k)) + ")), so it orients no section axes; expected a key node off the axis "
+                    "of every member that names it");
+    }
+
     // B12, B13: load points
+    tools::check_block_end(rd, lines, key_count, "the key nodes", 1, "the comment line before ncargb of " + bn);
     rd.skip("the comment line before ncargb of " + bn);
     rd.read(item(st.ncargb, "ncargb (load points)"));
+    const long ncargb_line = rd.line_number();
     rd.skip("the comment lines before the load points of " + bn);
     rd.skip("the comment lines before the load points of " + bn);
-    check_items(rd, st.ncargb, "ncargb (load points)");
+    check_items_after_comments(rd, st.ncargb, "ncargb (load points)", ncargb_line);
     for (auto* a : {&st.xcargb, &st.ycargb, &st.fx1b, &st.fy1b, &st.fxnb, &st.fynb}) a->allocate(st.ncargb);
+    std::vector<long> load_line(static_cast<std::size_t>(st.ncargb) + 1, 0);
     {
         fort::ItemBlock items(rd, st.ncargb, "load point");
         for (int line = 1; line <= st.ncargb; ++line) {
             const int k = indexed_line(rd, items, "load point");
+            load_line[static_cast<std::size_t>(k)] = rd.line_number();
             const std::string q = " of load point " + num(k);
             fort::get_finite(rd, st.xcargb(k), "x" + q);
             fort::get_finite(rd, st.ycargb(k), "y" + q);
-            fort::get_finite(rd, st.fx1b(k), "fx1 (force x at the first repetition" + q + ")");
-            fort::get_finite(rd, st.fy1b(k), "fy1 (force y at the first repetition" + q + ")");
-            fort::get_finite(rd, st.fxnb(k), "fxn (force x at the last repetition" + q + ")");
-            fort::get_finite(rd, st.fynb(k), "fyn (force y at the last repetition" + q + ")");
+            const std::pair<double&, std::string> forces[] = {
+                {st.fx1b(k), "fx1 (force x at the first repetition" + q + ")"},
+                {st.fy1b(k), "fy1 (force y at the first repetition" + q + ")"},
+                {st.fxnb(k), "fxn (force x at the last repetition" + q + ")"},
+                {st.fynb(k), "fyn (force y at the last repetition" + q + ")"}};
+            for (const auto& [f, what] : forces) fort::get_finite(rd, f, what);
+            // The nodal loads of the model file, between the two, lie in fields F20.5.
+            for (const auto& [f, what] : forces) check_field(rd, f, 20, 5, what);
         }
     }
+
+    tools::check_block_end(rd, lines, {{"ncargb (load points)", st.ncargb, ncargb_line}}, "the load points", 1,
+                           "a comment line before the next block, or the end of the file");
 
     // Horizontal loads on the frame nodes at the top level that lie under a load point.
     st.carg1b.allocate(3 * static_cast<long>(st.nnosb));
     st.cargnb.allocate(3 * static_cast<long>(st.nnosb));
+    std::vector<char> placed(static_cast<std::size_t>(st.ncargb) + 1, 0);
     for (long k = ngrid + 1; k <= st.nnosb; ++k) {
         const double X = st.xyzb(3 * k - 2), Y = st.xyzb(3 * k - 1), Z = st.xyzb(3 * k);
         for (int q = 1; q <= st.ncargb; ++q) {
@@ -386,30 +516,51 @@ void read_block(ListReader& rd, Storey& st, int b, const State& s) {
                 st.carg1b(3 * k - 1) = st.fy1b(q);
                 st.cargnb(3 * k - 2) = st.fxnb(q);
                 st.cargnb(3 * k - 1) = st.fynb(q);
+                placed[static_cast<std::size_t>(q)] = 1;
             }
         }
+    }
+    // A load point with a force that no frame node takes: the force is in no file.
+    for (int q = 1; q <= st.ncargb; ++q) {
+        if (placed[static_cast<std::size_t>(q)] ||
+            (st.fx1b(q) == 0.0 && st.fy1b(q) == 0.0 && st.fxnb(q) == 0.0 && st.fynb(q) == 0.0))
+            continue;
+        const std::string where = "load point " + num(q) + " of " + bn + " has a force";
+        rd.warn(load_line[static_cast<std::size_t>(q)],
+                nbar == 0 ? where + ", but the block has no frame members, and the loads of load points go to frame "
+                                    "nodes only: the force reaches nothing"
+                          : where + ", but no frame node of the block lies at its plan position (" +
+                                real(st.xcargb(q)) + ", " + real(st.ycargb(q)) +
+                                ") at the top of the storey (z = 0), within 1e-05: the force reaches nothing");
     }
 }
 
 }  // namespace
 
-void read_description(ListReader& rd, State& s) {
+void read_description(ListReader& rd, const tools::InputLines& lines, State& s) {
     rd.skip("the comment line at the head of the file");
     rd.read(item(s.nblocks, "nblocks (number of blocks)"));
     check_items(rd, s.nblocks, "nblocks (number of blocks)");
+    const long nblocks_line = rd.line_number();
     s.blocks.assign(static_cast<std::size_t>(s.nblocks), Storey{});
     for (int b = 1; b <= s.nblocks; ++b) {
         Storey& st = s.blocks[static_cast<std::size_t>(b - 1)];
         rd.skip("the comment line before nrep of block " + num(b));
         rd.read(item(st.nrep, "nrep (repetitions of block " + num(b) + ")"));
         if (st.nrep < 0) rd.fail("nrep (repetitions of block " + num(b) + ") must not be negative, found " + num(st.nrep));
-        read_block(rd, st, b, s);
+        read_block(rd, lines, st, b, s);
         s.noel = st.noel;
         s.nne = st.nne;
         s.nintp = st.nintp;
         s.notp = st.notp;
         s.pedir = st.pedir;
     }
+    // Without blocks, a block written after the count is in no model: named at its first data line.
+    if (s.nblocks == 0)
+        for (long l = rd.line_number() + 1; l <= lines.count(); ++l)
+            tools::check_no_data_line(rd, lines, l, {{"nblocks (number of blocks)", 0, nblocks_line}}, "a block", 1,
+                                      "nothing after the count");
+    rd.check_rest("the last block");
 }
 
 }  // namespace modelgen

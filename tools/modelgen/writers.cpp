@@ -12,6 +12,12 @@ namespace modelgen {
 using fort::Format;
 using fort::Val;
 
+bool fits_real_field(double v, int w, int d) {
+    // Fw.d holds w-d-1 characters before the point, the sign included.
+    if (std::isfinite(v) && std::fabs(v) < std::pow(10.0, w - d - 2)) return true;
+    return std::isfinite(v) && fort::edit_f(v, w, d).find('*') == std::string::npos;
+}
+
 std::string latin1(const std::string& utf8) {
     std::string out;
     out.reserve(utf8.size());
@@ -48,13 +54,10 @@ struct FieldCheck {
     // A real in Fw.d.
     template <class F>
     void real(double v, int w, int d, F&& what) const {
-        // Fw.d holds w-d-1 characters before the point, the sign included.
-        if (std::isfinite(v) && std::fabs(v) < limit(w - d - 2)) return;
-        if (fort::edit_f(v, w, d).find('*') == std::string::npos && std::isfinite(v)) return;
+        if (fits_real_field(v, w, d)) return;
         throw fort::FatalStop(file + ": " + what() + " = " + std::to_string(v) + " does not fit its field F" +
                               std::to_string(w) + "." + std::to_string(d) + "; the files were not written");
     }
-    static double limit(int digits) { return std::pow(10.0, digits); }
     // Largest integer of the given number of characters.
     static long long largest(int chars) {
         long long hi = 9;

@@ -1,6 +1,6 @@
 // The frame section generator: no arguments; reads arqbarra.txt in the working folder and writes
-// the frame section file secaobarras.txt there. One run per folder: sectionprep.lock of the folder
-// is locked for the whole run.
+// the frame section file secaobarras.txt there. One run of the three programs per folder: the
+// folder's lock is held for the whole run.
 #include <iostream>
 
 #include "common/fatal.hpp"

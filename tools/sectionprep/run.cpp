@@ -1,6 +1,7 @@
 #include "tools/sectionprep/run.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -101,7 +102,7 @@ void wall_clock(int& h, int& m, int& s, int& cs) {
 }
 
 // The input, read whole; a missing or unreadable file stops the run before any file is created.
-void load_input(const fort::Io& io, fort::ListReader& in, std::string& doing) {
+void load_input(const fort::Io& io, fort::ListReader& in, tools::InputLines& lines, std::string& doing) {
     const std::string p = io.path(input_name);
     std::error_code ec;
 
@@ -120,6 +121,7 @@ void load_input(const fort::Io& io, fort::ListReader& in, std::string& doing) {
     text.resize(static_cast<std::size_t>(f.gcount()));
     if (f.bad()) throw fort::FatalStop(std::string(input_name) + ": the file cannot be read");
     in.load_text(text, input_name);
+    lines = tools::InputLines(in);
 }
 
 // Shape, divisions and dimensions of a section type that has been meshed.
@@ -149,15 +151,34 @@ void write_raw_meshes(fort::Io& io, const std::vector<Built>& built) {
     }
 }
 
+// What a stopped run leaves, for its message: no section file; the raw meshes of the section types
+// meshed before the stop (raw_fault: why they could not be written, empty when they were).
+std::string left_behind(const fort::Io& io, std::size_t built, const std::string& raw_fault) {
+    std::error_code ec;
+    const bool earlier = fs::exists(fs::symlink_status(io.path(output_name), ec));
+    const std::string kept = earlier ? std::string(" (an earlier ") + output_name + " stays as it was)" : "";
+    if (built == 0) return "nothing was written" + kept;
+    const std::string not_written = std::string(output_name) + " was not written" + kept;
+    const std::string types = num(static_cast<long long>(built)) + (built == 1 ? " section type" : " section types");
+    if (!raw_fault.empty())
+        return not_written + "; the raw meshes of the " + types + " meshed before the stop could not be written (" +
+               raw_fault + "): visaopavexp.txt and malhaexpand.txt may be incomplete";
+    return not_written + "; visaopavexp.txt and malhaexpand.txt hold the raw meshes of the " + types +
+           " meshed before the stop";
+}
+
 class Generator {
 public:
-    Generator(fort::Io& io, fort::ListReader& in, fort::OutFile& out, std::vector<Built>& built, std::string& doing)
-        : io_(io), in_(in), out_(out), built_(built), doing_(doing) {}
+    Generator(fort::Io& io, fort::ListReader& in, const tools::InputLines& lines, fort::OutFile& out,
+              std::vector<Built>& built, std::string& doing)
+        : io_(io), in_(in), lines_(lines), out_(out), built_(built), doing_(doing) {}
     void run();
 
 private:
     fort::Io& io_;
     fort::ListReader& in_;
+    const tools::InputLines& lines_;  // the input's lines, for the look after a count-sized group
+    long counts_line_ = 0;            // the line of ntsec and nmatb
     fort::OutFile& out_;
     std::vector<Built>& built_;  // the section types meshed so far
     std::string& doing_;         // what the run is doing, for a stop for want of memory
@@ -170,6 +191,7 @@ private:
 void Generator::counts() {
     in_.skip("the title line");
     in_.read(item(g_.ntsec, "ntsec (number of section types)"), item(g_.nmatb, "nmatb (number of materials)"));
+    counts_line_ = in_.line_number();
     fort::check_range(in_, g_.ntsec, 0, max_section_number, "ntsec (number of section types)");
     fort::check_range(in_, g_.nmatb, 0, max_section_number, "nmatb (number of materials)");
     write_section_counts(out_, g_);
@@ -202,17 +224,33 @@ void Generator::section_type(int s) {
         fort::check_finite(in_, v, type + what);
     if (const std::string f = dimension_fault(g_.ishape, g_.d1, g_.d2, g_.d3, g_.d4); !f.empty())
         in_.fail(type + "the dimensions do not describe shape " + num(g_.ishape) + ": " + f);
+    // The node coordinates lie within the largest dimension of the origin, and are written in
+    // fields of 27 characters with 10 decimals.
+    for (const auto& [v, what] : {std::pair{g_.d1, "d1"}, {g_.d2, "d2"}, {g_.d3, "d3"}, {g_.d4, "d4"}})
+        if (std::isnan(as_written(-std::fabs(v))))
+            in_.fail(type + what + " " + fort::real_text(v) +
+                     " is too wide for the node coordinates of the section file, whose fields hold 27 characters "
+                     "with 10 decimals; expected dimensions of magnitude below 1e15");
 
     in_.skip("the title line before the reference point of " + name);
     in_.read(item(g_.ptref(s), "the reference-point code"), item(g_.xptref(s), "the first coordinate"),
              item(g_.yptref(s), "the second coordinate"));
     fort::check_finite(in_, g_.xptref(s), type + "the first coordinate of the reference point");
     fort::check_finite(in_, g_.yptref(s), type + "the second coordinate of the reference point");
+    for (const auto& [v, what] : {std::pair{g_.xptref(s), "the first"}, {g_.yptref(s), "the second"}})
+        if (std::isnan(as_written(v)))
+            in_.fail(type + what + " coordinate of the reference point, " + fort::real_text(v) +
+                     ", is too wide for the section file, whose fields hold 27 characters with 10 decimals; "
+                     "expected a coordinate of magnitude below 1e15");
     const long ref_line = in_.line_number();
 
     in_.skip("the title line before the material of " + name);
     in_.read(item(g_.matipo(s), "the material number"));
-    fort::check_range(in_, g_.matipo(s), g_.nmatb, type + "material");
+    // The materials are those that nmatb counts: named with its line, as a count of 0 with its
+    // material lines left in place stops here.
+    if (g_.matipo(s) < 1 || g_.matipo(s) > g_.nmatb)
+        in_.fail(type + "material " + num(g_.matipo(s)) + " is outside 1.." + num(g_.nmatb) + " (nmatb " +
+                 num(g_.nmatb) + ", line " + num(counts_line_) + ", gives the number of material lines)");
 
     doing_ = "meshing " + name + " of " + num(g_.ntsec) + " (shape " + num(g_.ishape) + ", ndiv " + num(g_.ndiv) +
              ": " + num(2LL * region_count(g_.ishape) * g_.ndiv * g_.ndiv) + " triangles)";
@@ -238,7 +276,10 @@ void Generator::run() {
     doing_ = "setting up " + num(g_.ntsec) + " section types and " + num(g_.nmatb) + " materials";
     for (int s = 1; s <= g_.ntsec; ++s) section_type(s);
     doing_ = "writing " + std::string(output_name) + " of " + num(g_.ntsec) + " section types";
-    write_section_body(out_, in_, g_);
+    write_section_body(out_, in_, lines_, g_, counts_line_);
+    // Values left on the last material line, and lines after it, are named like those of every
+    // other line.
+    in_.check_rest("the material lines");
 }
 
 }  // namespace
@@ -250,9 +291,10 @@ int run_sectionprep(fort::Io& io) {
     std::string doing = std::string("reading ") + input_name;
     try {
         fort::ListReader in;
-        load_input(io, in, doing);
+        tools::InputLines lines;
+        load_input(io, in, lines, doing);
         PendingFile file(io);
-        Generator(io, in, file.out(), built, doing).run();
+        Generator(io, in, lines, file.out(), built, doing).run();
         // The console lines are part of the run's output: out before the file takes its name.
         io.con().flush();
         {
@@ -267,19 +309,20 @@ int run_sectionprep(fort::Io& io) {
         message = e.what();
         status = e.status != 0 ? e.status : 1;
     } catch (const std::bad_alloc&) {
-        message = "out of memory while " + doing + "; nothing was written";
+        message = "out of memory while " + doing;
     } catch (const std::exception& e) {
         message = std::string("error: ") + e.what();
     }
-    std::cerr << message << '\n';
-    // The run has stopped with its message: what follows is written whole.
+    // The run has stopped: what follows is written whole.
     fort::ignore_stop_signals();
+    std::string raw_fault;
     try {
         write_raw_meshes(io, built);
+        io.flush_all();
     } catch (const std::exception& e) {
-        std::cerr << e.what() << '\n';
+        raw_fault = e.what();
     }
-    io.flush_all();
+    std::cerr << message << "; " << left_behind(io, built.size(), raw_fault) << '\n';
     return status;
 }
 

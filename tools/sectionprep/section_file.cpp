@@ -1,10 +1,15 @@
 #include "tools/sectionprep/section_file.hpp"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/diagram.hpp"
 #include "common/fatal.hpp"
+#include "common/fmtwrite.hpp"
 #include "common/readcheck.hpp"
 
 namespace secprep {
@@ -33,14 +38,84 @@ struct MaterialLine {
     int mate = 0;
     double e = 0, nu = 0, g = 0;
 };
+
+// Checks material line i (just read) against what the analysis program takes from the records
+// made of it: the moduli E, E, E, the Poisson ratios 0, nu, 0, the shear moduli G, G, G and the
+// stress-strain points (E, 1), (10 E, 10), (100 E, 100), each value as its field of 10 decimals
+// holds it. The analysis refuses moduli that are not positive and a compliance that is not
+// positive definite, which for these ratios (one pair coupled, two moduli equal) means
+// -1 < nu < 1. A fault stops at the material line.
+void check_material(fort::ListReader& in, int i, const MaterialLine& m) {
+    using fort::real_text;
+    const std::string mat = "material " + std::to_string(i) + ": ";
+    // A line of the section file's own material layout (mate ex ey ez mixy miyz mixz ro dil), or
+    // one with decimal commas, gives the wrong values their places: say so when the line holds
+    // more values than it should.
+    const std::string layout =
+        in.more_on_line() ? "; the line holds more than the four values mate, E, nu, G of a material line of " +
+                                in.name() + " (in the section file's layout, mate ex ey ez mixy miyz mixz ro dil, or "
+                                            "with a decimal comma, which separates values, they take other places)"
+                          : "";
+    const std::string e_is = mat + "Young's modulus E " + real_text(m.e);
+    const std::string g_is = mat + "the shear modulus G " + real_text(m.g);
+    const std::string nu_is = mat + "Poisson's ratio " + real_text(m.nu);
+    const std::string nu_range = "; expected a ratio above -1 and below 1 (the range in which the compliance of the "
+                                 "material, coupled in one plane, is positive definite)";
+    if (!(m.e > 0.0)) in.fail(e_is + " is not positive; expected E greater than 0" + layout);
+    if (!(m.nu > -1.0 && m.nu < 1.0)) in.fail(nu_is + " is outside the range of a material" + nu_range + layout);
+    if (!(m.g > 0.0)) in.fail(g_is + " is not positive; expected G greater than 0" + layout);
+
+    // The values as the fields of the section file hold them.
+    const std::string fields = " in the section file, whose fields hold 27 characters with 10 decimals";
+    if (std::isnan(as_written(100.0 * m.e)))
+        in.fail(e_is + " is too wide" + fields + " (its stress-strain points hold 100 E); expected E below 1e14" +
+                layout);
+    if (std::isnan(as_written(m.g))) in.fail(g_is + " is too wide" + fields + "; expected G below 1e16" + layout);
+    const std::string smaller = " (choose a smaller unit of stress)";
+    if (!(as_written(m.e) > 0.0)) in.fail(e_is + " comes out as 0" + fields + "; expected E of at least 1e-10" + smaller);
+    if (!(as_written(m.g) > 0.0)) in.fail(g_is + " comes out as 0" + fields + "; expected G of at least 1e-10" + smaller);
+    const double nu = as_written(m.nu);
+    if (!(nu > -1.0 && nu < 1.0)) {
+        // Shown to more digits than elsewhere: the value differs from its rounding only far down.
+        char given[40];
+        std::snprintf(given, sizeof given, "%.15g", m.nu);
+        in.fail(mat + "Poisson's ratio " + given + " comes out as " + real_text(nu) + fields + nu_range);
+    }
+    // The stress-strain points as written, checked as the analysis checks a curve: rounded to 10
+    // decimals, the points of a tiny E can make a segment steeper than the first.
+    fort::CurveRows rows;
+    for (const double f : {1.0, 10.0, 100.0}) {
+        rows.ts.push_back(as_written(f * m.e));
+        rows.te.push_back(f);
+        rows.cs.push_back(as_written(f * m.e));
+        rows.ce.push_back(f);
+        rows.line.push_back(in.line_number());
+    }
+    try {
+        fort::check_stress_strain_curve(in.name(), rows, "the stress-strain curve of slope E");
+    } catch (const fort::InputError& err) {
+        // The reason without the file and line, which the stop names itself.
+        std::string why = err.what();
+        why.erase(0, why.find(": ") + 2);
+        in.fail(e_is + " gives stress-strain points that the analysis refuses" + fields + " (" + why +
+                "); expected a larger E" + smaller);
+    }
+}
 }  // namespace
+
+double as_written(double v) {
+    const std::string f = fort::edit_f(v, 27, 10);
+    if (f.find('*') != std::string::npos) return std::nan("");
+    return std::strtod(f.c_str(), nullptr);
+}
 
 void write_section_counts(fort::OutFile& out, const SectionprepState& g) {
     out.list({"num de tipos de secao, numero de materiais"});
     out.list({g.ntsec, g.nmatb});
 }
 
-void write_section_body(fort::OutFile& out, fort::ListReader& in, const SectionprepState& g) {
+void write_section_body(fort::OutFile& out, fort::ListReader& in, const tools::InputLines& lines,
+                        const SectionprepState& g, long counts_line) {
     for (int s = 1; s <= g.ntsec; ++s) {
         out.list({"secao, numero de elementos triangulares"});
         put(out, fmt_counts(), {s, g.ntrit(s)},
@@ -79,7 +154,11 @@ void write_section_body(fort::OutFile& out, fort::ListReader& in, const Sectionp
     out.list({"para cada mod plan secao e coord de tal-1 e tal=+1"});
     out.list({"para cada modo de empenamento"});
 
+    // A data line in place of either title line is a line of a section type beyond ntsec.
+    const std::vector<tools::Count> ntsec_count{{"ntsec (number of section types)", g.ntsec, counts_line}};
+    tools::check_block_end(in, lines, ntsec_count, "a section type", 1, "the first title line of the materials");
     in.skip("the first title line of the materials");
+    tools::check_block_end(in, lines, ntsec_count, "a section type", 1, "the second title line of the materials");
     in.skip("the second title line of the materials");
     out.list({"definindo materiais"});
     out.list({"mate,ex,ey,ez,mixy,miyz,mixz,ro,dil term"});
@@ -95,6 +174,7 @@ void write_section_body(fort::OutFile& out, fort::ListReader& in, const Sectionp
         if (m.mate != i)
             in.fail("material line " + std::to_string(i) + " carries the number " + std::to_string(m.mate) +
                     "; expected the materials numbered 1 to " + std::to_string(g.nmatb) + " in order");
+        check_material(in, i, m);
         // Poisson's ratio goes in the second of the three ratio slots; the density and the thermal
         // expansion are 0.
         put(out, fmt_material(), {m.mate, m.e, m.e, m.e, 0.0, m.nu, 0.0, 0.0, 0.0}, [&] {
@@ -102,6 +182,11 @@ void write_section_body(fort::OutFile& out, fort::ListReader& in, const Sectionp
                    ")";
         });
     }
+    // Without materials, a material line left in place is named at its line (lines after the
+    // materials of a count of 1 or more are warned, as the end of the file is).
+    if (g.nmatb == 0)
+        tools::check_block_end(in, lines, {{"nmatb (number of materials)", 0, counts_line}}, "the material lines", 4,
+                               "the end of the file");
     out.list({"mate,gxy,gxz,gyz"});
     for (int i = 1; i <= g.nmatb; ++i) {
         const auto& m = mats[static_cast<std::size_t>(i - 1)];

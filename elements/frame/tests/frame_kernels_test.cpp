@@ -240,7 +240,7 @@ TEST(FrameKernels, DriverMatchesTranscription) {
         const auto er_after = c.mat.eref_p.raw();
         c.mat.hisp1.raw() = h1, c.mat.hisp2.raw() = h2, c.mat.eref_p.raw() = er;
         c.pw().iel = 1;
-        const frameel::Transcribed t = frameel::transcribed_element(c);
+        const frameel::ReferenceForm t = frameel::reference_element(c);
         if (tc.ia > 2) {
             EXPECT_TRUE(er_after != er) << "the damage update did not act";
         }

@@ -128,7 +128,7 @@ TEST(FrameSectionBadInput, EveryFaultStopsWithFileLineAndWhat) {
          [](auto& l) { auto i = after(l, "material, pontos"); l[i] = "1 -1"; return long(i + 1); },
          "material 1: the number of curve points -1 is negative"},
         {"zero yield stress",
-         [](auto& l) { auto i = after(l, "dir y", 2); l[i] = "0 0.001 10 0.001"; return long(after(l, "material", 2) + 1); },
+         [](auto& l) { auto i = after(l, "dir y", 2); l[i] = "0 0.001 10 0.001"; return long(i + 1); },
          "material 2, direction y: the first curve row must hold positive tensile and compressive yield stresses"},
         {"triangle numbered the other way round",
          [](auto& l) {
@@ -169,6 +169,27 @@ TEST(FrameSectionBadInput, EveryFaultStopsWithFileLineAndWhat) {
         {"file ends early",
          [](auto& l) { l.pop_back(); return long(l.size() + 1); },
          "end of file"},
+        // A count of 0 leaves the frame elements or the triangles without what they need; a count
+        // too small is named at the first line beyond it.
+        {"no section types",
+         [](auto& l) { l[1] = "0 2"; return 2L; },
+         "nsecp (number of section types) is 0, but the model has 1 frame elements, each of a section type of this "
+         "file; expected 1 or more"},
+        {"no materials",
+         [](auto& l) { l[1] = "1 0"; return 2L; },
+         "nmatp (number of materials) is 0, but the triangles of the sections take their materials from this file"},
+        {"one material fewer than the lines",
+         [](auto& l) { l[1] = "1 1"; return long(after(l, "mate ex ey ez mix mi miz ro dil") + 2); },
+         "stands here, where nmatp (number of materials) 1 (line 2) says the block ends after 1 line"},
+        // A value missing from a node line: the record would take the next node's number.
+        {"value missing from a node line",
+         [](auto& l) { auto i = after(l, "no x1 x2"); l[i] = "1 0"; return long(i + 1); },
+         "the line holds fewer values than its record: the record runs on to line"},
+        // A decimal comma reads as two values; the stop that follows says so.
+        {"decimal comma in a shear modulus",
+         [](auto& l) { auto i = after(l, "mate rgixy rgixz rgiyz"); l[i] = "1 0,4 400 400"; return long(i + 1); },
+         "expected positive shear moduli rgixy, rgixz, rgiyz, found 0, 4, 400 (a comma separates values: a decimal "
+         "comma such as 3,0 reads as the two values 3 and 0)"},
         // Counts beyond the lines left in the file stop before tables are sized for them.
         {"huge section count",
          [](auto& l) { l[1] = "2000000000 2"; return 2L; },
@@ -209,6 +230,20 @@ TEST(FrameSectionBadInput, EveryFaultStopsWithFileLineAndWhat) {
     SecRun ortho("orthotropic", join(lines));
     EXPECT_NO_THROW(framesec::leport(*ortho.c));
     EXPECT_EQ(ortho.c->fcs.mixp(1), 0.9);
+}
+
+// Text after a node's coordinates is left over, as on any other line: a warning naming the line,
+// and the section reads.
+TEST(FrameSectionBadInput, TextAfterANodesCoordinatesWarns) {
+    auto lines = base_lines();
+    const auto i = after(lines, "no x1 x2") + 4;
+    lines[i] += " corner";
+    SecRun st("textafter", join(lines));
+    ASSERT_NO_THROW(framesec::leport(*st.c));
+    const auto con = st.console();
+    ASSERT_FALSE(con.empty());
+    EXPECT_EQ(con[0], " warning: sec_portico.txt, line " + std::to_string(i + 1) +
+                          ": values left over after the record, not read: 'corner'");
 }
 
 TEST(FrameSectionBadInput, DegenerateSectionsStopTheSolvers) {

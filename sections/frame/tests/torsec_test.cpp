@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <string>
 
+#include "driver/interrupt.hpp"
 #include "sections/frame/frame_sections.hpp"
 #include "sections/frame/tests/section_fixture.hpp"
 
@@ -253,4 +256,28 @@ TEST(FrameTorsion, NodeOfZeroModulusTrianglesStopsAtTheFactorisation) {
     }
     EXPECT_EQ(std::stoi(it[0]), first);
     EXPECT_EQ(std::stoi(it[1]), static_cast<int>(m.xy.size()));
+}
+
+// The torsion and shear problems of fine section meshes take seconds each: a stop request that
+// arrives during the set-up ends it before the next section, with the interrupted line.
+TEST(FrameTorsion, StopRequestEndsTheSectionPassBeforeTheNextSection) {
+    Mesh m;
+    m.rect(0, 1.0, 0, 1.0, 2, 2, 1);
+    SecRun st("stop", join(section_file(m, 0, 0, 0, {{1000, 0.25}})));
+    framesec::leport(*st.c);
+    driver::stop_signal = SIGINT;
+    try {
+        framesec::torsec(*st.c);
+        ADD_FAILURE() << "no stop";
+    } catch (const driver::Interrupted& e) {
+        EXPECT_EQ(e.status, 128 + SIGINT);
+        EXPECT_NE(std::string(e.what()).find("run interrupted by SIGINT before the first step"), std::string::npos)
+            << e.what();
+    }
+    driver::stop_signal = 0;
+    // The console ends with the interrupted line, and no section was solved (none printed its jt).
+    const auto con = st.console();
+    ASSERT_FALSE(con.empty());
+    EXPECT_NE(con.back().find("run interrupted by SIGINT before the first step"), std::string::npos) << con.back();
+    for (const auto& l : con) EXPECT_EQ(l.find("jt"), std::string::npos) << l;
 }

@@ -141,8 +141,8 @@ TEST(LayeredShellRun, SameAnswerInMetresAndInMillimetres) {
 }
 
 TEST(LayeredShellRun, TurnedAndExchangedPliesFollowOnePath) {
-    // A thin roof (R / h = 200): the two ways of writing the 90-degree ply differ only in the
-    // through-thickness shear profile, which a thin shell hardly feels. Same path within 0.1 %,
+    // A thin roof (R / h = 200): the two ways of writing the 90-degree ply give every layer the
+    // same through-thickness shear profile, and the same path within 0.1 %,
     // and each converges like the roof of one homogeneous material does: no step at the iteration
     // limit, and at most one iteration more than the homogeneous roof in any step.
     const RoofRun turned = run_roof(Plies::turned, 1, 1);

@@ -232,6 +232,20 @@ TEST(ShellSectionReader, RecordOrderDuplicatesAndMissingItems) {
          "finite real number for ey"},
         {"curve strain not a number", "500 0.0125 250 0.00625\ncurva y\n60", "500 NaN 250 0.00625\ncurva y\n60",
          nullptr, "500 NaN 250 0.00625", 1, "finite real number for a tensile strain"},
+        // A decimal comma reads as two values: the stop that follows says so.
+        {"decimal comma in a thickness", "1 0.1 0.0", "1 0,02 0.0", nullptr, "1 0,02 0.0", 1,
+         "layer type 1 (used by section type 1): expected a positive thickness, found 0 (a comma separates values: a "
+         "decimal comma such as 3,0 reads as the two values 3 and 0)"},
+        // A count of 0 leaves the layers without what they need; a count too small is named at the
+        // first line beyond it.
+        {"no section types", "numero de tipos de secao\n2", "numero de tipos de secao\n0", nullptr, "0", 1,
+         "ntsc (the number of section types) is 0, but the model has"},
+        {"no materials", "numero de materiais\n3", "numero de materiais\n0", nullptr, "0", 1,
+         "the number of materials is 0, but every layer of a section type has a material; expected 1 or more"},
+        {"one layer type fewer than the lines", "numero de tipos de camada\n5", "numero de tipos de camada\n4",
+         nullptr, "5 0.2 0.0", 1,
+         "a data line of the thicknesses of the layer types ('5 0.2 0.0') stands here, where the number of layer "
+         "types 4 (line 12) says the block ends after 4 lines"},
         // Counts beyond the lines left in the file stop before tables are sized for them.
         {"huge section type count", "numero de tipos de secao\n2", "numero de tipos de secao\n2000000000", nullptr,
          "2000000000", 1, "the number of section types 2000000000 is more than the"},

@@ -52,6 +52,14 @@ TEST(RegressionCompare, Differences) {
         {"asterisks", " ******\n", " 999999\n", 1, 1},
         {"accented caption: columns in characters", " título  1\n", " título  1\n", -1, 0},
         {"number after an accented caption one column off", " nós  1\n", " nós 1\n", 1, 2},
+        // The log's line on the factorisation's threads and BLAS describes the machine.
+        {"machine line of another machine", " a\n factorisation threads: 1; BLAS: x (/a)\n 2\n",
+         " a\n factorisation threads: 8; BLAS: y (/b)\n 2\n", -1, 0},
+        {"machine line in the run only", " a\n 2\n", " a\n factorisation threads: 8; BLAS: y\n 2\n", -1, 0},
+        {"difference after a machine line: expected line number", " factorisation threads: 1\n 2\n",
+         " 3\n", 2, 1},
+        {"a caption that only contains the words", " a factorisation threads: 1\n", " a factorisation threads: 2\n",
+         1, 4},
     };
     for (const auto& c : cases) {
         const auto d = compare_text(c.expected, c.got, tol);

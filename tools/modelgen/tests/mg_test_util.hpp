@@ -39,7 +39,7 @@ inline modelgen::State generate(const std::string& text, bool merge = true) {
     fort::ListReader rd;
     rd.load_text(text, "arqgera.txt");
     modelgen::State s;
-    modelgen::read_description(rd, s);
+    modelgen::read_description(rd, tools::InputLines(rd), s);
     modelgen::stack_storeys(s);
     if (merge) {
         modelgen::element_distances(s);

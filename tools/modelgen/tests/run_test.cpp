@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 std::set<std::string> files_in(const fs::path& dir) {
     std::set<std::string> f;
     for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().filename() != "modelgen.lock") f.insert(e.path().filename().string());
+        if (e.path().filename() != "folder.lock") f.insert(e.path().filename().string());
     return f;
 }
 
@@ -33,10 +33,10 @@ void write(const fs::path& f, const std::string& text) {
     o << text;
 }
 
-// The two-storey description with line `line` (1-based) replaced by `text`.
-std::string with_line(int line, const std::string& text) {
+// The two-storey description (or base) with line `line` (1-based) replaced by `text`.
+std::string with_line(int line, const std::string& text, const std::string& base = mgtest::kTwoStoreys) {
     std::vector<std::string> l;
-    std::string all = mgtest::kTwoStoreys, cur;
+    std::string all = base, cur;
     for (char ch : all) {
         if (ch == '\n') {
             l.push_back(cur);
@@ -116,6 +116,30 @@ TEST(ModelgenRun, BadValuesStopAtTheirLine) {
         {14, "0 0 0 0 3 3 0 3", "corners 1 and 2 of slab patch 1 are at one point"},
         {14, "0 0 3 0 3 3 0 0", "corners 1 and 4 of slab patch 1 are at one point"},
         {14, "0 0 3 0 3 0 0 3", "corners 2 and 3 of slab patch 1 are at one point"},
+        // The count of load points stops at its own line, not at the comment lines that follow it.
+        {29, "-1", "ncargb (load points) must not be negative, found -1"},
+        {29, "2", "ncargb (load points) 2 is more than the 1 lines left in the file"},
+        // So is the largest key node number, on the member line that names it.
+        {23, "1 3 3 -3 3 3 0 9 0", "keybar, the largest key node number (lines of key nodes), 9 is more than the 6 lines left"},
+        // Values the analysis program refuses in the model file: section types from 1 on,
+        // orientation codes 0 and 1.
+        {10, "1 1 1 0 -5.0", "ipsec (section type of slab patch 1) 0 is outside 1..999999"},
+        {12, "1 1 0 -1 0.0", "ipsec (section type of wall patch 2) -1 is outside 1..999999"},
+        {21, "1 1 0 0 0 -2.0", "isecbar (section type of member 1) 0 is outside 1..999999"},
+        {23, "1 3 3 -3 3 3 0 1 2", "oribar (orientation code of member 1) must be 0 or 1, found 2"},
+        {23, "1 3 3 -3 3 3 0 1 -1", "oribar (orientation code of member 1) must be 0 or 1, found -1"},
+        // Values copied to fields of the model file that cannot hold them: named at their own line
+        // (F27.10 holds below 1e15 either sign, F20.5 below 1e13).
+        {10, "1 1 1 1 -1e15", "qpat (distributed load of slab patch 1) -1e+15 does not fit its field F27.10"},
+        {21, "1 1 0 0 1 2e16", "qbar (distributed load of member 1) 2e+16 does not fit its field F27.10"},
+        {32, "1 3 3 1e14 0 30 0", "fx1 (force x at the first repetition of load point 1) 1e+14 does not fit its field F20.5"},
+        {32, "1 3 3 10 0 30 -2e13", "fyn (force y at the last repetition of load point 1) -2e+13 does not fit"},
+        {27, "1 10 1e16 0", "key node 1: 1e+16 does not fit its field F27.10"},
+        // Frame elements the analysis program cannot orient: a member of no length, a key node on
+        // the member's axis (the column runs from (3, 3, -3) to (3, 3, 0)).
+        {23, "1 3 3 -3 3 3 -3 1 0", "the two ends of member 1 are at one point (3, 3, -3); expected distinct ends"},
+        {27, "1 3 3 10", "key node 1 lies on the axis of member 1 (line 23: from (3, 3, -3) to (3, 3, 0))"},
+        {27, "1 3 3 -3", "key node 1 lies on the axis of member 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -135,6 +159,90 @@ TEST(ModelgenRun, BadValuesStopAtTheirLine) {
     expect_failed_run(two + second, "arqgera.txt, line 49", "nintp");
 }
 
+// A count smaller than the lines written for it (0 with its lines left in place) stops at the first
+// data line beyond the count, where the layout has a comment line or another record, naming the
+// count and its line; read on, the lines would be taken for the groups that follow.
+TEST(ModelgenRun, DataLinesWhereACountSaysNoneStopAtTheirLine) {
+    const std::string two_loads = std::string(mgtest::kTwoStoreys) + "2 3 3 0 0 0 0\n";
+    struct Case {
+        std::string text;
+        int line;  // the line named
+        std::string what;
+    };
+    const Case cases[] = {
+        // Slab patch 1 left in place (lines 9, 10 and 13, 14): the wall patch's division line
+        // stands where the layout has the ends of the (one) wall patch.
+        {with_line(6, "4 0 3.0"), 12,
+         "a data line of the patch division lines ('1 1 0 1 0.0') stands here, where nlaje (slab patches) 0 "
+         "(line 6) and npar (wall patches) 1 (line 8) say there are only 1; expected the plan ends of wall patch 1"},
+        // Wall patch 2 left in place: its division line stands where the slab's corners are.
+        {with_line(8, "0"), 12,
+         "where nlaje (slab patches) 1 (line 6) and npar (wall patches) 0 (line 8) say there are only 1; expected "
+         "the plan corners of slab patch 1"},
+        {with_line(8, "0", with_line(6, "4 0 3.0")), 10,
+         "a data line of the patches ('1 1 1 1 -5.0') stands here, where nlaje (slab patches) 0 (line 6) and npar "
+         "(wall patches) 0 (line 8) say there are none"},
+        {with_line(19, "0 3"), 21,
+         "a data line of the member lines ('1 1 0 0 1 -2.0') stands here, where nbar (frame members) 0 (line 19) "
+         "says there are none; expected the comment line before the member ends of block 1"},
+        {with_line(29, "0"), 32,
+         "a data line of the load points ('1 3 3 10 0 30 0') stands here, where ncargb (load points) 0 (line 29) "
+         "says there are none"},
+        {two_loads, 33, "a data line of the load points ('2 3 3 0 0 0 0') stands here, where ncargb (load points) 1 "
+                        "(line 29) says there are only 1"},
+        {with_line(2, "0"), 4,
+         "a data line of a block ('2') stands here, where nblocks (number of blocks) 0 (line 2) says there are none"},
+        // nintp is read without members too: a count below 0 is no count.
+        {with_line(19, "0 -1"), 19, "nintp (intervals per frame element) must not be negative, found -1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_failed_run(c.text, "arqgera.txt, line " + std::to_string(c.line) + ": ", c.what);
+    }
+}
+
+// Input that reaches no file, or is not read, warns and the run goes on: a load point force that
+// no frame node takes (no node at its position, or no frame member in the block), values left
+// over on a line (with the decimal-comma hint), lines after the last block. The files are those
+// of the description without the fault.
+TEST(ModelgenRun, InputThatReachesNothingWarnsAtItsLine) {
+    // One slab and no frame member; a load point with a force (line 25).
+    const std::string no_frames =
+        "c\n1\nc\n1\nc\n4 1 3.0\nc\n0\nc\n1 1 1 1 -5.0\nc\n0 0 3 0 3 3 0 3\nc\nc\n0 3\nc\nc\nc\nc\nc\nc\n1\n"
+        "c\nc\n1 3 3 10 0 30 0\n";
+    std::string no_frames_unloaded = no_frames;
+    no_frames_unloaded.replace(no_frames_unloaded.find("1 3 3 10 0 30 0"), 15, "1 3 3 0 0 0 0");
+    struct Case {
+        std::string text, same_as;  // the description, and one that gives the same files
+        std::string warning;
+    };
+    const Case cases[] = {
+        {no_frames, no_frames_unloaded,
+         "warning: arqgera.txt, line 25: load point 1 of block 1 has a force, but the block has no frame members"},
+        {with_line(32, "1 5 5 10 0 30 0"), with_line(32, "1 5 5 0 0 0 0"),
+         "warning: arqgera.txt, line 32: load point 1 of block 1 has a force, but no frame node of the block lies "
+         "at its plan position (5, 5) at the top of the storey (z = 0), within 1e-05: the force reaches nothing"},
+        {with_line(6, "4 1 3,0"), mgtest::kTwoStoreys,
+         "warning: arqgera.txt, line 6: values left over after the record, not read: '0' (a comma separates values: "
+         "a decimal comma"},
+        {std::string(mgtest::kTwoStoreys) + "c\n1 3 3 10 0 30 0\n", mgtest::kTwoStoreys,
+         "warning: arqgera.txt, line 33: 2 lines after the last block, not read (the first: 'c')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        testfiles::TempDir dir("modelgen_run"), ref("modelgen_run");
+        write(dir.p / "arqgera.txt", c.text);
+        write(ref.p / "arqgera.txt", c.same_as);
+        std::string out, err, rout, rerr;
+        ASSERT_EQ(mgtest::run_in(dir.p.string(), out, err), 0) << err;
+        ASSERT_EQ(mgtest::run_in(ref.p.string(), rout, rerr), 0) << rerr;
+        EXPECT_NE(err.find(c.warning), std::string::npos) << err;
+        EXPECT_EQ(rerr.find("warning"), std::string::npos) << rerr;
+        for (const char* f : {"saidamult.txt", "multex.txt"})
+            EXPECT_EQ(testfiles::read_text(dir.p / f), testfiles::read_text(ref.p / f)) << f;
+    }
+}
+
 // A description that gives no node (no patch and no member, or every block repeated 0 times)
 // stops before anything is written.
 TEST(ModelgenRun, ModelWithoutNodesStops) {
@@ -152,9 +260,11 @@ TEST(ModelgenRun, ValuesTooWideForTheirFieldsStopBeforeWriting) {
     std::string tall = "c\n1\nc\n6250\nc\n4 1 3.0\nc\n0\nc\n1 1 1 1 0\nc\n0 0 3 0 3 3 0 3\n"
                        "c\nc\n0 3\nc\nc\nc\nc\nc\nc\n0\nc\nc\n";
     const Case cases[] = {
+        // Codes copied from the input stop at their own line, before any field is formed.
         {with_line(23, "1 3 3 -3 3 3 0 1 12345678"),
-         "saidamult.txt: the orientation code of frame element 1 = 12345678 does not fit its field of 7"},
-        {with_line(10, "1 1 1 1234567 -5.0"), "saidamult.txt: the section type of shell element 1 = 1234567"},
+         "arqgera.txt, line 23: oribar (orientation code of member 1) must be 0 or 1, found 12345678"},
+        {with_line(10, "1 1 1 1234567 -5.0"),
+         "arqgera.txt, line 10: ipsec (section type of slab patch 1) 1234567 is outside 1..999999"},
         {with_line(14, "0 0 1e17 0 1e17 3 0 3"), "does not fit its field F27.10"},
         {tall, "saidamult.txt: node 10 of shell element 12499 = 100000 does not fit its field of 5"},
     };
@@ -366,10 +476,10 @@ TEST(ModelgenRun, SecondRunInTheFolderTouchesNothing) {
 
     testfiles::TempDir planted("modelgen_run"), elsewhere("modelgen_out");
     write(planted.p / "arqgera.txt", mgtest::kTwoStoreys);
-    fs::create_symlink(elsewhere.p / "target", planted.p / "modelgen.lock");
+    fs::create_symlink(elsewhere.p / "target", planted.p / "folder.lock");
     EXPECT_NE(testfiles::run_child(planted.p, TOOL_EXE, o).status, 0);
     const std::string err = testfiles::read_text(aside.p / "err");
-    EXPECT_NE(err.find("modelgen.lock is a symbolic link"), std::string::npos) << err;
+    EXPECT_NE(err.find("folder.lock is a symbolic link"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(elsewhere.p / "target"));
     EXPECT_FALSE(fs::exists(planted.p / "saidamult.txt"));
 }

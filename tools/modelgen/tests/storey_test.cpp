@@ -237,7 +237,7 @@ TEST(ModelgenStack, ModelsWithoutMembersOrPatches) {
     const auto s = mgtest::generate(description({slab23("1")}), false);
     EXPECT_EQ(s.nelpt, 0);
     EXPECT_EQ(s.nkeyt, 0);
-    const auto f = mgtest::generate(description({column("1 1 0 0 1 0\n", "1 0 0 -3 0 0 0 1 0\n", "1 0 0 0\n")}), false);
+    const auto f = mgtest::generate(description({column("1 1 0 0 1 0\n", "1 0 0 -3 0 0 0 1 0\n", "1 1 0 0\n")}), false);
     EXPECT_EQ(f.nelt, 0);
     EXPECT_EQ(f.nelpt, 1);
 }

@@ -99,6 +99,148 @@ TEST(SectionprepRun, BadInputStopsAtItsLineWithNoSectionFile) {
     EXPECT_EQ(items(run.output().at(3)), (std::vector<std::string>{"1", "200"}));
 }
 
+// Material lines whose section file records the analysis program would refuse: moduli that are not
+// positive, a Poisson ratio that makes the compliance (ratio nu in one plane, 0 in the two
+// others) indefinite, a line written in the section file's own layout, values that come out as
+// 0 or 1 in the file's 10 decimals or do not fit its fields. Each stops at the material line of
+// arqbarra.txt, and the message says what the run leaves: the raw meshes of the two section
+// types, no section file.
+TEST(SectionprepRun, MaterialsTheAnalysisRefusesStopAtTheMaterialLine) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> message;
+    };
+    const Case cases[] = {
+        {"1 0 0.3 7.7e4", {"Young's modulus E 0 is not positive"}},
+        {"1 -2e5 0.3 7.7e4", {"Young's modulus E -200000 is not positive"}},
+        {"1 2e5 0.3 0", {"the shear modulus G 0 is not positive"}},
+        {"1 2e5 0.3 -7.7e4", {"the shear modulus G -77000 is not positive"}},
+        {"1 2e5 -2 7.7e4", {"Poisson's ratio -2 is outside", "above -1 and below 1"}},
+        {"1 2e5 -1 7.7e4", {"Poisson's ratio -1 is outside"}},
+        {"1 2e5 1 7.7e4", {"Poisson's ratio 1 is outside"}},
+        // A line of the section file's layout: mate ex ey ez mixy miyz mixz ro dil.
+        {"1 2.1e11 2.1e11 2.1e11 0.3 0.3 0.3 7850 1.2e-5",
+         {"Poisson's ratio 2.1e+11 is outside", "more than the four values mate, E, nu, G", "layout"}},
+        // 10 decimals: 0.99999999999 is written 1.0000000000, 4e-11 is written 0.0000000000.
+        {"1 2e5 0.99999999999 7.7e4", {"Poisson's ratio 0.99999999999 comes out as 1"}},
+        {"1 4e-11 0.3 7.7e4", {"Young's modulus E 4e-11 comes out as 0", "at least 1e-10"}},
+        {"1 2e5 0.3 4e-11", {"the shear modulus G 4e-11 comes out as 0"}},
+        // 100 E = 1e16 and G = 1e16 take 17 digits before the point: more than F27.10 holds.
+        {"1 1e14 0.3 7.7e4", {"Young's modulus E 1e+14 is too wide", "below 1e14"}},
+        {"1 2e5 0.3 1e16", {"the shear modulus G 1e+16 is too wide", "below 1e16"}},
+        // E = 1.44e-10 is written 1e-10, 10 E 1.4e-9: the first segment, of slope 1.44e-10, would
+        // be steeper than the initial modulus 1e-10.
+        {"1 1.44e-10 0.3 7.7e4", {"Young's modulus E 1.44e-10 gives stress-strain points", "steeper"}},
+        // Decimal commas split the values: E 2, nu 0, G 0, and '3 7 7e4' left over.
+        {"1 2,0e5 0,3 7,7e4", {"the shear modulus G 0 is not positive", "decimal comma"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ToolRun run;
+        Lines in = input(two_types, one_mat);
+        in[20] = c.text;
+        run.write("arqbarra.txt", in);
+        EXPECT_NE(run.run(), 0);
+        const std::string err = run.errors();
+        EXPECT_TRUE(has(err, "arqbarra.txt, line 21: material 1: ")) << err;
+        for (const auto& m : c.message) EXPECT_TRUE(has(err, m)) << err;
+        EXPECT_TRUE(has(err, "secaobarras.txt was not written; visaopavexp.txt and malhaexpand.txt hold the raw "
+                             "meshes of the 2 section types meshed before the stop"))
+            << err;
+        EXPECT_FALSE(has(err, "nothing was written")) << err;
+        const auto files = run.files();
+        EXPECT_EQ(files.size(), 3u);
+        EXPECT_EQ(files.count("secaobarras.txt"), 0u);
+    }
+    // Values too wide for the section file stop at their own line: a reference point (line 8), a
+    // dimension (line 6).
+    const std::pair<int, std::string> wide[] = {
+        {8, "-2 1e16 0"}, {8, "-2 0 -1e15"}, {6, "1e15 3 0 0"}, {14, "2e15 200 360 8"}};
+    for (const auto& [line, text] : wide) {
+        SCOPED_TRACE(text);
+        ToolRun run;
+        Lines in = input(two_types, one_mat);
+        in[static_cast<std::size_t>(line - 1)] = text;
+        run.write("arqbarra.txt", in);
+        EXPECT_NE(run.run(), 0);
+        EXPECT_TRUE(has(run.errors(), "arqbarra.txt, line " + std::to_string(line) + ": section type")) << run.errors();
+        EXPECT_TRUE(has(run.errors(), "too wide")) << run.errors();
+    }
+}
+
+// A count smaller than the lines written for it (0 with its lines left in place) stops at the first
+// data line beyond it, naming the count and its line; read on, a section type's lines would be
+// taken for the material titles and blamed at a material line.
+TEST(SectionprepRun, DataLinesWhereACountSaysNoneStopAtTheirLine) {
+    struct Case {
+        std::vector<Type> types;
+        std::string counts;  // line 2
+        std::string where;
+        std::string what;
+    };
+    const Case cases[] = {
+        {two_types, "0 1", "arqbarra.txt, line 4: ",
+         "a data line of a section type ('1 1') stands here, where ntsec (number of section types) 0 (line 2) says "
+         "there are none; expected the second title line of the materials"},
+        {two_types, "1 1", "arqbarra.txt, line 12: ",
+         "a data line of a section type ('8 1') stands here, where ntsec (number of section types) 1 (line 2) says "
+         "there are only 1"},
+        {{}, "0 0", "arqbarra.txt, line 5: ",
+         "a data line of the material lines ('1 200000 0.29999999999999999 77000') stands here, where nmatb (number of materials) 0 "
+         "(line 2) says there are none"},
+        {two_types, "2 0", "arqbarra.txt, line 10: ",
+         "section type 1: material 1 is outside 1..0 (nmatb 0, line 2, gives the number of material lines)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolRun run;
+        Lines in = input(c.types, one_mat);
+        in[1] = c.counts;
+        run.write("arqbarra.txt", in);
+        EXPECT_NE(run.run(), 0);
+        EXPECT_TRUE(has(run.errors(), c.where + c.what)) << run.errors();
+        EXPECT_FALSE(run.files().count("secaobarras.txt"));
+    }
+}
+
+// Values left over on a line (with the decimal-comma hint) and lines after the materials warn,
+// naming their line; the section file is that of the input without them.
+TEST(SectionprepRun, LeftoverValuesAndLinesAfterTheMaterialsWarn) {
+    ToolRun clean;
+    clean.write("arqbarra.txt", input(two_types, one_mat));
+    ASSERT_EQ(clean.run(), 0) << clean.errors();
+    EXPECT_FALSE(has(clean.errors(), "warning")) << clean.errors();
+    ToolRun run;
+    Lines in = input(two_types, one_mat);
+    in[5] = "3 3 0 0 9";
+    in[13] = "400 200 360 8 0,5";
+    in.push_back("2 2.1e11 0.3 8.1e10");
+    run.write("arqbarra.txt", in);
+    ASSERT_EQ(run.run(), 0) << run.errors();
+    const std::string err = run.errors();
+    EXPECT_TRUE(has(err, "arqbarra.txt, line 6: values left over after the record, not read: '9'")) << err;
+    EXPECT_TRUE(has(err, "arqbarra.txt, line 14: values left over after the record, not read: '0,5' (a comma "
+                         "separates values: a decimal comma"))
+        << err;
+    EXPECT_TRUE(has(err, "arqbarra.txt, line 22: 1 line after the material lines, not read")) << err;
+    EXPECT_EQ(run.output(), clean.output());
+}
+
+// A stop says what stays in the folder: nothing before a section type is meshed (an earlier
+// section file as it was).
+TEST(SectionprepRun, StopBeforeAnyMeshSaysNothingWasWritten) {
+    ToolRun run;
+    Lines in = input(two_types, one_mat);
+    in[3] = "1 0";
+    run.write("arqbarra.txt", in);
+    run.write("secaobarras.txt", {"an older section file"});
+    EXPECT_NE(run.run(), 0);
+    EXPECT_TRUE(has(run.errors(), "ndiv 0 is below 1; expected at least one division; nothing was written (an earlier "
+                                  "secaobarras.txt stays as it was)"))
+        << run.errors();
+    EXPECT_EQ(run.files().size(), 2u);
+}
+
 TEST(SectionprepRun, CompleteRunLeavesOnlyTheSectionFileAndTouchesNoOtherFile) {
     ToolRun run;
     run.write("arqbarra.txt", input(two_types, one_mat));
@@ -236,7 +378,7 @@ TEST(SectionprepRun, OutOfMemoryNamesTheSizeOfTheInput) {
     // Only the input (and the lock file) in the folder; the names only, the input is not read.
     std::set<std::string> names;
     for (const auto& f : std::filesystem::directory_iterator(run.dir.p)) names.insert(f.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"arqbarra.txt", "sectionprep.lock"}));
+    EXPECT_EQ(names, (std::set<std::string>{"arqbarra.txt", "folder.lock"}));
 }
 
 // A second run in a folder where one is running (its lock file held, as the first run holds it)
@@ -259,9 +401,9 @@ TEST(SectionprepRun, SecondRunInTheFolderTouchesNothing) {
     ToolRun planted;
     TempDir elsewhere("sectionprep_out");
     planted.write("arqbarra.txt", input(two_types, one_mat));
-    std::filesystem::create_symlink(elsewhere.p / "target", planted.file("sectionprep.lock"));
+    std::filesystem::create_symlink(elsewhere.p / "target", planted.file("folder.lock"));
     EXPECT_NE(planted.run(), 0);
-    EXPECT_TRUE(has(planted.errors(), "sectionprep.lock is a symbolic link")) << planted.errors();
+    EXPECT_TRUE(has(planted.errors(), "folder.lock is a symbolic link")) << planted.errors();
     EXPECT_FALSE(std::filesystem::exists(elsewhere.p / "target"));
     EXPECT_FALSE(std::filesystem::exists(planted.file("secaobarras.txt")));
 }

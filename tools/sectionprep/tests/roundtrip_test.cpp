@@ -116,3 +116,30 @@ TEST(SectionRoundTrip, TorsionConstantOfASquare) {
     EXPECT_NEAR(r.jt / jt, 1.0, 0.005) << "J = " << r.jt << ", series " << jt;
     std::printf("square %g: J = %.8g, series %.8g, ratio %.6f\n", a, r.jt, jt, r.jt / jt);
 }
+
+// Materials at the edges of what the generator accepts: every section file it writes, the analysis
+// program's frame section reader takes (it refuses moduli that are not positive, an indefinite
+// compliance, stress-strain curves steeper than their start, fields of asterisks).
+TEST(SectionRoundTrip, MaterialsAtTheEdgesOfTheAcceptedRangeAreRead) {
+    const std::vector<Mat> mats = {
+        {1, 2.0e5, 0.999999999, 7.7e4},   // just inside |nu| < 1
+        {2, 2.0e5, -0.999999999, 7.7e4},
+        {3, 1.0e-10, 0.0, 1.0e-10},       // the smallest moduli 10 decimals hold
+        {4, 9.99e13, 0.3, 9.99e15},       // the largest that fit (100 E and G below 1e16)
+        {5, 2.1e11, 0.3, 8.1e10},         // steel in N/m2
+    };
+    ToolRun run;
+    run.write("arqbarra.txt", input({{1, 1, 0.4, 0.2, 0, 0, 0, 0, 0, 5}}, mats));
+    ASSERT_EQ(run.run(), 0) << run.errors();
+    sectest::SecRun st("sectionprep_material_edges", testfiles::read_text(run.file("secaobarras.txt")));
+    framesec::leport(*st.c);
+    const auto& f = st.c->fcs;
+    ASSERT_EQ(f.nmatp, 5);
+    for (int m = 1; m <= 5; ++m) {
+        SCOPED_TRACE(m);
+        const Mat& want = mats[static_cast<std::size_t>(m - 1)];
+        EXPECT_NEAR(f.exp(m), want.e, 1e-15 * want.e + 0.5e-10);
+        EXPECT_NEAR(f.mip(m), want.nu, 0.5e-10);
+        EXPECT_NEAR(f.rgixyp(m), want.g, 1e-15 * want.g + 0.5e-10);
+    }
+}

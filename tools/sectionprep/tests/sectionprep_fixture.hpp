@@ -88,7 +88,7 @@ struct ToolRun {
     std::map<std::string, std::string> files() const {
         std::map<std::string, std::string> f;
         for (const auto& e : std::filesystem::directory_iterator(dir.p))
-            if (e.path().filename() != "sectionprep.lock") f[e.path().filename().string()] = read_text(e.path());
+            if (e.path().filename() != "folder.lock") f[e.path().filename().string()] = read_text(e.path());
         return f;
     }
 };
