@@ -20,8 +20,8 @@ void compute_frame_element(Ctx& c, int e);
 // and fcas(:, e) by compute_shell_element; for each frame element, its tangent and fpor(:, e) by
 // compute_frame_element; for each joint item j of node n, its force and tangent
 // (ligang, kept in the item's block). Each element routine gets the context of its element
-// (ElementContext): the shared tables read-only, its thread's work area and its own slots
-// writable. The joint items follow, one after the other on the calling thread. Reads the cursor
+// (ShellContext, FrameContext): the shared tables read-only, its thread's work area and its own
+// slots writable. The joint items follow, one after the other on the calling thread. Reads the cursor
 // of no caller: it sets iel itself. Leaves the work area of the calling thread at the last element
 // or item computed.
 void element_pass(Ctx& c);

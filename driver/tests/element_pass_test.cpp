@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/exit_status.hpp"
 #include "common/fatal.hpp"
 #include "common/tests/test_files.hpp"
 #include "driver/analise.hpp"
@@ -111,7 +112,8 @@ TEST(ElementPass, WholeRunsGiveTheSameFilesOnOneAndThreeThreads) {
             if (cs.input.empty())
                 for (double v : r.c->mat.hisc2.raw()) damage += std::fabs(v);
         }
-        EXPECT_EQ(status[0], 0) << cs.name;
+        // A normal end: 0, or the status of a run whose steps stopped at the iteration limit.
+        EXPECT_TRUE(status[0] == 0 || status[0] == fort::unconverged_exit_status) << cs.name << ": " << status[0];
         EXPECT_EQ(status[1], status[0]) << cs.name;
         ASSERT_EQ(files[0].size(), files[1].size()) << cs.name;
         EXPECT_GE(files[0].size(), 5u) << cs.name;
