@@ -5,10 +5,8 @@
 #pragma once
 
 #ifdef TSAN_PLANTED_RACE
-static inline void planted_shared_write(int v) {
-    static volatile int shared = 0;
-    shared = v;
-}
+inline volatile int planted_shared_location = 0;
+static inline void planted_shared_write(int v) { planted_shared_location = v; }
 #else
 static inline void planted_shared_write(int) {}
 #endif
