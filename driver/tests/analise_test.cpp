@@ -825,11 +825,11 @@ TEST(SolverRun, MissingInputStopsBeforeAnyFileIsWritten) {
         {"no springs", "frame-spring", [](const fs::path& p) { fs::remove(p / "mola.txt"); },
          "mola.txt: no such file in the working folder; expected the springs of the model's frame joints"},
         {"no restart file", "shell-plate",
-         [&](const fs::path& p) { edit(p / "pavimento.txt", "0 10 0 0 20.0 20.0", "1 10 0 0 20.0 20.0"); },
+         [&](const fs::path& p) { edit(p / "pavimento.txt", "0 10 0 0 0.0 0.0", "1 10 0 0 0.0 0.0"); },
          "posicaoatual.txt: no such file in the working folder; expected the restart positions and velocities "
          "(pavimento.txt, line 4: querler 1)"},
         {"no shell temperatures", "shell-plate",
-         [&](const fs::path& p) { edit(p / "pavimento.txt", "0 10 0 0 20.0 20.0", "0 10 1 0 20.0 20.0"); },
+         [&](const fs::path& p) { edit(p / "pavimento.txt", "0 10 0 0 0.0 0.0", "0 10 1 0 0.0 0.0"); },
          "tc.txt: no such file in the working folder; expected the per-step shell section temperatures "
          "(pavimento.txt, line 4: itcasca 1)"},
     };
@@ -848,7 +848,7 @@ TEST(SolverRun, MissingInputStopsBeforeAnyFileIsWritten) {
         // Nothing but the console captures and the folder's lock file is new.
         for (const auto& e : fs::directory_iterator(d.p)) {
             const std::string f = e.path().filename().string();
-            if (f == "console.out" || f == "console.err" || f == "solver.lock") continue;
+            if (f == "console.out" || f == "console.err" || f == "folder.lock") continue;
             EXPECT_TRUE(before.count(f)) << f << " was created";
         }
     }

@@ -112,8 +112,9 @@ TEST(ElementPass, WholeRunsGiveTheSameFilesOnOneAndThreeThreads) {
             if (cs.input.empty())
                 for (double v : r.c->mat.hisc2.raw()) damage += std::fabs(v);
         }
-        // A normal end: 0, or the status of a run whose steps stopped at the iteration limit.
-        EXPECT_TRUE(status[0] == 0 || status[0] == fort::unconverged_exit_status) << cs.name << ": " << status[0];
+        // The yielding strip accepts steps at the iteration limit (its points yield from the third
+        // iteration on): a complete run with its own status; the other cases converge.
+        EXPECT_EQ(status[0], cs.input.empty() ? fort::unconverged_exit_status : 0) << cs.name;
         EXPECT_EQ(status[1], status[0]) << cs.name;
         ASSERT_EQ(files[0].size(), files[1].size()) << cs.name;
         EXPECT_GE(files[0].size(), 5u) << cs.name;

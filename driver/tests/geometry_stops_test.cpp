@@ -59,7 +59,7 @@ void plate_without_supports(const TempDir& d) {
 // The plate started from a restart file: every node at its reference position but those moved,
 // at rest.
 void restart_plate(const TempDir& d, const std::map<int, std::array<double, 3>>& moved) {
-    replace_line(d.p / "pavimento.txt", "0 10 0 0 20.0 20.0", {"1 10 0 0 20.0 20.0"});
+    replace_line(d.p / "pavimento.txt", "0 10 0 0 0.0 0.0", {"1 10 0 0 0.0 0.0"});
     Lines r = {"coordenadas", "no,x,y,z"};
     for (int k = 1; k <= 16; ++k) {
         std::array<double, 3> x = {double((k - 1) % 4), double((k - 1) / 4), 0.0};
@@ -86,7 +86,7 @@ TEST(SolverGeometryStops, NameTheLikelyCauseBesideTheSymptom) {
     const Case cases[] = {
         {"a restart file with every node at the origin", "shell-plate",
          [](const TempDir& d) {
-             replace_line(d.p / "pavimento.txt", "0 10 0 0 20.0 20.0", {"1 10 0 0 20.0 20.0"});
+             replace_line(d.p / "pavimento.txt", "0 10 0 0 0.0 0.0", {"1 10 0 0 0.0 0.0"});
              Lines r = {"coordenadas", "no,x,y,z"};
              for (int k = 1; k <= 16; ++k) r.push_back(std::to_string(k) + " 0.0 0.0 0.0");
              r.insert(r.end(), {"velocidades", "no,vx,vy,vz"});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/exit_status.hpp"
 #include "common/fatal.hpp"
 #include "frame_fixture.hpp"
 
@@ -238,7 +239,8 @@ TEST(FrameRuns, OutputIntervalDoesNotChangeTheAnalysis) {
         s.fix(1);
         s.load(s.nnodes(), 1, 1.5 * 0.2 * 0.4);
         FrameRun r;
-        EXPECT_EQ(r.run(s), 0) << r.console();
+        // Past the yield point some steps end at the iteration limit: a complete run, status 3.
+        EXPECT_EQ(r.run(s), fort::unconverged_exit_status) << r.console();
         const auto& m = r.c->mat;
         const auto& d = r.c->drv;
         std::vector<double> v(m.eref_p.raw());

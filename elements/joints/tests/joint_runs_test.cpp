@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/exit_status.hpp"
 #include "elements/joints/tests/joint_run_fixture.hpp"
 
 using namespace jointrun;
@@ -114,7 +115,9 @@ TEST(JointRuns, CornerLoadedPastBreakpointAndUnloaded) {
     down.law = {7.0, -1.0};
     fm.stages = {up, down};
     ModelRun r(fm);
-    ASSERT_EQ(r.status, 0);
+    // At the diagram's breakpoint the spring's stiffness jumps and some steps end at the iteration
+    // limit: a complete run, with its own status.
+    ASSERT_EQ(r.status, fort::unconverged_exit_status);
     ASSERT_EQ(r.steps.size(), 14u);
     double mmax = 0.0, tmax = 0.0;
     for (std::size_t k = 0; k < 14; ++k) {

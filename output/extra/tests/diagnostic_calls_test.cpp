@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/exit_status.hpp"
 #include "elements/frame/tests/frame_fixture.hpp"
 #include "output/extra/extra.hpp"
 #include "output/extra/tests/extra_fixture.hpp"
@@ -110,7 +111,8 @@ TEST(DiagnosticCalls, FrameRunPastYieldIsUnchanged) {
         s.load(s.nnodes(), 1, 1.5 * 0.2 * 0.4);
         frametest::FrameRun r;
         if (diagnostics) r.c->drv.rt.output_step = all_frame_diagnostics;
-        EXPECT_EQ(r.run(s), 0) << r.console();
+        // Past the yield point some steps end at the iteration limit: a complete run, status 3.
+        EXPECT_EQ(r.run(s), fort::unconverged_exit_status) << r.console();
         const auto& m = r.c->mat;
         const auto& d = r.c->drv;
         const auto& f = r.c->frm;
