@@ -421,7 +421,7 @@ void elport(const FrameContext& c) {
     auto& d = c.drv;
     auto& w = c.pw();
     const int e = w.iel, nd = m.ndofp, notp = m.notp, N = nd * notp;
-    planted_shared_write(e);  // the thread check's self-check only (common/planted_race.hpp)
+    planted_shared_write(PlantedFamily::frame, e);  // the thread check's self-check only
     size_point_work(w, nd);
     for (int r = 1; r <= N; ++r) c.own.fpor2(r) = 0.0;
     // 1-4. inertia and damping force of the current iterate

@@ -175,7 +175,7 @@ void monlig(Ctx& c, int n, int j) {
     auto& m = c.mdl;
     const auto& s = c.jnt;
     const int it = s.item_first(n) + j - 1;
-    planted_shared_write(it);  // the thread check's self-check only (common/planted_race.hpp)
+    planted_shared_write(PlantedFamily::joint, it);  // the thread check's self-check only
     int row[6], eq[6];
     bool free_eq[6];
     for (int r = 0; r < 6; ++r) {

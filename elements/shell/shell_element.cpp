@@ -195,7 +195,7 @@ void elcas(const ShellContext& c) {
     auto& w = c.pw();
     auto& d = c.drv;
     const int e = w.iel;
-    planted_shared_write(e);  // the thread check's self-check only (common/planted_race.hpp)
+    planted_shared_write(PlantedFamily::shell, e);  // the thread check's self-check only
     w.vel1.fill(0.0);
     w.fel.fill(0.0);
     gathc(c);
