@@ -62,6 +62,7 @@ void lemola(Ctx& c) {
         mat = fort::read_in_range(rd, 1, m.nmatmola, "spring material number");
         diagrams.take(mat);
         rd.get(nt, "number of segments");
+        const long segments_line = rd.record_line();
         // The diagram has at least its elastic segment: with none, the joint would have no
         // spring law at all and turn into a free hinge.
         if (nt < 1 || nt > npmax - 1)
@@ -106,8 +107,15 @@ void lemola(Ctx& c) {
             if (!given[static_cast<std::size_t>(k)])
                 rd.fail("point " + std::to_string(k) + " of spring material " + std::to_string(mat) +
                         " was never given; expected point numbers 1 to " + std::to_string(nt + 1) + " in its block");
+        // A point line beyond the segments + 1 of the count would be taken for the next block's
+        // comment line, or left unread after the last block: it stops where it stands.
+        const std::string diagram = "the diagram of spring material " + std::to_string(mat);
+        fort::check_block_end(rd,
+                              {rd.name(), "the point count (segments + 1) of spring material " + std::to_string(mat),
+                               nt + 1, segments_line},
+                              diagram, 3);
     }
-    rd.end_read();  // values left on the last line are warned about now
+    rd.check_rest("the last diagram");  // values left on the last line, and lines after it, warned about
     for (int mat = 1; mat <= m.nmatmola; ++mat) {
         const double k0 = m.rigidez(mat);
         const int n = m.ntrechos(mat);

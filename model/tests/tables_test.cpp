@@ -267,6 +267,17 @@ TEST(SpringReader, NoMaterials) {
     EXPECT_EQ(lines_of(r.log()).size(), 3u);
 }
 
+// Lines after the last diagram reach nothing: a warning names the first of them.
+TEST(SpringReader, LinesAfterTheLastDiagramAreWarnedAbout) {
+    TopoRun r("molarest");
+    r.write("mola.txt", "c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n2 1. 0.02\nnote: a stiffer joint\n");
+    r.c->io.open_in(65, "mola.txt");
+    model::lemola(*r.c);
+    const std::string con = r.console();
+    EXPECT_NE(con.find("warning: mola.txt, line 11: 1 line after the last diagram, not read"), std::string::npos)
+        << con;
+}
+
 TEST(SpringReader, BadInputStops) {
     struct Case {
         const char* text;
@@ -360,6 +371,14 @@ TEST(SpringReader, DiagramsNoSpringCanHaveStopAtTheirLine) {
         {"negative number of segments", "c\n1\nc\nc\n1 100.\nc\n1 -1\nc\n1 0. 0.\n", 7,
          "spring material 1: number of segments -1; expected 1 to 99"},
         {"too many segments", "c\n1\nc\nc\n1 100.\nc\n1 100\n", 7, "spring material 1: number of segments 100"},
+        // A point line beyond the count: before the next block it would be read as that block's
+        // comment line, after the last block it would be left unread.
+        {"point line beyond the count, last block", "c\n1\nc\nc\n1 100.\nc\n1 1\nc\n1 0. 0.\n2 1. 0.02\n3 2. 0.05\n",
+         11, "a data line of the diagram of spring material 1 ('3 2. 0.05') stands here, where the point count "
+             "(segments + 1) of spring material 1 2 (line 7) says the block ends after 2 lines"},
+        {"point line beyond the count, first of two blocks",
+         "c\n2\nc\nc\n1 100.\n2 150.\nc\n1 1\nc\n1 0. 0.\n2 1. 0.02\n3 2. 0.05\nc\n2 1\nc\n1 0. 0.\n2 1. 0.1\n",
+         12, "a data line of the diagram of spring material 1 ('3 2. 0.05') stands here"},
     };
     for (const auto& cs : cases) {
         TopoRun r("molaimp");
