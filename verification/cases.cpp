@@ -1053,7 +1053,12 @@ StripRun strip_run(const Env& env, const std::string& sub, const std::vector<Str
                    double S, bool hold_in_plane, CaseResult& r) {
     const double h = 1.0, l = S * h, b = l / 8, q0 = 1e-6 * kET / (S * S * S * S) * 100;
     const Lattice lat{8, 1};
-    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) { return Vec3{s * l, t * b, 0}; }));
+    // With the mid-plane held in its plane the free position parameters are the deflections alone,
+    // whose reference values are all zero in the plane z = 0: the solver's increment norm, relative
+    // to the reference values, would have nothing to measure against and every step would run to
+    // the iteration limit. The strip then lies at z = h, which changes nothing in its mechanics.
+    const double z0 = hold_in_plane ? h : 0.0;
+    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) { return Vec3{s * l, t * b, z0}; }));
     m.itmax = 20;
     m.tol = 1e-10;
     Stage st = ramp_stage(1, 0.0, 1.0);
