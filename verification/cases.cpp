@@ -1114,7 +1114,7 @@ StripRun strip_run(const Env& env, const std::string& sub, const std::vector<Str
     const auto a = analyse(e, (int)m.nodes.size(), m.tol, r);
     if (a.dumps.empty()) throw std::runtime_error(sub + ": the run wrote no position dump");
     const int mid = lat.node(lat.ni() / 2, 0);
-    const double w = -node_of(a.dumps.back(), mid)[2];
+    const double w = z0 - node_of(a.dumps.back(), mid)[2];
     return StripRun{w * 100 * kET / (q0 * h * S * S * S * S), a.seconds, a.dumps.back().iterations};
 }
 
@@ -1206,7 +1206,7 @@ CaseResult thick_laminate_0_90(const Env& env) {
                           "with the bending stiffness about the neutral surface and the equilibrium shear stiffness",
                           "span-to-thickness ratio S", "normalised deflection 100 E_T w / (q0 h S^4)");
     strip_checks(env, r, "[0/90]", {table_ply(0.5, 0), table_ply(0.5, 90)}, {4, 10, 20},
-                 {PlyForm::exchanged, PlyForm::turned}, true, 10);
+                 {PlyForm::exchanged, PlyForm::turned}, true, 20);
     r.notes.push_back(kStripSetup + std::string(" The 0-degree ply is the lower one."));
     return r;
 }
