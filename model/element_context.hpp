@@ -98,8 +98,8 @@ private:
 };
 
 // The writable slots of shell element e (kcas .. held_shear_factors). The tangent kcas is the full
-// block of the work area (PointWork::kcas): the element routine adds into it, and the element pass keeps its
-// upper triangle as the element's stored tangent after the call.
+// block of the work area (PointWork::kcas): the element routine adds into it, and the element pass
+// keeps its upper triangle as the element's stored tangent after the call.
 struct ShellSlots {
     ShellSlots(Ctx& c, PointWork& w, int e);
     int element() const { return e_; }
