@@ -15,6 +15,9 @@ namespace driver {
 using fort::Arr1;
 using fort::Arr2;
 
+// Every step runs at least this many Newton iterations (ia = 0 .. 3), whatever its error.
+constexpr int minimum_iterations = 4;
+
 struct DriverState {
     // Counters of the run: global step, step within the stage, iteration within the step.
     int passo = 0, ipasso = 0, ia = 0;

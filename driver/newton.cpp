@@ -81,7 +81,7 @@ void newton_iterations(Ctx& c) {
         atuimp(c);
         d.ia = d.ia + 1;
         check_stop_request(c);
-    } while ((d.erro > m.tol && d.ia <= m.itmax) || d.ia <= 3);
+    } while ((d.erro > m.tol && d.ia <= m.itmax) || d.ia < minimum_iterations);
     // The loop ends with the error above the tolerance only at the iteration limit: the step is
     // accepted as it is, and said so on the console and in saida.
     if (d.erro > m.tol) {

@@ -1053,7 +1053,12 @@ StripRun strip_run(const Env& env, const std::string& sub, const std::vector<Str
                    double S, bool hold_in_plane, CaseResult& r) {
     const double h = 1.0, l = S * h, b = l / 8, q0 = 1e-6 * kET / (S * S * S * S) * 100;
     const Lattice lat{8, 1};
-    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) { return Vec3{s * l, t * b, 0}; }));
+    // With the mid-plane held in its plane the free position parameters are the deflections alone,
+    // whose reference values are all zero in the plane z = 0: the solver's increment norm, relative
+    // to the reference values, would have nothing to measure against and every step would run to
+    // the iteration limit. The strip then lies at z = h, which changes nothing in its mechanics.
+    const double z0 = hold_in_plane ? h : 0.0;
+    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) { return Vec3{s * l, t * b, z0}; }));
     m.itmax = 20;
     m.tol = 1e-10;
     Stage st = ramp_stage(1, 0.0, 1.0);
@@ -1109,7 +1114,7 @@ StripRun strip_run(const Env& env, const std::string& sub, const std::vector<Str
     const auto a = analyse(e, (int)m.nodes.size(), m.tol, r);
     if (a.dumps.empty()) throw std::runtime_error(sub + ": the run wrote no position dump");
     const int mid = lat.node(lat.ni() / 2, 0);
-    const double w = -node_of(a.dumps.back(), mid)[2];
+    const double w = z0 - node_of(a.dumps.back(), mid)[2];
     return StripRun{w * 100 * kET / (q0 * h * S * S * S * S), a.seconds, a.dumps.back().iterations};
 }
 
@@ -1201,7 +1206,7 @@ CaseResult thick_laminate_0_90(const Env& env) {
                           "with the bending stiffness about the neutral surface and the equilibrium shear stiffness",
                           "span-to-thickness ratio S", "normalised deflection 100 E_T w / (q0 h S^4)");
     strip_checks(env, r, "[0/90]", {table_ply(0.5, 0), table_ply(0.5, 90)}, {4, 10, 20},
-                 {PlyForm::exchanged, PlyForm::turned}, true, 10);
+                 {PlyForm::exchanged, PlyForm::turned}, true, 20);
     r.notes.push_back(kStripSetup + std::string(" The 0-degree ply is the lower one."));
     return r;
 }

@@ -243,7 +243,10 @@ void elcas(const ShellContext& c) {
                 parts::reference_jacobian(c);
                 parts::current_jacobian(c);
                 gradef(c);
-                deforc(c);
+                // deforc, with the shear factors held within the step
+                poisc(c);
+                step_shear_factors(c);
+                parts::point_strain(c);
                 point_stiffness(c, N, Nx, Ny);
             }
         }

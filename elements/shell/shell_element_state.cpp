@@ -1,11 +1,13 @@
 #include "elements/shell/shell_element_state.hpp"
 
+#include <algorithm>
+
 #include "model/model_state.hpp"
 #include "model/point_work.hpp"
 
 namespace shellel {
 
-void allocate_shell_element_state(ShellElementState& s, const model::ModelState& m) {
+void allocate_shell_element_state(ShellElementState& s, const model::ModelState& m, int maxcam) {
     const long nel = m.nel;
     // A shell element has 7 parameters at each of its 10 nodes: its stored blocks hold just that,
     // not a 10 ndofp square each (the rest would never be written or read). The tangent is
@@ -15,6 +17,7 @@ void allocate_shell_element_state(ShellElementState& s, const model::ModelState&
     s.fcas.allocate(70, nel);
     s.mlc.allocate(20, 20, nel);
     s.tmp33.allocate(m.ndofp, m.ndofp);
+    s.held_shear_factors.allocate(2, std::max(m.ng3, 0), std::max(m.npgb, 0), std::max(maxcam, 0), nel);
 }
 
 void allocate_shell_point_work(PointWork& w, const model::ModelState& m) {

@@ -20,6 +20,7 @@ using fort::Arr1;
 using fort::Arr2;
 using fort::Arr3;
 using fort::Arr4;
+using fort::Arr5;
 using fort::FFixed;
 
 // Data of one element node at the current point, in the form the element computation uses:
@@ -65,6 +66,11 @@ struct ShellElementState {
     Arr3<double> xcasc, qcas, qncas, rncas, velel;
 
     Arr2<double> tmp33;  // (ndofp, ndofp): work matrix of the shell face outputs
+
+    // (2, ng3, npgb, maxcam, nel): the transverse-shear factors zlay(1), zlay(2) of each point of
+    // element e (thickness point, surface point, layer) as the element computation took them in
+    // the last iteration of the step in which they follow the strain (step_shear_factors).
+    Arr5<double> held_shear_factors;
 
     // ---- stress recovery: the material history of the element in hand (hisc1, hisc2, dano and
     //      the six eref_c of every layer, point index and thickness point), restored after it
@@ -113,9 +119,9 @@ struct ShellElementState {
     }
 };
 
-// Allocates, zeroed, the arrays above for the counts of m (nel, ndofp); called by the model
-// reader's allocation block.
-void allocate_shell_element_state(ShellElementState& s, const model::ModelState& m);
+// Allocates, zeroed, the arrays above for the counts of m (nel, ndofp, npgb, ng3) and the largest
+// layer count maxcam of the shell sections; called by the model reader's allocation block.
+void allocate_shell_element_state(ShellElementState& s, const model::ModelState& m, int maxcam);
 // Sizes the shell's arrays of a work area for the counts of m (ndofp).
 void allocate_shell_point_work(PointWork& w, const model::ModelState& m);
 

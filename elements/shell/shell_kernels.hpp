@@ -49,6 +49,16 @@ void poisc(const ShellContext& c);
 // update when ia > 2, which updates the history). Leaves egl, epsgl, deps, dmat1, ddet, dtan,
 // tens and the curve tables of the material.
 void deforc(const ShellContext& c);
+// The transverse-shear factors of an element point within a step. Reads ia, igesp, igauss, icam
+// and zlay(1:2) as poisc left them. In the first minimum_iterations iterations of a step (those
+// every step runs) the factors follow the point's strain and are kept in the element's
+// held_shear_factors; from the next iteration on, zlay(1:2) are the kept ones. Why: the blend
+// weights of poisc switch between two profiles by the ratio of the point's in-plane strains, and
+// where both are small beside the transverse shear (near a neutral surface, near a support) that
+// ratio follows the iterates themselves while the tangent holds the weights fixed, so the step can
+// cycle without end. Held, the weights make the tangent exact and the step converges; a step that
+// converges within the minimum iterations is unchanged.
+void step_shear_factors(const ShellContext& c);
 
 // ---- element driver
 
@@ -60,8 +70,9 @@ void gathc(const ShellContext& c);
 // element pass then stores) and its internal plus inertia and damping force into fcas(:,iel),
 // mirrored to a full symmetric matrix and turned into the axes of the skew supports at its nodes
 // (driver::skew_element_shell, the 3x3 block rotation that the solution loop's own rotations
-// match); updates the element's point histories when ia > 2. Leaves vel1, fel, kel, fint_el and
-// the values of the last point.
+// match); updates the element's point histories when ia > 2; runs deforc at each point as poisc,
+// step_shear_factors and the point strain, so that its points' shear factors are held from the
+// fifth iteration of a step. Leaves vel1, fel, kel, fint_el and the values of the last point.
 void elcas(const ShellContext& c);
 
 // ---- set-up integrals

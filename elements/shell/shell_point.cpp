@@ -266,10 +266,26 @@ void poisc(const ShellContext& c) {
     w.spt1(1) = w.kap1 * w.egl(1) + w.kap2 * w.egl(2);
 }
 
+void step_shear_factors(const ShellContext& c) {
+    auto& w = c.pw();
+    const auto& held = c.own.held_shear_factors;
+    if (c.drv.ia < driver::minimum_iterations) {
+        held(1, w.igesp, w.igauss, w.icam) = w.zlay(1);
+        held(2, w.igesp, w.igauss, w.icam) = w.zlay(2);
+    } else {
+        w.zlay(1) = held(1, w.igesp, w.igauss, w.icam);
+        w.zlay(2) = held(2, w.igesp, w.igauss, w.icam);
+    }
+}
+
 void deforc(const ShellContext& c) {
+    poisc(c);
+    parts::point_strain(c);
+}
+
+void parts::point_strain(const ShellContext& c) {
     auto& w = c.pw();
     auto& k = w;
-    poisc(c);
     auto& C = k.cgreen;
     C(1, 3) = k.zlay(1) * C(1, 3);
     C(3, 1) = k.zlay(1) * C(3, 1);

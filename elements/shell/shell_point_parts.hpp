@@ -26,6 +26,10 @@ void current_jacobian(const ShellContext& c);
 // Distance of the current thickness point (zt, itec) from the reference surface: e + zt h / 2.
 double point_height(const ShellContext& c);
 
+// The strain and stress of the point from cgreen and the factors of poisc: scales the transverse
+// shears of cgreen by zlay(1:2), forms egl and runs the material point (deforc after its poisc).
+void point_strain(const ShellContext& c);
+
 // Blend weights of the transverse-shear factors by how the point is strained in its plane:
 // w = (a1, b1, a2, b2), a1 = |C11 - 1| / S1 and b1 = |C12| / S1 with S1 = |C12| + |C11 - 1|
 // (likewise a2, b2 with C22), 0.5 each when S is not above 1e-9.

@@ -121,12 +121,11 @@ StripRun run_strip(Layup layup, int ng3) {
 // Every step of a linear problem should converge to the tolerance in a handful of iterations (the
 // driver takes at least four): both ways of writing a cross-ply, and a sandwich whose core has a
 // thickness point on the neutral plane, with 3, 4 and 5 thickness points per layer.
-// Disabled: an open fault. With the 90-degree ply written with exchanged constants the steps run
-// to the iteration limit (3 points per layer), or take 9 to 30 iterations (4 and 5 points): the
-// blend weights of points near the neutral plane, where the in-plane strain is small beside the
-// transverse shear, follow the in-plane shear noise of the iterations while the tangent holds
-// them fixed. The turned ply and the sandwich converge in 4 to 6.
-TEST(ShellBlend, DISABLED_LinearLayeredStripsConverge) {
+// The blend weights of points near the neutral plane, where the in-plane strain is small beside
+// the transverse shear, follow the in-plane shear of the iterates while the tangent holds them
+// fixed: before the element held them within a step, [0/90] with exchanged constants ran to the
+// iteration limit (3 points per layer) or took 9 to 30 iterations (4 and 5 points).
+TEST(ShellBlend, LinearLayeredStripsConverge) {
     for (Layup layup : {Layup::cross_exchanged, Layup::cross_turned, Layup::sandwich})
         for (int ng3 : {3, 4, 5}) {
             SCOPED_TRACE(std::string(name_of(layup)) + ", " + std::to_string(ng3) + " points per layer");
