@@ -26,25 +26,7 @@ struct CgTest : ::testing::Test {
         std::filesystem::remove_all(dir);
     }
     // Loads the upper triplets of a and the right-hand side b into the system arrays.
-    void load() {
-        auto& m = c.mdl;
-        const Triplets t = upper_triplets(a);
-        const long n = static_cast<long>(b.size());
-        m.ndof = n;
-        c.drv.LA = static_cast<int>(t.irn.size());
-        c.drv.irn.allocate(c.drv.LA);
-        c.drv.icn.allocate(c.drv.LA);
-        c.drv.a27.allocate(c.drv.LA);
-        for (auto* v : {&c.drv.dx, &c.drv.rhs27, &c.drv.wsv1, &c.drv.wsv2, &c.drv.wsv3, &c.drv.fglob3}) v->allocate(n);
-        for (std::size_t k = 0; k < t.irn.size(); ++k) {
-            c.drv.irn(k + 1) = t.irn[k];
-            c.drv.icn(k + 1) = t.icn[k];
-            c.drv.a27(k + 1) = t.a[k];
-        }
-        for (long i = 1; i <= n; ++i) c.drv.dx(i) = b[i - 1];
-        c.drv.N = static_cast<int>(n);
-        c.drv.NZ = static_cast<long>(t.irn.size());
-    }
+    void load() { load_system(c, a, b); }
     // A symmetric positive definite band matrix with an uneven diagonal.
     void spd(int n) {
         a.assign(n, std::vector<double>(n, 0.0));

@@ -193,26 +193,8 @@ struct RessisFixture : ::testing::Test {
         c.io.flush_all();
         std::filesystem::remove_all(dir);
     }
-    void load(const Dense& a, const std::vector<double>& b) {
-        const Triplets t = upper_triplets(a);
-        auto& m = c.mdl;
-        const long n = static_cast<long>(b.size());
-        m.ndof = n;
-        c.drv.LA = static_cast<int>(t.irn.size()) + 3;
-        c.drv.irn.allocate(c.drv.LA);
-        c.drv.icn.allocate(c.drv.LA);
-        c.drv.a27.allocate(c.drv.LA);
-        c.drv.dx.allocate(n);
-        c.drv.rhs27.allocate(n);
-        for (std::size_t k = 0; k < t.irn.size(); ++k) {
-            c.drv.irn(k + 1) = t.irn[k];
-            c.drv.icn(k + 1) = t.icn[k];
-            c.drv.a27(k + 1) = t.a[k];
-        }
-        for (long i = 1; i <= n; ++i) c.drv.dx(i) = b[i - 1];
-        c.drv.N = static_cast<int>(n);
-        c.drv.NZ = static_cast<long>(t.irn.size());
-    }
+    // Capacity three entries beyond NZ.
+    void load(const Dense& a, const std::vector<double>& b) { load_system(c, a, b, 3); }
     std::vector<double> dx() const {
         std::vector<double> v;
         for (long i = 1; i <= c.mdl.ndof; ++i) v.push_back(c.drv.dx(i));

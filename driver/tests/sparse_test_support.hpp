@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "common/tests/test_files.hpp"
+#include "model/context.hpp"
 
 namespace sparsetest {
 
@@ -63,6 +64,28 @@ inline Triplets upper_triplets(const Dense& d) {
                 t.a.push_back(d[i][j]);
             }
     return t;
+}
+
+// The system arrays of c hold the upper triplets of a (capacity LA: their count plus spare) and
+// the right-hand side b in dx; the vectors of the solvers (rhs27, the conjugate-gradient work
+// vectors) are sized to b.
+inline void load_system(Ctx& c, const Dense& a, const std::vector<double>& b, int spare = 0) {
+    const Triplets t = upper_triplets(a);
+    const long n = static_cast<long>(b.size());
+    c.mdl.ndof = n;
+    c.drv.LA = static_cast<int>(t.irn.size()) + spare;
+    c.drv.irn.allocate(c.drv.LA);
+    c.drv.icn.allocate(c.drv.LA);
+    c.drv.a27.allocate(c.drv.LA);
+    for (auto* v : {&c.drv.dx, &c.drv.rhs27, &c.drv.wsv1, &c.drv.wsv2, &c.drv.wsv3, &c.drv.fglob3}) v->allocate(n);
+    for (std::size_t k = 0; k < t.irn.size(); ++k) {
+        c.drv.irn(k + 1) = t.irn[k];
+        c.drv.icn(k + 1) = t.icn[k];
+        c.drv.a27(k + 1) = t.a[k];
+    }
+    for (long i = 1; i <= n; ++i) c.drv.dx(i) = b[i - 1];
+    c.drv.N = static_cast<int>(n);
+    c.drv.NZ = static_cast<long>(t.irn.size());
 }
 
 inline std::string scratch_dir(const std::string& stem) {
