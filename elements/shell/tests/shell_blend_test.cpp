@@ -1,8 +1,10 @@
 // Newton iterations of small linear layered strips, whose transverse-shear factors blend two
 // through-thickness profiles by the in-plane strain of each point.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,4 +140,20 @@ TEST(ShellBlend, LinearLayeredStripsConverge) {
                 EXPECT_LE(r.progress.last_norm[k], kTol);
             }
         }
+}
+
+// The held factors are kept per element by the element's own computation: the steps that read them
+// give the same bits on one thread and on several.
+TEST(ShellBlend, HeldFactorsGiveTheSameBitsAtAnyThreadCount) {
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(1);
+    const StripRun one = run_strip(Layup::cross_exchanged, 3);
+    omp_set_num_threads(4);
+    const StripRun four = run_strip(Layup::cross_exchanged, 3);
+    omp_set_num_threads(before);
+    ASSERT_EQ(one.progress.iterations, four.progress.iterations);
+    // Past the four iterations every step runs, so the held factors were read.
+    EXPECT_GT(one.progress.iterations.front(), 4);
+    EXPECT_EQ(std::memcmp(&one.deflection, &four.deflection, sizeof(double)), 0)
+        << one.deflection << " against " << four.deflection;
 }
