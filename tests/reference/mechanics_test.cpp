@@ -19,11 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using verify::Lattice;
-using verify::Model;
-using verify::ShellLayer;
 using verify::ShellMaterial;
-using verify::ShellSections;
 using verify::Vec3;
 
 // Runs solver in dir and returns the last position dump of its nnos nodes.
@@ -43,8 +39,8 @@ verify::Dump last_dump(const fs::path& dir, int nnos) {
 constexpr double kL = 1.0, kB = 0.25, kH = 0.01, kP = 10.0;
 
 double strip_tip_deflection(const ShellMaterial& mat) {
-    const Lattice lat{4, 1};
-    Model m;
+    const verify::Lattice lat{4, 1};
+    verify::Model m;
     m.nodes = verify::lattice_nodes(lat, [](double s, double t) { return Vec3{s * kL, t * kB, 0.0}; });
     m.shells = lat.triangles();
     m.shell_section.assign(m.shells.size(), 1);
@@ -66,8 +62,8 @@ double strip_tip_deflection(const ShellMaterial& mat) {
         st.loads[lat.node(lat.ni() - 1, j)] = load;
     }
     m.stages.push_back(st);
-    ShellSections sec;
-    sec.types = {{ShellLayer{kH, 0.0, 1}}};
+    verify::ShellSections sec;
+    sec.types = {{verify::ShellLayer{kH, 0.0, 1}}};
     sec.materials = {mat};
     testfiles::TempDir dir("reference_strip");
     verify::write_model(dir.p, m);
@@ -143,7 +139,7 @@ TEST(DocumentedMechanics, FrameShearStiffnessIsGTimesTheWholeArea) {
     ASSERT_EQ(testfiles::run_child(dir.p, SECTIONPREP_EXE).status, 0) << testfiles::read_text(dir.p / "console.err");
     fs::rename(dir.p / "secaobarras.txt", dir.p / "sec_portico.txt");
     fs::remove(dir.p / "arqbarra.txt");
-    Model m;
+    verify::Model m;
     m.ndofp = 12;
     for (int k = 0; k < 4; ++k) m.nodes.push_back(Vec3{k * L / 3, 0.0, 0.0});
     // Key node above the axis, code 0: x1 along z, x2 (the depth) along -y.
