@@ -7,9 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-# Only the analysis program and the verification program that drives the roll-up are built (the
-# tests and benchmarks are not needed here).
-scripts/setup.sh build --target=solver --target=verify
+# The analysis program, the verification program that drives the roll-up and the two generators
+# (small; examples/generators runs them from build/tools) are built; the tests and benchmarks are
+# not needed here.
+scripts/setup.sh build --target=solver --target=verify --target=modelgen --target=sectionprep
 name=${1:-end-moment}
 work=$root/run/$name
 rm -rf "$work"

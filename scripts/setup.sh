@@ -50,4 +50,6 @@ for a in "$@"; do
   esac
 done
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "${cmake_args[@]}" >/dev/null
-cmake --build "$build" -j"$(nproc)" "${targets[@]}"
+# One compiler job per core this process may use (nproc counts the cores of its affinity mask, so
+# `taskset -c 0,1` gives 2), or CMAKE_BUILD_PARALLEL_LEVEL jobs when that is set.
+cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"

@@ -3,4 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh build-test -DBOUNDS_CHECK=ON
-ctest --test-dir build-test --output-on-failure -j"$(nproc)"
+# One test at a time per core this process may use (as the build), or CTEST_PARALLEL_LEVEL at once.
+ctest --test-dir build-test --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}"

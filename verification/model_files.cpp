@@ -232,8 +232,9 @@ void write_shell_sections(const fs::path& dir, const ShellSections& s) {
     o << "mate,ex,ey,ez,mix,miy,miz,ro,dilatacao\n";
     for (int k = 0; k < nmat; ++k) {
         const auto& a = s.materials[k];
+        // mix, miy, miz: the ratios of the pairs x-y, y-z and x-z.
         o << k + 1 << " " << num(a.ex) << " " << num(a.ey) << " " << num(a.ez) << " " << num(a.nxy) << " "
-          << num(a.nxz) << " " << num(a.nyz) << " " << num(a.rho) << " 0.0\n";
+          << num(a.nyz) << " " << num(a.nxz) << " " << num(a.rho) << " 0.0\n";
     }
     o << "mate,rgixy,rgixz,rgiyz\n";
     for (int k = 0; k < nmat; ++k) {
