@@ -300,6 +300,7 @@ void run_stages(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
     d.passo = 0;
+    increment_lengths(c);
     for (int ifase = 1; ifase <= m.nfc; ++ifase) {
         lefase(c);
         c.drv.dxstep.fill(0.0);

@@ -83,6 +83,10 @@ struct DriverState {
     // value; zero where it moved nothing): the corrector takes the acceleration of a held equation
     // at its unclamped position
     Arr1<double> clamp_move;
+    // The length by which the increment of each equation counts in the convergence norm (1 for a
+    // position; see increment_lengths in driver/newton.hpp). Not allocated: every increment
+    // counts as it stands.
+    Arr1<double> dof_length;
 
     // Sparse solver: relative pivot threshold and the solver keeping its analysis between calls.
     fort::FFixed<double, 5> cntl;

@@ -1,5 +1,6 @@
 #include "driver/interrupt.hpp"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include "common/stop_cleanup.hpp"
@@ -74,6 +76,44 @@ extern "C" void record_stop_signal(int sig) {
     errno = saved_errno;
 }
 
+// From install_stop_handlers on, the disposition of every stop signal is the program's own.
+std::atomic<bool> stop_dispositions_owned{false};
+
+bool is_stop_signal(int sig) {
+    for (const int s : fort::kStopSignals)
+        if (s == sig) return true;
+    return false;
+}
+
+// The signal() family of the C library, for the entries below: the definition that follows this
+// program's in load order.
+using SignalEntry = sighandler_t (*)(int, sighandler_t);
+
+// A library's call of an entry of the signal() family. For a stop signal whose disposition the
+// program owns, nothing changes and the caller gets the handler in force, as if it had been the
+// one it set or restores: the library runs as it does, and the signal keeps the program's own
+// handling, on every thread, during the library's work and after it. Every other call is passed
+// on unchanged.
+sighandler_t keep_stop_dispositions(const char* name, std::atomic<SignalEntry>& next, int sig, sighandler_t handler) {
+    if (stop_dispositions_owned.load() && is_stop_signal(sig)) {
+        struct sigaction current {};
+        if (::sigaction(sig, nullptr, &current) != 0) return SIG_ERR;
+        return current.sa_handler;
+    }
+    SignalEntry entry = next.load();
+    if (!entry) {
+        entry = reinterpret_cast<SignalEntry>(::dlsym(RTLD_NEXT, name));
+        next.store(entry);
+    }
+    if (!entry) {
+        errno = ENOSYS;
+        return SIG_ERR;
+    }
+    return entry(sig, handler);
+}
+
+std::atomic<SignalEntry> next_signal{nullptr}, next_sysv_signal{nullptr}, next_sysv{nullptr}, next_bsd{nullptr};
+
 }  // namespace
 
 void install_stop_handlers() {
@@ -82,6 +122,7 @@ void install_stop_handlers() {
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
         descriptor_bound = static_cast<int>(std::min<rlim_t>(files.rlim_cur, 65536));
     fort::install_stop_signal_handler(record_stop_signal);
+    stop_dispositions_owned.store(true);
 }
 
 std::string interrupted_line(int signal, int passo) {
@@ -106,3 +147,24 @@ void check_stop_request(Ctx& c) {
 }
 
 }  // namespace driver
+
+// The signal() family, defined by this program: a definition of the executable binds first for
+// every library it loads (as the BLAS entries of driver/parallel_blas.cpp do). The sparse
+// library's graph partitioner (METIS, which CHOLMOD calls to order large matrices) sets a handler
+// of its own for SIGTERM around its work, through the one-shot System V entry, and sets the
+// previous one back through the same entry: the program's handler comes back resetting itself
+// after one signal, and the next SIGTERM ends the run by the signal, mid-line. Its handler also
+// leaves the partitioner by a long jump, which a SIGTERM taken on another thread of the process
+// would make from the wrong stack. See keep_stop_dispositions.
+extern "C" sighandler_t signal(int sig, sighandler_t handler) noexcept {
+    return driver::keep_stop_dispositions("signal", driver::next_signal, sig, handler);
+}
+extern "C" sighandler_t __sysv_signal(int sig, sighandler_t handler) noexcept {
+    return driver::keep_stop_dispositions("__sysv_signal", driver::next_sysv_signal, sig, handler);
+}
+extern "C" sighandler_t sysv_signal(int sig, sighandler_t handler) noexcept {
+    return driver::keep_stop_dispositions("sysv_signal", driver::next_sysv, sig, handler);
+}
+extern "C" sighandler_t bsd_signal(int sig, sighandler_t handler) noexcept {
+    return driver::keep_stop_dispositions("bsd_signal", driver::next_bsd, sig, handler);
+}

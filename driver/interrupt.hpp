@@ -6,6 +6,9 @@
 // double Ctrl-C) only repeats the request. One that comes later ends a run that has not stopped
 // by then at once: every file the process has open for writing only is cut back to its last
 // whole line, a line on the error console says so, and the status is 128 plus the signal number.
+// The handling is the program's for the whole run: a library that sets a handler of its own for a
+// stop signal through the signal() family (the sparse library's graph partitioner does, around
+// every ordering it makes) leaves the program's in force (interrupt.cpp).
 #pragma once
 #include <csignal>
 #include <string>

@@ -34,34 +34,89 @@ struct LargestAmplitude {
     }
 };
 
-// The largest magnitude that the time law f(t) = c1 + c2 t + c3 t^2 + c4 sin(c5 t) + c6 cos(c7 t)
-// + c8 exp(c9 t) + c10 exp(c11 t) can reach at the stage's times t = dt .. npt dt, bounded from its
-// closed form term by term, without a pass over the steps (a stage may have two billion): the
-// quadratic at the ends of the interval and at its vertex when it lies inside; |c4 sin(c5 t)| at
-// the last time while |c5| t stays within a quarter turn (it grows there), else |c4|; |c6 cos(c7
-// t)| at the larger of the two ends while |c7| t stays within a half turn, else |c6|; each
-// exponential at the end where it is largest. A term whose coefficient is 0 adds nothing. The sum
-// is at least the law's largest magnitude at the steps; for a law of one term it is that term's
-// largest magnitude over the interval. A term that overflows makes the bound infinite.
-double largest_law_magnitude(const fort::FFixed<double, 11>& cf, double dt, int npt) {
+// The largest magnitude that each term of the time law f(t) = c1 + c2 t + c3 t^2 + c4 sin(c5 t) +
+// c6 cos(c7 t) + c8 exp(c9 t) + c10 exp(c11 t) can reach at the stage's times t = dt .. npt dt,
+// bounded from its closed form, without a pass over the steps (a stage may have two billion): the
+// quadratic c1 + c2 t + c3 t^2 at the ends of the interval and at its vertex when it lies inside;
+// |c4 sin(c5 t)| at the last time while |c5| t stays within a quarter turn (it grows there), else
+// |c4|; |c6 cos(c7 t)| at the larger of the two ends while |c7| t stays within a half turn, else
+// |c6|; each exponential at the end where it is largest. A term whose coefficient is 0 is 0, as the
+// law evaluates it (time_law_value). Each part of the quadratic and each exponential is monotone
+// in t over the interval, and the sine and cosine are bounded by their coefficients, so a term
+// that is a number at both ends is a number at every step between them: a bound that is not
+// finite means a term that overflows at one of the stage's times.
+struct LawTermBounds {
+    static constexpr int kTerms = 5;
+    double term[kTerms];  // quadratic, sine, cosine, first exponential, second exponential
+    static const char* name(int k) {
+        static const char* const names[kTerms] = {"c1 + c2 t + c3 t^2", "c4 sin(c5 t)", "c6 cos(c7 t)",
+                                                  "c8 exp(c9 t)", "c10 exp(c11 t)"};
+        return names[k];
+    }
+    // The sum of the terms' bounds: at least the law's largest magnitude at the steps.
+    double sum() const {
+        double s = 0.0;
+        for (const double b : term) s += b;
+        return s;
+    }
+};
+
+LawTermBounds law_term_bounds(const fort::FFixed<double, 11>& cf, double dt, int npt) {
     constexpr double pi = 3.141592653589793;
     const double t0 = dt, t1 = npt * dt;
-    auto quadratic = [&](double t) { return std::fabs(cf(1) + cf(2) * t + cf(3) * t * t); };
-    double bound = std::max(quadratic(t0), quadratic(t1));
+    LawTermBounds b{};
+    auto quadratic = [&](double t) {
+        double q = cf(1);
+        if (cf(2) != 0.0) q += cf(2) * t;
+        if (cf(3) != 0.0) q += cf(3) * t * t;
+        return std::fabs(q);
+    };
+    b.term[0] = std::max(quadratic(t0), quadratic(t1));
     if (cf(3) != 0.0) {
         const double tv = -cf(2) / (2.0 * cf(3));
-        if (tv > t0 && tv < t1) bound = std::max(bound, quadratic(tv));
+        if (tv > t0 && tv < t1) b.term[0] = std::max(b.term[0], quadratic(tv));
     }
     if (cf(4) != 0.0)
-        bound += std::fabs(cf(5)) * t1 <= pi / 2 ? std::fabs(cf(4) * std::sin(cf(5) * t1)) : std::fabs(cf(4));
+        b.term[1] = std::fabs(cf(5)) * t1 <= pi / 2 ? std::fabs(cf(4) * std::sin(cf(5) * t1))
+                    : std::isfinite(cf(5) * t1) ? std::fabs(cf(4))
+                                                : std::sin(cf(5) * t1);  // sin of an infinite angle: no number
     if (cf(6) != 0.0)
-        bound += std::fabs(cf(7)) * t1 <= pi ? std::max(std::fabs(cf(6) * std::cos(cf(7) * t0)),
-                                                        std::fabs(cf(6) * std::cos(cf(7) * t1)))
-                                             : std::fabs(cf(6));
+        b.term[2] = std::fabs(cf(7)) * t1 <= pi ? std::max(std::fabs(cf(6) * std::cos(cf(7) * t0)),
+                                                           std::fabs(cf(6) * std::cos(cf(7) * t1)))
+                    : std::isfinite(cf(7) * t1) ? std::fabs(cf(6))
+                                                : std::cos(cf(7) * t1);
     for (int k : {8, 10})
         if (cf(k) != 0.0)
-            bound += std::max(std::fabs(cf(k) * std::exp(cf(k + 1) * t0)), std::fabs(cf(k) * std::exp(cf(k + 1) * t1)));
-    return bound;
+            b.term[k / 2 - 1] =
+                std::max(std::fabs(cf(k) * std::exp(cf(k + 1) * t0)), std::fabs(cf(k) * std::exp(cf(k + 1) * t1)));
+    return b;
+}
+
+double largest_law_magnitude(const fort::FFixed<double, 11>& cf, double dt, int npt) {
+    return law_term_bounds(cf, dt, npt).sum();
+}
+
+// A time law that acts on the structure is evaluated at every step of the stage (t = dt .. npt
+// dt): one that is not a finite number at one of them is refused at its line, naming the term that
+// overflows (or the sum of terms that does).
+void check_law_stays_finite(const Ctx& c, const fort::ListReader& rd, const fort::FFixed<double, 11>& law,
+                            long law_line, const char* law_name) {
+    const auto& d = c.drv;
+    if (d.npt <= 0) return;
+    const LawTermBounds b = law_term_bounds(law, d.dt, d.npt);
+    if (std::isfinite(b.sum())) return;
+    std::string what = "its terms add up beyond the largest number";
+    for (int k = 0; k < LawTermBounds::kTerms; ++k)
+        if (!std::isfinite(b.term[k])) {
+            what = std::string("its term ") + LawTermBounds::name(k) + " is beyond the largest number";
+            break;
+        }
+    throw fort::InputError(rd.name(), law_line,
+                           std::string(law_name) + " overflows within the stage: " + what +
+                               " at a time of the stage's steps t = dt .. npt dt = " + real_text(d.dt) + " .. " +
+                               real_text(d.npt * d.dt) +
+                               "; expected coefficients whose law stays a finite number up to the stage's last step "
+                               "(a term whose coefficient is 0 counts as 0)");
 }
 
 // The loads of a family are its amplitudes times its time law at the stage's steps: an amplitude
@@ -278,6 +333,7 @@ void read_stage(Ctx& c) {
     rd.skip();
     out.list({"comportamento temporal do movimento de base"});
     read_coefs(rd, d.cbase, "coefficient of the base movement law");
+    check_law_stays_finite(c, rd, d.cbase, rd.record_line(), "the base movement law");
     check_amplitude_times_law(c, rd, settlements, d.cbase, rd.record_line(), "the base movement law");
     out.list(coef_vals(d.cbase));
 
@@ -294,6 +350,7 @@ void read_stage(Ctx& c) {
     rd.skip();
     out.list({"comportamento temporal da carga"});
     read_coefs(rd, d.ccarga, "coefficient of the load law");
+    check_law_stays_finite(c, rd, d.ccarga, rd.record_line(), "the nodal load law");
     check_amplitude_times_law(c, rd, nodal, d.ccarga, rd.record_line(), "the nodal load law");
     out.list(coef_vals(d.ccarga));
 
@@ -371,6 +428,7 @@ void read_stage(Ctx& c) {
     rd.skip();
     out.list({"comportamento temporal da carga distribuida"});
     read_coefs(rd, d.cdist, "coefficient of the distributed load law");
+    check_law_stays_finite(c, rd, d.cdist, rd.record_line(), "the shell distributed load law");
     check_amplitude_times_law(c, rd, shell_dist, d.cdist, rd.record_line(), "the shell distributed load law");
     out.list(coef_vals(d.cdist));
     // The nodal vector is rebuilt from the current intensities of every element in each stage.
@@ -439,6 +497,7 @@ void read_stage(Ctx& c) {
     rd.skip();
     out.list({"comportamento temporal da carga distribuida"});
     read_coefs(rd, d.cdistp, "coefficient of the frame distributed load law");
+    check_law_stays_finite(c, rd, d.cdistp, rd.record_line(), "the frame distributed load law");
     check_amplitude_times_law(c, rd, frame_dist, d.cdistp, rd.record_line(), "the frame distributed load law");
     out.list(coef_vals(d.cdistp));
     // The stage ends here: values left on its last line, and after the last stage any line that

@@ -10,13 +10,16 @@
 namespace driver {
 
 double time_law_value(const fort::FFixed<double, 11>& cf, double t) {
+    // A term whose coefficient is 0 is 0: it is not formed, so that 0 exp(c9 t) with an exponent
+    // that overflows stays 0 instead of becoming no number. Wherever every term is a number this
+    // is the same value as summing all seven.
     double f = cf(1);
-    f = f + cf(2) * t;
-    f = f + cf(3) * t * t;
-    f = f + cf(4) * std::sin(cf(5) * t);
-    f = f + cf(6) * std::cos(cf(7) * t);
-    f = f + cf(8) * std::exp(cf(9) * t);
-    f = f + cf(10) * std::exp(cf(11) * t);
+    if (cf(2) != 0.0) f = f + cf(2) * t;
+    if (cf(3) != 0.0) f = f + cf(3) * t * t;
+    if (cf(4) != 0.0) f = f + cf(4) * std::sin(cf(5) * t);
+    if (cf(6) != 0.0) f = f + cf(6) * std::cos(cf(7) * t);
+    if (cf(8) != 0.0) f = f + cf(8) * std::exp(cf(9) * t);
+    if (cf(10) != 0.0) f = f + cf(10) * std::exp(cf(11) * t);
     return f;
 }
 

@@ -6,12 +6,13 @@
 namespace driver {
 
 // Time law c1 + c2 t + c3 t^2 + c4 sin(c5 t) + c6 cos(c7 t) + c8 exp(c9 t) + c10 exp(c11 t),
-// summed in this order.
+// summed in this order; a term whose coefficient is 0 is 0, whatever the rest of it would give.
 double time_law_value(const fort::FFixed<double, 11>& cf, double t);
 
 // Step start, before the predictor: the time laws that act on the structure (base movement,
 // nodal loads, shell and frame distributed loads) at t = ipasso*dt must be finite; a law that is
-// not (an exponential that overflows, say) stops the run naming the law, the stage and the step.
+// not stops the run naming the law, the stage and the step. The stage reader refuses a law that
+// overflows at one of the stage's steps, so this is the last guard only.
 void check_time_laws(Ctx& c, int stage);
 
 // Step start: predictor terms qn, rn; external forces and prescribed positions at

@@ -1,5 +1,6 @@
 #include "driver/newton.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -20,6 +21,7 @@ void residuo(Ctx& c) {
 void erroit(Ctx& c) {
     auto& m = c.mdl;
     double num = 0.0, den = 0.0;
+    const bool scaled = c.drv.dof_length.allocated();
     for (int n = 1; n <= m.nnos; ++n) {
         for (int k = 1; k <= m.ndofn(n); ++k) {
             const int e = m.dof(n, k);
@@ -27,7 +29,8 @@ void erroit(Ctx& c) {
             if (c.drv.dof_contact(e) == 1 || k == 4) {
                 den = den + m.q0(e) * m.q0(e);
             } else {
-                num = num + c.drv.dx(e) * c.drv.dx(e);
+                const double u = scaled ? c.drv.dx(e) * c.drv.dof_length(e) : c.drv.dx(e);
+                num = num + u * u;
                 den = den + m.q0(e) * m.q0(e);
             }
         }
@@ -45,6 +48,53 @@ void erroit(Ctx& c) {
                               std::to_string(c.drv.ia));
     }
     c.drv.dof_contact.fill(0);
+}
+
+namespace {
+
+// r of the shell section type s: the largest distance of a layer face from the reference surface.
+double shell_section_reach(const Ctx& c, int s) {
+    const auto& t = c.scs;
+    double r = 0.0;
+    for (int l = 1; l <= t.ncamadas(s); ++l) {
+        const int k = t.itecc(s, l);
+        const double half = 0.5 * t.espessura(k), e = t.excentricidade(k);
+        r = std::max({r, std::fabs(e - half), std::fabs(e + half)});
+    }
+    return r;
+}
+
+// r of the frame section type s: the largest distance of a section node from the reference point
+// at which the section is placed.
+double frame_section_reach(const Ctx& c, int s) {
+    const auto& t = c.fcs;
+    double r2 = 0.0;
+    for (int i = 1; i <= t.nnosec(s); ++i) r2 = std::max(r2, t.x1sec(s, i) * t.x1sec(s, i) + t.x2sec(s, i) * t.x2sec(s, i));
+    return std::sqrt(r2);
+}
+
+}  // namespace
+
+void increment_lengths(Ctx& c) {
+    const auto& m = c.mdl;
+    auto& len = c.drv.dof_length;
+    len.allocate(m.ndof);
+    len.fill(1.0);
+    const int nme = c.fcs.nmodemp;
+    const bool shells = m.nel > 0 && m.ncs.allocated(), frames = m.nelp > 0 && m.ncp.allocated();
+    for (int n = 1; n <= m.nnos; ++n) {
+        double r = 0.0;
+        for (int j = 1; shells && j <= m.ncs(n); ++j) r = std::max(r, shell_section_reach(c, m.isec(m.lcs(n, j))));
+        const bool frame = frames && m.ncp(n) > 0;
+        for (int j = 1; frame && j <= m.ncp(n); ++j) r = std::max(r, frame_section_reach(c, m.isecp(m.lcp(n, j))));
+        if (r == 0.0) continue;  // no section reaches the node: its parameters count as they stand
+        for (int k = 5; k <= m.ndofn(n); ++k) {
+            // parameters of one over a length: the frame's parameter 8 and the torsion warping's
+            // amplitude; all others from 5 on are unit-free
+            const bool inverse_length = frame && (k == 8 || (nme >= 1 && k == 12));
+            len(m.dof(n, k)) = inverse_length ? r * r : r;
+        }
+    }
 }
 
 void atuimp(Ctx& c) {

@@ -12,7 +12,21 @@ void newton_iterations(Ctx& c);
 void residuo(Ctx& c);
 // Increment norm relative to the reference positions into erro; prints "ia=", ia, "erro=", erro;
 // clears dof_contact. An increment that is not finite stops the run; a zero denominator does not.
+// Each increment counts as the displacement it gives (times its dof_length, when allocated), so
+// that the norm is a length over a length in every term and the same in any consistent units.
 void erroit(Ctx& c);
+// Fills dof_length from the model's sections: how far a section point moves per unit increment of
+// each node parameter. A position moves the points by itself (1). A section vector (a shell
+// node's director, a frame node's two section vectors and its further vector triples) is
+// unit-free and moves a point at distance z from the axis or the reference surface by z times its
+// change: it counts with r, the largest such distance in the node's sections (the outer layer
+// face of the shell sections, the section node farthest from the reference point of the frame
+// sections). The frame parameters of one over a length (the second section vector's stretch,
+// parameter 8, and the amplitude of the torsion warping, whose warping function is an area) count
+// with r^2; the unit-free amplitudes of the further warping modes and of the plane modes, whose
+// fields are lengths of the section, with r. The parameters of a node that no section reaches
+// count as they stand. Called once the model and its sections are read.
+void increment_lengths(Ctx& c);
 // The update of one iteration: qcur += dx on every equation whose code is not 1; the skew-support
 // nodes back to the global axes; the impact clamp (impacto); then dx = 0.
 void atuimp(Ctx& c);

@@ -465,37 +465,49 @@ TEST(StageLoop, SingularSystemStopsNamingStepAndIteration) {
     EXPECT_EQ(r.ls.outputs, (std::vector<int>{1, 2, 4}));
 }
 
-TEST(StageLoop, LawThatOverflowsStopsNamingLawStageAndStep) {
-    // Stage 2 of the loop system with 20 steps of 0.05 and the load law 0 + 0 exp(1000 t): the
-    // exponential overflows from t = 0.7098 on (step 15 of the stage, t = 0.75), where 0 times it
-    // is not a number. The stop names the law, the stage and the step, not the solver.
-    LoopRun r;
-    std::string second = stage_block(20, 0.3, 0.6, 0.05, {}, 0.0, 0.0, 0.0);
-    const std::string law = "lei da carga\n";
-    const auto at = second.find(law) + law.size();
-    second.replace(at, second.find('\n', at) + 1 - at,
-                   fort::list_line({0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1000.0, 0.0, 0.0}) + "\n");
-    tl::write_file((r.d.p / "pavimento.txt").string(),
-                   stage_block(3, 0.25, 0.5, 0.1, {"1 0 1 1 0 0 0 0", "2 1 1 1 0 0 0 0"}, 10.0, 1.0, 0.0) + second);
-    std::string tc;
-    for (int k = 1; k <= 23; ++k) tc += "passo\n" + std::to_string(k) + "\nsecoes\n";
-    tl::write_file((r.d.p / "tc.txt").string(), tc);
-    r.c->io.open_in(3, "pavimento.txt");
-    r.c->io.open_in(37, "tc.txt");
-    std::string msg;
-    try {
-        driver::run_stages(*r.c);
-    } catch (const fort::FatalStop& e) {
-        msg = e.what();
+TEST(StageLoop, LawThatOverflowsStopsAtItsLineAndAZeroTermIsZero) {
+    // Stage 2 of the loop system with 20 steps of 0.05 and the load law c8 exp(1000 t): the
+    // exponential overflows from t = 0.7098 on (step 15 of the stage, t = 0.75). With c8 = 1 the
+    // law is refused when stage 2 is read, at its own line, after the 3 steps of stage 1; with
+    // c8 = 0 the term is 0 and the run goes through its 23 steps.
+    for (const double c8 : {1.0, 0.0}) {
+        SCOPED_TRACE(c8);
+        LoopRun r;
+        std::string second = stage_block(20, 0.3, 0.6, 0.05, {}, 0.0, 0.0, 0.0);
+        const std::string law = "lei da carga\n";
+        const auto at = second.find(law) + law.size();
+        second.replace(at, second.find('\n', at) + 1 - at,
+                       fort::list_line({0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, c8, 1000.0, 0.0, 0.0}) + "\n");
+        const std::string first = stage_block(3, 0.25, 0.5, 0.1, {"1 0 1 1 0 0 0 0", "2 1 1 1 0 0 0 0"}, 10.0, 1.0, 0.0);
+        tl::write_file((r.d.p / "pavimento.txt").string(), first + second);
+        std::string tc;
+        for (int k = 1; k <= 23; ++k) tc += "passo\n" + std::to_string(k) + "\nsecoes\n";
+        tl::write_file((r.d.p / "tc.txt").string(), tc);
+        r.c->io.open_in(3, "pavimento.txt");
+        r.c->io.open_in(37, "tc.txt");
+        std::string msg;
+        long line = 0;
+        try {
+            driver::run_stages(*r.c);
+        } catch (const fort::InputError& e) {
+            msg = e.what();
+            line = e.line;
+        }
+        r.c->io.flush_all();
+        if (c8 == 0.0) {
+            EXPECT_EQ(msg, "");
+            EXPECT_EQ(r.c->drv.passo, 23);
+            continue;
+        }
+        const long law_line = 1 + std::count(first.begin(), first.end(), '\n') +
+                              std::count(second.begin(), second.begin() + static_cast<long>(at), '\n');
+        EXPECT_EQ(line, law_line);
+        EXPECT_NE(msg.find("the nodal load law overflows within the stage: its term c8 exp(c9 t) is beyond the largest number"),
+                  std::string::npos)
+            << msg;
+        EXPECT_EQ(r.c->drv.passo, 3);
+        EXPECT_EQ(r.ls.starts.size(), 3u);  // no step of stage 2 starts
     }
-    r.c->io.flush_all();
-    EXPECT_EQ(msg.rfind("the nodal load law (ccarga) of stage 2 is not a number at step 15 of the stage (step 18 of the run, "
-                        "t = 0.75)",
-                        0),
-              0u)
-        << msg;
-    EXPECT_EQ(r.c->drv.passo, 18);
-    EXPECT_EQ(r.ls.starts.size(), 17u);  // the step that meets the law never starts its iterations
 }
 
 // Every equation prescribed: the norm is 0/0// Every equation prescribed: the norm is 0/0, no tolerance test passes and the step ends after

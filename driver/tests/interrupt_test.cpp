@@ -8,10 +8,14 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
+
+#include <cholmod.h>
 
 #include "common/tests/child_run.hpp"
 #include "common/tests/test_files.hpp"
 #include "driver/interrupt.hpp"
+#include "driver/sparse_solver.hpp"
 
 namespace {
 
@@ -77,4 +81,53 @@ TEST(StopRequest, LaterSignalEndsARunThatDoesNotStopAtAWholeLine) {
     const std::string err = read_text(d.p / "err");
     EXPECT_TRUE(has(err, "run ended at once by SIGUSR1")) << err;
     EXPECT_TRUE(has(err, "cut back to its last whole line")) << err;
+}
+
+// The sparse library orders large matrices with METIS, which sets a SIGTERM handler of its own for
+// its work and restores the previous one with one-shot semantics. After an ordering by METIS (of
+// the five-point Laplacian of a 30 x 30 grid, forced here as on a large model) every stop signal
+// keeps the program's handler with its own settings, and SIGTERM twice (as `timeout` sends it)
+// only repeats the request, as before any library call. A library's call of signal() for a stop
+// signal leaves the program's handler in force.
+TEST(StopRequest, SignalsAfterAnOrderingByMetisOnlyRepeatTheRequest) {
+    testfiles::TempDir d("interrupt_test");
+    const testfiles::ChildEnd e = testfiles::run_forked(d.p / "err", [&] {
+        driver::install_stop_handlers();
+        struct sigaction before[2] {};
+        const int watched[2] = {SIGTERM, SIGINT};
+        for (int k = 0; k < 2; ++k) ::sigaction(watched[k], nullptr, &before[k]);
+        constexpr int g = 30, n = g * g;
+        std::vector<int> irn, icn;
+        std::vector<double> a;
+        for (int i = 0; i < g; ++i)
+            for (int j = 0; j < g; ++j) {
+                const int p = i * g + j + 1;
+                irn.push_back(p), icn.push_back(p), a.push_back(4.0);
+                if (j + 1 < g) irn.push_back(p), icn.push_back(p + 1), a.push_back(-1.0);
+                if (i + 1 < g) irn.push_back(p), icn.push_back(p + g), a.push_back(-1.0);
+            }
+        {
+            driver::SparseSolver s;
+            s.set_mode(driver::SparseSolver::Mode::cholesky_only);
+            s.set_cholesky_ordering(CHOLMOD_METIS);
+            s.analyse(n, static_cast<long>(a.size()), irn.data(), icn.data());
+            s.factorise(a.data());
+            std::vector<double> b(n, 1.0);
+            s.solve(b.data());
+        }
+        for (int k = 0; k < 2; ++k) {
+            struct sigaction after {};
+            ::sigaction(watched[k], nullptr, &after);
+            if (after.sa_handler != before[k].sa_handler || after.sa_flags != before[k].sa_flags ||
+                !sigismember(&after.sa_mask, SIGTERM) || !sigismember(&after.sa_mask, SIGINT))
+                ::_exit(3);
+        }
+        if (::signal(SIGTERM, SIG_DFL) != before[0].sa_handler) ::_exit(4);
+        ::kill(::getpid(), SIGTERM);
+        ::kill(::getpid(), SIGTERM);
+        ::_exit(driver::stop_signal == SIGTERM ? 0 : 2);
+    });
+    EXPECT_EQ(e.signal, 0);
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(read_text(d.p / "err"), "");
 }

@@ -8,6 +8,7 @@
 #include "common/fatal.hpp"
 #include "common/fmtwrite.hpp"
 #include "driver/lefase.hpp"
+#include "driver/newmark.hpp"
 #include "timeloop_fixture.hpp"
 
 namespace {
@@ -472,6 +473,61 @@ TEST(StageReader, StageOfTwoBillionStepsBoundsItsLoadLawsInClosedForm) {
             ADD_FAILURE() << "no stop";
         } catch (const fort::InputError& e) {
             EXPECT_EQ(e.line, 23) << e.what();
+            EXPECT_NE(std::string(e.what()).find(cs.what), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A time law that acts on the structure and overflows at one of the stage's steps (npt = 3, dt =
+// 0.01: t = 0.01, 0.02, 0.03) is refused at its own line, naming the term; a term whose
+// coefficient is 0 is 0 and never overflows. exp(30000 t) overflows at t = 0.03 only (exp(900);
+// exp(600) = 3.8e260 is finite). Two terms of 1e30 exp(21340 t) = 1.08e308 each at t = 0.03 are
+// finite, their sum is not. The law lines: base movement 20, nodal loads 25, shell distributed
+// loads 38, frame distributed loads 50.
+TEST(StageReader, LawThatOverflowsWithinTheStageStopsAtItsLine) {
+    struct Case {
+        const char* name;
+        const char* from;  // the law as kStage1 has it, followed by the caption after it
+        const char* law;
+        long line;          // 0: the stage is accepted
+        const char* what;
+    };
+    const Case cases[] = {
+        {"zero coefficient", "1 0 0 0 0 0 0 0 0 0 0\nc nncons", "0.0 0.25 0 0 0 0 0 0 30000.0 0 0", 0, nullptr},
+        {"nodal load law", "1 0 0 0 0 0 0 0 0 0 0\nc nncons", "0 0.25 0 0 0 0 0 1 30000 0 0", 25,
+         "the nodal load law overflows within the stage: its term c8 exp(c9 t) is beyond the largest number at a "
+         "time of the stage's steps t = dt .. npt dt = 0.01 .. 0.03; expected coefficients whose law stays a finite "
+         "number up to the stage's last step"},
+        {"base movement law", "0 1 0 0 0 0 0 0 0 0 0\nc cargas", "0 1 0 0 0 0 0 0 0 -2 30000", 20,
+         "the base movement law overflows within the stage: its term c10 exp(c11 t) is beyond the largest number"},
+        {"shell distributed load law", "1 0 0 0 0 0 0 0 0 0 0\nc ndistnc", "0 0 0 0 0 0 0 -1 30000 0 0", 38,
+         "the shell distributed load law overflows within the stage: its term c8 exp(c9 t)"},
+        {"frame distributed load law", "1 0 0 0 0 0 0 0 0 0 2\n", "0 0 0 0 0 0 0 1e30 21340 1e30 21340", 50,
+         "the frame distributed load law overflows within the stage: its terms add up beyond the largest number"},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        std::string t(kStage1);
+        const std::string from(cs.from);
+        const auto at = t.find(from);
+        ASSERT_NE(at, std::string::npos);
+        t.replace(at, from.find('\n'), cs.law);
+        const auto dir = tl::tmpdir("stagelaw");
+        tl::write_file(dir + "/pavimento.txt", t);
+        auto c = stage_model(dir);
+        c->io.open_in(3, "pavimento.txt");
+        if (cs.line == 0) {
+            ASSERT_NO_THROW(driver::lefase(*c));
+            // 0.25 t at the last step, the zero term left out
+            EXPECT_DOUBLE_EQ(driver::time_law_value(c->drv.ccarga, 3 * 0.01), 0.0075);
+            continue;
+        }
+        try {
+            driver::lefase(*c);
+            ADD_FAILURE() << "no stop";
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.file, "pavimento.txt");
+            EXPECT_EQ(e.line, cs.line) << e.what();
             EXPECT_NE(std::string(e.what()).find(cs.what), std::string::npos) << e.what();
         }
     }

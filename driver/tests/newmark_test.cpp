@@ -138,6 +138,11 @@ TEST(TimeLaws, TableOfCoefficientsAndTimes) {
         {{0, 0, 0, 0, 0, 0, 0, 0, 0, 4, -std::log(2.0)}, 2.0, 1.0},
         // 1 + 2*0.5 + 4*0.25 + 2*sin(pi/6... at t=0.5 with c5=pi/3 -> sin(pi/6)=0.5) + cos(0) + 0 + 0
         {{1, 2, 4, 2, pi / 3, 1, 0, 0, 0, 0, 0}, 0.5, 1 + 1 + 1 + 1 + 1},
+        // a term whose coefficient is 0 is 0, also where the rest of it overflows: 0.25 t at t = 2,
+        // with exp(800 t) = exp(1600) and exp(1e308 t) beyond the largest number, and sin and cos
+        // of an angle that is no number
+        {{0, 0.25, 0, 0, 0, 0, 0, 0, 800, 0, 0}, 2.0, 0.5},
+        {{0, 0.25, 0, 0, 1e308, 0, 1e308, 0, 0, 0, 1e308}, 2.0, 0.5},
     };
     for (const auto& cs : cases) {
         fort::FFixed<double, 11> cf;
@@ -147,29 +152,30 @@ TEST(TimeLaws, TableOfCoefficientsAndTimes) {
 }
 
 TEST(TimeLaws, NonFiniteLawStopsNamingLawStageAndStep) {
-    // t = ipasso*dt = 8*0.1 = 0.8: exp(1000 t) = exp(800) overflows (above exp(709.78)); 0 times it
-    // is not a number, 2 times it is infinite. At t = 0.7, exp(700) = 1.0e304 is still finite.
+    // t = ipasso*dt = 8*0.1 = 0.8: exp(1000 t) = exp(800) overflows (above exp(709.78)); 1 times it
+    // minus 1 times it is not a number, 2 times it is infinite. At t = 0.7, exp(700) = 1.0e304 is
+    // still finite.
     struct Law {
         fort::FFixed<double, 11> driver::DriverState::*law;
-        int c_factor;   // coefficient index of the factor (8 or 10)
-        double factor;  // its value
+        double c8, c10;  // the exponentials' coefficients, each with the exponent 1000
         const char* what;
     };
     const Law laws[] = {
-        {&driver::DriverState::cbase, 8, 0.0,
+        {&driver::DriverState::cbase, 1.0, -1.0,
          "the base movement law (cbase) of stage 3 is not a number at step 8 of the stage (step 21 of the run, t = 0.8)"},
-        {&driver::DriverState::ccarga, 10, 2.0,
+        {&driver::DriverState::ccarga, 0.0, 2.0,
          "the nodal load law (ccarga) of stage 3 is infinite at step 8 of the stage (step 21 of the run, t = 0.8)"},
-        {&driver::DriverState::cdist, 8, -1.0, "the shell distributed load law (cdist) of stage 3 is infinite"},
-        {&driver::DriverState::cdistp, 10, 0.0, "the frame distributed load law (cdistp) of stage 3 is not a number"},
+        {&driver::DriverState::cdist, -1.0, 0.0, "the shell distributed load law (cdist) of stage 3 is infinite"},
+        {&driver::DriverState::cdistp, 1.0, -1.0, "the frame distributed load law (cdistp) of stage 3 is not a number"},
     };
     for (const auto& l : laws) {
         Ctx c;
         auto& d = c.drv;
         d.dt = 0.1;
         d.passo = 21;
-        (d.*l.law)(l.c_factor) = l.factor;
-        (d.*l.law)(l.c_factor + 1) = 1000.0;
+        (d.*l.law)(8) = l.c8;
+        (d.*l.law)(10) = l.c10;
+        (d.*l.law)(9) = (d.*l.law)(11) = 1000.0;
         d.ipasso = 7;  // t = 0.7: finite
         EXPECT_NO_THROW(driver::check_time_laws(c, 3)) << l.what;
         d.ipasso = 8;
@@ -184,7 +190,7 @@ TEST(TimeLaws, NonFiniteLawStopsNamingLawStageAndStep) {
     Ctx c;
     c.drv.dt = 0.1;
     c.drv.ipasso = 8;
-    c.drv.cncons(8) = c.drv.cdistnc(10) = 0.0;
+    c.drv.cncons(8) = c.drv.cdistnc(10) = 1.0;
     c.drv.cncons(9) = c.drv.cdistnc(11) = 1000.0;
     EXPECT_NO_THROW(driver::check_time_laws(c, 1));
 }

@@ -3,6 +3,7 @@
 // Poisson ratios set to zero so that the closed forms of beam theory hold) and runs the analysis in
 // the process, recording the state after every step.
 #pragma once
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -167,6 +168,7 @@ inline std::vector<double> load(int param, double value) {
 struct StepRecord {
     std::vector<double> qcur;
     std::vector<double> teta0;  // end-of-step angle of every item of every node, node by node
+    int iterations = 0;         // Newton iterations of the step
 };
 
 struct ModelRun {
@@ -181,6 +183,7 @@ struct ModelRun {
         r.qcur = cx.drv.qcur.raw();
         for (int n = 1; n <= cx.mdl.nnos; ++n)
             for (int j = 1; j <= cx.mdl.nitem(n); ++j) r.teta0.push_back(cx.jnt.teta0(n, j));
+        r.iterations = cx.drv.ia;
         sink->push_back(std::move(r));
     }
 
@@ -198,11 +201,13 @@ struct ModelRun {
         fm.write(dir.p);
         start();
     }
-    // A bundled example, copied.
-    explicit ModelRun(const std::string& example) {
+    // A bundled example, copied, and edited in its copy by `edit` (given the folder) when given.
+    explicit ModelRun(const std::string& example,
+                      const std::function<void(const std::filesystem::path&)>& edit = nullptr) {
         const auto src = std::filesystem::path(SOURCE_DIR) / "examples" / example;
         for (const auto& e : std::filesystem::directory_iterator(src))
             std::filesystem::copy_file(e.path(), dir.p / e.path().filename());
+        if (edit) edit(dir.p);
         start();
     }
     void start() {

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "common/exit_status.hpp"
 #include "elements/joints/tests/joint_run_fixture.hpp"
@@ -193,3 +198,107 @@ TEST(JointRuns, BundledCornerExampleFollowsItsDiagram) {
     EXPECT_NEAR(joint_turn(r, 7), t2, 0.01 * t2);
     EXPECT_NEAR(joint_turn(r, 11), t3, 0.01 * t3);
 }
+
+namespace {
+
+// The bundled corner example written in other units: lengths times s, forces times f (the time
+// unchanged), so moduli and stresses times f/s^2, the density times f/s^4 (a mass is a force over
+// an acceleration), the spring's moments times f s; strains and rotations stay. Each value is
+// found by the caption its block has in the example.
+void scale_corner_example(const std::filesystem::path& dir, double s, double f) {
+    auto num = [](const std::string& t) { return std::stod(t); };
+    auto text = [](double v) {
+        std::ostringstream o;
+        o.precision(17);
+        o << v;
+        return o.str();
+    };
+    // Rewrites `file`: a line that opens a block (its caption starts with `caption`) sets the rule
+    // for the lines after it; the rule gets the tokens of a line and says whether it changed them.
+    using Rule = std::function<bool(std::vector<std::string>&)>;
+    auto rewrite = [&](const char* file, const std::vector<std::pair<std::string, Rule>>& rules) {
+        std::ifstream in(dir / file);
+        std::string line, out;
+        const Rule* rule = nullptr;
+        while (std::getline(in, line)) {
+            std::istringstream ls(line);
+            std::vector<std::string> tok;
+            for (std::string t; ls >> t;) tok.push_back(t);
+            bool caption = false;
+            for (const auto& [cap, r] : rules)
+                if (line.rfind(cap, 0) == 0) rule = &r, caption = true;
+            if (!caption && rule && !tok.empty() && (*rule)(tok)) {
+                line.clear();
+                for (const auto& t : tok) line += (line.empty() ? "" : " ") + t;
+            } else if (!caption && rule && !tok.empty() && tok[0][0] != '(') {
+                rule = nullptr;
+            }
+            out += line + "\n";
+        }
+        in.close();
+        std::ofstream(dir / file) << out;
+    };
+    // On a record of `count` numbers, the numbers at the given places (1-based) times their factors.
+    auto times = [&](std::size_t count, std::vector<std::pair<std::size_t, double>> factors) {
+        return Rule([=, &num, &text](std::vector<std::string>& tok) {
+            if (tok.size() != count) return false;
+            for (const auto& t : tok) {
+                char* end = nullptr;
+                std::strtod(t.c_str(), &end);
+                if (*end != '\0') return false;  // a caption, not a record
+            }
+            for (const auto& [k, x] : factors) tok[k - 1] = text(num(tok[k - 1]) * x);
+            return true;
+        });
+    };
+    const double stress = f / (s * s);
+    rewrite("pavimento.txt", {{"no, x, y, z", times(4, {{2, s}, {3, s}, {4, s}})},
+                              {"centre xc", times(4, {{1, s}, {2, s}, {3, s}, {4, s}})},
+                              {"no, f1", times(13, {{2, f}})}});
+    rewrite("multex.txt", {{" no,x,y,z", times(4, {{2, s}, {3, s}, {4, s}})}});
+    rewrite("sec_portico.txt",
+            {{"node, x1, x2", times(3, {{2, s}, {3, s}})},
+             {"mate ex", times(9, {{2, stress}, {3, stress}, {4, stress}, {8, f / (s * s * s * s)}})},
+             {"mate rgixy", times(4, {{2, stress}, {3, stress}, {4, stress}})},
+             {"curve", times(4, {{1, stress}, {3, stress}})}});
+    rewrite("mola.txt", {{"type, stiffness", times(2, {{2, f * s}})}, {"point, moment", times(3, {{2, f * s}})}});
+}
+
+}  // namespace
+
+// The same corner in other consistent units: every step takes the same Newton iterations as in
+// the example's units (newtons and metres), with the tolerance meaning what it means there, and
+// every position is the example's times the length factor. The increments of the section vectors
+// and of the other unit-free or inverse-length parameters count in the convergence norm as the
+// displacements they give the section's points.
+TEST(JointRuns, CornerExampleInOtherUnitsTakesTheSameIterations) {
+    ASSERT_TRUE(ModelRun::frame_built()) << "the frame element or joint routines are not installed";
+    ModelRun base("frame-spring");
+    ASSERT_EQ(base.status, 0);
+    ASSERT_EQ(base.steps.size(), 12u);
+    double largest = 0.0;
+    for (const auto& st : base.steps)
+        for (int n = 1; n <= 7; ++n)
+            for (int k = 1; k <= 3; ++k) largest = std::max(largest, std::fabs(st.qcur[base.c.mdl.dof(n, k) - 1]));
+    const struct {
+        const char* name;
+        double s, f;
+    } units[] = {{"km, forces x 1e3", 1e-3, 1e3},
+                 {"mm and kN", 1e3, 1e-3},
+                 {"micrometres and newtons", 1e6, 1.0},
+                 {"lengths x 1e-4, forces x 1e6", 1e-4, 1e6}};
+    for (const auto& u : units) {
+        SCOPED_TRACE(u.name);
+        ModelRun r("frame-spring", [&](const std::filesystem::path& d) { scale_corner_example(d, u.s, u.f); });
+        ASSERT_EQ(r.status, 0);
+        ASSERT_EQ(r.steps.size(), base.steps.size());
+        for (std::size_t st = 0; st < r.steps.size(); ++st) {
+            EXPECT_EQ(r.steps[st].iterations, base.steps[st].iterations) << "step " << st + 1;
+            for (int n = 1; n <= 7; ++n)
+                for (int k = 1; k <= 3; ++k)
+                    EXPECT_NEAR(r.step_q(st, n, k) / u.s, base.step_q(st, n, k), 1e-9 * largest)
+                        << "step " << st + 1 << ", node " << n << ", coordinate " << k;
+        }
+    }
+}
+
