@@ -113,11 +113,36 @@ void ListReader::fail(const std::string& msg) const {
     // A record that ran on to later lines is named by the line where it began: the value the
     // message is about was taken from a later line because its own line was short.
     if (in_read_ && read_line_ > 0 && cur_line_ != read_line_)
-        throw InputError(name_, read_line_,
-                         text + " (on line " + std::to_string(cur_line_) + ", where the record of line " +
+        stop(read_line_, text + " (on line " + std::to_string(cur_line_) + ", where the record of line " +
                              std::to_string(read_line_) + " runs on: line " + std::to_string(read_line_) +
                              " holds fewer values than the record)");
-    throw InputError(name_, cur_line_, text);
+    stop(cur_line_, text);
+}
+
+void ListReader::stop(long line, const std::string& text) const {
+    if (doubt_ == Doubt::judging) stop_at_doubtful_line("line " + std::to_string(line) + ": " + text);
+    throw InputError(name_, line, text);
+}
+
+void ListReader::stop_at_doubtful_line(const std::string& reason) const {
+    throw InputError(name_, doubt_line_,
+                     doubt_message_ +
+                         (reason.empty() ? std::string()
+                                         : " (what follows does not read as the next record either: " + reason + ")"));
+}
+
+void ListReader::stop_unless_next_reads(long line, std::string message, bool whole_lines) {
+    end_read();  // the read before the line is over: its own values are judged now
+    if (doubt_ != Doubt::none) return;
+    doubt_ = Doubt::waiting;
+    doubt_line_ = line;
+    doubt_message_ = std::move(message);
+    doubt_whole_lines_ = whole_lines;
+}
+
+void ListReader::finish_reads() {
+    end_read();
+    if (doubt_ == Doubt::waiting) stop_at_doubtful_line({});
 }
 
 bool ListReader::has_decimal_comma(long l) const {
@@ -277,20 +302,30 @@ bool ListReader::more_on_line() const {
     return !rest.empty() && rest.front() != '/';
 }
 
-bool ListReader::number_on_line() const {
+bool ListReader::value_on_line(std::string& tok) const {
     if (!more_on_line()) return false;
     if (repeat_left_ > 0) {
-        double v = 0;
-        return !repeat_null_ && parse_real(repeat_tok_, v);
+        tok = repeat_tok_;
+        return !repeat_null_;
     }
     std::string_view rest = trim_blanks(rest_);
     if (after_value_ && !rest.empty() && rest.front() == ',') rest = trim_blanks(rest.substr(1));
     std::size_t e = 0;
     while (e < rest.size() && !is_blank_char(rest[e]) && rest[e] != ',' && rest[e] != '/') ++e;
-    std::string tok(rest.substr(0, e));
+    tok = std::string(rest.substr(0, e));
     if (const auto star = tok.find('*'); star != std::string::npos) tok = tok.substr(star + 1);
+    return !tok.empty();
+}
+
+bool ListReader::number_on_line() const {
+    std::string tok;
     double v = 0;
-    return !tok.empty() && parse_real(tok, v);
+    return value_on_line(tok) && parse_real(tok, v);
+}
+
+bool ListReader::integer_on_line(long long& v) const {
+    std::string tok;
+    return value_on_line(tok) && parse_int(tok, v);
 }
 
 bool ListReader::next_line_is_data(int min_values) const {
@@ -324,7 +359,12 @@ std::string ListReader::line_text_quoted(long l) const {
 void ListReader::end_read() {
     if (!in_read_) return;
     in_read_ = false;
-    if (slashed_ || !started_line_) return;
+    if (slashed_ || !started_line_) {
+        // A read that took no line leaves a held line to the next read; one ended by a slash
+        // has read cleanly.
+        if (doubt_ == Doubt::judging) doubt_ = started_line_ ? Doubt::none : Doubt::waiting;
+        return;
+    }
     std::string left;
     if (repeat_left_ > 0)
         left = std::to_string(repeat_left_) + " more " + (repeat_left_ == 1 ? "copy" : "copies") + " of '" +
@@ -343,6 +383,17 @@ void ListReader::end_read() {
     const bool zeros = (repeat_left_ == 0 || repeat_null_ || only_zeros(repeat_tok_)) && only_zeros(rest);
     repeat_left_ = 0;
     rest_ = {};
+    const std::string comma = decimal_comma_hint(read_line_, cur_line_);
+    // The read that judges a held line: it reads cleanly when it leaves nothing over (or zeros
+    // that pad a record, where the held line allows them).
+    if (doubt_ == Doubt::judging) {
+        const bool short_line = item_blocks_ > 0 && !taken.empty();
+        if (!left.empty() && (doubt_whole_lines_ || short_line || !zeros || !comma.empty()))
+            stop_at_doubtful_line("line " + std::to_string(read_line_) + ": the record " +
+                                  (cur_line_ != read_line_ ? "runs on to line " + std::to_string(cur_line_) + " and " : "") +
+                                  "leaves " + printable(left) + " over");
+        doubt_ = Doubt::none;
+    }
     if (left.empty()) return;
     // In a block of per-item lines, the line it ran on to is another item's.
     if (item_blocks_ > 0 && !taken.empty())
@@ -352,7 +403,6 @@ void ListReader::end_read() {
                              " there and leaves " + printable(left) +
                              " (another item's line); expected the whole record on this line" +
                              decimal_comma_hint(read_line_, read_line_));
-    const std::string comma = decimal_comma_hint(read_line_, cur_line_);
     // Zeros that pad a record to a fixed number of slots (as the model generator writes its
     // records) change nothing; after a decimal comma they may be a shifted value, and are named.
     if (zeros && comma.empty()) return;
@@ -360,7 +410,7 @@ void ListReader::end_read() {
 }
 
 void ListReader::check_rest(std::string_view after) {
-    end_read();
+    finish_reads();
     long count = 0, first = 0;
     for (std::size_t k = next_; k < lines_.size(); ++k)
         if (!trim_blanks(lines_[k]).empty()) {
@@ -384,7 +434,9 @@ void ListReader::skip(std::string_view what) {
     end_read();
     if (next_ >= lines_.size()) {
         cur_line_ = static_cast<long>(lines_.size()) + 1;
-        throw InputError(name_, cur_line_, "end of file, expected " + std::string(what));
+        const std::string text = "end of file, expected " + std::string(what);
+        if (doubt_ == Doubt::waiting) stop_at_doubtful_line("line " + std::to_string(cur_line_) + ": " + text);
+        throw InputError(name_, cur_line_, text);
     }
     ++next_;
     cur_line_ = static_cast<long>(next_);
@@ -392,6 +444,7 @@ void ListReader::skip(std::string_view what) {
 
 void ListReader::begin() {
     end_read();
+    if (doubt_ == Doubt::waiting) doubt_ = Doubt::judging;
     in_read_ = true;
     read_line_ = 0;
     slashed_ = false;
@@ -419,11 +472,10 @@ bool ListReader::next_token(std::string_view what, std::string& tok) {
                 if (next_ >= lines_.size()) {
                     // A record begun on an earlier line is named by that line.
                     if (read_line_ > 0)
-                        throw InputError(name_, read_line_,
-                                         "end of file in the record that begins on this line, expected " +
+                        stop(read_line_, "end of file in the record that begins on this line, expected " +
                                              std::string(what) + " (the line holds fewer values than the record)");
                     cur_line_ = static_cast<long>(lines_.size()) + 1;
-                    throw InputError(name_, cur_line_, "end of file, expected " + std::string(what));
+                    stop(cur_line_, "end of file, expected " + std::string(what));
                 }
                 rest_ = lines_[next_];
                 ++next_;

@@ -94,8 +94,11 @@ public:
     bool more_on_line() const;
     // Whether that further value reads as a number.
     bool number_on_line() const;
+    // Whether it reads as an integer, and which (v).
+    bool integer_on_line(long long& v) const;
     // Whether the next unread line reads as a data record of at least min_values values: numbers
-    // only (r*c allowed), the first an integer. A comment line in a file of this system holds words.
+    // only (r*c allowed), the first an integer. A comment line mostly holds words, but may hold
+    // numbers only: stop_unless_next_reads tells the two apart.
     bool next_line_is_data(int min_values) const;
     // How many lines from the next unread one on read so, one after the other.
     long data_lines_ahead(int min_values) const;
@@ -130,6 +133,21 @@ public:
     // Ends the current read and warns when lines that hold more than blanks follow: after names
     // what the file should end with ("the last load stage").
     void check_rest(std::string_view after);
+
+    // A line that reads as one more record of the block before it, where the layout has a line of
+    // another kind: a comment line (read whole, whatever it holds, so it may hold numbers only) or
+    // a record of another shape. Which it is shows in what follows. The stop (message, at line)
+    // holds when the next read does not read cleanly: a value it cannot take, an end of file, a
+    // check of its values that fails (fail()), values it leaves over on its last line (zeros that
+    // pad a record excepted, unless whole_lines: then the record must end where its last line
+    // ends), or no further read at all (check_rest, finish_reads). When the next read reads
+    // cleanly, the line is what the layout has there and the read goes on. Of two such lines
+    // before one read, the first holds. The message of a stop adds why the next record did not
+    // read.
+    void stop_unless_next_reads(long line, std::string message, bool whole_lines = false);
+    // Ends the reads of the file: the current read is ended, and a line held by
+    // stop_unless_next_reads, which no read follows, stops.
+    void finish_reads();
     // Stops the read when a count of n items, each starting a line of its own further down the
     // file, exceeds the lines left: such a count cannot be right, and it would size tables and
     // loops far beyond anything the file holds. what names the count.
@@ -140,6 +158,12 @@ private:
     void take(Item<T> it) { get(it.ref, it.what); }
     // Next value token; returns false for an empty value (or after a slash).
     bool next_token(std::string_view what, std::string& tok);
+    // The further value of the line of the current read (more_on_line), without taking it;
+    // false when there is none or it is an empty value.
+    bool value_on_line(std::string& tok) const;
+    // Stops at line with text, or, while the read that judges a line held by
+    // stop_unless_next_reads runs, at that line with its message and text as the reason.
+    [[noreturn]] void stop(long line, const std::string& text) const;
 
     std::string name_;
     std::string load_error_;
@@ -161,6 +185,14 @@ private:
     int item_blocks_ = 0;          // ItemBlocks alive on this reader
     std::vector<Count> counts_;    // counts kept by note_count
     std::vector<std::string> count_keys_;
+    // The line held by stop_unless_next_reads: none, held until the next read begins, or held
+    // while that read (the one that judges it) runs.
+    enum class Doubt { none, waiting, judging };
+    Doubt doubt_ = Doubt::none;
+    long doubt_line_ = 0;
+    std::string doubt_message_;
+    bool doubt_whole_lines_ = false;
+    [[noreturn]] void stop_at_doubtful_line(const std::string& reason) const;
 };
 
 // Text of an input file as a message quotes it: control bytes written as \xNN.

@@ -118,12 +118,14 @@ private:
     std::vector<long> line_;  // line of each item number seen, 0 when not seen
 };
 
-// Stops when the line after a block of per-item lines, a comment line by the layout, reads as
-// one more record of the block (numbers only, at least record_values of them, the first an
-// integer): the count that sized the block is smaller than the lines given, and read on, the
-// block's lines would be taken for later groups and blamed there. count is the count as read
-// (ListReader::note_count, possibly of another file); block names the block ("the shell
-// incidences").
+// The line after a block of per-item lines is a comment line by the layout. When it reads as one
+// more record of the block (numbers only, at least record_values of them, the first an integer),
+// the count that sized the block may be smaller than the lines given: read on, the block's lines
+// would be taken for later groups and blamed there. A comment line may hold numbers only, though,
+// and then the record after the group's comment lines reads where the layout has it. So the read
+// stops at this line, naming the count, only when the next record does not read cleanly
+// (ListReader::stop_unless_next_reads). count is the count as read (ListReader::note_count,
+// possibly of another file); block names the block ("the shell incidences").
 inline void check_block_end(ListReader& rd, const ListReader::Count& count, std::string_view block,
                             int record_values) {
     if (!rd.next_line_is_data(record_values)) return;
@@ -134,10 +136,10 @@ inline void check_block_end(ListReader& rd, const ListReader::Count& count, std:
     const std::string says = count.value == 0 ? "says there are none"
                                               : "says the block ends after " + std::to_string(count.value) +
                                                     (count.value == 1 ? " line" : " lines");
-    throw InputError(rd.name(), line,
-                     "a data line of " + std::string(block) + " (" + rd.next_line_text() + ") stands here, where " +
-                         count.name + " " + std::to_string(count.value) + where + " " + says +
-                         "; expected a comment line: give the count of the lines, or remove the lines");
+    rd.stop_unless_next_reads(line, "a data line of " + std::string(block) + " (" + rd.next_line_text() +
+                                        ") stands here, where " + count.name + " " + std::to_string(count.value) +
+                                        where + " " + says +
+                                        "; expected a comment line: give the count of the lines, or remove the lines");
 }
 
 }  // namespace fort

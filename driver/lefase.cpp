@@ -161,7 +161,11 @@ std::vector<fort::Val> coef_vals(const fort::FFixed<double, 11>& cf) {
 
 // One record of restraint codes for slots 1..nslots: 1 prescribes the parameter, 0 leaves it free.
 // The codes of the slots a node does not have are read and echoed, and reach nothing (the model
-// generator writes the codes of every slot for every node of a group).
+// generator writes the codes of every slot for every node of a group). So do the codes that
+// follow on the record's line for the slots after nslots, where the node has none of them: the
+// generator writes 20 codes for the parameters a frame node has in its models, and a node of a
+// model without frame elements has 7; they are taken without a warning. Other values left on
+// the line (a code for a parameter the node has, a value that is not a code) are warned about.
 void read_codes(Ctx& c, fort::ListReader& rd, fort::OutFile& out, int nslots) {
     rd.begin();
     const int n = read_node(c, rd, "node of a restraint record");
@@ -177,6 +181,12 @@ void read_codes(Ctx& c, fort::ListReader& rd, fort::OutFile& out, int nslots) {
         if (e > 0) c.drv.dof_fixed(e) = code;
         echo.emplace_back(code);
     }
+    long long next = 0;
+    if (nslots >= c.mdl.ndofn(n))
+        while (rd.integer_on_line(next) && (next == 0 || next == 1)) {
+            int code = 0;
+            rd.get(code, "a restraint code after the record");
+        }
     out.fmt(fmt_codes, echo);
 }
 

@@ -133,6 +133,7 @@ void read_frame_end_conditions(Ctx& c) {
         rd.begin();
         rd.get(k, "a frame element number");
         items.take(k);
+        m.end_conditions_line(k) = rd.record_line();
         const std::string el = of("frame element", k);
         rd.get(m.m1(k, 1), "the connection code at the first node of " + el);
         rd.get(m.m1(k, 2), "the connection code at the last node of " + el);

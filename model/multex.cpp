@@ -90,7 +90,7 @@ void lemultex(Ctx& c) {
         }
     }
     fort::check_block_end(rd, rd.count("nnoex"), "the node coordinates of the expanded mesh", 4);
-    rd.end_read();  // values left on the last line are warned about now
+    rd.finish_reads();  // values left on the last line are warned about now; a data line after it stops
 }
 
 }  // namespace model

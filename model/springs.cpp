@@ -155,12 +155,24 @@ void choose_item_springs(Ctx& c) {
         for (int j = 1; j <= m.nitem(i); ++j) {
             const int e1 = m.lcp(i, 1), e2 = m.lcp(i, m.itemno(i, j));
             const int c1 = m.m2(e1, end_at(e1, i)), c2 = m.m2(e2, end_at(e2, i));
-            const std::string joint = "pavimento.txt: the joint of frame elements " + std::to_string(e1) + " and " +
-                                      std::to_string(e2) + " at node " + std::to_string(i) + " has the spring codes " +
-                                      std::to_string(c1) + " and " + std::to_string(c2) + " (frame end conditions)";
-            // A code that is not negative must name a material.
-            if ((c1 >= 0 && !names_material(c1)) || (c2 >= 0 && !names_material(c2)))
-                stop_run(c, joint + "; expected spring materials 1 to " + std::to_string(m.nmatmola) +
+            // The message names the end-condition lines of the codes at fault (of both, when neither
+            // names a material).
+            const auto joint = [&](bool first, bool second) {
+                const std::string l1 = std::to_string(m.end_conditions_line(e1));
+                const std::string l2 = std::to_string(m.end_conditions_line(e2));
+                const std::string where =
+                    first && second ? "lines " + l1 + " and " + l2 + " (the frame end conditions of elements " +
+                                          std::to_string(e1) + " and " + std::to_string(e2) + ")"
+                                    : "line " + (first ? l1 : l2) + " (the frame end conditions of element " +
+                                          std::to_string(first ? e1 : e2) + ")";
+                return "pavimento.txt, " + where + ": the joint of frame elements " + std::to_string(e1) + " and " +
+                       std::to_string(e2) + " at node " + std::to_string(i) + " has the spring codes " +
+                       std::to_string(c1) + " and " + std::to_string(c2);
+            };
+            // A code that is not negative must name a material: 0 names none.
+            const bool bad1 = c1 >= 0 && !names_material(c1), bad2 = c2 >= 0 && !names_material(c2);
+            if (bad1 || bad2)
+                stop_run(c, joint(bad1, bad2) + "; expected spring materials 1 to " + std::to_string(m.nmatmola) +
                                 " of mola.txt, or a negative code for none");
             int mat;
             if (c1 >= 0 && c2 >= 0)
@@ -172,7 +184,7 @@ void choose_item_springs(Ctx& c) {
             else if (m.nmatmola == 1)
                 mat = 1;
             else
-                stop_run(c, joint + ": both negative, and mola.txt has " + std::to_string(m.nmatmola) +
+                stop_run(c, joint(true, true) + ": both negative, and mola.txt has " + std::to_string(m.nmatmola) +
                                 " spring materials; expected a spring material on at least one side, or exactly one "
                                 "material in mola.txt");
             m.item_spring(i, j) = mat;

@@ -1,8 +1,9 @@
 // The generators' look at the lines of their input file after the last one read: whether a line
-// where the layout has a comment line (words) holds a data record instead (numbers only), which
-// happens when a count is smaller than the lines written for it, 0 with its lines left in place.
-// Read on, such lines would be taken for the groups that follow and blamed lines later; the
-// check stops at the data line and names the count and its line.
+// where the layout has a comment line holds a data record (numbers only), which happens when a
+// count is smaller than the lines written for it, 0 with its lines left in place. Read on, such
+// lines would be taken for the groups that follow and blamed lines later; the check stops at the
+// data line and names the count and its line. A comment line may hold numbers only, though: where
+// the record after the comment lines reads, the line was one, and the run goes on.
 #pragma once
 #include <algorithm>
 #include <cstdlib>
@@ -127,30 +128,48 @@ inline std::string counts_text(const std::vector<Count>& counts) {
     return t;
 }
 
-// Stops at line l of rd's file, where the layout has a line other than a data record (expected
+// The stop at line l of rd's file, where the layout has a line other than a data record (expected
 // says which), when that line reads as a data record of at least record_values values: the
 // counts that sized the groups before it are smaller than the lines given. block names what the
-// line is taken for ("the member lines").
-inline void check_no_data_line(const fort::ListReader& rd, const InputLines& lines, long l,
-                               const std::vector<Count>& counts, std::string_view block, int record_values,
-                               std::string_view expected) {
+// line is taken for ("the member lines"). Empty when the line is no such record.
+inline std::string data_line_stop(const InputLines& lines, long l, const std::vector<Count>& counts,
+                                  std::string_view block, int record_values, std::string_view expected) {
     const LineShape sh = lines.shape(l);
-    if (!sh.data || sh.values < std::max(record_values, 1)) return;
+    if (!sh.data || sh.values < std::max(record_values, 1)) return {};
     long total = 0;
     for (const Count& c : counts) total += c.value;
     const bool one = counts.size() == 1;
     const std::string says = std::string(one ? "says" : "say") + " there are " +
                              (total == 0 ? std::string("none") : "only " + std::to_string(total));
-    throw fort::InputError(rd.name(), l,
-                           "a data line of " + std::string(block) + " (" + lines.quoted(l) + ") stands here, where " +
-                               counts_text(counts) + " " + says + "; expected " + std::string(expected) +
-                               ": give the count of the lines, or remove the lines");
+    return "a data line of " + std::string(block) + " (" + lines.quoted(l) + ") stands here, where " +
+           counts_text(counts) + " " + says + "; expected " + std::string(expected) +
+           ": give the count of the lines, or remove the lines";
+}
+
+// Stops there at once: for a line where nothing may stand (after the last line the file holds).
+inline void check_no_data_line(const fort::ListReader& rd, const InputLines& lines, long l,
+                               const std::vector<Count>& counts, std::string_view block, int record_values,
+                               std::string_view expected) {
+    const std::string stop = data_line_stop(lines, l, counts, block, record_values, expected);
+    if (!stop.empty()) throw fort::InputError(rd.name(), l, stop);
+}
+
+// The same for line l where the layout has a comment line or a record of another shape: such a
+// line may be what the layout has there (a comment line holds anything, numbers only too; a
+// record may look like one of the block before), so the stop holds only when the next record
+// does not read cleanly (ListReader::stop_unless_next_reads; whole_lines: that record must end
+// where its last line ends).
+inline void check_data_line_unless_next_reads(fort::ListReader& rd, const InputLines& lines, long l,
+                                              const std::vector<Count>& counts, std::string_view block,
+                                              int record_values, std::string_view expected, bool whole_lines = false) {
+    std::string stop = data_line_stop(lines, l, counts, block, record_values, expected);
+    if (!stop.empty()) rd.stop_unless_next_reads(l, std::move(stop), whole_lines);
 }
 
 // The same for the line after the last one rd has read, a comment line by the layout.
-inline void check_block_end(const fort::ListReader& rd, const InputLines& lines, const std::vector<Count>& counts,
+inline void check_block_end(fort::ListReader& rd, const InputLines& lines, const std::vector<Count>& counts,
                             std::string_view block, int record_values, std::string_view expected) {
-    check_no_data_line(rd, lines, rd.line_number() + 1, counts, block, record_values, expected);
+    check_data_line_unless_next_reads(rd, lines, rd.line_number() + 1, counts, block, record_values, expected);
 }
 
 }  // namespace tools

@@ -352,3 +352,82 @@ TEST(ListRead, LookAheadAtTheNextLines) {
     EXPECT_TRUE(t.more_on_line());
     EXPECT_FALSE(t.number_on_line());
 }
+
+// A line held as doubtful (a data line where the layout has a comment line or a record of another
+// shape) stops only when the next read does not read cleanly: a value of another kind, a check of
+// its values that fails, values left over (zeros that pad a record pass, unless the record must
+// take its lines whole), no read at all before the reads end. Here line 1 is held and skipped,
+// then a record of n reals, each checked to be 0 or more, is read.
+TEST(ListRead, AHeldLineStopsOnlyWhenTheNextRecordDoesNotRead) {
+    struct Case {
+        const char* text;
+        int n;
+        bool whole_lines;
+        const char* want;  // "" : no stop
+    };
+    const Case cases[] = {
+        {"7\n1 2\n", 2, false, ""},
+        {"7\n1 2 0 0.0\n", 2, false, ""},
+        {"7\n1\n2\n", 2, true, ""},
+        {"7\n1 2 / a note\n", 2, false, ""},
+        {"7\n1 2 0\n", 2, true, "model.txt, line 1: held (what follows does not read as the next record either: line 2: the record leaves '0' over)"},
+        {"7\n1 2 3\n", 2, false, "model.txt, line 1: held (what follows does not read as the next record either: line 2: the record leaves '3' over)"},
+        {"7\n1\n2 3\n", 2, false,
+         "model.txt, line 1: held (what follows does not read as the next record either: line 2: the record runs on to line 3 and "
+         "leaves '3' over)"},
+        {"7\n1 x\n", 2, false, "model.txt, line 1: held (what follows does not read as the next record either: line 2: expected a real"},
+        {"7\n-1 2\n", 2, false, "model.txt, line 1: held (what follows does not read as the next record either: line 2: a value of 0 or more"},
+        {"7\n1\n", 2, false, "model.txt, line 1: held (what follows does not read as the next record either: line 2: end of file"},
+        {"7\n", 0, false, "model.txt, line 1: held"},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.text);
+        auto r = reader(cs.text);
+        std::string got;
+        try {
+            r.stop_unless_next_reads(1, "held", cs.whole_lines);
+            r.skip();
+            if (cs.n > 0) r.begin();
+            for (int k = 0; k < cs.n; ++k) {
+                double x = 0;
+                r.get(x, "x");
+                if (x < 0) r.fail("a value of 0 or more");
+            }
+            r.finish_reads();
+        } catch (const InputError& e) {
+            got = std::to_string(e.line) + ": " + e.what();
+        }
+        if (*cs.want == '\0') {
+            EXPECT_EQ(got, "");
+            EXPECT_TRUE(r.warnings().empty());
+        } else {
+            EXPECT_NE(got.find(cs.want), std::string::npos) << got;
+        }
+    }
+    // Of two held lines before one read, the first holds; once a record reads cleanly, a later
+    // stop is that record's own.
+    auto r = reader("7\n8\nx\n");
+    r.stop_unless_next_reads(1, "first");
+    r.skip();
+    r.stop_unless_next_reads(2, "second");
+    r.skip();
+    int k = 0;
+    try {
+        r.read(fort::item(k, "k"));
+        ADD_FAILURE() << "no stop";
+    } catch (const InputError& e) {
+        EXPECT_EQ(e.line, 1);
+        EXPECT_EQ(std::string(e.what()).find("model.txt, line 1: first (what follows"), 0u) << e.what();
+    }
+    auto t = reader("7\n1\nx\n");
+    t.stop_unless_next_reads(1, "held");
+    t.skip();
+    t.read(fort::item(k, "k"));
+    try {
+        t.read(fort::item(k, "k"));
+        ADD_FAILURE() << "no stop";
+    } catch (const InputError& e) {
+        EXPECT_EQ(e.line, 3);
+        EXPECT_EQ(std::string(e.what()).find("held"), std::string::npos) << e.what();
+    }
+}

@@ -95,42 +95,67 @@ TEST(ReadCheck, ShortLineInAnItemBlockStopsAtItsLine) {
     }
 }
 
-// The line after a block of per-item lines is a comment line by the layout: a data line there
-// means that the count is smaller than the lines given; it stops at that line, naming the count,
-// its value and its line (in another file when the count stands there).
-TEST(ReadCheck, DataLineWhereTheCountSaysNoneStopsThere) {
+// The line after a block of per-item lines is a comment line by the layout. A data line there
+// may mean that the count is smaller than the lines given: it stops at that line, naming the
+// count, its value and its line (in another file when the count stands there), when the record
+// that the layout has after the comment line does not read cleanly; where it does, the line is a
+// comment line of numbers only and the read goes on. The layout of the cases: a comment line, the
+// count, a comment line, the count's lines, a comment line, a record of two integers.
+TEST(ReadCheck, DataLineWhereTheCountSaysNoneStopsUnlessTheNextRecordReads) {
     struct Case {
         const char* text;
-        long count;
         const char* count_file;
         const char* want;  // "" : no stop
     };
     const Case cases[] = {
-        {"c\n0\nc\n1 4 5\nc\n", 0, "model.txt",
+        {"c\n0\nc\n1 4 5\nc\n", "model.txt",
          "4: model.txt, line 4: a data line of the supports ('1 4 5') stands here, where nsup (supports) 0 (line 2) "
          "says there are none; expected a comment line"},
-        {"c\n1\nc\n1 4 5\n2 6 7\nc\n", 1, "model.txt",
+        {"c\n1\nc\n1 4 5\n2 6 7\nc\n5 6\n", "model.txt",
          "5: model.txt, line 5: a data line of the supports ('2 6 7') stands here, where nsup (supports) 1 (line 2) "
          "says the block ends after 1 line; expected a comment line"},
-        {"c\n0\nc\n1 4 5\nc\n", 0, "counts.txt", "(counts.txt, line 2) says there are none"},
-        {"c\n0\nc\nnode, x, y\n", 0, "model.txt", ""},      // a comment line
-        {"c\n0\nc\n1 4\n", 0, "model.txt", ""},             // fewer values than a record
-        {"c\n0\nc\n", 0, "model.txt", ""},                  // the end of the file
-        {"c\n0\nc\n2.5 4 5\n", 0, "model.txt", ""},         // a real first: no item number
+        {"c\n0\nc\n1 4 5\nc\n", "counts.txt", "(counts.txt, line 2) says there are none"},
+        // Why the next record does not read is said too.
+        {"c\n0\nc\n1 4 5\nc\n", "model.txt",
+         "(what follows does not read as the next record either: line 5: expected an integer for the first value, "
+         "found 'c')"},
+        {"c\n0\nc\nnode, x, y\n5 6\n", "model.txt", ""},  // a comment line
+        {"c\n0\nc\n1 4\n5 6\n", "model.txt", ""},         // fewer values than a record
+        {"c\n0\nc\n2.5 4 5\n5 6\n", "model.txt", ""},     // a real first: no item number
+        // A comment line of numbers only: the record after it reads.
+        {"c\n0\nc\n1 2 3\n5 6\n", "model.txt", ""},
+        {"c\n1\nc\n1 4 5\n1 2 3 4\n5 6\n", "model.txt", ""},
+        {"c\n0\nc\n1 2 3\n5 6 0 0.0\n", "model.txt", ""},  // zeros that pad the record
+        {"c\n0\nc\n1 2 3\n5\n6\n", "model.txt", ""},      // the record on two lines
+        // ... or it does not: values left over, a value of another kind, the end of the file.
+        {"c\n0\nc\n1 2 3\n5 6 7\n", "model.txt",
+         "4: model.txt, line 4: a data line of the supports ('1 2 3') stands here, where nsup (supports) 0 (line 2) "
+         "says there are none; expected a comment line: give the count of the lines, or remove the lines (what "
+         "follows does not read as the next record either: line 5: the record leaves '7' over)"},
+        {"c\n0\nc\n1 2 3\n5 x\n", "model.txt", "4: model.txt, line 4: a data line of the supports ('1 2 3')"},
+        {"c\n0\nc\n1 2 3\n", "model.txt", "4: model.txt, line 4: a data line of the supports ('1 2 3')"},
+        {"c\n0\nc\n1 2 3\n5\n", "model.txt",
+         "4: model.txt, line 4: a data line of the supports ('1 2 3') stands here"},
     };
     for (const auto& cs : cases) {
         SCOPED_TRACE(cs.text);
         fort::ListReader rd;
         rd.load_text(cs.text, "model.txt");
-        int n = 0;
-        rd.skip();
-        rd.read(fort::item(n, "nsup"));
-        rd.note_count("nsup", "nsup (supports)", n);
-        auto count = rd.count("nsup");
-        count.file = cs.count_file;
-        rd.skip();
-        for (int k = 1; k <= n; ++k) rd.skip();
-        const std::string got = stop_of([&] { fort::check_block_end(rd, count, "the supports", 3); });
+        const std::string got = stop_of([&] {
+            int n = 0;
+            rd.skip();
+            rd.read(fort::item(n, "nsup"));
+            rd.note_count("nsup", "nsup (supports)", n);
+            auto count = rd.count("nsup");
+            count.file = cs.count_file;
+            rd.skip();
+            for (int k = 1; k <= n; ++k) rd.skip();
+            fort::check_block_end(rd, count, "the supports", 3);
+            rd.skip();
+            int a = 0, b = 0;
+            rd.read(fort::item(a, "the first value"), fort::item(b, "the second value"));
+            rd.check_rest("the record");
+        });
         if (*cs.want == '\0')
             EXPECT_EQ(got, "");
         else

@@ -16,10 +16,11 @@ namespace {
 // 10 shell nodes (7 parameters) on one shell element, 3 frame nodes (12 parameters) on one
 // frame element of 3 nodes; m10 = 0.1 I and mp = 2 I so that the nodal vectors are easy to
 // predict.
-std::unique_ptr<Ctx> stage_model(const std::string& dir) {
+// Other parameter counts of the three frame nodes, and another ndofp, may be given.
+std::unique_ptr<Ctx> stage_model(const std::string& dir, std::vector<int> frame_nodes = {12, 12, 12}, int ndofp = 12) {
     std::vector<int> nd(10, 7);
-    nd.insert(nd.end(), {12, 12, 12});
-    auto c = tl::make_model(nd, 12);
+    nd.insert(nd.end(), frame_nodes.begin(), frame_nodes.end());
+    auto c = tl::make_model(nd, ndofp);
     tl::add_elements(*c, 1, 1, 3);
     auto& m = c->mdl;
     for (int i = 1; i <= 10; ++i) {
@@ -580,6 +581,65 @@ TEST(StageReader, InputThatReachesNothingIsWarnedAbout) {
     EXPECT_EQ(pick(con), expect);
     EXPECT_EQ(pick(log), expect);
     EXPECT_EQ(con, log);
+}
+
+// Restraint codes after a record's codes on its line, for slots the node does not have, reach
+// nothing as the codes of its missing slots within the record do: no warning (the model generator
+// writes 20 codes for every held node, whose slot 11 is 1, also in models without frame elements,
+// where ndofp is 10 and a node has 7 parameters). A code for a slot the node has (a joint node
+// has more than ndofp parameters, a frame node more than the 7 of group 3), and a value that is
+// no code, are still warned about.
+TEST(StageReader, RestraintCodesAfterTheRecordForSlotsTheNodeLacksAreTakenSilently) {
+    struct Case {
+        std::vector<int> frame_nodes;  // parameters of nodes 11, 12, 13
+        int ndofp;
+        const char* shell_record;      // group 3
+        const char* frame_record;      // group 4
+        const char* want;              // the warning; "" : none
+    };
+    const Case cases[] = {
+        {{10, 10, 10}, 10, "1 7*0", "3 1 1 1 0 1 1 1 0 1 1 1 0 0 0 0 0 0 0 0 0", ""},
+        {{12, 12, 12}, 12, "1 7*0", "12 1 1 1 0 1 1 1 0 1 1 1 0 1 1", ""},
+        {{12, 12, 12}, 12, "3 1 1 1 0 1 1 1 1 1", "12 12*0", ""},
+        {{12, 12, 15}, 12, "1 7*0", "13 1 1 1 0 1 1 1 0 1 1 1 0 1",
+         "pavimento.txt, line 11: values left over after the record, not read: '1'"},
+        {{12, 12, 12}, 12, "12 1 1 1 0 1 1 1 1", "12 12*0",
+         "pavimento.txt, line 8: values left over after the record, not read: '1'"},
+        {{10, 10, 10}, 10, "1 7*0", "3 1 1 1 0 1 1 1 0 1 1 2",
+         "pavimento.txt, line 11: values left over after the record, not read: '2'"},
+        {{10, 10, 10}, 10, "1 7*0", "3 1 1 1 0 1 1 1 0 1 1 1 x",
+         "pavimento.txt, line 11: values left over after the record, not read: 'x'"},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.frame_record);
+        const std::string nd = std::to_string(cs.ndofp);
+        const std::string text = std::string("c\n1 0 1 1\nc\nc\n0.25 0.5 0.01\n") + "c\nc\n" + cs.shell_record +
+                                 "\nc\nc\n" + cs.frame_record + "\nc\nc\n1 7*0\nc\nc\n1 " + nd +
+                                 "*0\nc\n0 0 0 0 0 0 0 0 0 0 0\nc\nc\nc\n1 0 0 0 0 0 0 0 0 0 0\n"
+                                 "c\n0\nc\nc\nc\n0 0 0 0 0 0 0 0 0 0 0\n"
+                                 "c\n0\nc\nc\n0 0 0 0 0 0 0 0 0 0 0\n"
+                                 "c\n0\nc\nc\n0 0 0 0 0 0 0 0 0 0 0\n"
+                                 "c\n0\nc\nc\n0 0 0 0 0 0 0 0 0 0 0\n";
+        const auto dir = tl::tmpdir("stagecodes");
+        tl::write_file(dir + "/pavimento.txt", text);
+        auto c = stage_model(dir, cs.frame_nodes, cs.ndofp);
+        c->mdl.nfc = 1;
+        c->io.capture_console(dir + "/console");
+        c->io.open_in(3, "pavimento.txt");
+        driver::lefase(*c);
+        c->io.flush_all();
+        std::vector<std::string> warnings;
+        for (const auto& l : tl::read_lines(dir + "/console"))
+            if (l.find("warning") != std::string::npos) warnings.push_back(l);
+        if (*cs.want == '\0') {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find(cs.want), std::string::npos) << warnings[0];
+        }
+        // The codes of the record's slots are stored all the same.
+        EXPECT_EQ(c->drv.dof_fixed(c->mdl.dof(1, 1)), 0);
+    }
 }
 
 // A count of records set to 0 (or too small) while its lines stay stops at the first line beyond

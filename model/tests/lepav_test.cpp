@@ -763,7 +763,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ModelReaderBadInput, ::testing::ValuesIn(bad_cas
 // The joint at node 4 between element 1 (its last end, line 26) and element 2 (its first end,
 // line 25, connection code 2: joints without ties) takes its spring material from the two spring
 // codes c1 (element 1) and c2 (element 2); mola.txt holds materials 1 to 3 of stiffness 1000,
-// 2000, 3000 (or material 1 alone).
+// 2000, 3000 (or material 1 alone). A stop names the lines of the codes at fault.
 TEST(ModelReader, JointSpringCodesNameSpringMaterials) {
     struct Case {
         const char* name;
@@ -772,11 +772,17 @@ TEST(ModelReader, JointSpringCodesNameSpringMaterials) {
         int materials;    // in mola.txt
         int want_mat;     // spring material of the node's items; 0: no joint item
         const char* want; // message of the stop; nullptr: the model reads
+        const char* where = "";  // the lines the stop names
     };
     const Case cases[] = {
-        {"code 0 names no material", "2 2 1 1 2", "1 0 1 3 0", 3, 0, "has the spring codes 0 and 1"},
-        {"code above the materials", "2 2 1 4 2", "1 0 1 3 1", 3, 0, "has the spring codes 1 and 4"},
-        {"code 0 beside a negative code", "2 2 1 -1 2", "1 0 1 3 0", 3, 0, "has the spring codes 0 and -1"},
+        {"code 0 names no material", "2 2 1 1 2", "1 0 1 3 0", 3, 0, "has the spring codes 0 and 1",
+         "pavimento.txt, line 26 (the frame end conditions of element 1): "},
+        {"code above the materials", "2 2 1 4 2", "1 0 1 3 1", 3, 0, "has the spring codes 1 and 4",
+         "pavimento.txt, line 25 (the frame end conditions of element 2): "},
+        {"code 0 beside a negative code", "2 2 1 -1 2", "1 0 1 3 0", 3, 0, "has the spring codes 0 and -1",
+         "pavimento.txt, line 26 (the frame end conditions of element 1): "},
+        {"two codes of no material", "2 2 1 0 2", "1 0 1 3 7", 3, 0, "has the spring codes 7 and 0",
+         "pavimento.txt, lines 26 and 25 (the frame end conditions of elements 1 and 2): "},
         {"both name materials: the softer (c1)", "2 2 1 3 2", "1 0 1 3 2", 3, 2, nullptr},
         {"both name materials: the softer (c2)", "2 2 1 1 2", "1 0 1 3 3", 3, 1, nullptr},
         {"equal stiffness keeps c1", "2 2 1 2 2", "1 0 1 3 2", 3, 2, nullptr},
@@ -784,7 +790,8 @@ TEST(ModelReader, JointSpringCodesNameSpringMaterials) {
         {"negative c1: the material of c2", "2 2 1 3 2", "1 0 1 3 -5", 3, 3, nullptr},
         {"both negative, one material", "2 2 1 -1 2", "1 0 1 1 -1", 1, 1, nullptr},
         {"both negative, several materials", "2 2 1 -1 2", "1 0 1 3 -1", 3, 0,
-         "has the spring codes -1 and -1 (frame end conditions): both negative, and mola.txt has 3 spring materials"},
+         "has the spring codes -1 and -1: both negative, and mola.txt has 3 spring materials",
+         "pavimento.txt, lines 26 and 25 (the frame end conditions of elements 1 and 2): "},
         {"code 0 where no joint is formed", "2 0 1 0 0", "1 0 1 0 0", 3, 0, nullptr},
     };
     for (const auto& cs : cases) {
@@ -810,7 +817,8 @@ TEST(ModelReader, JointSpringCodesNameSpringMaterials) {
             ADD_FAILURE() << "no stop";
         } catch (const fort::FatalStop& e) {
             const std::string w = e.what();
-            EXPECT_NE(w.find("joint of frame elements 1 and 2 at node 4"), std::string::npos) << w;
+            EXPECT_NE(w.find(std::string(cs.where) + "the joint of frame elements 1 and 2 at node 4"), std::string::npos)
+                << w;
             EXPECT_NE(w.find(cs.want), std::string::npos) << w;
         }
     }
@@ -1389,6 +1397,68 @@ TEST(ModelReaderRun, ExampleStageBlocksFollowTheLayout) {
             EXPECT_TRUE(c.io.in(3).at_end()) << ex;
         }
         c.io.flush_all();
+    }
+}
+
+// Reads the model and every load stage of the files in dir as solver does; returns saida (the
+// echo and the warnings), or the message of the stop.
+std::string read_model_and_stages(const fs::path& dir) {
+    Ctx c;
+    c.io.set_folder(dir.string());
+    for (auto [u, n] : {std::pair{3, "pavimento.txt"}, {32, "multex.txt"}, {30, "sec_casca.txt"},
+                        {31, "sec_portico.txt"}, {65, "mola.txt"}, {7, "posicaoatual.txt"}})
+        c.io.open_in(u, n);
+    c.io.open_out(50, "saida");
+    c.io.capture_console((dir / "console").string());
+    try {
+        model::lepav(c);
+        while (c.drv.stages_read < c.mdl.nfc) driver::lefase(c);
+    } catch (const fort::FatalStop& e) {
+        c.io.flush_all();
+        return std::string("stop: ") + e.what();
+    }
+    c.io.flush_all();
+    return testfiles::read_text(dir / "saida");
+}
+
+// A comment line is read whole, whatever it holds: each comment line of the bundled examples'
+// input files (a line that holds more than numbers), replaced by a line of numbers only, reads as
+// it did (the same echo and no warning), also where it follows a block sized by a count.
+TEST(ModelReaderRun, ExampleCommentLinesOfNumbersOnlyReadAsBefore) {
+    auto numbers_only = [](const std::string& line) {
+        std::istringstream in(line);
+        std::string t;
+        bool any = false;
+        while (in >> t) {
+            char* end = nullptr;
+            std::strtod(t.c_str(), &end);
+            if (*end != '\0') return false;
+            any = true;
+        }
+        return any;
+    };
+    for (const char* ex : {"shell-plate", "frame-spring"}) {
+        TempDir d;
+        const fs::path src = fs::path(SOURCE_DIR) / "examples" / ex;
+        for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), d.p / e.path().filename());
+        const std::string want = read_model_and_stages(d.p);
+        ASSERT_EQ(want.rfind("stop: ", 0), std::string::npos) << want;
+        ASSERT_EQ(want.find("warning"), std::string::npos) << want;
+        for (const char* file : {"pavimento.txt", "multex.txt", "sec_casca.txt", "sec_portico.txt", "mola.txt"}) {
+            if (!fs::exists(d.p / file)) continue;
+            const Lines original = read_lines(d.p / file);
+            for (std::size_t l = 0; l < original.size(); ++l) {
+                if (numbers_only(original[l])) continue;
+                for (const char* numbers : {"7", "1 2 3 4"}) {
+                    Lines changed = original;
+                    changed[l] = numbers;
+                    write_lines(d.p / file, changed);
+                    EXPECT_EQ(read_model_and_stages(d.p), want)
+                        << ex << "/" << file << ", line " << l + 1 << " written '" << numbers << "'";
+                }
+            }
+            write_lines(d.p / file, original);
+        }
     }
 }
 

@@ -174,8 +174,10 @@ void mesh_patch(Storey& st, BlockWork& w, int p, const double (&xc)[4], const do
 }
 
 // Before the first corner or end line of the patches: a division line in its place (five values,
-// the first four integers, cell counts and section type from 1 on) is a patch beyond the counts of
-// the patches. The line after the comment line is looked at (the division lines have one each).
+// the first four integers, cell counts and section type from 1 on) may be a patch beyond the counts
+// of the patches. The line after the comment line is looked at (the division lines have one each).
+// Corners may look the same ("1 1 5 1 5" with the rest on the next line): the line is a patch
+// beyond the counts only when the corners or ends do not read from it, taking its lines whole.
 void check_patch_lines_end(ListReader& rd, const tools::InputLines& lines, const std::vector<tools::Count>& counts,
                            bool slab) {
     const long l = rd.line_number() + 2;
@@ -191,9 +193,10 @@ void check_patch_lines_end(ListReader& rd, const tools::InputLines& lines, const
         p = end;
     }
     if (v[0] < 1 || v[1] < 1 || v[3] < 1) return;
-    tools::check_no_data_line(rd, lines, l, counts, "the patch division lines", 5,
-                              slab ? "the plan corners of slab patch 1 (8 values)"
-                                   : "the plan ends of wall patch 1 (4 values)");
+    tools::check_data_line_unless_next_reads(rd, lines, l, counts, "the patch division lines", 5,
+                                             slab ? "the plan corners of slab patch 1 (8 values)"
+                                                  : "the plan ends of wall patch 1 (4 values)",
+                                             true);
 }
 
 // Groups B2 to B13 of one block into st.

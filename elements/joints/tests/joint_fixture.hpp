@@ -73,6 +73,7 @@ struct JointNode {
             m.itemel(1, j, 2) = items[j - 1].second;
         }
         m.m2.allocate(nelp, 2);
+        m.end_conditions_line.allocate(nelp);
         m.xp.allocate(nelp, kNdofp, 2);
         c->frm.xpc.allocate(nelp, kNdofp, 2);
         joints::allocate_joint_state(c->jnt, m, 38);

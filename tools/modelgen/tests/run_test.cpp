@@ -201,6 +201,65 @@ TEST(ModelgenRun, DataLinesWhereACountSaysNoneStopAtTheirLine) {
     }
 }
 
+// A complete run of description: its model and expanded mesh files and its error stream (empty
+// files when the run stops).
+struct RunFiles {
+    std::string model, mesh, err;
+};
+RunFiles run_description(const std::string& description) {
+    testfiles::TempDir dir("modelgen_run");
+    write(dir.p / "arqgera.txt", description);
+    RunFiles r;
+    std::string out;
+    if (mgtest::run_in(dir.p.string(), out, r.err) == 0) {
+        r.model = testfiles::read_text(dir.p / "saidamult.txt");
+        r.mesh = testfiles::read_text(dir.p / "multex.txt");
+    }
+    return r;
+}
+
+// A comment line is consumed whole, whatever it holds: every comment line of the bundled sample
+// (a line that holds more than numbers), written as numbers only, gives the same files without a
+// warning, also where it follows a group sized by a count (line 29 after the wall patches, the
+// comment lines before the key nodes, the load points).
+TEST(ModelgenRun, CommentLinesOfNumbersOnlyReadAsComments) {
+    const fs::path sample = fs::path(SOURCE_DIR) / "examples" / "generators" / "arqgera.txt";
+    const testfiles::Lines lines = testfiles::read_lines(sample);
+    const RunFiles want = run_description(testfiles::read_text(sample));
+    ASSERT_FALSE(want.model.empty()) << want.err;
+    ASSERT_EQ(want.err, "");
+    std::size_t comments = 0;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const auto t = mgtest::tokens(lines[l]);
+        double v = 0;
+        if (!t.empty() && mgtest::number(t.front(), v)) continue;  // a data line
+        ++comments;
+        for (const char* numbers : {"7", "8", "2024", "1 2 3 4"}) {
+            std::string text;
+            for (std::size_t k = 0; k < lines.size(); ++k) text += (k == l ? std::string(numbers) : lines[k]) + "\n";
+            const RunFiles got = run_description(text);
+            const std::string where = "line " + std::to_string(l + 1) + " written '" + numbers + "'";
+            EXPECT_EQ(got.err, "") << where;
+            EXPECT_TRUE(got.model == want.model && got.mesh == want.mesh) << where;
+        }
+    }
+    EXPECT_EQ(comments, 24u);
+}
+
+// A record may run on to the next line: the corners of slab patch 1 whose first line looks like a
+// division line (five values, four integers first) read as the same corners on one line. A line
+// of a patch beyond the counts still stops (DataLinesWhereACountSaysNoneStopAtTheirLine).
+TEST(ModelgenRun, SlabCornersOnTwoLinesReadAsOnOne) {
+    const std::string one_line = with_line(14, "1 1 5 1 5 5 1 5");
+    const RunFiles want = run_description(one_line);
+    ASSERT_FALSE(want.model.empty()) << want.err;
+    for (const char* two_lines : {"1 1 5 1 5\n5 1 5", "1 1 5 1 5 5\n1 5", "1 1 5 1\n5 5 1 5", "1 1 5 1 5\n5\n1 5"}) {
+        const RunFiles got = run_description(with_line(14, two_lines));
+        EXPECT_EQ(got.err, "") << two_lines;
+        EXPECT_TRUE(got.model == want.model && got.mesh == want.mesh) << two_lines;
+    }
+}
+
 // Input that reaches no file, or is not read, warns and the run goes on: a load point force that
 // no frame node takes (no node at its position, or no frame member in the block), values left
 // over on a line (with the decimal-comma hint), lines after the last block. The files are those

@@ -193,7 +193,9 @@ TEST_F(ModelgenSolverRun, ColumnOfTwoStoreysLoadedAtItsTop) {
 
 // Two 3 x 3 slabs side by side, the left one split along one diagonal and the right one along the
 // other, each carried by an outward-facing wall at its outer edge: the storey is its own mirror
-// image across x = 3, so the node at (6 - x, y, z) moves by (-ux, uy, uz).
+// image across x = 3, so the node at (6 - x, y, z) moves by (-ux, uy, uz). The model has no frame
+// elements: the generated restraint records of its base nodes, 20 codes each, read without a
+// warning.
 TEST_F(ModelgenSolverRun, SlabsOfBothDiagonalsMirrorEachOther) {
     const char* slabs =
         "c\n1\n"
@@ -210,6 +212,9 @@ TEST_F(ModelgenSolverRun, SlabsOfBothDiagonalsMirrorEachOther) {
         "c\nc\n";
     solve(slabs);
     if (HasFatalFailure()) return;
+    const std::string saida = testfiles::read_text(dir.p / "saida");
+    EXPECT_EQ(saida.find("warning"), std::string::npos) << saida.substr(saida.find("warning"), 200);
+    EXPECT_EQ(testfiles::read_text(dir.p / "console.out").find("warning"), std::string::npos);
     // 2 x 49 slab and 2 x 16 wall nodes, less 7 on the slabs' shared edge and 8 wall tops.
     ASSERT_EQ(nodes.size(), 115u);
     EXPECT_EQ(expect_image_motion(

@@ -203,6 +203,30 @@ TEST(SectionprepRun, DataLinesWhereACountSaysNoneStopAtTheirLine) {
     }
 }
 
+// A title line is consumed whole, whatever it holds: every title line of the bundled sample,
+// written as numbers only (a year, a count), gives the same section file without a warning, also
+// the material titles after the last section type.
+TEST(SectionprepRun, TitleLinesOfNumbersOnlyReadAsTitles) {
+    const Lines sample = testfiles::read_lines(std::filesystem::path(SOURCE_DIR) / "examples" / "generators" /
+                                               "arqbarra.txt");
+    ToolRun clean;
+    clean.write("arqbarra.txt", sample);
+    ASSERT_EQ(clean.run(), 0) << clean.errors();
+    ASSERT_FALSE(has(clean.errors(), "warning")) << clean.errors();
+    // The titles are the odd lines and the line before the first material.
+    for (std::size_t l : {0u, 2u, 4u, 6u, 8u, 10u, 12u, 14u, 16u, 18u, 19u}) {
+        for (const char* numbers : {"2024", "7", "1 2 3 4"}) {
+            ToolRun run;
+            Lines in = sample;
+            in[l] = numbers;
+            run.write("arqbarra.txt", in);
+            EXPECT_EQ(run.run(), 0) << "line " << l + 1 << " written '" << numbers << "': " << run.errors();
+            EXPECT_FALSE(has(run.errors(), "warning")) << "line " << l + 1 << ": " << run.errors();
+            EXPECT_EQ(run.output(), clean.output()) << "line " << l + 1 << " written '" << numbers << "'";
+        }
+    }
+}
+
 // Values left over on a line (with the decimal-comma hint) and lines after the materials warn,
 // naming their line; the section file is that of the input without them.
 TEST(SectionprepRun, LeftoverValuesAndLinesAfterTheMaterialsWarn) {
