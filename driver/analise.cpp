@@ -20,6 +20,7 @@
 #include "driver/ptgauss.hpp"
 #include "driver/ressis.hpp"
 #include "driver/temperatures.hpp"
+#include "model/incid.hpp"
 #include "model/lepav.hpp"
 #include "model/topology.hpp"
 #include "output/writers.hpp"
@@ -385,9 +386,11 @@ std::string likely_cause(const Ctx& c) {
     if (d.singular_tangent_step == 0) return {};
     char gain[32];
     std::snprintf(gain, sizeof gain, "%.3g", d.singular_tangent_gain);
+    const std::string points = model::too_few_axial_points(c.mdl);
     return "likely cause: the tangent matrix was singular at the first iteration of step " +
            std::to_string(d.singular_tangent_step) + " (its solve magnified the load " + gain +
-           " times): the structure may be a mechanism: check its supports" + nodes_at_one_point(c);
+           " times): " + (points.empty() ? "" : points + "; if not that, ") +
+           "the structure may be a mechanism: check its supports" + nodes_at_one_point(c);
 }
 
 void close_result_files(Ctx& c) {

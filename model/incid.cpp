@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/incidread.hpp"
+#include "model/numerics.hpp"
 #include "model/topology.hpp"
 #include "common/readcheck.hpp"
 
@@ -19,23 +20,37 @@ using fort::Val;
 
 std::string of(const char* what, long k) { return std::string(what) + " " + std::to_string(k); }
 
-// Whether the polynomial of Bernstein coefficients b on an interval is positive everywhere on it:
-// coefficients all positive prove it (the polynomial is a weighted mean of them), an end value
-// (the first or last coefficient) of 0 or below disproves it; otherwise both halves are tried
-// (de Casteljau's split), down to `depth` halvings, where a polynomial still unproven counts as
-// not positive (its minimum is a rounding-size fraction of its coefficients).
-bool bernstein_positive(const std::vector<double>& b, int depth) {
-    const std::size_t n = b.size();
-    if (!(b.front() > 0.0) || !(b.back() > 0.0)) return false;
-    if (std::all_of(b.begin(), b.end(), [](double v) { return v > 0.0; })) return true;
-    if (depth == 0) return false;
-    std::vector<double> w = b, left(n), right(n);
-    for (std::size_t r = 0; r < n; ++r) {
-        left[r] = w[0];
-        right[n - 1 - r] = w[n - 1 - r];
-        for (std::size_t i = 0; i + 1 < n - r; ++i) w[i] = 0.5 * (w[i] + w[i + 1]);
+// The first place (0 .. 1 along the element) on the piece lo .. hi where the speed |x'| of a
+// frame element's axis may vanish, or -1 when it is positive on the whole piece; b holds the
+// Bernstein coefficients of x' on the piece, coefficient i, component j at b[3 i + j]. x' is a
+// weighted mean of its coefficients, so when every coefficient has a positive component along the
+// piece's chord (their sum: the mean of x' over the piece), x' keeps that component and cannot
+// vanish. Otherwise both halves are tried (de Casteljau's split), down to `depth` halvings, where a
+// piece still unproven has a speed of rounding size against the coefficients: its middle is
+// returned. A smooth arc is proven in a few splits: the coefficients of a short piece lie close to
+// its tangent.
+double first_speed_zero(const std::vector<double>& b, double lo, double hi, int depth) {
+    const std::size_t n = b.size() / 3;
+    double r[3] = {0.0, 0.0, 0.0};
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < 3; ++j) r[j] += b[3 * i + j];
+    bool proven = true;
+    for (std::size_t i = 0; i < n && proven; ++i)
+        proven = b[3 * i] * r[0] + b[3 * i + 1] * r[1] + b[3 * i + 2] * r[2] > 0.0;
+    if (proven) return -1.0;
+    if (depth == 0) return 0.5 * (lo + hi);
+    std::vector<double> w = b, left(b.size()), right(b.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        for (std::size_t j = 0; j < 3; ++j) {
+            left[3 * k + j] = w[j];
+            right[3 * (n - 1 - k) + j] = w[3 * (n - 1 - k) + j];
+        }
+        for (std::size_t i = 0; i + 1 < n - k; ++i)
+            for (std::size_t j = 0; j < 3; ++j) w[3 * i + j] = 0.5 * (w[3 * i + j] + w[3 * (i + 1) + j]);
     }
-    return bernstein_positive(left, depth - 1) && bernstein_positive(right, depth - 1);
+    const double mid = 0.5 * (lo + hi);
+    const double u = first_speed_zero(left, lo, mid, depth - 1);
+    return u >= 0.0 ? u : first_speed_zero(right, mid, hi, depth - 1);
 }
 
 // The derivative along an element of n >= 3 equally spaced nodes (u = 0 .. 1, node k at
@@ -70,6 +85,54 @@ std::vector<double> lagrange_derivative_to_bernstein(int n) {
         }
     }
     return D;
+}
+
+// The stop of a frame element e whose axis folds at u (0 .. 1 from its first node to its last).
+// With c the line from the first node to the last, the nodes' fractions (x_k - x_1).c / c.c say
+// how they lie along it: in their order (rising fractions) a fold comes from uneven spacing, the
+// curve overshooting a node and coming back.
+[[noreturn]] void stop_frame_axis_fold(Ctx& c, int e, double u) {
+    const auto& m = c.mdl;
+    const int n = m.notp;
+    double cc[3], len2 = 0.0;
+    for (int j = 1; j <= 3; ++j) {
+        cc[j - 1] = m.xp(e, j, n) - m.xp(e, j, 1);
+        len2 += cc[j - 1] * cc[j - 1];
+    }
+    std::string along;
+    bool in_order = true;
+    double last = 0.0;
+    for (int k = 1; k <= n; ++k) {
+        double s = 0.0;
+        for (int j = 1; j <= 3; ++j) s += (m.xp(e, j, k) - m.xp(e, j, 1)) * cc[j - 1];
+        const double v = s / len2;
+        if (k > 1 && !(v > last)) in_order = false;
+        last = v;
+        char at[32];
+        std::snprintf(at, sizeof at, "%.4g", v);
+        along += std::string(k == 1 ? "" : k == n ? " and " : ", ") + at;
+    }
+    // the place of the fold: natural coordinate and point
+    const double xi = 2.0 * u - 1.0;
+    std::vector<double> nodes(static_cast<std::size_t>(n)), l(nodes.size()), dl(nodes.size());
+    for (int k = 1; k <= n; ++k) nodes[static_cast<std::size_t>(k - 1)] = (2.0 * k - 1.0 - n) / (n - 1);
+    lagrange_stepwise(n, nodes.data(), xi, l.data(), dl.data());
+    double x[3] = {0.0, 0.0, 0.0};
+    for (int k = 1; k <= n; ++k)
+        for (int j = 1; j <= 3; ++j) x[j - 1] += l[static_cast<std::size_t>(k - 1)] * m.xp(e, j, k);
+    char where[160];
+    std::snprintf(where, sizeof where, "xi = %.4g (the element's coordinate, -1 at its first node and 1 at its last), "
+                  "at (%.6g, %.6g, %.6g)", xi, x[0], x[1], x[2]);
+    stop_run(c, "pavimento.txt, " + frame_node_lines(m, e) + ": the axis of frame element " + std::to_string(e) +
+                    ", the curve through these nodes in their order, doubles back: the nodes lie at the fractions " +
+                    along + " of the way from the first node to the last, and the curve's speed along the element "
+                    "falls to zero and turns back at " + where + "; " +
+                    (in_order ? "the interior nodes are unevenly spaced, so that the curve through them overshoots and "
+                                "comes back; "
+                              : "") +
+                    "expected the nodes of a frame element in their order along its axis, spaced so that the curve "
+                    "through them runs from the first node to the last without turning back (equally spaced on a "
+                    "straight member)");
 }
 
 }  // namespace
@@ -223,47 +286,50 @@ void check_element_node_positions(Ctx& c) {
     for (int e = 1; e <= m.nel; ++e) check("shell", e, m.nne, [&](int i) { return m.inc(e, i); });
     for (int e = 1; e <= m.nelp; ++e) check("frame", e, m.notp, [&](int i) { return m.incp(e, i); });
 
-    // The axis of a frame element: with c the line from its first node to its last, the position
-    // along c of the curve through the nodes is the Lagrange polynomial through v_k = (x_k - x_1).c
-    // / c.c (0 at the first node, 1 at the last), and its derivative must stay positive. Two nodes
-    // span a straight segment; three or more are tested exactly on the derivative's Bernstein
-    // coefficients (nearly always all positive: one product per element).
+    // The axis of a frame element, the curve x(u) through its nodes in their order (u = 0 at the
+    // first node, 1 at the last), folds where its speed |x'(u)| falls to zero: the curve stops
+    // and, in general, turns back over itself. The speed is tested over the whole element on the
+    // Bernstein coefficients of x' (first_speed_zero); an arc, however far it turns, keeps its
+    // speed and reads through. Two nodes span a straight segment of positive speed.
     const int n = m.notp;
     if (m.nelp == 0 || n < 3) return;
     const std::vector<double> D = lagrange_derivative_to_bernstein(n);
-    std::vector<double> v(static_cast<std::size_t>(n)), b(static_cast<std::size_t>(n - 1));
+    std::vector<double> b(static_cast<std::size_t>(3 * (n - 1)));
     for (int e = 1; e <= m.nelp; ++e) {
-        double cc[3], len2 = 0.0;
-        for (int j = 1; j <= 3; ++j) {
-            cc[j - 1] = m.xp(e, j, n) - m.xp(e, j, 1);
-            len2 += cc[j - 1] * cc[j - 1];
-        }
-        for (int k = 1; k <= n; ++k) {
-            double s = 0.0;
-            for (int j = 1; j <= 3; ++j) s += (m.xp(e, j, k) - m.xp(e, j, 1)) * cc[j - 1];
-            v[static_cast<std::size_t>(k - 1)] = s / len2;
-        }
-        for (int i = 0; i <= n - 2; ++i) {
-            double s = 0.0;
-            for (int k = 0; k < n; ++k) s += D[static_cast<std::size_t>(i * n + k)] * v[static_cast<std::size_t>(k)];
-            b[static_cast<std::size_t>(i)] = s;
-        }
-        if (bernstein_positive(b, 30)) continue;
-        std::string nodes, lines, along;
-        for (int k = 1; k <= n; ++k) {
-            const std::string sep = k == 1 ? "" : k == n ? " and " : ", ";
-            char at[32];
-            std::snprintf(at, sizeof at, "%.4g", v[static_cast<std::size_t>(k - 1)]);
-            nodes += sep + std::to_string(m.incp(e, k));
-            lines += sep + std::to_string(m.coor_line(m.incp(e, k)));
-            along += sep + at;
-        }
-        stop_run(c, "pavimento.txt, lines " + lines + " (the coordinates of nodes " + nodes + "): the axis of frame element " +
-                        std::to_string(e) + ", the curve through these nodes in their order, doubles back: the nodes lie at the fractions " +
-                        along + " of the way from the first node to the last, and the curve's tangent turns against "
-                        "that direction; expected the nodes of a frame element in their order along its axis, spaced "
-                        "so that the curve through them runs from the first node to the last without turning back");
+        for (int i = 0; i <= n - 2; ++i)
+            for (int j = 1; j <= 3; ++j) {
+                double s = 0.0;
+                for (int k = 1; k <= n; ++k)
+                    s += D[static_cast<std::size_t>(i * n + k - 1)] * (m.xp(e, j, k) - m.xp(e, j, 1));
+                b[static_cast<std::size_t>(3 * i + j - 1)] = s;
+            }
+        const double fold = first_speed_zero(b, 0.0, 1.0, 30);
+        if (fold < 0.0) continue;
+        stop_frame_axis_fold(c, e, fold);
     }
+}
+
+std::string frame_node_lines(const ModelState& m, int e) {
+    std::string nodes, lines;
+    for (int k = 1; k <= m.notp; ++k) {
+        const std::string sep = k == 1 ? "" : k == m.notp ? " and " : ", ";
+        nodes += sep + std::to_string(m.incp(e, k));
+        lines += sep + std::to_string(m.coor_line(m.incp(e, k)));
+    }
+    return "lines " + lines + " (the coordinates of nodes " + nodes + ")";
+}
+
+// The deformation no point sees: a displacement of one direction whose derivative along the axis
+// is the Legendre polynomial of degree ng1 (zero at the ng1 Gauss points, so no strain there), of
+// degree ng1 + 1 <= notp - 1, which the element's nodes carry, and zero at both ends (the
+// polynomial's integral over -1 .. 1 is zero), so that the neighbouring elements do not hold it.
+std::string too_few_axial_points(const ModelState& m) {
+    if (m.nelp == 0 || m.ng1 >= m.notp - 1) return {};
+    return "the frame elements are integrated at ng1 = " + std::to_string(m.ng1) + " point" +
+           (m.ng1 == 1 ? "" : "s") + " along their axis (pavimento.txt, line " + std::to_string(m.frame_counts_line) +
+           "), fewer than the " + std::to_string(m.notp - 1) + " that an element of " + std::to_string(m.notp) +
+           " nodes needs: each element has a deformation of its interior nodes that no integration point sees "
+           "and nothing resists; give ng1 of at least " + std::to_string(m.notp - 1) + " (notp - 1)";
 }
 
 void stop_unconnected_node(Ctx& c, int node) {

@@ -3,6 +3,8 @@
 // fill the arrays of the allocation block of the node and element arrays (allocate_model_arrays),
 // which runs before them; they allocate nothing.
 #pragma once
+#include <string>
+
 #include "model/context.hpp"
 
 namespace model {
@@ -22,12 +24,21 @@ void read_coordinates(Ctx& c);
 // After read_coordinates: no two nodes of a shell or frame element may lie at the same reference
 // position (within 1e-12 of the element's largest node distance): the element's mapping would be
 // singular there. The stop names the element and both nodes. Then the axis of every frame element,
-// the curve through its nodes in their order, must advance from its first node to its last: its
-// tangent keeps a positive component along the line from the first node to the last over the whole
-// element. A middle node beyond an end node, nodes out of order or spaced so unevenly that the
-// curve overshoots, make the curve double back on itself, and the element's reference mapping
-// changes orientation there. The stop names the element, its nodes and their coordinate lines.
+// the curve through its nodes in their order, must not fold: its speed along the element (the
+// length of its derivative) stays above zero from the first node to the last. A middle node beyond
+// an end node, nodes out of order, or nodes spaced so unevenly that the curve overshoots and comes
+// back make the speed fall to zero and reverse; an arc, however far it turns, keeps its speed. The
+// stop names the element, its nodes, their coordinate lines and where the axis folds.
 void check_element_node_positions(Ctx& c);
+
+// "lines 29, 30, 31 and 32 (the coordinates of nodes 1, 2, 3 and 4)": the model-file lines of the
+// nodes of frame element e, for the messages that stop on its geometry.
+std::string frame_node_lines(const ModelState& m, int e);
+
+// Frame elements of notp nodes integrated at fewer than notp - 1 Gauss points along their axis
+// (ng1) have a deformation that no point sees: what a stop it leads to names as its likely cause.
+// Empty when ng1 is enough or there are no frame elements.
+std::string too_few_axial_points(const ModelState& m);
 
 // Stops of the numbering on an inconsistent mesh, each a console line then the end of the run:
 // a node in no element (node, when given, named in the stop message only), and a node shared by

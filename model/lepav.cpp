@@ -96,6 +96,7 @@ void read_frame_counts(Ctx& c) {
     rd.skip("the comment line before notp, ng1, nelp, nkey");
     rd.read(item(m.notp, "notp (nodes per frame element)"), item(m.ng1, "ng1 (axial points of a frame element)"),
             item(m.nelp, "nelp (frame elements)"), item(m.nkey, "nkey (key nodes)"));
+    m.frame_counts_line = rd.record_line();
     fort::check_at_least(rd, m.nelp, 0, "nelp (frame elements)");
     fort::check_at_least(rd, m.nkey, 0, "nkey (key nodes)");
     rd.note_count("nelp", "nelp (frame elements)", m.nelp);

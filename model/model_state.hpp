@@ -33,6 +33,7 @@ struct ModelState {
     int nprint = 0;             // output interval in steps (0: first step only; negative: every step)
     int notp = 0;               // nodes per frame element
     int ng1 = 0;                // Gauss points along the frame axis
+    long frame_counts_line = 0; // line of the model file that gave notp, ng1, nelp, nkey
     int nelp = 0;               // frame elements
     int nkey = 0;               // key nodes (orientation of the frame sections)
     int nnos = 0, nel = 0;      // nodes; shell elements

@@ -127,6 +127,22 @@ TEST(SolverGeometryStops, NameTheLikelyCauseBesideTheSymptom) {
          },
          "Jacobian determinant",
          "the tangent matrix was singular at the first iteration of step 1"},
+        // The frame example integrated at fewer points along its elements than their 4 nodes need
+        // (3): each element has a deformation of its interior nodes that no point sees. With one
+        // point the first tangent is singular; with two, a step runs and the mode then grows
+        // until an element turns over.
+        {"frame elements integrated at one point", "frame-spring",
+         [](const TempDir& d) { replace_line(d.p / "pavimento.txt", "4 3 2 2", {"4 1 2 2"}); },
+         "jacb negativo afp",
+         "the frame elements are integrated at ng1 = 1 point along their axis (pavimento.txt, line 8), fewer than "
+         "the 3 that an element of 4 nodes needs: each element has a deformation of its interior nodes that no "
+         "integration point sees and nothing resists; give ng1 of at least 3 (notp - 1); if not that, the structure "
+         "may be a mechanism: check its supports"},
+        {"frame elements integrated at two points", "frame-spring",
+         [](const TempDir& d) { replace_line(d.p / "pavimento.txt", "4 3 2 2", {"4 2 2 2"}); },
+         "jacb negativo afp",
+         "likely cause: the frame elements are integrated at ng1 = 2 points along their axis (pavimento.txt, line 8), "
+         "fewer than the 3 that an element of 4 nodes needs"},
         {"a shell without supports", "shell-plate",
          [](const TempDir& d) {
              static_plate(d);

@@ -9,6 +9,7 @@
 #include "elements/frame/frame_kernels.hpp"
 #include "elements/frame/frame_point.hpp"
 #include "elements/shell/shell_kernels.hpp"
+#include "model/incid.hpp"
 #include "model/topology.hpp"
 
 namespace frameel {
@@ -214,6 +215,59 @@ void axial_frame(const FrameContext& c) {
     }
 }
 
+namespace {
+
+// The stop of a section point whose reference Jacobian determinant is not positive, with the
+// element, its section triangle, its node lines and the likely cause. The determinant factors into
+// the section triangle's own (d1 d2 - d3 d4, the area map of (x1, x2)) times the first column of
+// the Jacobian, the stretch of the point's line along the axis, dotted with the section normal
+// g20 x g10. With the triangle turned the right way and the axis advancing through the section at
+// its centre, a point whose stretch has fallen to zero lies as far from the axis as the centre of
+// the axis's bend or farther: along the point's offset y, the stretch falls linearly from its value
+// on the axis, so the bend's centre lies at the offset's length times (on the axis) / (on the axis
+// - at the point).
+[[noreturn]] void stop_reference_jacobian(const FrameContext& c) {
+    auto& m = c.mdl;
+    auto& w = c.pw();
+    const AxialValues& a = w.ax;
+    const char* text = "jac negativo A0p - verifique dimensão da ligação entre elementos ou linta de tipo de elemento";
+    double n[3];
+    cross(a.g20, a.g10, n);
+    double on_axis = 0, at_point = 0, offset2 = 0;
+    for (int i = 1; i <= 3; ++i) {
+        on_axis += a.x0p[i - 1] * n[i - 1];
+        at_point += w.jac3(i, 1) * n[i - 1];
+        const double y = w.ysec(2) * a.g10[i - 1] + w.ysec(1) * a.g20[i - 1];
+        offset2 += y * y;
+    }
+    const double area = w.ysecd(1) * w.ysecd(2) - w.ysecd(3) * w.ysecd(4);
+    char det[32], buf[400];
+    std::snprintf(det, sizeof det, "%.4g", w.detj0);
+    if (!(area > 0.0)) {
+        std::snprintf(buf, sizeof buf, "the section triangle's own area map is not positive (%.4g): its nodes "
+                      "run clockwise in (x1, x2) or it is degenerate; check its incidence in sec_portico.txt", area);
+    } else if (!(on_axis > 0.0)) {
+        std::snprintf(buf, sizeof buf, "the axis of the element runs against its section vectors here (the "
+                      "section vectors of its nodes turned over against the axis); check its node lines and "
+                      "its key node");
+    } else {
+        const double depth = std::sqrt(offset2), radius = depth * on_axis / (on_axis - at_point);
+        std::snprintf(buf, sizeof buf, "the section is deeper than the curvature of the element's axis allows: "
+                      "this section point lies %.4g from the axis, on the inner side of a bend whose centre is %.4g "
+                      "from the axis, so the element folds there; check the positions of its nodes (interior nodes "
+                      "spaced unevenly along a curve bend it sharply between them) or take more elements along "
+                      "the curve", depth, radius);
+    }
+    c.stop_with_lines({{6, fort::list_line({text, w.iel, w.detj0, m.i})}},
+                      fort::FatalStop(std::string(text) + ": frame element " + std::to_string(w.iel) +
+                                      ", section triangle " + std::to_string(w.itec) + " of section type " +
+                                      std::to_string(w.itsec) + ", reference Jacobian determinant " + det +
+                                      "; pavimento.txt, " +
+                                      model::frame_node_lines(m, w.iel) + "; likely cause: " + buf));
+}
+
+}  // namespace
+
 void reference_at_section_point(const FrameContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
@@ -251,13 +305,7 @@ void reference_at_section_point(const FrameContext& c) {
     }
     w.jaxis = std::sqrt(w.jac3(1, 1) * w.jac3(1, 1) + w.jac3(2, 1) * w.jac3(2, 1) + w.jac3(3, 1) * w.jac3(3, 1));
     w.detj0 = det3(w.jac3);
-    if (!(w.detj0 > 0.0)) {
-        const char* text = "jac negativo A0p - verifique dimensão da ligação entre elementos ou linta de tipo de elemento";
-        c.stop_with_lines({{6, fort::list_line({text, w.iel, w.detj0, m.i})}},
-                              fort::FatalStop(std::string(text) + ": frame element " + std::to_string(w.iel) +
-                                              ", section triangle " + std::to_string(w.itec) +
-                                              ", reference Jacobian determinant " + std::to_string(w.detj0)));
-    }
+    if (!(w.detj0 > 0.0)) stop_reference_jacobian(c);
 }
 
 void jac0p(const FrameContext& c) {
@@ -267,6 +315,19 @@ void jac0p(const FrameContext& c) {
 
 void termpl1(const FrameContext& c) { mode_term(c, kPlaneCols); }
 void termpl2(const FrameContext& c) { mode_term(c, kCompanionCols); }
+
+namespace {
+
+// A current Jacobian that turned over in an element integrated at too few points along its axis:
+// the deformation that no point sees grew unresisted. A singular tangent noted at the first
+// iteration of a step names the same cause in the driver's line after the stop.
+std::string unseen_deformation_cause(const FrameContext& c) {
+    if (c.drv.singular_tangent_step != 0) return {};
+    const std::string points = model::too_few_axial_points(c.mdl);
+    return points.empty() ? points : "; likely cause: " + points;
+}
+
+}  // namespace
 
 void jac1p(const FrameContext& c) {
     auto& m = c.mdl;
@@ -382,7 +443,7 @@ void jac1p(const FrameContext& c) {
                               fort::FatalStop("jacb negativo afp: frame element " + std::to_string(w.iel) +
                                               ", section triangle " + std::to_string(w.icam) + ", point " +
                                               std::to_string(w.igauss) + ", current Jacobian determinant " +
-                                              std::to_string(det)));
+                                              std::to_string(det) + unseen_deformation_cause(c)));
     }
 }
 

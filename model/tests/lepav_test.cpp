@@ -1604,6 +1604,13 @@ TEST(ModelReaderGeometry, FrameElementThatDoublesBackStopsNamingItsLines) {
         {"middle node beyond an end node", "2 1.5 0 2", "3 -1.5 0 2", "0, 0.3333, -0.6667 and 1 of the way"},
         {"middle nodes exchanged", "2 2.5 0 2", "3 1.5 0 2", "0, 0.6667, 0.3333 and 1 of the way"},
         {"nodes in order that overshoot", "2 0.65 0 2", "3 3.35 0 2", "0, 0.05, 0.95 and 1 of the way"},
+        // Straight, in order at 0, 0.5, 0.9 and 1: P(xi) = 0.725 + 0.6125 xi - 0.225 xi^2 - 0.1125 xi^3,
+        // P' = 0 at xi = (-0.45 + sqrt(1.029375)) / 0.675 = 0.83642, where P = 1.01407: the curve
+        // runs on to x = 0.5 + 3 P = 3.5422, past the last node, and comes back.
+        {"interior nodes at 0.5 and 0.9 of the length", "2 2.0 0 2", "3 3.2 0 2",
+         "0, 0.5, 0.9 and 1 of the way from the first node to the last, and the curve's speed along the element "
+         "falls to zero and turns back at xi = 0.8364 (the element's coordinate, -1 at its first node and 1 at its "
+         "last), at (3.5422, 0, 2); the interior nodes are unevenly spaced"},
         {"uneven nodes that advance", "2 1.1 0 2", "3 2.3 0 2", nullptr},
         {"arch", "2 1.5 0 3", "3 2.5 0 3", nullptr},
     };
@@ -1628,5 +1635,38 @@ TEST(ModelReaderGeometry, FrameElementThatDoublesBackStopsNamingItsLines) {
             EXPECT_NE(msg.find("expected the nodes of a frame element in their order along its axis"), std::string::npos)
                 << msg;
         }
+    }
+}
+
+// A frame element on an arc keeps its speed along the axis however far the arc turns, and reads
+// through: one element from (0.5, 0, 2) to (3.5, 0, 2) bulging up in the x-z plane, its four
+// nodes at the angles given along the arc. Its tangent turns against the chord at the ends of an
+// arc of more than 180 degrees, and near the first node of the quarter arc with nodes at 0, 10,
+// 45 and 90 degrees (the cubic through them bends sharply there, but its speed stays above 0.05
+// of the radius per unit of xi).
+TEST(ModelReaderGeometry, FrameElementOnAnArcReadsThrough) {
+    struct Case {
+        const char* name;
+        double arc;           // degrees
+        double at[2];         // angles of the interior nodes along it
+    };
+    const Case cases[] = {
+        {"173 degrees, nodes equally spaced", 173, {173.0 / 3, 2 * 173.0 / 3}},
+        {"200 degrees, nodes equally spaced", 200, {200.0 / 3, 400.0 / 3}},
+        {"quarter arc, nodes at 0, 10, 45 and 90 degrees", 90, {10, 45}},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        const double pi = std::acos(-1.0), half = cs.arc * pi / 360;
+        const double R = 1.5 / std::sin(half), zc = 2 - R * std::cos(half);
+        Files f = frame_model();
+        for (int k = 0; k < 2; ++k) {
+            const double a = pi / 2 + half - cs.at[k] * pi / 180;
+            char line[96];
+            std::snprintf(line, sizeof line, "%d %.17g 0 %.17g", k + 2, 2 + R * std::cos(a), zc + R * std::sin(a));
+            f.pav[static_cast<std::size_t>(29 + k)] = line;
+        }
+        auto r = open(f);
+        EXPECT_NO_THROW(model::lepav(*r->c));
     }
 }

@@ -1,6 +1,8 @@
 // Whole runs of the analysis program on small frame members, against closed-form mechanics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -271,6 +273,14 @@ TEST(FrameRuns, BadGeometryStops) {
         EXPECT_NE(con.find("jac negativo A0p - verifique dimensão da ligação entre elementos ou linta de tipo de elemento"),
                   std::string::npos)
             << con;
+        // the stop in saida names the element, its triangle, its node lines and the cause
+        const std::string saida = testfiles::read_text(r.dir.p / "saida");
+        EXPECT_NE(saida.find("jac negativo A0p - verifique dimensão da ligação entre elementos ou linta de tipo de "
+                             "elemento: frame element 1, section triangle 1 of section type 1, "),
+                  std::string::npos)
+            << saida;
+        EXPECT_NE(saida.find("likely cause: the section triangle's own area map is not positive"), std::string::npos)
+            << saida;
     }
     {
         Member s;
@@ -309,6 +319,58 @@ TEST(FrameRuns, BadGeometryStops) {
             got = e.what();
         }
         EXPECT_NE(got.find("frame element 1: key node 1 lies on the element's axis"), std::string::npos) << got;
+    }
+}
+
+// One frame element on a circular arc of radius 1 in the x-y plane (key node above the plane),
+// clamped at its first node, a small load along x at its last: arcs of 200 degrees and a
+// quarter, nodes equally spaced, run (the cubic through the nodes bends with radius 0.77 or more,
+// against the section's half depths 0.1 and 0.2). The quarter arc with nodes at 0, 10, 45 and 90
+// degrees keeps its speed along the axis (the model reads), but the cubic through the nodes bends
+// there with radius 0.0026 at the first Gauss point (xi = -0.861): the section, deeper than that,
+// folds, and the run stops at the reference Jacobian naming the element, its section triangle, the
+// lines of its nodes and the bend.
+TEST(FrameRuns, CurvedElementsRunOrStopNamingTheBend) {
+    struct Case {
+        const char* name;
+        std::array<double, 4> deg;  // angles of the nodes along the arc
+        bool runs;
+    };
+    const Case cases[] = {
+        {"200 degrees", {0, 200.0 / 3, 400.0 / 3, 200}, true},
+        {"quarter arc, nodes equally spaced", {0, 30, 60, 90}, true},
+        {"quarter arc, nodes at 0, 10, 45 and 90 degrees", {0, 10, 45, 90}, false},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        Member s;
+        s.mesh = frametest::rectangle(0.2, 0.4);
+        for (double a : cs.deg) s.coords.push_back({std::cos(a * M_PI / 180), std::sin(a * M_PI / 180), 0.0});
+        s.fix(1);
+        s.load(4, 1, 1e-6);
+        FrameRun r;
+        const int status = r.run(s);
+        const std::string saida = testfiles::read_text(r.dir.p / "saida");
+        if (cs.runs) {
+            EXPECT_EQ(status, 0) << saida;
+            continue;
+        }
+        EXPECT_NE(status, 0);
+        // node coordinates: the two lines after the caption "node coordinates"
+        const testfiles::Lines pav = testfiles::read_lines(r.dir.p / "pavimento.txt");
+        const auto at = std::find(pav.begin(), pav.end(), "node coordinates");
+        ASSERT_NE(at, pav.end());
+        const long first = (at - pav.begin()) + 3;
+        const std::string lines = std::to_string(first) + ", " + std::to_string(first + 1) + ", " +
+                                  std::to_string(first + 2) + " and " + std::to_string(first + 3);
+        EXPECT_NE(saida.find("jac negativo A0p - verifique dimensão da ligação entre elementos ou linta de tipo de "
+                             "elemento: frame element 1, section triangle "),
+                  std::string::npos)
+            << saida;
+        EXPECT_NE(saida.find("; pavimento.txt, lines " + lines + " (the coordinates of nodes 1, 2, 3 and 4); likely "
+                             "cause: the section is deeper than the curvature of the element's axis allows"),
+                  std::string::npos)
+            << saida;
     }
 }
 
