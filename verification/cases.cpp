@@ -8,13 +8,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "verification/suite.hpp"
+#include "verification/case_helpers.hpp"
 
 namespace verify {
-
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 std::vector<double> zeros(int n) { return std::vector<double>(n, 0.0); }
 
@@ -28,7 +24,6 @@ std::vector<double> edge_shares(int sides, double side_length) {
     return w;
 }
 
-// x where the polyline (xs, ys) first reaches y0 (ys taken in order); NaN when it never does.
 double x_at(const std::vector<double>& xs, const std::vector<double>& ys, double y0) {
     for (size_t k = 1; k < ys.size(); ++k) {
         const double a = ys[k - 1] - y0, b = ys[k] - y0;
@@ -61,7 +56,6 @@ CaseResult header(std::string name, std::string title, std::string source, std::
     return r;
 }
 
-// Tabulated reference rows (load factor, value) as a plot series starting at the origin.
 Series rows_series(const std::string& title, const std::vector<double>& lams, const std::vector<double>& refs) {
     Series s{title, {0.0}, {0.0}, Series::rows};
     s.x.insert(s.x.end(), refs.begin(), refs.end());
@@ -83,7 +77,6 @@ void row_checks(CaseResult& r, const Series& c, const std::string& what, const s
     }
 }
 
-// Values of node n (1-based) in a dump.
 const std::vector<double>& node_of(const Dump& d, int n) { return d.values.at(n - 1); }
 
 ShellSections one_layer(double h, const ShellMaterial& mat) {
@@ -93,7 +86,6 @@ ShellSections one_layer(double h, const ShellMaterial& mat) {
     return s;
 }
 
-// A shell model on a lattice, one section type for every element.
 Model shell_model(const Lattice& lat, const std::vector<Vec3>& nodes) {
     Model m;
     m.nodes = nodes;
@@ -109,8 +101,6 @@ std::vector<double> load_row(int ndofp, int slot, double value) {
     return v;
 }
 
-// Static load-controlled stage of npt steps whose nodal loads grow linearly from `from` to `to`
-// times their amplitudes (gama = 1: no inertia).
 Stage ramp_stage(int npt, double from, double to) {
     Stage s;
     s.npt = npt;
@@ -129,12 +119,13 @@ void add_fix(std::map<int, std::vector<int>>& fix, int node, const std::vector<i
     for (size_t a = 0; a < codes.size(); ++a) v[a] = std::max(v[a], codes[a]);
 }
 
-// Restraint codes of a node: 1 at the listed parameters (1-based) of its n, 0 elsewhere.
-std::vector<int> held_slots(std::initializer_list<int> held, int n = 7) {
+std::vector<int> held_slots(std::initializer_list<int> held, int n) {
     std::vector<int> v(n, 0);
     for (int a : held) v.at(a - 1) = 1;
     return v;
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Cantilever rolled up by an end moment.
@@ -224,14 +215,10 @@ CaseResult end_moment(const Env& env) {
     return r;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Frame helpers: straight members of cubic frame elements.
-struct Member {
-    std::vector<int> nodes;  // node numbers along the member
-};
+}  // namespace
 
-// Adds ne elements from `first` (an existing node, or 0 for a new one at P) to Q.
-Member add_member(Model& m, int first, Vec3 P, Vec3 Q, int ne, int key, int code, int section = 1) {
+// ---------------------------------------------------------------------------------------------
+Member add_member(Model& m, int first, Vec3 P, Vec3 Q, int ne, int key, int code, int section) {
     Member mem;
     if (first == 0) {
         m.nodes.push_back(P);
@@ -253,6 +240,8 @@ Member add_member(Model& m, int first, Vec3 P, Vec3 Q, int ne, int key, int code
     }
     return mem;
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Post-buckling of a cantilever column (the elastica).
@@ -1665,6 +1654,10 @@ const std::vector<CaseDef>& all_cases() {
         {"semi-cylinder-90-0-90", "semi-cylinder, [90/0/90]", false, semi_909},
         {"bar-impact", "elastic bar hitting a face of the impact cube", false, bar_impact},
         {"layered-roof-units", "laminated roof in two unit systems, ply written two ways", true, layered_roof_units},
+        {"laminated-roof-0-90-0-h12.7", "hinged laminated roof [0/90/0], h = 12.7, driven centre", false, roof_1270_090},
+        {"laminated-roof-90-0-90-h12.7", "hinged laminated roof [90/0/90], h = 12.7, driven centre", false, roof_1270_909},
+        {"laminated-roof-0-90-0-h6.35", "hinged laminated roof [0/90/0], h = 6.35, driven centre", false, roof_635_090},
+        {"laminated-roof-90-0-90-h6.35", "hinged laminated roof [90/0/90], h = 6.35, driven centre", false, roof_635_909},
         {"thick-laminate", "thick cross-ply laminate against the exact elasticity solution", true, thick_laminate},
         {"thick-laminate-0-90", "thick unsymmetric cross-ply against the exact elasticity solution", false,
          thick_laminate_0_90},

@@ -1,0 +1,222 @@
+// Hinged laminated cylindrical roofs through their snap-through under displacement control.
+//
+// The centre of the roof is driven down through a short, stiff frame member: the member's top node
+// follows the prescribed displacement, its bottom node is the shell's centre node. No result file
+// holds the reaction of a prescribed equation, but the member carries the whole load to the shell,
+// and its axial force follows exactly from the two end positions of the position dump (uniform
+// stretch of a straight prismatic member, linear elastic in the Green strain, nu = 0). The centre
+// node, shared with the member, is numbered as a frame node: its thickness parameter and director
+// change are the member's first section scalar and vector there, which the member's section
+// stiffness holds; that local hold stiffens the roof by a few hundredths of a per cent.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+
+#include "verification/case_helpers.hpp"
+
+namespace verify {
+
+namespace {
+
+// The driving member: a square bar b x b of length `length`, modulus `modulus`, nu = 0, one cubic
+// element. Its axial stiffness E A / L = 1e6 N/mm is about four orders above the roof's, so the
+// driven point follows the prescribed displacement to 5e-4 mm at the largest load.
+struct Driver {
+    double length = 10.0, side = 10.0, modulus = 1e5;
+    double area() const { return side * side; }
+    // Compressive axial force of the bar shortened from `length` to `now`: with the stretch
+    // lambda = now / length uniform along the bar and across its section, the Green strain is
+    // (lambda^2 - 1) / 2, the second Piola-Kirchhoff stress E times it, and the force on an end
+    // node lambda times that over the reference area.
+    double compression(double now) const {
+        const double lam = now / length;
+        return -modulus * area() * lam * (lam * lam - 1.0) / 2.0;
+    }
+};
+
+// One roof: thickness, stacking (outer plies along the straight edges or across them) and the
+// published points (W, P / Pmax).
+struct RoofSpec {
+    const char* name;
+    const char* title;
+    double h;
+    bool outer_along_edges;  // [0/90/0] when true, [90/0/90] otherwise
+    std::vector<double> w_ref, p_ref;
+};
+
+enum class PlyForm { turned, exchanged };
+
+struct RoofRun {
+    std::vector<double> w, p;  // centre deflection and P / Pmax at every step
+    std::vector<int> iterations;
+    int unconverged = 0;
+    double seconds = 0;
+    std::string error;
+};
+
+constexpr double kRadius = 2540, kLength = 508, kHalfAngle = 0.1, kPmax = 3000, kStep = 0.5;
+
+// Runs the quarter roof of `sp` with its 90-degree plies written in `form`, the centre driven down
+// in steps of kStep to `w_end`.
+RoofRun run_roof(const Env& env, const RoofSpec& sp, PlyForm form, double w_end, CaseResult& r) {
+    const Lattice lat{6, 6};
+    // s along the axis from the centre (plane x = 0) to the free curved edge, t around the arc from
+    // the centre (plane y = 0) to the hinged straight edge.
+    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) {
+        return Vec3{s * kLength / 2, kRadius * std::sin(t * kHalfAngle), kRadius * std::cos(t * kHalfAngle)};
+    }));
+    m.ng3 = 3;
+    m.itmax = 100;
+    m.tol = 1e-10;
+    m.ndofp = 12;  // frame nodes: positions, two section vectors and their scalars, one warping mode
+    const int centre = lat.node(0, 0);
+    const Driver drv;
+    m.keys = {Vec3{100, 0, kRadius}};
+    const Member bar = add_member(m, centre, Vec3{0, 0, kRadius}, Vec3{0, 0, kRadius + drv.length}, 1, 1, 0);
+    const int top = bar.nodes.back();
+
+    const int n = (int)std::ceil(w_end / kStep - 1e-9);
+    Stage st;
+    st.npt = n;
+    st.gama = 1.0;
+    st.dt = 1.0;
+    st.cbase[1] = 1.0;  // base movement law f(t) = t: kStep per step
+    for (int j = 0; j < lat.nj(); ++j) add_fix(st.shell_fix, lat.node(0, j), held_slots({1, 5}));  // plane x = 0
+    for (int i = 0; i < lat.ni(); ++i) {
+        add_fix(st.shell_fix, lat.node(i, 0), held_slots({2, 6}));                // plane y = 0
+        add_fix(st.shell_fix, lat.node(i, lat.nj() - 1), held_slots({1, 2, 3}));  // hinged straight edge
+    }
+    // The centre lies in the member: a frame node, whose first seven parameters are the shell's.
+    st.shell_fix.erase(centre);
+    st.frame_fix[centre] = held_slots({1, 2, 5, 6}, m.ndofp);
+    st.frame_fix[top] = held_slots({1, 2, 3, 5, 6, 7, 9, 10, 11}, m.ndofp);
+    st.frame_settle[top] = load_row(m.ndofp, 3, -kStep);
+    m.stages.push_back(st);
+
+    const double E1 = 3300, E2 = 1100, G = 660, nu = 0.25;
+    ShellMaterial zero{E1, E2, E2, nu, nu, nu, 0.0, G, G, G, Vec3{1, 0, 0}}, ninety = zero;
+    if (form == PlyForm::turned)
+        ninety.dir = Vec3{0, 1, 0};
+    else
+        std::swap(ninety.ex, ninety.ey);
+    ShellSections sec;
+    sec.materials = {zero, ninety};
+    const int outer = sp.outer_along_edges ? 1 : 2, inner = sp.outer_along_edges ? 2 : 1;
+    const double t = sp.h / 3;
+    sec.types = {{ShellLayer{t, -t, outer}, ShellLayer{t, 0.0, inner}, ShellLayer{t, t, outer}}};
+
+    Env e = env;
+    e.out = env.out / (form == PlyForm::turned ? "turned" : "exchanged");
+    std::filesystem::create_directories(e.out);
+    write_model(e.out, m);
+    write_shell_sections(e.out, sec);
+    write_frame_sections(e.out, {FrameSection{drv.side, drv.side, 1, 2, drv.modulus, 0.0}});
+    write_springs(e.out, {});
+
+    RoofRun out;
+    try {
+        const auto a = analyse(e, (int)m.nodes.size(), m.tol, r);
+        out.seconds = a.seconds;
+        for (double norm : a.progress.last_norm)
+            if (!(norm <= m.tol)) ++out.unconverged;
+        for (const auto& d : a.dumps) {
+            const double zc = node_of(d, centre)[2], zt = node_of(d, top)[2];
+            out.w.push_back(kRadius - zc);
+            out.p.push_back(4 * drv.compression(zt - zc) / kPmax);  // the quarter carries a quarter
+            out.iterations.push_back(d.iterations);
+        }
+        if ((int)out.w.size() != n) out.error = "the run wrote " + std::to_string(out.w.size()) + " of " +
+                                                std::to_string(n) + " steps";
+    } catch (const std::exception& ex) {
+        out.error = ex.what();
+    }
+    return out;
+}
+
+// P at deflection w0 on the computed path, linear between the two steps around it (the driven
+// deflection grows monotonically); NaN outside the path.
+double load_at(const RoofRun& run, double w0) {
+    for (size_t k = 1; k < run.w.size(); ++k)
+        if (run.w[k - 1] <= w0 && w0 <= run.w[k])
+            return run.p[k - 1] + (run.p[k] - run.p[k - 1]) * (w0 - run.w[k - 1]) / (run.w[k] - run.w[k - 1]);
+    return std::nan("");
+}
+
+CaseResult hinged_roof(const Env& env, const RoofSpec& sp) {
+    CaseResult r = header(sp.name, sp.title,
+                          "Sze, Liu and Lo, Finite Elements in Analysis and Design 40 (2004) 1551-1569, "
+                          "laminated hinged cylindrical roofs",
+                          "centre deflection W", "P / Pmax");
+    const double w_end = sp.w_ref.back() + 1.0;
+    r.series.push_back(rows_series("published", sp.p_ref, sp.w_ref));
+    int unconverged = 0, steps = 0;
+    double seconds = 0;
+    for (PlyForm form : {PlyForm::turned, PlyForm::exchanged}) {
+        const std::string fname = form == PlyForm::turned ? "turned ply" : "exchanged constants";
+        const RoofRun run = run_roof(env, sp, form, w_end, r);
+        seconds += run.seconds;
+        unconverged += run.unconverged;
+        steps += (int)run.w.size();
+        if (!run.error.empty()) r.notes.push_back(fname + ": " + run.error);
+        Series c{fname, {0.0}, {0.0}};
+        c.x.insert(c.x.end(), run.w.begin(), run.w.end());
+        c.y.insert(c.y.end(), run.p.begin(), run.p.end());
+        r.series.push_back(c);
+        for (size_t k = 0; k < sp.w_ref.size(); ++k) {
+            std::ostringstream l;
+            l << "P/Pmax at W = " << sp.w_ref[k] << ", " << fname;
+            r.checks.push_back(rel_check(l.str(), sp.p_ref[k], load_at(run, sp.w_ref[k]), 0.02));
+        }
+        // The step of most iterations, and the largest drop of the load between two steps (the
+        // jump of the snap, when the path has one).
+        if (!run.iterations.empty()) {
+            const auto most = std::max_element(run.iterations.begin(), run.iterations.end()) - run.iterations.begin();
+            size_t drop = 0;
+            for (size_t k = 1; k < run.p.size(); ++k)
+                if (drop == 0 || run.p[k - 1] - run.p[k] > run.p[drop - 1] - run.p[drop]) drop = k;
+            std::ostringstream l;
+            l.precision(4);
+            l << fname << ": " << run.w.size() << " steps, " << run.seconds << " s; most iterations "
+              << run.iterations[most] << " (step to W = " << run.w[most] << ")";
+            if (drop > 0 && run.p[drop] < run.p[drop - 1])
+                l << "; largest drop of the load P/Pmax " << run.p[drop - 1] << " -> " << run.p[drop] << " between W = "
+                  << run.w[drop - 1] << " and " << run.w[drop] << " in " << run.iterations[drop] << " iterations";
+            r.notes.push_back(l.str());
+        }
+    }
+    r.seconds = seconds;
+    r.steps = steps;
+    r.unconverged = unconverged;
+    Check conv{"steps ending above the Newton tolerance (both ply forms)", 0, double(unconverged), 0, "none"};
+    r.checks.push_back(conv);
+    r.notes.push_back(
+        "Quarter roof, 6 x 6 cells (72 cubic triangles), three plies of ng3 = 3, tol 1e-10, itmax 100; plane x = 0: "
+        "axial displacement and director component held; plane y = 0: likewise across; straight edge hinged and "
+        "held (positions). The centre is driven down in steps of 0.5 through a stiff bar (one cubic frame "
+        "element, 10 x 10 x 10, E = 1e5, nu = 0, E A / L = 1e6) whose top node follows the prescribed "
+        "displacement; P = 4 times the bar's axial force, from its two end positions.");
+    return r;
+}
+
+}  // namespace
+
+CaseResult roof_1270_090(const Env& env) {
+    return hinged_roof(env, {"laminated-roof-0-90-0-h12.7", "Hinged laminated roof [0/90/0], h = 12.7", 12.7, true,
+                             {7.961, 12.872, 26.244}, {0.3459, 0.3057, 0.2178}});
+}
+CaseResult roof_1270_909(const Env& env) {
+    return hinged_roof(env, {"laminated-roof-90-0-90-h12.7", "Hinged laminated roof [90/0/90], h = 12.7", 12.7,
+                             false, {6.777, 12.024, 23.030}, {0.4365, 0.5838, 0.3099}});
+}
+CaseResult roof_635_090(const Env& env) {
+    return hinged_roof(env, {"laminated-roof-0-90-0-h6.35", "Hinged laminated roof [0/90/0], h = 6.35", 6.35, true,
+                             {3.414, 11.860, 27.809}, {0.0423, 0.0593, 0.0556}});
+}
+CaseResult roof_635_909(const Env& env) {
+    return hinged_roof(env, {"laminated-roof-90-0-90-h6.35", "Hinged laminated roof [90/0/90], h = 6.35", 6.35, false,
+                             {5.205, 11.374, 15.905, 29.941, 37.088}, {0.0822, 0.1393, 0.1585, 0.1598, 0.5847}});
+}
+
+}  // namespace verify
