@@ -128,6 +128,7 @@ void newton_iterations(Ctx& c) {
         residuo(c);
         d.rt.solve(c);
         erroit(c);
+        if (d.ia == 0) d.erro_first = d.erro;
         atuimp(c);
         d.ia = d.ia + 1;
         check_stop_request(c);

@@ -137,6 +137,12 @@ struct PointWork {
     double vsum[2][3] = {};  // reference director V,xi and V,eta (local)
     double gsum[3] = {};     // current director (local), interpolated
     double vbar[3] = {};     // reference director (local), interpolated
+    // The section's in-plane strain at the current surface point (section_strain): C - I in the
+    // plane (11, 22, 12) of every thickness point (layer-major, the point's own axes) and the
+    // in-plane axes e1, e2 of every layer (global components); then, per layer, the thickness means
+    // of |C11 - 1|, |C22 - 1| and |C12| of all the section's points turned into that layer's axes,
+    // which poisc reads at icam. (3, maxcam ng3), (6, maxcam), (3, maxcam).
+    Arr2 section_points, section_axes, section_means;
     shellel::NodeDerivs nd[10] = {};  // per node at the current point
     double bmat[6][70] = {};          // strain derivatives, global parameter components
     double dbm[6][70] = {};           // (D - Ddet) bmat times the point weight

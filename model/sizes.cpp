@@ -93,7 +93,7 @@ void allocate_state(Ctx& c) try {
     shellel::allocate_shell_element_state(c.sel, m, ncapc);
     allocate_reference_work(c.ref, m);
     frameel::allocate_frame_element_state(c.frm, m);
-    shellel::allocate_shell_point_work(w, m);
+    shellel::allocate_shell_point_work(w, m, ncapc);
     frameel::allocate_frame_point_work(w, m);
     output::allocate_output_state(c.out, m);
 

@@ -1112,11 +1112,12 @@ const char* form_name(PlyForm f) { return f == PlyForm::turned ? "turned ply" : 
 // Runs a laminate at the given spans in the given ply forms and checks, at each span and in each
 // form: the computed deflection against first-order theory with the equilibrium shear stiffness
 // (1 %: what the element adds to the theory it carries, mesh and thickness rule), and against the
-// exact solution when there is one, within the theory's own distance from it plus that 1 %; and
+// exact solution when there is one, within the theory's own distance from it and that 1 %
+// compounded; and
 // the two forms against each other (0.2 %).
 void strip_checks(const Env& env, CaseResult& r, const std::string& laminate, const std::vector<StripPly>& plies,
                   const std::vector<double>& spans, const std::vector<PlyForm>& forms, bool has_exact,
-                  double judged_from = 0) {
+                  double judged_from = 0, const std::map<double, double>& theory_tolerance = {}) {
     Series exact{"exact elasticity", {}, {}, Series::curve}, theory{"first-order, equilibrium K", {}, {}, Series::curve};
     for (double S : {4.0, 5.0, 6.0, 8.0, 10.0, 15.0, 20.0, 30.0, 50.0}) {
         if (S < spans.front() || S > spans.back()) continue;
@@ -1138,15 +1139,20 @@ void strip_checks(const Env& env, CaseResult& r, const std::string& laminate, co
             const FirstOrder fo = first_order_strip(plies, S);
             // Spans below `judged_from` are shown for information (see verification/README.md).
             const bool judged = S >= judged_from;
-            Check fc = rel_check("w against first-order theory, " + at.str(), fo.wbar, run.wbar, 0.01);
+            const auto own = theory_tolerance.find(S);
+            const double tol = own == theory_tolerance.end() ? 0.01 : own->second;
+            Check fc = rel_check("w against first-order theory, " + at.str(), fo.wbar, run.wbar, tol);
             if (!judged) fc.kind = Check::info;
             r.checks.push_back(fc);
             if (has_exact) {
+                // The program's distance from the theory applies to the theory's value, which is
+                // itself `gap` from the exact one: the two compound.
                 const double ex = exact_strip(plies, S), gap = std::abs(fo.wbar / ex - 1);
-                Check ck = rel_check("w against the exact solution, " + at.str(), ex, run.wbar, gap + 0.01);
+                const double both = (1 + gap) * (1 + tol) - 1;
+                Check ck = rel_check("w against the exact solution, " + at.str(), ex, run.wbar, both);
                 std::ostringstream how;
                 how.precision(3);
-                how << 100 * (gap + 0.01) << " % (theory " << 100 * gap << " % + 1 %)";
+                how << 100 * both << " % (theory " << 100 * gap << " % and " << 100 * tol << " %, compounded)";
                 ck.tolerance = how.str();
                 if (!judged) ck.kind = Check::info;
                 r.checks.push_back(ck);
@@ -1194,8 +1200,9 @@ CaseResult thick_laminate_0_90(const Env& env) {
                           "exact elasticity solution (Pagano's method, computed by `verify`); first-order theory "
                           "with the bending stiffness about the neutral surface and the equilibrium shear stiffness",
                           "span-to-thickness ratio S", "normalised deflection 100 E_T w / (q0 h S^4)");
+    // S = 10 within 1.5 % of the theory, S = 20 within 1 %; S = 4 for information (README).
     strip_checks(env, r, "[0/90]", {table_ply(0.5, 0), table_ply(0.5, 90)}, {4, 10, 20},
-                 {PlyForm::exchanged, PlyForm::turned}, true, 20);
+                 {PlyForm::exchanged, PlyForm::turned}, true, 10, {{10.0, 0.015}});
     r.notes.push_back(kStripSetup + std::string(" The 0-degree ply is the lower one."));
     return r;
 }

@@ -228,6 +228,7 @@ void elcas(const ShellContext& c) {
             Nx[n] = w.dsf(n + 1, 1);
             Ny[n] = w.dsf(n + 1, 2);
         }
+        section_strain(c);
         for (int ic = 1; ic <= ncam; ++ic) {
             w.icam = ic;
             w.imat = c.scs.imatcam(is, ic);

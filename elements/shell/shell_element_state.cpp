@@ -20,8 +20,11 @@ void allocate_shell_element_state(ShellElementState& s, const model::ModelState&
     s.held_shear_factors.allocate(2, std::max(m.ng3, 0), std::max(m.npgb, 0), std::max(maxcam, 0), nel);
 }
 
-void allocate_shell_point_work(PointWork& w, const model::ModelState& m) {
-    const long nd = m.ndofp, nb = 10 * nd;
+void allocate_shell_point_work(PointWork& w, const model::ModelState& m, int maxcam) {
+    const long nd = m.ndofp, nb = 10 * nd, nc = std::max(maxcam, 1);
+    w.section_points.allocate(3, nc * std::max(m.ng3, 1));
+    w.section_axes.allocate(6, nc);
+    w.section_means.allocate(3, nc);
     w.wkc1.allocate(7, 10);
     w.wkc2.allocate(7, 10);
     w.vel1.allocate(nb);

@@ -69,7 +69,7 @@ struct ShellElementState {
 
     // (2, ng3, npgb, maxcam, nel): the transverse-shear factors zlay(1), zlay(2) of each point of
     // element e (thickness point, surface point, layer) as the element computation took them in
-    // the last iteration of the step in which they follow the strain (step_shear_factors).
+    // the last iteration of the step in which they followed the strain (step_shear_factors).
     Arr5<double> held_shear_factors;
 
     // ---- stress recovery: the material history of the element in hand (hisc1, hisc2, dano and
@@ -122,7 +122,8 @@ struct ShellElementState {
 // Allocates, zeroed, the arrays above for the counts of m (nel, ndofp, npgb, ng3) and the largest
 // layer count maxcam of the shell sections; called by the model reader's allocation block.
 void allocate_shell_element_state(ShellElementState& s, const model::ModelState& m, int maxcam);
-// Sizes the shell's arrays of a work area for the counts of m (ndofp).
-void allocate_shell_point_work(PointWork& w, const model::ModelState& m);
+// Sizes the shell's arrays of a work area for the counts of m (ndofp, ng3) and the largest layer
+// count maxcam of the shell sections.
+void allocate_shell_point_work(PointWork& w, const model::ModelState& m, int maxcam);
 
 }  // namespace shellel

@@ -19,7 +19,7 @@
 namespace shellel {
 
 // ---- point kernels
-// elcas runs them in this order: per surface point ftri10; per layer the first halves of jac0c
+// elcas runs them in this order: per surface point ftri10 and section_strain; per layer the first halves of jac0c
 // and jac1c (the point frame with the local nodal parameters, then the current sums over the
 // nodes), which depend only on the surface point and the layer; per thickness point their second
 // halves (the reference and current mapping gradients), gradef and deforc (which runs poisc).
@@ -43,21 +43,30 @@ void gradef(const ElementContext& c);
 // section tables. Leaves egl(1:2), spt2 (effective Poisson ratios yz, xz, yx, xy), spt0, spt1,
 // zlay, kap1, kap2.
 void poisc(const ShellContext& c);
+// The in-plane strain of the section at the current surface point, which poisc blends its shear
+// factors by. Reads iel, sf, dsf, the element's xcasc and the section tables; runs the geometry
+// and gradef at every thickness point of every layer and leaves section_means(1:3, k): for each
+// layer k the thickness means of |C11 - 1|, |C22 - 1| and |C12| of all the section's points, each
+// point's C turned into the axes of layer k (the layers' axes differ by a turn about the common
+// normal). Keeps the cursor (icam, imat, itec, igesp, zt); leaves the other point values of its
+// last point. Every caller of poisc runs it at the surface point first.
+void section_strain(const ShellContext& c);
 // Point strain and stress. Reads cgreen, tpt and the cursor of poisc; the point's material
 // history (hisc1, hisc2, dano, eref_c: slots of the context's element, which iel must be). Runs poisc, scales the transverse shears of cgreen by
 // zlay, forms egl, then the material point (thermal strain from tpt, constitutive update, damage
 // update when ia > 2, which updates the history). Leaves egl, epsgl, deps, dmat1, ddet, dtan,
 // tens and the curve tables of the material.
 void deforc(const ShellContext& c);
-// The transverse-shear factors of an element point within a step. Reads ia, igesp, igauss, icam
-// and zlay(1:2) as poisc left them. In the first minimum_iterations iterations of a step (those
-// every step runs) the factors follow the point's strain and are kept in the element's
-// held_shear_factors; from the next iteration on, zlay(1:2) are the kept ones. Why: the blend
-// weights of poisc switch between two profiles by the ratio of the point's in-plane strains, and
-// where both are small beside the transverse shear (near a neutral surface, near a support) that
-// ratio follows the iterates themselves while the tangent holds the weights fixed, so the step can
-// cycle without end. Held, the weights make the tangent exact and the step converges; a step that
-// converges within the minimum iterations is unchanged.
+// The transverse-shear factors of an element point within a step. Reads the driver's ia, erro
+// (the norm of the step's last increment) and erro_first (of its first), igesp, igauss, icam and
+// zlay(1:2) as poisc left them. In the first iteration and while erro is above 1 % of erro_first
+// the factors follow the point's strain and are kept in the element's held_shear_factors; once it
+// is at or below, zlay(1:2) are the kept ones. Why: the tangent holds the blend weights fixed, and
+// on layered sections the weights of points whose in-plane strains the mesh resolves poorly (near
+// a support) answer the iterates in their last digits, so a step can cycle there without end.
+// Held only once the iterates have settled to 1 % of the step's first increment, the factors are
+// those of a state that close to the solution, and a step whose iterates travel far (a snap) keeps
+// following the strain until they settle.
 void step_shear_factors(const ShellContext& c);
 
 // ---- element driver
@@ -70,9 +79,9 @@ void gathc(const ShellContext& c);
 // element pass then stores) and its internal plus inertia and damping force into fcas(:,iel),
 // mirrored to a full symmetric matrix and turned into the axes of the skew supports at its nodes
 // (driver::skew_element_shell, the 3x3 block rotation that the solution loop's own rotations
-// match); updates the element's point histories when ia > 2; runs deforc at each point as poisc,
-// step_shear_factors and the point strain, so that its points' shear factors are held from the
-// fifth iteration of a step. Leaves vel1, fel, kel, fint_el and the values of the last point.
+// match); updates the element's point histories when ia > 2; runs section_strain at each surface
+// point and deforc at each point as poisc, step_shear_factors and the point strain, so that its
+// points' shear factors are held once the step's iterates have settled. Leaves vel1, fel, kel, fint_el and the values of the last point.
 void elcas(const ShellContext& c);
 
 // ---- set-up integrals

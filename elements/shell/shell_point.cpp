@@ -228,6 +228,79 @@ void pair_ratios(double ei, double ej, double nu, double& nij, double& nji) {
 
 }  // namespace
 
+void section_strain(const ShellContext& c) {
+    auto& m = c.mdl;
+    auto& w = c.pw();
+    const auto& s = c.scs;
+    const int is = m.isec(w.iel), nc = s.ncamadas(is), ng3 = m.ng3;
+    const int icam = w.icam, imat = w.imat, itec = w.itec, igesp = w.igesp;
+    const double zt = w.zt;
+    auto& pts = w.section_points;
+    auto& axes = w.section_axes;
+    auto& means = w.section_means;
+    // C - I in the plane at every thickness point, in the point's own axes; each layer's axes.
+    double height = 0;
+    for (int ic = 1; ic <= nc; ++ic) {
+        w.icam = ic;
+        w.imat = s.imatcam(is, ic);
+        w.itec = s.itecc(is, ic);
+        height += s.espessura(w.itec);
+        parts::point_frame(c);
+        parts::current_sums(c);
+        for (int r = 1; r <= 3; ++r) {
+            axes(r, ic) = w.base3(r, 1);
+            axes(r + 3, ic) = w.base3(r, 2);
+        }
+        for (int jg = 1; jg <= ng3; ++jg) {
+            w.igesp = jg;
+            w.zt = m.zg3(jg);
+            parts::reference_jacobian(c);
+            parts::current_jacobian(c);
+            gradef(c);
+            const long p = static_cast<long>(ic - 1) * ng3 + jg;
+            pts(1, p) = w.cgreen(1, 1) - 1.0;
+            pts(2, p) = w.cgreen(2, 2) - 1.0;
+            pts(3, p) = w.cgreen(1, 2);
+        }
+    }
+    // Per reading layer, the thickness means of the absolute components turned into its axes. The
+    // layers' axes share the normal, so the turn is in the plane: e1 of the reader has components
+    // (c, s) in the axes of layer k. Layers of one material share their axes exactly.
+    for (int il = 1; il <= nc; ++il) {
+        double sum[3] = {0, 0, 0};
+        for (int ic = 1; ic <= nc; ++ic) {
+            const bool same = s.imatcam(is, ic) == s.imatcam(is, il);
+            double cs = 1, sn = 0;
+            if (!same) {
+                cs = axes(1, il) * axes(1, ic) + axes(2, il) * axes(2, ic) + axes(3, il) * axes(3, ic);
+                sn = axes(1, il) * axes(4, ic) + axes(2, il) * axes(5, ic) + axes(3, il) * axes(6, ic);
+            }
+            const double c2 = cs * cs, s2 = sn * sn, cn = cs * sn;
+            const double h2 = 0.5 * s.espessura(s.itecc(is, ic));
+            for (int jg = 1; jg <= ng3; ++jg) {
+                const long p = static_cast<long>(ic - 1) * ng3 + jg;
+                const double a11 = pts(1, p), a22 = pts(2, p), a12 = pts(3, p);
+                double b11 = a11, b22 = a22, b12 = a12;
+                if (!same) {
+                    b11 = c2 * a11 + 2.0 * cn * a12 + s2 * a22;
+                    b22 = s2 * a11 - 2.0 * cn * a12 + c2 * a22;
+                    b12 = cn * (a22 - a11) + (c2 - s2) * a12;
+                }
+                const double wt = h2 * m.wg3(jg);
+                sum[0] += wt * std::fabs(b11);
+                sum[1] += wt * std::fabs(b22);
+                sum[2] += wt * std::fabs(b12);
+            }
+        }
+        for (int r = 1; r <= 3; ++r) means(r, il) = sum[r - 1] / height;
+    }
+    w.icam = icam;
+    w.imat = imat;
+    w.itec = itec;
+    w.igesp = igesp;
+    w.zt = zt;
+}
+
 void poisc(const ShellContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
@@ -235,9 +308,10 @@ void poisc(const ShellContext& c) {
     const auto& C = w.cgreen;
     const int is = m.isec(w.iel);
 
-    // Blend of the shear enrichment values by how the point is strained in its plane.
+    // Blend of the shear enrichment values by how the point and its section are strained in
+    // their plane.
     double bw[4];
-    parts::shear_blend_weights(C, bw);
+    parts::point_blend_weights(w, bw);
     w.zlay(1) = bw[0] * s.enri4(is, w.icam, w.igesp) + bw[1] * s.enri2(is, w.icam, w.igesp);
     w.zlay(2) = bw[2] * s.enri3(is, w.icam, w.igesp) + bw[3] * s.enri1(is, w.icam, w.igesp);
 
@@ -266,10 +340,16 @@ void poisc(const ShellContext& c) {
     w.spt1(1) = w.kap1 * w.egl(1) + w.kap2 * w.egl(2);
 }
 
+// The share of the step's first increment norm below which its iterates are taken as settled and
+// the shear factors held: the weights' own loop keeps a step of a layered strip cycling at 0.2 to
+// 0.3 % of that norm, and the iterate held is one whose increment is at most 1 % of it.
+constexpr double shear_hold_share = 1e-2;
+
 void step_shear_factors(const ShellContext& c) {
     auto& w = c.pw();
     const auto& held = c.own.held_shear_factors;
-    if (c.drv.ia < driver::minimum_iterations) {
+    const auto& d = c.drv;
+    if (!(d.ia > 0 && d.erro_first > 0 && d.erro <= shear_hold_share * d.erro_first)) {
         held(1, w.igesp, w.igauss, w.icam) = w.zlay(1);
         held(2, w.igesp, w.igauss, w.icam) = w.zlay(2);
     } else {

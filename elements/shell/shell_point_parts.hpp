@@ -5,6 +5,7 @@
 
 #include "model/context.hpp"
 #include "model/element_context.hpp"
+#include "model/point_work.hpp"
 
 namespace shellel::parts {
 
@@ -30,21 +31,43 @@ double point_height(const ShellContext& c);
 // shears of cgreen by zlay(1:2), forms egl and runs the material point (deforc after its poisc).
 void point_strain(const ShellContext& c);
 
-// Blend weights of the transverse-shear factors by how the point is strained in its plane:
-// w = (a1, b1, a2, b2), a1 = |C11 - 1| / S1 and b1 = |C12| / S1 with S1 = |C12| + |C11 - 1|
-// (likewise a2, b2 with C22), 0.5 each when S is not above 1e-9.
-inline void shear_blend_weights(const fort::FFixed<double, 3, 3>& C, double w[4]) {
-    const double c12 = std::fabs(C(1, 2)), d11 = std::fabs(C(1, 1) - 1.0), d22 = std::fabs(C(2, 2) - 1.0);
-    const double s1 = c12 + d11, s2 = c12 + d22;
-    w[0] = w[1] = w[2] = w[3] = 0.5;
-    if (s1 > 1e-9) {
-        w[0] = d11 / s1;
-        w[1] = c12 / s1;
+// Weights (a, b) of one family of shear profiles (the stretching profile against that of in-plane
+// shear) at a point: pa, pb the point's |C11 - 1| (or |C22 - 1|) and |C12|, ma, mb the thickness
+// means of the same over its section at that surface point, in the point's axes. The section's own
+// ratio (ma, mb) / (ma + mb) and the point's (pa, pb) / (pa + pb) are blended by
+// t = x^4 / (1 + x^4), x = (pa + pb) / (ma + mb): a point strained twice as much as its section's
+// mean takes 94 % of its own ratio, one strained half as much 6 %, a point on the neutral surface
+// none. The rule is free of any strain scale, so that a linear problem's weights do not depend on the
+// size of its load. A section with no strain at all in the family leaves the point's own ratio,
+// 0.5 each when the point's is not above 1e-9.
+inline void family_weights(double pa, double pb, double ma, double mb, double& a, double& b) {
+    const double s = pa + pb, S = ma + mb;
+    a = b = 0.5;
+    if (!(S > 0)) {
+        if (s > 1e-9) a = pa / s, b = pb / s;
+        return;
     }
-    if (s2 > 1e-9) {
-        w[2] = d22 / s2;
-        w[3] = c12 / s2;
-    }
+    const double x = s / S, x4 = (x * x) * (x * x), t = x4 / (1.0 + x4);
+    a = (1.0 - t) * (ma / S);
+    b = (1.0 - t) * (mb / S);
+    if (s > 0) a += t * (pa / s), b += t * (pb / s);
+}
+
+// Blend weights of the transverse-shear factors, w = (a1, b1, a2, b2), from the in-plane strain of
+// the point (cgreen) and mean = (|C11 - 1|, |C22 - 1|, |C12|) of its section, in the point's axes
+// (section_strain): (a1, b1) of the E13 factor from C11 and C12, (a2, b2) of the E23 factor from
+// C22 and C12 (family_weights). With a zero section mean they are the point's ratio alone:
+// a1 = |C11 - 1| / S1, b1 = |C12| / S1, S1 = |C12| + |C11 - 1|, 0.5 each when S1 is not above 1e-9.
+inline void shear_blend_weights(const fort::FFixed<double, 3, 3>& C, const double mean[3], double w[4]) {
+    const double p11 = std::fabs(C(1, 1) - 1.0), p22 = std::fabs(C(2, 2) - 1.0), p12 = std::fabs(C(1, 2));
+    family_weights(p11, p12, mean[0], mean[2], w[0], w[1]);
+    family_weights(p22, p12, mean[1], mean[2], w[2], w[3]);
+}
+
+// The blend weights of the current point: its cgreen and the section means of its layer icam.
+inline void point_blend_weights(const PointWork& w, double bw[4]) {
+    const double mean[3] = {w.section_means(1, w.icam), w.section_means(2, w.icam), w.section_means(3, w.icam)};
+    shear_blend_weights(w.cgreen, mean, bw);
 }
 
 }  // namespace shellel::parts

@@ -85,6 +85,7 @@ void tsaic(Ctx& c) {
             pw.igauss = kp;
             model::triangle_node_point(kp, pw.xi, pw.eta);
             model::ftri10(pw);
+            section_strain(c);
             for (int ic = 1; ic <= s.ncamadas(is); ++ic) {
                 pw.icam = ic;
                 pw.imat = s.imatcam(is, ic);

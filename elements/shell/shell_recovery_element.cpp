@@ -43,6 +43,7 @@ void tsaic2(Ctx& c) {
         c.pw().igauss = kp;
         model::triangle_node_point(kp, c.pw().xi, c.pw().eta);
         model::ftri10(c.pw());
+        section_strain(c);
         for (int ic = 1; ic <= s.ncamadas(is); ++ic) {
             c.pw().icam = ic;
             c.pw().imat = s.imatcam(is, ic);

@@ -100,7 +100,7 @@ void offset_shear_factors(const Ctx& c, double& z1, double& z2) {
     const auto& s = c.scs;
     const int is = m.isec(c.pw().iel), ic = c.pw().icam, it = c.pw().itec, im = c.pw().imat;
     double w[4];
-    parts::shear_blend_weights(c.pw().cgreen, w);
+    parts::point_blend_weights(c.pw(), w);
     const double h2 = 0.5 * s.espessura(it), zt = c.pw().zt;
     const double sz = 1.0 - zt, q = h2 * (1.0 - zt * zt) / 2.0;
     // h2 (sz c + q) is the integral of (c + w) over the distance w from the layer's mid-plane,

@@ -44,6 +44,7 @@ inline ReferenceForm reference_element(Ctx& c, StrainRule rule = StrainRule::she
         c.pw().xi = m.ptB(ig, 1);
         c.pw().eta = m.ptB(ig, 2);
         model::ftri10(c.pw());
+        section_strain(c);
         for (int ic = 1; ic <= c.scs.ncamadas(is); ++ic) {
             c.pw().icam = ic;
             c.pw().imat = c.scs.imatcam(is, ic);

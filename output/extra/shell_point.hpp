@@ -14,6 +14,7 @@ inline void shell_point_stress(Ctx& c, int section) {
     auto& w = c.pw();
     const auto& s = c.scs;
     w.tpt = ((1.0 - w.zt) * s.tcinf(section, w.icam) + (1.0 + w.zt) * s.tcsup(section, w.icam)) / 2.0;
+    shellel::section_strain(c);
     shellel::jac0c(c);
     shellel::jac1c(c);
     shellel::gradef(c);

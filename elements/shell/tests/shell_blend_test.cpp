@@ -11,6 +11,7 @@
 
 #include "common/tests/test_files.hpp"
 #include "driver/analise.hpp"
+#include "elements/shell/shell_point_parts.hpp"
 #include "model/context.hpp"
 #include "verification/model_files.hpp"
 #include "verification/run.hpp"
@@ -43,15 +44,16 @@ struct StripRun {
 constexpr double kTol = 1e-10;
 constexpr int kItmax = 30;
 
-// A simply supported strip in cylindrical bending (span 10 h, h = 1, 4 x 1 cells of two cubic
-// triangles): ends held against deflection, the axial displacement held at x = 0, nothing across
-// the strip (displacement and director component along y held everywhere). A uniform pressure of
-// 1e-6 E_T in two equal static steps: deflections of 1e-4 to 1e-3 of the thickness, a linear
-// problem. Plies: E_L / E_T = 25, G_LT = 0.5 E_T, G_TT = 0.2 E_T, both Poisson ratios 0.25.
-StripRun run_strip(Layup layup, int ng3) {
+// A simply supported strip in cylindrical bending (span S h, h = 1, cells x 1 cells of two cubic
+// triangles, 4 x 1 and S = 10 unless given): ends held against deflection, the axial displacement
+// held at x = 0, nothing across the strip (displacement and director component along y held
+// everywhere). A uniform pressure of 1e-6 E_T (10 / S)^4 in equal static steps (two unless given):
+// deflections of 1e-4 to 1e-3 of the thickness, a linear problem. Plies: E_L / E_T = 25,
+// G_LT = 0.5 E_T, G_TT = 0.2 E_T, both Poisson ratios 0.25.
+StripRun run_strip(Layup layup, int ng3, int cells = 4, int steps = 2, double S = 10) {
     const double ET = 1e6, EL = 25 * ET, GLT = 0.5 * ET, GTT = 0.2 * ET, nu = 0.25;
-    const double h = 1.0, l = 10 * h, b = l / 4, q = 1e-6 * ET;
-    const Lattice lat{4, 1};
+    const double h = 1.0, l = S * h, b = 2.5 * h, q = 1e-6 * ET * std::pow(10 / S, 4);
+    const Lattice lat{cells, 1};
     verify::Model m;
     m.nodes = verify::lattice_nodes(lat, [&](double s, double t) { return Vec3{s * l, t * b, 0}; });
     m.shells = lat.triangles();
@@ -60,9 +62,9 @@ StripRun run_strip(Layup layup, int ng3) {
     m.itmax = kItmax;
     m.tol = kTol;
     verify::Stage st;
-    st.npt = 2;
+    st.npt = steps;
     st.ccarga[0] = 0;
-    st.ccarga[1] = 0.5;
+    st.ccarga[1] = 1.0 / steps;
     auto hold = [&](int node, std::initializer_list<int> slots) {
         auto& v = st.shell_fix[node];
         if (v.empty()) v.assign(7, 0);
@@ -124,9 +126,11 @@ StripRun run_strip(Layup layup, int ng3) {
 // driver takes at least four): both ways of writing a cross-ply, and a sandwich whose core has a
 // thickness point on the neutral plane, with 3, 4 and 5 thickness points per layer.
 // The blend weights of points near the neutral plane, where the in-plane strain is small beside
-// the transverse shear, follow the in-plane shear of the iterates while the tangent holds them
+// the transverse shear, followed the in-plane shear of the iterates while the tangent holds them
 // fixed: before the element held them within a step, [0/90] with exchanged constants ran to the
-// iteration limit (3 points per layer) or took 9 to 30 iterations (4 and 5 points).
+// iteration limit (3 points per layer) or took 9 to 30 iterations (4 and 5 points). Those points
+// now take their section's ratio, and the few near the supports that still answer the iterates'
+// last digits are held once the increment norm is below 1 % of the step's first.
 TEST(ShellBlend, LinearLayeredStripsConverge) {
     for (Layup layup : {Layup::cross_exchanged, Layup::cross_turned, Layup::sandwich})
         for (int ng3 : {3, 4, 5}) {
@@ -142,18 +146,99 @@ TEST(ShellBlend, LinearLayeredStripsConverge) {
         }
 }
 
-// The held factors are kept per element by the element's own computation: the steps that read them
-// give the same bits on one thread and on several.
+// The held factors are kept per element by the element's own computation, and the blend weights
+// read only the element's own points: the same iterations and the same bits on one thread, on
+// four and on eight.
 TEST(ShellBlend, HeldFactorsGiveTheSameBitsAtAnyThreadCount) {
     const int before = omp_get_max_threads();
     omp_set_num_threads(1);
     const StripRun one = run_strip(Layup::cross_exchanged, 3);
-    omp_set_num_threads(4);
-    const StripRun four = run_strip(Layup::cross_exchanged, 3);
+    for (int threads : {4, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        omp_set_num_threads(threads);
+        const StripRun many = run_strip(Layup::cross_exchanged, 3);
+        ASSERT_EQ(one.progress.iterations, many.progress.iterations);
+        EXPECT_EQ(std::memcmp(&one.deflection, &many.deflection, sizeof(double)), 0)
+            << one.deflection << " against " << many.deflection;
+    }
     omp_set_num_threads(before);
-    ASSERT_EQ(one.progress.iterations, four.progress.iterations);
-    // Past the four iterations every step runs, so the held factors were read.
-    EXPECT_GT(one.progress.iterations.front(), 4);
-    EXPECT_EQ(std::memcmp(&one.deflection, &four.deflection, sizeof(double)), 0)
-        << one.deflection << " against " << four.deflection;
+}
+
+// The unsymmetric cross-ply, whose neutral surface and supports hold points with small in-plane
+// strains, at span/thickness 10 and 20: a linear problem, so its deflection must not depend on the
+// number of load steps (1, 2, 4: within 0.1 %); 8, 12 and 16 cells approach one value from one
+// side at S = 10 and within 0.05 %; 3, 4 and 5 thickness points per layer agree within 0.3 %; the
+// ply turned by its direction gives the deflection of the exchanged constants. Before the weights read the section, the steps
+// moved it by 0.8 % and the cells by 1.5 %.
+TEST(ShellBlend, CrossPlyStripDeflectionIsOneValue) {
+    for (double S : {10.0, 20.0}) {
+        SCOPED_TRACE("S = " + std::to_string(S));
+        auto w = [&](int ng3, int cells, int steps) {
+            const StripRun r = run_strip(Layup::cross_turned, ng3, cells, steps, S);
+            for (std::size_t k = 0; k < r.progress.iterations.size(); ++k) {
+                EXPECT_LE(r.progress.iterations[k], 6);
+                EXPECT_LE(r.progress.last_norm[k], kTol);
+            }
+            return r.deflection;
+        };
+        const double base = w(3, 8, 1);
+        ASSERT_GT(base, 0.0);
+        for (int steps : {2, 4}) EXPECT_NEAR(w(3, 8, steps), base, 1e-3 * base) << steps << " steps";
+        // The cells: one value within 0.05 % (at S = 20 the three lie within 1e-4 of each other,
+        // below what the held iterate decides, so their order is not asserted there).
+        const double w12 = w(3, 12, 1), w16 = w(3, 16, 1);
+        if (S == 10.0) EXPECT_GT((w12 - base) * (w16 - w12), 0.0) << base << ", " << w12 << ", " << w16;
+        for (double x : {w12, w16}) EXPECT_NEAR(x, base, 5e-4 * base) << base << ", " << w12 << ", " << w16;
+        for (int ng3 : {4, 5}) EXPECT_NEAR(w(ng3, 8, 1), base, 3e-3 * base) << ng3 << " points per layer";
+        // The two ply forms: the same weights; their profiles agree to the 1e-4 of the section.
+        const double exchanged = run_strip(Layup::cross_exchanged, 3, 8, 1, S).deflection;
+        EXPECT_NEAR(exchanged, base, 1e-4 * base);
+    }
+}
+
+// The blend weights of a point, by hand: where the point's in-plane strains are small beside its
+// section's, the section's ratio decides (a section bending along x gives the x profile at its
+// neutral surface too, whatever the round-off there); where they are well beyond, the point's own
+// ratio; with no section strain, the point's ratio as it stands (0.5 each when unstrained).
+TEST(ShellBlend, WeightsFollowTheSectionWhereThePointIsQuiet) {
+    auto weights = [](double c11m1, double c22m1, double c12, const double mean[3]) {
+        fort::FFixed<double, 3, 3> C;
+        C.fill(0.0);
+        C(1, 1) = 1 + c11m1, C(2, 2) = 1 + c22m1, C(3, 3) = 1;
+        C(1, 2) = C(2, 1) = c12;
+        std::vector<double> w(4);
+        shellel::parts::shear_blend_weights(C, mean, w.data());
+        return w;
+    };
+    // A section bending along x: mean |C11 - 1| 1e-5, the mesh's own in-plane shear 1e-7.
+    const double bending[3] = {1e-5, 0.0, 1e-7};
+    // Its neutral surface: round-off in the point's strains changes nothing that matters.
+    for (double c12 : {0.0, 1e-9, -5e-9}) {
+        const auto w = weights(3e-9, 0.0, c12, bending);
+        EXPECT_NEAR(w[0], 1e-5 / (1e-5 + 1e-7), 1e-9) << c12;
+        EXPECT_NEAR(w[1], 1e-7 / (1e-5 + 1e-7), 1e-9) << c12;
+        EXPECT_NEAR(w[2], 0.0, 1e-9) << c12;  // along y the section only shears: that profile
+        EXPECT_NEAR(w[3], 1.0, 1e-9) << c12;
+    }
+    // A point strained twice the section's mean, in its own proportions (pure stretch along x):
+    // 16 / 17 of its own ratio, 1 / 17 of the section's.
+    {
+        const double x = 2e-5 / (1e-5 + 1e-7), t = x * x * x * x / (1 + x * x * x * x);
+        const auto w = weights(2e-5, 0.0, 0.0, bending);
+        EXPECT_NEAR(w[0], t + (1 - t) * 1e-5 / (1e-5 + 1e-7), 1e-12);
+        EXPECT_NEAR(w[1], (1 - t) * 1e-7 / (1e-5 + 1e-7), 1e-12);
+        EXPECT_NEAR(w[0] + w[1], 1.0, 1e-15);
+    }
+    // No section strain: the point's ratio, 0.5 each below 1e-9.
+    const double none[3] = {0, 0, 0};
+    const auto unstrained = weights(0, 0, 0, none);
+    for (double x : unstrained) EXPECT_EQ(x, 0.5);
+    const auto shear = weights(0, 0, 1e-3, none);
+    EXPECT_EQ(shear[0], 0.0);
+    EXPECT_EQ(shear[1], 1.0);
+    EXPECT_EQ(shear[3], 1.0);
+    const auto stretch = weights(3e-3, 0, 1e-3, none);
+    EXPECT_NEAR(stretch[0], 0.75, 1e-12);
+    EXPECT_NEAR(stretch[1], 0.25, 1e-12);
+    EXPECT_EQ(stretch[3], 1.0);
 }
