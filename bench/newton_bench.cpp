@@ -73,8 +73,8 @@ std::vector<int> parse_list(const char* s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Idle threads as the analysis program has them (sleeping, unless the environment says).
-    driver::default_wait_policy(argv);
+    // The thread settings of the analysis program (idle threads sleep, unless the environment says).
+    driver::default_thread_settings(argv);
     std::vector<int> sizes, threads = {1, 8};
     int iterations = 5;
     double pressure = 80000.0;

@@ -15,8 +15,9 @@
 #include "model/context.hpp"
 
 int main(int, char** argv) {
-    // Idle OpenMP threads sleep unless the user chose otherwise (may run the program again).
-    driver::default_wait_policy(argv);
+    // Idle OpenMP threads sleep and OpenBLAS starts with one thread, unless the user chose otherwise
+    // (may run the program again).
+    driver::default_thread_settings(argv);
     // Denormal results flushed to zero and denormal operands read as zero, for the whole run.
     _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
     _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);

@@ -42,13 +42,16 @@ void choose_threads_from_environment() { set_threads_by_work(!set_in_environment
 // milliseconds); between the short passes of a small model the team's threads then spin the whole
 // time, and beside busy processes they take the cores the working threads wait for. The passes
 // open one region each, milliseconds apart, so a sleeping team loses nothing measurable on large
-// models. The runtime reads its settings once, when it is loaded, before main: the program sets
-// the variable and runs itself again, once (the new image finds it set).
-void default_wait_policy(char** argv) {
-    if (!wants_passive_wait(set_in_environment)) return;
-    if (setenv("OMP_WAIT_POLICY", "passive", 1) != 0) return;
-    execv("/proc/self/exe", argv);
-    // Not run again (no /proc): on with the runtime's own policy.
+// models. The POSIX-threads OpenBLAS starts a pool of threads, one per processor, when it is
+// loaded, each spinning for a while before it sleeps; the program holds it at one thread of its own
+// anyway (driver/parallel_blas.hpp), so it is loaded with one. The runtimes read their settings
+// once, when they are loaded, before main: the program sets the variables and runs itself again,
+// once (the new image finds them set).
+void default_thread_settings(char** argv) {
+    bool again = false;
+    if (wants_passive_wait(set_in_environment)) again = setenv("OMP_WAIT_POLICY", "passive", 1) == 0;
+    if (!set_in_environment("OPENBLAS_NUM_THREADS")) again = setenv("OPENBLAS_NUM_THREADS", "1", 1) == 0 || again;
+    if (again) execv("/proc/self/exe", argv);
+    // Not run again (no /proc): on with the runtimes' own settings.
 }
-
 }  // namespace driver

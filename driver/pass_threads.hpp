@@ -26,10 +26,11 @@ void choose_threads_from_environment();
 // sleep instead of spinning for the next region): only when none of the variables that set it
 // (OMP_WAIT_POLICY, GOMP_SPINCOUNT, KMP_BLOCKTIME, KMP_LIBRARY) is set, as `is_set` tells.
 bool wants_passive_wait(bool (*is_set)(const char* name));
-// First in the analysis program's main: when wants_passive_wait, sets OMP_WAIT_POLICY=passive and
-// runs the program again with the same arguments (the runtime read its settings when it was
-// loaded); returns only when the policy is the user's or the program cannot run itself again.
-void default_wait_policy(char** argv);
+// First in the analysis program's main: when wants_passive_wait, sets OMP_WAIT_POLICY=passive,
+// and when OPENBLAS_NUM_THREADS is not set, sets it to 1; then runs the program again with the same
+// arguments (the runtimes read their settings when they were loaded). Returns only when both were
+// the user's or the program cannot run itself again.
+void default_thread_settings(char** argv);
 
 // The measured costs the passes' rule rests on (one core, Release build): a material point of the
 // element pass (shell or frame, tangent and forces, its share of the element's work) about 5
