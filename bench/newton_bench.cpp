@@ -34,6 +34,7 @@
 #include "bench/peak_memory.hpp"
 #include "bench/plate_run.hpp"
 #include "driver/parallel_blas.hpp"
+#include "driver/pass_threads.hpp"
 #include "driver/sparse_solver.hpp"
 
 namespace {
@@ -72,6 +73,8 @@ std::vector<int> parse_list(const char* s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The thread settings of the analysis program (idle threads sleep, unless the environment says).
+    driver::default_thread_settings(argv);
     std::vector<int> sizes, threads = {1, 8};
     int iterations = 5;
     double pressure = 80000.0;

@@ -1,7 +1,5 @@
 #include "driver/assembly.hpp"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -145,7 +143,8 @@ void prepare_row_blocks(Ctx& c, int threads) {
 void refill(Ctx& c) {
     auto& d = c.drv;
     const int nnos = c.mdl.nnos;
-    const int threads = std::max(1, std::min({omp_get_max_threads(), static_cast<int>(c.work.size()), nnos}));
+    const int threads = std::min(pass_threads(static_cast<double>(d.NZ), kEntriesPerThread, nnos),
+                                 std::max(1, static_cast<int>(c.work.size())));
     if (threads > 1) prepare_row_blocks(c, threads);
     const model::ModelState& m = c.mdl;
     const LoopFailure failure = run_items(threads, nnos, 32, [&](int n) {

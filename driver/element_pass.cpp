@@ -1,7 +1,5 @@
 #include "driver/element_pass.hpp"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -84,7 +82,11 @@ void compute_frame_element(Ctx& c, int e) {
 void element_pass(Ctx& c) {
     const auto& m = c.mdl;
     const int nel = std::max(m.nel, 0), nelp = std::max(m.nelp, 0), total = nel + nelp;
-    const int threads = std::max(1, std::min(omp_get_max_threads(), total));
+    // The work: the material points of the pass, at most as many as the section arrays hold per
+    // element (layers of the thickest shell section, triangles of the largest frame section).
+    const double points = static_cast<double>(nel) * c.scs.maxcam * m.npgb * m.ng3 +
+                          static_cast<double>(nelp) * c.fcs.maxtri * m.npga * m.ng1;
+    const int threads = pass_threads(points, kPointsPerThread, total);
     prepare_work_areas(c, threads);
 
     // Every element writes only its own slots (its stored tangent, fcas / fpor, fpor2, its

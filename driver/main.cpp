@@ -11,13 +11,19 @@
 #include "common/folder_lock.hpp"
 #include "driver/analise.hpp"
 #include "driver/interrupt.hpp"
+#include "driver/pass_threads.hpp"
 #include "model/context.hpp"
 
-int main() {
+int main(int, char** argv) {
+    // Idle OpenMP threads sleep and OpenBLAS starts with one thread, unless the user chose otherwise
+    // (may run the program again).
+    driver::default_thread_settings(argv);
     // Denormal results flushed to zero and denormal operands read as zero, for the whole run.
     _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
     _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
     driver::install_stop_handlers();
+    // OMP_NUM_THREADS set: every pass on that many threads; not set: as many as its work pays for.
+    driver::choose_threads_from_environment();
     std::unique_ptr<fort::FolderLock> lock;
     try {
         lock = std::make_unique<fort::FolderLock>(".", "solver");

@@ -11,6 +11,7 @@
 
 #include "common/exit_status.hpp"
 #include "common/fatal.hpp"
+#include "common/tests/child_run.hpp"
 #include "common/tests/test_files.hpp"
 #include "driver/analise.hpp"
 #include "driver/element_pass.hpp"
@@ -125,6 +126,33 @@ TEST(ElementPass, WholeRunsGiveTheSameFilesOnOneAndThreeThreads) {
         if (cs.input.empty()) {
             EXPECT_GT(damage, 0.0) << "the strip's points did not yield";
         }
+    }
+}
+
+// The analysis program with its own choice of threads and wait policy (the test's environment as
+// it is: where it sets neither, the program picks the threads by work and runs itself again with
+// idle threads sleeping) and with three fixed threads that spin: the same result files.
+TEST(ElementPass, ProgramsOwnThreadChoiceGivesTheFilesOfThreeFixedThreads) {
+    const fs::path input = fs::path(SOURCE_DIR) / "tests" / "regression" / "cases" / "mixed-cantilever" / "input";
+    std::vector<std::pair<std::string, std::string>> files[2];
+    for (int k = 0; k < 2; ++k) {
+        testfiles::TempDir d("own_threads"), aside("own_threads_console");
+        for (const auto& f : fs::directory_iterator(input))
+            if (f.path().extension() == ".txt") fs::copy_file(f.path(), d.p / f.path().filename());
+        testfiles::ChildOptions o;
+        o.out = (aside.p / "out").string();
+        o.err = (aside.p / "err").string();
+        if (k == 1) o.env = {"OMP_NUM_THREADS=3", "OMP_WAIT_POLICY=active"};
+        const testfiles::ChildEnd e = testfiles::run_child(d.p, SOLVER_EXE, o);
+        EXPECT_EQ(e.signal, 0) << k;
+        EXPECT_EQ(e.status, 0) << k << ": " << testfiles::read_text(aside.p / "err");
+        files[k] = result_files(d.p);
+    }
+    ASSERT_EQ(files[0].size(), files[1].size());
+    EXPECT_GE(files[0].size(), 5u);
+    for (std::size_t i = 0; i < files[0].size(); ++i) {
+        EXPECT_EQ(files[1][i].first, files[0][i].first);
+        EXPECT_TRUE(files[1][i].second == files[0][i].second) << files[0][i].first << " differs";
     }
 }
 
