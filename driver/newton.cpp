@@ -131,16 +131,16 @@ enum class ShearRule {
     kept,      // the released loop stopped falling: held again, to the end of the step
 };
 
-// The rule for the next assembly from the iteration just done (held: whether it held the factors).
-// Converged with held factors, the step is done when the converged state's own factors lie within
-// the tolerance of the held ones (held_shear_factor_change); otherwise the factors are released and
-// the loop follows the strain until the increment meets the tolerance, so that the answer is a
-// fixed point of weights and displacements, whatever iterate was held and however many load steps
-// led to it. Where the released loop stops contracting (an increment no smaller than the one
-// before: the weights' loop cycles) or the iteration limit comes near, the factors are held again
-// at that iterate and the step converges with them. Returns true when the step must go on though
-// the increment met the tolerance (the factors were just released).
-bool next_shear_rule(Ctx& c, ShearRule& rule, double& last_released) {
+// The rule for the next assembly, from the iteration just done. Converged with held factors, the
+// step is done when the converged state's own factors lie within the tolerance of the held ones
+// (held_shear_factor_change); otherwise the factors are released and the loop follows the strain
+// until the increment meets the tolerance, so that the answer is a fixed point of weights and
+// displacements, whatever iterate was held and however many load steps led to it. Where the
+// released loop does not settle (three increments in a row none smaller than the smallest before)
+// or the iteration limit comes near, the factors are held again at that iterate and the step
+// converges with them. Returns true when the step must go on though the increment met the
+// tolerance (the factors were just released).
+bool next_shear_rule(Ctx& c, ShearRule& rule, double& smallest_released, int& stalled) {
     auto& d = c.drv;
     const double tol = c.mdl.tol;
     bool go_on = false;
@@ -153,13 +153,19 @@ bool next_shear_rule(Ctx& c, ShearRule& rule, double& last_released) {
                 rule = ShearRule::follow;  // the iterates travel again
             else if (d.erro <= tol && shellel::held_shear_factor_change(c.sel) > tol) {
                 rule = ShearRule::released;
-                last_released = HUGE_VAL;
+                smallest_released = HUGE_VAL;
+                stalled = 0;
                 go_on = true;
             }
             break;
         case ShearRule::released:
-            if (d.erro > tol && (d.erro >= last_released || d.ia + 3 > c.mdl.itmax)) rule = ShearRule::kept;
-            last_released = d.erro;
+            // A contracting loop may rise for an iteration or two; three in a row without a new
+            // smallest increment is a loop that does not settle.
+            if (d.erro < smallest_released)
+                smallest_released = d.erro, stalled = 0;
+            else
+                stalled += 1;
+            if (d.erro > tol && (stalled >= 3 || d.ia + 3 > c.mdl.itmax)) rule = ShearRule::kept;
             break;
         case ShearRule::kept:
             break;
@@ -180,7 +186,8 @@ void newton_iterations(Ctx& c) {
     d.erro = 1e9;
     d.shear_hold = false;
     ShearRule rule = ShearRule::follow;
-    double last_released = 0;
+    double smallest_released = 0;
+    int stalled = 0;
     bool released_now = false;
     for (long i = 1; i <= m.ndof; ++i) c.drv.xprev(i) = c.drv.qcur(i);
     do {
@@ -192,7 +199,7 @@ void newton_iterations(Ctx& c) {
         if (d.ia == 0) d.erro_first = d.erro;
         atuimp(c);
         d.ia = d.ia + 1;
-        released_now = next_shear_rule(c, rule, last_released);
+        released_now = next_shear_rule(c, rule, smallest_released, stalled);
         check_stop_request(c);
     } while (((d.erro > m.tol || released_now) && d.ia <= m.itmax) || d.ia < minimum_iterations);
     // The loop ends with the error above the tolerance only at the iteration limit: the step is
