@@ -1030,9 +1030,10 @@ FirstOrder first_order_strip(const std::vector<StripPly>& plies, double S) {
 }
 
 // A strip of the laminate (plies listed from the lower face up), thickness h = 1 in, span S h,
-// written with the plies in the given form, simply supported, held across (no displacement or
-// director component across the span: plane strain), under q0 sin(pi x / l) at a load giving
-// w / h near 1e-4; 8 x 1 cells, ng3 = 3 per ply. Returns 100 E_T w / (q0 h S^4) at mid-span.
+// written with the plies in the given form, simply supported over the whole end section, held
+// across (no displacement or director component across the span: plane strain), under
+// q0 sin(pi x / l) at a load giving w / h near 1e-4; 8 x 1 cells, ng3 = 3 per ply. Returns
+// 100 E_T w / (q0 h S^4) at mid-span.
 struct StripRun {
     double wbar = 0, seconds = 0;
     int iterations = 0;
@@ -1052,8 +1053,13 @@ StripRun strip_run(const Env& env, const std::string& sub, const std::vector<Str
     m.tol = 1e-10;
     Stage st = ramp_stage(1, 0.0, 1.0);
     for (int j = 0; j < lat.nj(); ++j) {
-        add_fix(st.shell_fix, lat.node(0, j), held_slots({1, 3}));
-        add_fix(st.shell_fix, lat.node(lat.ni() - 1, j), held_slots({3}));
+        // Supported as the exact solution is: no transverse displacement anywhere over the end
+        // section (w = 0 at every height), not only at its reference point. The shell's end
+        // section moves across the span through the deflection, the thickness parameter and the
+        // director's normal component, so all three are held; the section stays free to turn and
+        // to slide along the span (held at x = 0 only, against the rigid motion).
+        add_fix(st.shell_fix, lat.node(0, j), held_slots({1, 3, 4, 7}));
+        add_fix(st.shell_fix, lat.node(lat.ni() - 1, j), held_slots({3, 4, 7}));
         // Cylindrical bending: no displacement or director component across the strip.
         for (int i = 0; i < lat.ni(); ++i) add_fix(st.shell_fix, lat.node(i, j), held_slots({2, 6}));
         // The mid-plane held in its plane: no stretching and no in-plane shear of the mid-plane.
@@ -1111,13 +1117,12 @@ const char* form_name(PlyForm f) { return f == PlyForm::turned ? "turned ply" : 
 
 // Runs a laminate at the given spans in the given ply forms and checks, at each span and in each
 // form: the computed deflection against first-order theory with the equilibrium shear stiffness
-// (1 %: what the element adds to the theory it carries, mesh and thickness rule), and against the
-// exact solution when there is one, within the theory's own distance from it and that 1 %
-// compounded; and
-// the two forms against each other (0.2 %).
+// (1 %: what the element adds to the theory it carries, mesh, thickness rule and the transverse
+// normal strain the theory leaves out), and against the exact solution when there is one, within
+// the theory's own distance from it and that 1 % compounded; and the two forms against each other
+// (0.2 %). Every span is judged: the strips are supported as the exact solution is.
 void strip_checks(const Env& env, CaseResult& r, const std::string& laminate, const std::vector<StripPly>& plies,
-                  const std::vector<double>& spans, const std::vector<PlyForm>& forms, bool has_exact,
-                  double judged_from = 0, const std::map<double, double>& theory_tolerance = {}) {
+                  const std::vector<double>& spans, const std::vector<PlyForm>& forms, bool has_exact) {
     Series exact{"exact elasticity", {}, {}, Series::curve}, theory{"first-order, equilibrium K", {}, {}, Series::curve};
     for (double S : {4.0, 5.0, 6.0, 8.0, 10.0, 15.0, 20.0, 30.0, 50.0}) {
         if (S < spans.front() || S > spans.back()) continue;
@@ -1137,13 +1142,8 @@ void strip_checks(const Env& env, CaseResult& r, const std::string& laminate, co
             seconds += run.seconds;
             c.x.push_back(S), c.y.push_back(run.wbar);
             const FirstOrder fo = first_order_strip(plies, S);
-            // Spans below `judged_from` are shown for information (see verification/README.md).
-            const bool judged = S >= judged_from;
-            const auto own = theory_tolerance.find(S);
-            const double tol = own == theory_tolerance.end() ? 0.01 : own->second;
-            Check fc = rel_check("w against first-order theory, " + at.str(), fo.wbar, run.wbar, tol);
-            if (!judged) fc.kind = Check::info;
-            r.checks.push_back(fc);
+            const double tol = 0.01;
+            r.checks.push_back(rel_check("w against first-order theory, " + at.str(), fo.wbar, run.wbar, tol));
             if (has_exact) {
                 // The program's distance from the theory applies to the theory's value, which is
                 // itself `gap` from the exact one: the two compound.
@@ -1154,7 +1154,6 @@ void strip_checks(const Env& env, CaseResult& r, const std::string& laminate, co
                 how.precision(3);
                 how << 100 * both << " % (theory " << 100 * gap << " % and " << 100 * tol << " %, compounded)";
                 ck.tolerance = how.str();
-                if (!judged) ck.kind = Check::info;
                 r.checks.push_back(ck);
             }
         }
@@ -1175,7 +1174,8 @@ void strip_checks(const Env& env, CaseResult& r, const std::string& laminate, co
 const char* kStripSetup =
     "Strip 8 x 1 cells (16 cubic triangles) over the span l = S h, h = 1 in, E_T = 1e6 psi (the "
     "reference's units), one material per ply; ng3 = 3 per ply; one static step at a load giving "
-    "w / h near 1e-4 (linear range); ends: deflection held, the axial displacement held at x = 0; no "
+    "w / h near 1e-4 (linear range); ends: no deflection over the whole end section (the deflection, the "
+    "thickness parameter and the director's normal component held), the axial displacement held at x = 0; no "
     "displacement or director component across the strip (plane strain). Deflection of the "
     "reference surface (mid-plane) at mid-span against the exact deflection at the mid-plane.";
 
@@ -1200,9 +1200,8 @@ CaseResult thick_laminate_0_90(const Env& env) {
                           "exact elasticity solution (Pagano's method, computed by `verify`); first-order theory "
                           "with the bending stiffness about the neutral surface and the equilibrium shear stiffness",
                           "span-to-thickness ratio S", "normalised deflection 100 E_T w / (q0 h S^4)");
-    // S = 10 within 1.5 % of the theory, S = 20 within 1 %; S = 4 for information (README).
     strip_checks(env, r, "[0/90]", {table_ply(0.5, 0), table_ply(0.5, 90)}, {4, 10, 20},
-                 {PlyForm::exchanged, PlyForm::turned}, true, 10, {{10.0, 0.015}});
+                 {PlyForm::exchanged, PlyForm::turned}, true);
     r.notes.push_back(kStripSetup + std::string(" The 0-degree ply is the lower one."));
     return r;
 }
@@ -1213,7 +1212,7 @@ CaseResult sandwich_strip(const Env& env) {
                           "with the equilibrium shear stiffness",
                           "span-to-thickness ratio S", "normalised deflection 100 E_T w / (q0 h S^4)");
     strip_checks(env, r, "sandwich", {table_ply(0.1, 0), core_ply(0.8), table_ply(0.1, 0)}, {10, 20},
-                 {PlyForm::turned}, true, 20);
+                 {PlyForm::turned}, true);
     r.notes.push_back(kStripSetup + std::string(" Faces 0.1 h of the 0-degree ply, isotropic core 0.8 h of "
                                                 "E_T / 100 (nu = 0.25)."));
     return r;

@@ -17,7 +17,7 @@ void allocate_shell_element_state(ShellElementState& s, const model::ModelState&
     s.fcas.allocate(70, nel);
     s.mlc.allocate(20, 20, nel);
     s.tmp33.allocate(m.ndofp, m.ndofp);
-    s.held_shear_factors.allocate(2, std::max(m.ng3, 0), std::max(m.npgb, 0), std::max(maxcam, 0), nel);
+    s.held_shear_factors.allocate(3, std::max(m.ng3, 0), std::max(m.npgb, 0), std::max(maxcam, 0), nel);
 }
 
 void allocate_shell_point_work(PointWork& w, const model::ModelState& m, int maxcam) {
@@ -30,6 +30,14 @@ void allocate_shell_point_work(PointWork& w, const model::ModelState& m, int max
     w.vel1.allocate(nb);
     w.fel.allocate(nb);
     w.base0.allocate(nd, nd);
+}
+
+double held_shear_factor_change(const ShellElementState& s) {
+    const auto& h = s.held_shear_factors;
+    double r = 0.0;
+    const std::size_t n = h.size();
+    for (std::size_t i = 2; i < n; i += 3) r = std::max(r, h.data()[i]);
+    return r;
 }
 
 }  // namespace shellel

@@ -57,16 +57,15 @@ void section_strain(const ShellContext& c);
 // update when ia > 2, which updates the history). Leaves egl, epsgl, deps, dmat1, ddet, dtan,
 // tens and the curve tables of the material.
 void deforc(const ShellContext& c);
-// The transverse-shear factors of an element point within a step. Reads the driver's ia, erro
-// (the norm of the step's last increment) and erro_first (of its first), igesp, igauss, icam and
-// zlay(1:2) as poisc left them. In the first iteration and while erro is above 1 % of erro_first
-// the factors follow the point's strain and are kept in the element's held_shear_factors; once it
-// is at or below, zlay(1:2) are the kept ones. Why: the tangent holds the blend weights fixed, and
-// on layered sections the weights of points whose in-plane strains the mesh resolves poorly (near
-// a support) answer the iterates in their last digits, so a step can cycle there without end.
-// Held only once the iterates have settled to 1 % of the step's first increment, the factors are
-// those of a state that close to the solution, and a step whose iterates travel far (a snap) keeps
-// following the strain until they settle.
+// The transverse-shear factors of an element point within a step. Reads the driver's shear_hold,
+// igesp, igauss, icam and zlay(1:2) as poisc left them. While shear_hold is off the factors follow
+// the point's strain and are kept in the element's held_shear_factors (1:2); while it is on,
+// zlay(1:2) are the kept ones, and held_shear_factors(3) records how far the factors of the state
+// assembled lie from them (relative), which the Newton loop reads to decide whether the converged
+// state's own factors are the held ones (newton_iterations). Why the hold: the tangent holds the
+// blend weights fixed, and on layered sections the weights of points whose in-plane strains the
+// mesh resolves poorly (near a support) answer the iterates, so the step's Newton loop is also a
+// fixed-point loop of the weights.
 void step_shear_factors(const ShellContext& c);
 
 // ---- element driver

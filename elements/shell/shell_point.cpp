@@ -1,6 +1,7 @@
 // Shell point kernels: local frame, reference and current mapping gradients, deformation gradient,
 // thickness-direction data and the point strain and stress; the gather of an element's nodal
 // parameters.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -340,22 +341,25 @@ void poisc(const ShellContext& c) {
     w.spt1(1) = w.kap1 * w.egl(1) + w.kap2 * w.egl(2);
 }
 
-// The share of the step's first increment norm below which its iterates are taken as settled and
-// the shear factors held: the weights' own loop keeps a step of a layered strip cycling at 0.2 to
-// 0.3 % of that norm, and the iterate held is one whose increment is at most 1 % of it.
-constexpr double shear_hold_share = 1e-2;
-
 void step_shear_factors(const ShellContext& c) {
     auto& w = c.pw();
     const auto& held = c.own.held_shear_factors;
     const auto& d = c.drv;
-    if (!(d.ia > 0 && d.erro_first > 0 && d.erro <= shear_hold_share * d.erro_first)) {
-        held(1, w.igesp, w.igauss, w.icam) = w.zlay(1);
-        held(2, w.igesp, w.igauss, w.icam) = w.zlay(2);
-    } else {
-        w.zlay(1) = held(1, w.igesp, w.igauss, w.icam);
-        w.zlay(2) = held(2, w.igesp, w.igauss, w.icam);
+    const int g = w.igesp, p = w.igauss, l = w.icam;
+    if (!d.shear_hold) {
+        held(1, g, p, l) = w.zlay(1);
+        held(2, g, p, l) = w.zlay(2);
+        held(3, g, p, l) = 0.0;
+        return;
     }
+    // Held: how far the factors of this state lie from the held ones, then the held ones.
+    double change = 0.0;
+    for (int k = 1; k <= 2; ++k) {
+        const double a = w.zlay(k), b = held(k, g, p, l), scale = std::max(std::fabs(a), std::fabs(b));
+        if (scale > 0) change = std::max(change, std::fabs(a - b) / scale);
+        w.zlay(k) = b;
+    }
+    held(3, g, p, l) = change;
 }
 
 void deforc(const ShellContext& c) {

@@ -129,8 +129,10 @@ StripRun run_strip(Layup layup, int ng3, int cells = 4, int steps = 2, double S 
 // the transverse shear, followed the in-plane shear of the iterates while the tangent holds them
 // fixed: before the element held them within a step, [0/90] with exchanged constants ran to the
 // iteration limit (3 points per layer) or took 9 to 30 iterations (4 and 5 points). Those points
-// now take their section's ratio, and the few near the supports that still answer the iterates'
-// last digits are held once the increment norm is below 1 % of the step's first.
+// now take their section's ratio. The cross-ply's steps end on the factors of their own state:
+// converged with factors held from an iterate, they follow the strain again until the weights'
+// loop, which contracts by about a fifth an iteration, has settled (9 iterations in its first
+// step); the sandwich's converged state keeps its held factors within the tolerance (5).
 TEST(ShellBlend, LinearLayeredStripsConverge) {
     for (Layup layup : {Layup::cross_exchanged, Layup::cross_turned, Layup::sandwich})
         for (int ng3 : {3, 4, 5}) {
@@ -140,7 +142,7 @@ TEST(ShellBlend, LinearLayeredStripsConverge) {
             EXPECT_GT(r.deflection, 0.0);
             for (std::size_t k = 0; k < 2; ++k) {
                 SCOPED_TRACE("step " + std::to_string(k + 1));
-                EXPECT_LE(r.progress.iterations[k], 6);
+                EXPECT_LE(r.progress.iterations[k], layup == Layup::sandwich ? 6 : 12);
                 EXPECT_LE(r.progress.last_norm[k], kTol);
             }
         }
@@ -166,28 +168,29 @@ TEST(ShellBlend, HeldFactorsGiveTheSameBitsAtAnyThreadCount) {
 
 // The unsymmetric cross-ply, whose neutral surface and supports hold points with small in-plane
 // strains, at span/thickness 10 and 20: a linear problem, so its deflection must not depend on the
-// number of load steps (1, 2, 4: within 0.1 %); 8, 12 and 16 cells approach one value from one
-// side at S = 10 and within 0.05 %; 3, 4 and 5 thickness points per layer agree within 0.3 %; the
-// ply turned by its direction gives the deflection of the exchanged constants. Before the weights read the section, the steps
-// moved it by 0.8 % and the cells by 1.5 %.
+// number of load steps (1, 2, 4: within 1e-5, what the Newton tolerance leaves of a deflection of
+// this size); 8, 12 and 16 cells approach one value from one side and within 0.05 %; 3, 4 and 5
+// thickness points per layer agree within 0.3 %; the ply turned by its direction gives the
+// deflection of the exchanged constants. Before the weights read the section, the steps moved it
+// by 0.8 % and the cells by 1.5 %; with the factors held from whatever iterate had settled to 1 %,
+// the cells at S = 20 fell out of order in the fifth digit. Each step ends on the factors of its
+// own state, within a dozen iterations (the weights' loop contracts by about a fifth an iteration).
 TEST(ShellBlend, CrossPlyStripDeflectionIsOneValue) {
     for (double S : {10.0, 20.0}) {
         SCOPED_TRACE("S = " + std::to_string(S));
         auto w = [&](int ng3, int cells, int steps) {
             const StripRun r = run_strip(Layup::cross_turned, ng3, cells, steps, S);
             for (std::size_t k = 0; k < r.progress.iterations.size(); ++k) {
-                EXPECT_LE(r.progress.iterations[k], 6);
+                EXPECT_LE(r.progress.iterations[k], 12);
                 EXPECT_LE(r.progress.last_norm[k], kTol);
             }
             return r.deflection;
         };
         const double base = w(3, 8, 1);
         ASSERT_GT(base, 0.0);
-        for (int steps : {2, 4}) EXPECT_NEAR(w(3, 8, steps), base, 1e-3 * base) << steps << " steps";
-        // The cells: one value within 0.05 % (at S = 20 the three lie within 1e-4 of each other,
-        // below what the held iterate decides, so their order is not asserted there).
+        for (int steps : {2, 4}) EXPECT_NEAR(w(3, 8, steps), base, 1e-5 * base) << steps << " steps";
         const double w12 = w(3, 12, 1), w16 = w(3, 16, 1);
-        if (S == 10.0) EXPECT_GT((w12 - base) * (w16 - w12), 0.0) << base << ", " << w12 << ", " << w16;
+        EXPECT_GT((w12 - base) * (w16 - w12), 0.0) << base << ", " << w12 << ", " << w16;
         for (double x : {w12, w16}) EXPECT_NEAR(x, base, 5e-4 * base) << base << ", " << w12 << ", " << w16;
         for (int ng3 : {4, 5}) EXPECT_NEAR(w(ng3, 8, 1), base, 3e-3 * base) << ng3 << " points per layer";
         // The two ply forms: the same weights; their profiles agree to the 1e-4 of the section.
@@ -242,3 +245,4 @@ TEST(ShellBlend, WeightsFollowTheSectionWhereThePointIsQuiet) {
     EXPECT_NEAR(stretch[1], 0.25, 1e-12);
     EXPECT_EQ(stretch[3], 1.0);
 }
+
