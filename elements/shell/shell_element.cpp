@@ -37,8 +37,9 @@ inline void row_strains(const double f[3], const double v[3], double zl1, double
     out[2] = 0.25 * zl34 * (2.0 * f[2] * v[2]) - (k1 * out[0] + k2 * out[1]) / p2;
 }
 
-// Force and tangent of the current point added into the work area's fint_el and kel (upper triangle).
-void point_stiffness(const ShellContext& c, const double N[10], const double Nx[10], const double Ny[10]) {
+}  // namespace
+
+void parts::point_stiffness(const ShellContext& c, const double N[10], const double Nx[10], const double Ny[10]) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const auto& inv = w.jac3inv;
@@ -188,8 +189,6 @@ void point_stiffness(const ShellContext& c, const double N[10], const double Nx[
     }
 }
 
-}  // namespace
-
 void elcas(const ShellContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
@@ -228,27 +227,24 @@ void elcas(const ShellContext& c) {
             Nx[n] = w.dsf(n + 1, 1);
             Ny[n] = w.dsf(n + 1, 2);
         }
+        // The section's pass forms the geometry of every layer and thickness point of the
+        // surface point; the loop below takes it from there.
         section_strain(c);
         for (int ic = 1; ic <= ncam; ++ic) {
             w.icam = ic;
             w.imat = c.scs.imatcam(is, ic);
             w.itec = c.scs.itecc(is, ic);
-            // The frame, the local nodal parameters and the sums over the nodes depend only on
-            // the surface point and the layer.
-            parts::point_frame(c);
-            parts::current_sums(c);
+            parts::take_layer_geometry(c);
             for (int jg = 1; jg <= m.ng3; ++jg) {
                 w.igesp = jg;
                 w.zt = m.zg3(jg);
                 w.tpt = ((1.0 - w.zt) * c.scs.tcinf(is, ic) + (1.0 + w.zt) * c.scs.tcsup(is, ic)) / 2.0;
-                parts::reference_jacobian(c);
-                parts::current_jacobian(c);
-                gradef(c);
+                parts::take_point_geometry(c);
                 // deforc, with the shear factors held within the step
                 poisc(c);
                 step_shear_factors(c);
                 parts::point_strain(c);
-                point_stiffness(c, N, Nx, Ny);
+                parts::point_stiffness(c, N, Nx, Ny);
             }
         }
     }
