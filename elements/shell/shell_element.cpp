@@ -189,6 +189,20 @@ void parts::point_stiffness(const ShellContext& c, const double N[10], const dou
     }
 }
 
+void parts::surface_point(const ShellContext& c, int ig, double N[10], double Nx[10], double Ny[10]) {
+    auto& m = c.mdl;
+    auto& w = c.pw();
+    w.igauss = ig;
+    w.xi = m.ptB(ig, 1);
+    w.eta = m.ptB(ig, 2);
+    model::ftri10(w);
+    for (int n = 0; n < 10; ++n) {
+        N[n] = w.sf(n + 1);
+        Nx[n] = w.dsf(n + 1, 1);
+        Ny[n] = w.dsf(n + 1, 2);
+    }
+}
+
 void elcas(const ShellContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
@@ -218,15 +232,7 @@ void elcas(const ShellContext& c) {
     const int ncam = c.scs.ncamadas(is);
     double N[10], Nx[10], Ny[10];
     for (int ig = 1; ig <= m.npgb; ++ig) {
-        w.igauss = ig;
-        w.xi = m.ptB(ig, 1);
-        w.eta = m.ptB(ig, 2);
-        model::ftri10(w);
-        for (int n = 0; n < 10; ++n) {
-            N[n] = w.sf(n + 1);
-            Nx[n] = w.dsf(n + 1, 1);
-            Ny[n] = w.dsf(n + 1, 2);
-        }
+        parts::surface_point(c, ig, N, Nx, Ny);
         // The section's pass forms the geometry of every layer and thickness point of the
         // surface point; the loop below takes it from there.
         section_strain(c);

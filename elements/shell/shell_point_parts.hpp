@@ -40,6 +40,9 @@ double point_height(const ShellContext& c);
 // shears of cgreen by zlay(1:2), forms egl and runs the material point (deforc after its poisc).
 void point_strain(const ShellContext& c);
 
+// Sets surface point ig of the element's table (igauss, xi, eta) and its shape functions
+// (ftri10), and copies their values and xi, eta derivatives into N, Nx, Ny.
+void surface_point(const ShellContext& c, int ig, double N[10], double Nx[10], double Ny[10]);
 // Force and tangent of the current point, after its strain and stress, added into the work area's
 // fint_el and kel (upper triangle); N, Nx, Ny the shape functions and their xi, eta derivatives at
 // the surface point. Reads jac3inv, fgrad, base3, wfp1(1..10), gsum, detj0, zlay, kap1, kap2,

@@ -314,15 +314,7 @@ void recomputed_element(Ctx& c, std::vector<double>& f, std::vector<double>& K) 
     const int is = m.isec(1);
     double N[10], Nx[10], Ny[10];
     for (int ig = 1; ig <= m.npgb; ++ig) {
-        w.igauss = ig;
-        w.xi = m.ptB(ig, 1);
-        w.eta = m.ptB(ig, 2);
-        model::ftri10(w);
-        for (int n = 0; n < 10; ++n) {
-            N[n] = w.sf(n + 1);
-            Nx[n] = w.dsf(n + 1, 1);
-            Ny[n] = w.dsf(n + 1, 2);
-        }
+        shellel::parts::surface_point(sc, ig, N, Nx, Ny);
         shellel::section_strain(sc);
         for (int ic = 1; ic <= c.scs.ncamadas(is); ++ic) {
             w.icam = ic;
