@@ -37,9 +37,11 @@ inline void row_strains(const double f[3], const double v[3], double zl1, double
     out[2] = 0.25 * zl34 * (2.0 * f[2] * v[2]) - (k1 * out[0] + k2 * out[1]) / p2;
 }
 
-}  // namespace
-
-void parts::point_stiffness(const ShellContext& c, const double N[10], const double Nx[10], const double Ny[10]) {
+// Force and tangent of the current point added into the work area's fint_el and kel (upper
+// triangle). Inlined into the element's loop, where the shape function arrays are its own: a call
+// costs the loop several per cent (parts::point_stiffness is the call for other callers).
+[[gnu::always_inline]] inline void point_force_and_tangent(const ShellContext& c, const double N[10],
+                                                           const double Nx[10], const double Ny[10]) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const auto& inv = w.jac3inv;
@@ -189,18 +191,10 @@ void parts::point_stiffness(const ShellContext& c, const double N[10], const dou
     }
 }
 
-void parts::surface_point(const ShellContext& c, int ig, double N[10], double Nx[10], double Ny[10]) {
-    auto& m = c.mdl;
-    auto& w = c.pw();
-    w.igauss = ig;
-    w.xi = m.ptB(ig, 1);
-    w.eta = m.ptB(ig, 2);
-    model::ftri10(w);
-    for (int n = 0; n < 10; ++n) {
-        N[n] = w.sf(n + 1);
-        Nx[n] = w.dsf(n + 1, 1);
-        Ny[n] = w.dsf(n + 1, 2);
-    }
+}  // namespace
+
+void parts::point_stiffness(const ShellContext& c, const double N[10], const double Nx[10], const double Ny[10]) {
+    point_force_and_tangent(c, N, Nx, Ny);
 }
 
 void elcas(const ShellContext& c) {
@@ -250,7 +244,7 @@ void elcas(const ShellContext& c) {
                 poisc(c);
                 step_shear_factors(c);
                 parts::point_strain(c);
-                parts::point_stiffness(c, N, Nx, Ny);
+                point_force_and_tangent(c, N, Nx, Ny);
             }
         }
     }

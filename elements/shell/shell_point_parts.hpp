@@ -5,6 +5,7 @@
 
 #include "model/context.hpp"
 #include "model/element_context.hpp"
+#include "model/numerics.hpp"
 #include "model/point_work.hpp"
 
 namespace shellel::parts {
@@ -41,8 +42,22 @@ double point_height(const ShellContext& c);
 void point_strain(const ShellContext& c);
 
 // Sets surface point ig of the element's table (igauss, xi, eta) and its shape functions
-// (ftri10), and copies their values and xi, eta derivatives into N, Nx, Ny.
-void surface_point(const ShellContext& c, int ig, double N[10], double Nx[10], double Ny[10]);
+// (ftri10), and copies their values and xi, eta derivatives into N, Nx, Ny. Inline, so that the
+// element's loop keeps its shape function arrays to itself.
+[[gnu::always_inline]] inline void surface_point(const ShellContext& c, int ig, double N[10], double Nx[10],
+                                                 double Ny[10]) {
+    auto& m = c.mdl;
+    auto& w = c.pw();
+    w.igauss = ig;
+    w.xi = m.ptB(ig, 1);
+    w.eta = m.ptB(ig, 2);
+    model::ftri10(w);
+    for (int n = 0; n < 10; ++n) {
+        N[n] = w.sf(n + 1);
+        Nx[n] = w.dsf(n + 1, 1);
+        Ny[n] = w.dsf(n + 1, 2);
+    }
+}
 // Force and tangent of the current point, after its strain and stress, added into the work area's
 // fint_el and kel (upper triangle); N, Nx, Ny the shape functions and their xi, eta derivatives at
 // the surface point. Reads jac3inv, fgrad, base3, wfp1(1..10), gsum, detj0, zlay, kap1, kap2,
