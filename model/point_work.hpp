@@ -143,6 +143,12 @@ struct PointWork {
     // of |C11 - 1|, |C22 - 1| and |C12| of all the section's points turned into that layer's axes,
     // which poisc reads at icam. (3, maxcam ng3), (6, maxcam), (3, maxcam).
     Arr2 section_points, section_axes, section_means;
+    // What the same pass leaves of each layer (maxcam) and of each thickness point (maxcam ng3,
+    // layer-major) for the kernels after gradef: the element's loop and the stress recoveries
+    // take these (parts::take_layer_geometry, parts::take_point_geometry) instead of forming the
+    // same geometry a second time. Per work area, so per thread, not per element.
+    fort::Arr1<shellel::LayerGeometry> section_layer_geometry;
+    fort::Arr1<shellel::ThicknessPointGeometry> section_point_geometry;
     shellel::NodeDerivs nd[10] = {};  // per node at the current point
     double bmat[6][70] = {};          // strain derivatives, global parameter components
     double dbm[6][70] = {};           // (D - Ddet) bmat times the point weight

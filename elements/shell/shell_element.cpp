@@ -37,8 +37,11 @@ inline void row_strains(const double f[3], const double v[3], double zl1, double
     out[2] = 0.25 * zl34 * (2.0 * f[2] * v[2]) - (k1 * out[0] + k2 * out[1]) / p2;
 }
 
-// Force and tangent of the current point added into the work area's fint_el and kel (upper triangle).
-void point_stiffness(const ShellContext& c, const double N[10], const double Nx[10], const double Ny[10]) {
+// Force and tangent of the current point added into the work area's fint_el and kel (upper
+// triangle). Inlined into the element's loop, where the shape function arrays are its own: a call
+// costs the loop several per cent (parts::point_stiffness is the call for other callers).
+[[gnu::always_inline]] inline void point_force_and_tangent(const ShellContext& c, const double N[10],
+                                                           const double Nx[10], const double Ny[10]) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const auto& inv = w.jac3inv;
@@ -190,6 +193,10 @@ void point_stiffness(const ShellContext& c, const double N[10], const double Nx[
 
 }  // namespace
 
+void parts::point_stiffness(const ShellContext& c, const double N[10], const double Nx[10], const double Ny[10]) {
+    point_force_and_tangent(c, N, Nx, Ny);
+}
+
 void elcas(const ShellContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
@@ -219,36 +226,25 @@ void elcas(const ShellContext& c) {
     const int ncam = c.scs.ncamadas(is);
     double N[10], Nx[10], Ny[10];
     for (int ig = 1; ig <= m.npgb; ++ig) {
-        w.igauss = ig;
-        w.xi = m.ptB(ig, 1);
-        w.eta = m.ptB(ig, 2);
-        model::ftri10(w);
-        for (int n = 0; n < 10; ++n) {
-            N[n] = w.sf(n + 1);
-            Nx[n] = w.dsf(n + 1, 1);
-            Ny[n] = w.dsf(n + 1, 2);
-        }
+        parts::surface_point(c, ig, N, Nx, Ny);
+        // The section's pass forms the geometry of every layer and thickness point of the
+        // surface point; the loop below takes it from there.
         section_strain(c);
         for (int ic = 1; ic <= ncam; ++ic) {
             w.icam = ic;
             w.imat = c.scs.imatcam(is, ic);
             w.itec = c.scs.itecc(is, ic);
-            // The frame, the local nodal parameters and the sums over the nodes depend only on
-            // the surface point and the layer.
-            parts::point_frame(c);
-            parts::current_sums(c);
+            parts::take_layer_geometry(c);
             for (int jg = 1; jg <= m.ng3; ++jg) {
                 w.igesp = jg;
                 w.zt = m.zg3(jg);
                 w.tpt = ((1.0 - w.zt) * c.scs.tcinf(is, ic) + (1.0 + w.zt) * c.scs.tcsup(is, ic)) / 2.0;
-                parts::reference_jacobian(c);
-                parts::current_jacobian(c);
-                gradef(c);
+                parts::take_point_geometry(c);
                 // deforc, with the shear factors held within the step
                 poisc(c);
                 step_shear_factors(c);
                 parts::point_strain(c);
-                point_stiffness(c, N, Nx, Ny);
+                point_force_and_tangent(c, N, Nx, Ny);
             }
         }
     }

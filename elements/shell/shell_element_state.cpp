@@ -25,6 +25,8 @@ void allocate_shell_point_work(PointWork& w, const model::ModelState& m, int max
     w.section_points.allocate(3, nc * std::max(m.ng3, 1));
     w.section_axes.allocate(6, nc);
     w.section_means.allocate(3, nc);
+    w.section_layer_geometry.allocate(nc);
+    w.section_point_geometry.allocate(nc * std::max(m.ng3, 1));
     w.wkc1.allocate(7, 10);
     w.wkc2.allocate(7, 10);
     w.vel1.allocate(nb);

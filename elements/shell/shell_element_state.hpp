@@ -31,6 +31,26 @@ struct NodeDerivs {
     double t[3][3];  // thickness parameter: dF = t (row index first)
 };
 
+// What the geometry of one layer at a surface point leaves that the kernels after gradef read:
+// the layer's local frame (point_frame) and the current sums p, p,xi, p,eta, g,xi, g,eta
+// (wfp1(1..10)) and g (gsum) of current_sums. section_strain keeps it so that the element's loop
+// takes it instead of forming it again.
+struct LayerGeometry {
+    FFixed<double, 3, 3> base3;
+    double wfp1[10] = {};
+    double gsum[3] = {};
+};
+
+// What the geometry of one thickness point leaves that the kernels after gradef read: jac3inv,
+// fgrad and cgreen of gradef and detj0 of the reference Jacobian (kept by section_strain, as
+// LayerGeometry).
+struct ThicknessPointGeometry {
+    FFixed<double, 3, 3> jac3inv;
+    FFixed<double, 6, 3> fgrad;
+    FFixed<double, 3, 3> cgreen;
+    double detj0 = 0;
+};
+
 // For each entry (r, q) of a shell element's 70 x 70 mass matrix, column-major, its place in the
 // element's 20 x 20 mass block of mlc (column-major), or -1 where the entry is always zero. Rows
 // and columns 7 (a - 1) + k: k = 1..3 position, 4 thickness, 5..7 director of node a.

@@ -19,10 +19,12 @@
 namespace shellel {
 
 // ---- point kernels
-// elcas runs them in this order: per surface point ftri10 and section_strain; per layer the first halves of jac0c
-// and jac1c (the point frame with the local nodal parameters, then the current sums over the
-// nodes), which depend only on the surface point and the layer; per thickness point their second
-// halves (the reference and current mapping gradients), gradef and deforc (which runs poisc).
+// elcas runs them in this order: per surface point ftri10 and section_strain, which runs the
+// geometry of every layer (the first halves of jac0c and jac1c: the point frame with the local
+// nodal parameters, then the current sums over the nodes) and of every thickness point (their
+// second halves, the reference and current mapping gradients, and gradef) and keeps what the
+// later kernels read of it; per layer and thickness point it takes that back into the work area
+// (parts::take_layer_geometry, parts::take_point_geometry) and runs deforc (which runs poisc).
 // elcas does not fill base0. A caller of the whole kernels runs ftri10, jac0c, jac1c, gradef,
 // deforc.
 
@@ -48,8 +50,11 @@ void poisc(const ShellContext& c);
 // and gradef at every thickness point of every layer and leaves section_means(1:3, k): for each
 // layer k the thickness means of |C11 - 1|, |C22 - 1| and |C12| of all the section's points, each
 // point's C turned into the axes of layer k (the layers' axes differ by a turn about the common
-// normal). Keeps the cursor (icam, imat, itec, igesp, zt); leaves the other point values of its
-// last point. Every caller of poisc runs it at the surface point first.
+// normal). Keeps, for every layer and thickness point, what the kernels after gradef read of its
+// geometry (section_layer_geometry, section_point_geometry), so that the callers' own loops over
+// the section take it instead of forming it again. Keeps the cursor (icam, imat, itec, igesp,
+// zt); leaves the other point values of its last point. Every caller of poisc runs it at the
+// surface point first.
 void section_strain(const ShellContext& c);
 // Point strain and stress. Reads cgreen, tpt and the cursor of poisc; the point's material
 // history (hisc1, hisc2, dano, eref_c: slots of the context's element, which iel must be). Runs poisc, scales the transverse shears of cgreen by

@@ -170,6 +170,23 @@ void current_jacobian(const ShellContext& c) {
     }
 }
 
+void take_layer_geometry(const ShellContext& c) {
+    auto& w = c.pw();
+    const auto& layer = w.section_layer_geometry(w.icam);
+    w.base3 = layer.base3;
+    for (int i = 0; i < 10; ++i) w.wfp1(i + 1) = layer.wfp1[i];
+    for (int r = 0; r < 3; ++r) w.gsum[r] = layer.gsum[r];
+}
+
+void take_point_geometry(const ShellContext& c) {
+    auto& w = c.pw();
+    const auto& point = w.section_point_geometry(static_cast<long>(w.icam - 1) * c.mdl.ng3 + w.igesp);
+    w.jac3inv = point.jac3inv;
+    w.fgrad = point.fgrad;
+    w.cgreen = point.cgreen;
+    w.detj0 = point.detj0;
+}
+
 }  // namespace parts
 
 void jac0c(const ShellContext& c) {
@@ -252,6 +269,10 @@ void section_strain(const ShellContext& c) {
             axes(r, ic) = w.base3(r, 1);
             axes(r + 3, ic) = w.base3(r, 2);
         }
+        auto& layer = w.section_layer_geometry(ic);
+        layer.base3 = w.base3;
+        for (int i = 0; i < 10; ++i) layer.wfp1[i] = w.wfp1(i + 1);
+        for (int r = 0; r < 3; ++r) layer.gsum[r] = w.gsum[r];
         for (int jg = 1; jg <= ng3; ++jg) {
             w.igesp = jg;
             w.zt = m.zg3(jg);
@@ -259,6 +280,11 @@ void section_strain(const ShellContext& c) {
             parts::current_jacobian(c);
             gradef(c);
             const long p = static_cast<long>(ic - 1) * ng3 + jg;
+            auto& point = w.section_point_geometry(p);
+            point.jac3inv = w.jac3inv;
+            point.fgrad = w.fgrad;
+            point.cgreen = w.cgreen;
+            point.detj0 = w.detj0;
             pts(1, p) = w.cgreen(1, 1) - 1.0;
             pts(2, p) = w.cgreen(2, 2) - 1.0;
             pts(3, p) = w.cgreen(1, 2);

@@ -5,6 +5,7 @@
 
 #include "model/context.hpp"
 #include "model/element_context.hpp"
+#include "model/numerics.hpp"
 #include "model/point_work.hpp"
 
 namespace shellel::parts {
@@ -24,12 +25,44 @@ void reference_jacobian(const ShellContext& c);
 // Reads zt, itec and the current sums gsum, ysum, wfp1. Leaves A1 in jac3c and xpt = current
 // director.
 void current_jacobian(const ShellContext& c);
+// The geometry that section_strain formed for layer icam at the current surface point, as the
+// kernels after gradef read it: base3, wfp1(1..10) and gsum (point_frame and current_sums). Valid
+// after section_strain at the same surface point of the same element and state; the other values
+// of point_frame and current_sums (tang, wkc1, wkc2, the sums) stay those of the section's last
+// layer.
+void take_layer_geometry(const ShellContext& c);
+// The same for thickness point igesp of layer icam: jac3inv, fgrad, cgreen and detj0 (the
+// reference Jacobian and gradef); jac3, jac3c, detj and xpt stay those of the section's last point.
+void take_point_geometry(const ShellContext& c);
 // Distance of the current thickness point (zt, itec) from the reference surface: e + zt h / 2.
 double point_height(const ShellContext& c);
 
 // The strain and stress of the point from cgreen and the factors of poisc: scales the transverse
 // shears of cgreen by zlay(1:2), forms egl and runs the material point (deforc after its poisc).
 void point_strain(const ShellContext& c);
+
+// Sets surface point ig of the element's table (igauss, xi, eta) and its shape functions
+// (ftri10), and copies their values and xi, eta derivatives into N, Nx, Ny. Inline, so that the
+// element's loop keeps its shape function arrays to itself.
+[[gnu::always_inline]] inline void surface_point(const ShellContext& c, int ig, double N[10], double Nx[10],
+                                                 double Ny[10]) {
+    auto& m = c.mdl;
+    auto& w = c.pw();
+    w.igauss = ig;
+    w.xi = m.ptB(ig, 1);
+    w.eta = m.ptB(ig, 2);
+    model::ftri10(w);
+    for (int n = 0; n < 10; ++n) {
+        N[n] = w.sf(n + 1);
+        Nx[n] = w.dsf(n + 1, 1);
+        Ny[n] = w.dsf(n + 1, 2);
+    }
+}
+// Force and tangent of the current point, after its strain and stress, added into the work area's
+// fint_el and kel (upper triangle); N, Nx, Ny the shape functions and their xi, eta derivatives at
+// the surface point. Reads jac3inv, fgrad, base3, wfp1(1..10), gsum, detj0, zlay, kap1, kap2,
+// spt1, tens, dmat1, ddet and the cursor.
+void point_stiffness(const ShellContext& c, const double N[10], const double Nx[10], const double Ny[10]);
 
 // Weights (a, b) of one family of shear profiles (the stretching profile against that of in-plane
 // shear) at a point: pa, pb the point's |C11 - 1| (or |C22 - 1|) and |C12|, ma, mb the thickness

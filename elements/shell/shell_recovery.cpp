@@ -5,6 +5,7 @@
 
 #include "common/fatal.hpp"
 #include "elements/shell/shell_kernels.hpp"
+#include "elements/shell/shell_point_parts.hpp"
 #include "model/numerics.hpp"
 
 namespace shellel {
@@ -90,13 +91,14 @@ void tsaic(Ctx& c) {
                 pw.icam = ic;
                 pw.imat = s.imatcam(is, ic);
                 pw.itec = s.itecc(is, ic);
+                // The layer's and its points' geometry as section_strain formed it.
+                parts::take_layer_geometry(c);
+                parts::fill_base0(c);
                 for (int jg = 1; jg <= m.ng3; ++jg) {
                     pw.igesp = jg;
                     pw.zt = m.zg3(jg);
                     pw.tpt = ((1.0 - pw.zt) * s.tcinf(is, ic) + (1.0 + pw.zt) * s.tcsup(is, ic)) / 2.0;
-                    jac0c(c);
-                    jac1c(c);
-                    gradef(c);
+                    parts::take_point_geometry(c);
                     deforc(c);
                     cauchc(c);
                     const auto& t = pw.tens;

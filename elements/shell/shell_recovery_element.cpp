@@ -1,6 +1,7 @@
 // Shell stress recovery of one element and the resultant step of one point: the steps of tsaic
 // for the current element iel alone.
 #include "elements/shell/shell_kernels.hpp"
+#include "elements/shell/shell_point_parts.hpp"
 #include "elements/shell/shell_reference.hpp"
 #include "model/numerics.hpp"
 
@@ -48,13 +49,14 @@ void tsaic2(Ctx& c) {
             c.pw().icam = ic;
             c.pw().imat = s.imatcam(is, ic);
             c.pw().itec = s.itecc(is, ic);
+            // The layer's and its points' geometry as section_strain formed it.
+            parts::take_layer_geometry(c);
+            parts::fill_base0(c);
             for (int jg = 1; jg <= m.ng3; ++jg) {
                 c.pw().igesp = jg;
                 c.pw().zt = m.zg3(jg);
                 c.pw().tpt = ((1.0 - c.pw().zt) * s.tcinf(is, ic) + (1.0 + c.pw().zt) * s.tcsup(is, ic)) / 2.0;
-                jac0c(c);
-                jac1c(c);
-                gradef(c);
+                parts::take_point_geometry(c);
                 deforc(c);
                 cauchc(c);
                 resulc(c);

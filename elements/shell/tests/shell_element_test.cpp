@@ -1,6 +1,7 @@
 // Shell element force and tangent: rigid motions, the tangent against finite differences of the
-// force where it is exact, symmetry, and the fast form against the per-node and per-node-pair
-// routines.
+// force where it is exact, symmetry, the fast form against the per-node and per-node-pair
+// routines, and the element and the stress recoveries taking the section pass's geometry with
+// the same bits as when they formed it again.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +11,8 @@
 
 #include "common/tests/finite_difference.hpp"
 #include "elements/shell/shell_kernels.hpp"
+#include "elements/shell/shell_point_parts.hpp"
+#include "elements/shell/shell_reference.hpp"
 #include "elements/shell/tests/shell_fixture.hpp"
 #include "elements/shell/shell_reference_element.hpp"
 #include "model/numerics.hpp"
@@ -271,5 +274,173 @@ TEST(ShellElement, StrainDerivativesMatchCentralDifferences) {
                 hstep);
             for (int i = 0; i < 6; ++i) EXPECT_NEAR(fd[i], B[i][col - 1], 1e-7 * bmax) << "strain " << i << " column " << col;
         }
+    }
+}
+
+namespace {
+
+// A curved element of three eccentric plies of unequal thickness, of three materials whose
+// directions turn the plies' axes against each other, yielding from 2e8 on.
+Model curved_turned_plies(int ng3) {
+    Model md = one_element({1.2, 0.1, 0.0}, {0.2, 0.9, 0.1}, {0.0, 0.0, 0.0}, gentle_bend);
+    md.mats.resize(3);
+    md.mats[1].E = 7.0e10;
+    md.mats[1].nu = 0.25;
+    md.mats[1].dir[0] = 0.3;
+    md.mats[1].dir[1] = 1.0;
+    md.mats[2].E = 1.1e11;
+    md.mats[2].dir[1] = -0.6;
+    md.mats[2].dir[2] = 0.2;
+    for (auto& mt : md.mats) {
+        mt.fy = 2.0e8;
+        mt.fu = 3.0e8;
+    }
+    md.layers = {Layer{0.02, -0.025, 1}, Layer{0.03, 0.0, 2}, Layer{0.015, 0.0225, 3}};
+    md.ng3 = ng3;
+    return md;
+}
+
+// The element's force and tangent (upper triangle, column-major 70 x 70) with the geometry of
+// every layer and thickness point formed afresh after the section's pass, each kernel called
+// directly: no inertia (gama = 1), no skew supports.
+void recomputed_element(Ctx& c, std::vector<double>& f, std::vector<double>& K) {
+    auto& m = c.mdl;
+    auto& w = c.pw();
+    w.iel = 1;
+    const ShellContext sc(c);
+    std::fill(w.kel.begin(), w.kel.end(), 0.0);
+    std::fill(std::begin(w.fint_el), std::end(w.fint_el), 0.0);
+    shellel::gathc(sc);
+    const int is = m.isec(1);
+    double N[10], Nx[10], Ny[10];
+    for (int ig = 1; ig <= m.npgb; ++ig) {
+        shellel::parts::surface_point(sc, ig, N, Nx, Ny);
+        shellel::section_strain(sc);
+        for (int ic = 1; ic <= c.scs.ncamadas(is); ++ic) {
+            w.icam = ic;
+            w.imat = c.scs.imatcam(is, ic);
+            w.itec = c.scs.itecc(is, ic);
+            shellel::parts::point_frame(sc);
+            shellel::parts::current_sums(sc);
+            for (int jg = 1; jg <= m.ng3; ++jg) {
+                w.igesp = jg;
+                w.zt = m.zg3(jg);
+                w.tpt = ((1.0 - w.zt) * c.scs.tcinf(is, ic) + (1.0 + w.zt) * c.scs.tcsup(is, ic)) / 2.0;
+                shellel::parts::reference_jacobian(sc);
+                shellel::parts::current_jacobian(sc);
+                shellel::gradef(sc);
+                shellel::poisc(sc);
+                shellel::step_shear_factors(sc);
+                shellel::parts::point_strain(sc);
+                shellel::parts::point_stiffness(sc, N, Nx, Ny);
+            }
+        }
+    }
+    f.assign(std::begin(w.fint_el), std::end(w.fint_el));
+    K = w.kel;
+}
+
+// The stress recovery of element 1 at its nodes with every point's geometry formed afresh by
+// jac0c, jac1c and gradef after the section's pass, on a copy of the material history.
+void recomputed_recovery(Ctx& c) {
+    auto& m = c.mdl;
+    auto& w = c.pw();
+    const auto& s = c.scs;
+    w.iel = 1;
+    shellel::element_history(c, 1, true);
+    shellel::gathc(c);
+    const int is = m.isec(1);
+    for (int kp = 1; kp <= 10; ++kp) {
+        w.igauss = kp;
+        model::triangle_node_point(kp, w.xi, w.eta);
+        model::ftri10(w);
+        shellel::section_strain(c);
+        for (int ic = 1; ic <= s.ncamadas(is); ++ic) {
+            w.icam = ic;
+            w.imat = s.imatcam(is, ic);
+            w.itec = s.itecc(is, ic);
+            for (int jg = 1; jg <= m.ng3; ++jg) {
+                w.igesp = jg;
+                w.zt = m.zg3(jg);
+                w.tpt = ((1.0 - w.zt) * s.tcinf(is, ic) + (1.0 + w.zt) * s.tcsup(is, ic)) / 2.0;
+                shellel::jac0c(c);
+                shellel::jac1c(c);
+                shellel::gradef(c);
+                shellel::deforc(c);
+                shellel::cauchc(c);
+                shellel::resulc(c);
+            }
+        }
+    }
+    shellel::element_history(c, 1, false);
+}
+
+// The resultants and stresses at the nodes of element 1, the arrays cleared afterwards.
+std::vector<double> take_recovery(Ctx& c) {
+    auto& o = c.out;
+    std::vector<double> v;
+    for (auto* a : {&o.forc1, &o.forc2, &o.forc3, &o.forc4, &o.momc1, &o.momc2, &o.momc3, &o.sig11, &o.sig22,
+                    &o.sig33, &o.sig12, &o.sig13, &o.sig23}) {
+        for (int k = 1; k <= 10; ++k) v.push_back((*a)(1, k));
+        a->fill(0.0);
+    }
+    return v;
+}
+
+}  // namespace
+
+// The element computation takes the geometry of every layer and thickness point from the
+// section's pass instead of forming it again: its force and tangent have the same bits as with
+// the geometry formed afresh, on a curved element of three turned plies with 3 and 5 thickness
+// points, in a first iteration and in a later one of yielding points (damage update running, both
+// from the same material history).
+TEST(ShellSectionGeometry, ElementTakesTheSameBitsAsRecomputed) {
+    for (int ng3 : {3, 5})
+        for (int ia : {0, 3}) {
+            auto r = set_up(curved_turned_plies(ng3));
+            Ctx& c = *r->c;
+            c.drv.ia = ia;
+            deform(c, 0.03, 7);
+            materials::HistoryCopy h;
+            h.save_shell(c.mat, 1);
+            compute(c);
+            h.restore(c.mat);
+            std::vector<double> f, K;
+            recomputed_element(c, f, K);
+            double fmax = 0;
+            for (int i = 1; i <= 70; ++i) {
+                EXPECT_EQ(c.sel.fcas(i, 1), f[i - 1]) << "ng3 " << ng3 << " ia " << ia << " row " << i;
+                fmax = std::max(fmax, std::fabs(f[i - 1]));
+                for (int j = i; j <= 70; ++j)
+                    ASSERT_EQ(c.sel.kcas(i, j, 1), K[70 * (j - 1) + (i - 1)]) << "ng3 " << ng3 << " ia " << ia << " " << i << " " << j;
+            }
+            EXPECT_GT(fmax, 0.0);
+        }
+}
+
+// The stress recoveries of an output step (tsaic over every element, tsaic2 of one) take the
+// geometry from the section's pass as well: resultants and Cauchy stresses at the nodes have the
+// same bits as with jac0c, jac1c and gradef run at every point, with 3 and 5 thickness points.
+TEST(ShellSectionGeometry, RecoveriesTakeTheSameBitsAsRecomputed) {
+    for (int ng3 : {3, 5}) {
+        auto r = set_up(curved_turned_plies(ng3));
+        Ctx& c = *r->c;
+        c.drv.ia = 4;  // an output step comes after the iterations
+        deform(c, 0.03, 9);
+        take_recovery(c);
+        recomputed_recovery(c);
+        const auto want = take_recovery(c);
+        shellel::tsaic(c);
+        const auto all = take_recovery(c);
+        c.pw().iel = 1;
+        shellel::tsaic2(c);
+        const auto one = take_recovery(c);
+        double smax = 0;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(all[i], want[i]) << "ng3 " << ng3 << " value " << i;
+            EXPECT_EQ(one[i], want[i]) << "ng3 " << ng3 << " value " << i;
+            smax = std::max(smax, std::fabs(want[i]));
+        }
+        EXPECT_GT(smax, 0.0);
     }
 }
