@@ -26,6 +26,8 @@ constexpr int kMinBlockWidth = 32;
 // The subtrees dealt one per thread each hold at most 1 / (kSubtreesPerThread * threads) of the
 // whole work, so that dealing them largest first leaves the threads about equally loaded.
 constexpr double kSubtreesPerThread = 4.0;
+// An update of fewer multiply-adds than this is computed by small_update, not by the BLAS.
+constexpr double kSmallUpdate = 1.0e5;
 
 int round_up8(long v) { return static_cast<int>((v + 7) / 8 * 8); }
 
@@ -34,6 +36,42 @@ int round_up8(long v) { return static_cast<int>((v + 7) / 8 * 8); }
 double update_flops(long inside, long rows, long k) {
     return static_cast<double>(inside) * static_cast<double>(inside + 1) * static_cast<double>(k) +
            2.0 * static_cast<double>(rows - inside) * static_cast<double>(inside) * static_cast<double>(k);
+}
+
+// C = L L(0..n-1, :)' for the m x k matrix L (leading dimension ldl): C is m x n with leading
+// dimension m, and only its entries on and below the diagonal (i >= j) are wanted. For the small
+// updates, where a call of the BLAS costs more than its arithmetic, and where many threads calling
+// the BLAS at once wait on one another. Four columns of C at a time share each load of L; each entry
+// is the sum over L's columns in ascending order, so its bits depend only on the sizes.
+void small_update(int n, int m, int k, const double* __restrict l, int ldl, double* __restrict c) {
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        double* __restrict c0 = c + static_cast<long>(j) * m;
+        double* __restrict c1 = c0 + m;
+        double* __restrict c2 = c1 + m;
+        double* __restrict c3 = c2 + m;
+        for (int i = j; i < m; ++i) c0[i] = c1[i] = c2[i] = c3[i] = 0.0;
+        for (int q = 0; q < k; ++q) {
+            const double* __restrict lq = l + static_cast<long>(q) * ldl;
+            const double b0 = lq[j], b1 = lq[j + 1], b2 = lq[j + 2], b3 = lq[j + 3];
+            for (int i = j; i < m; ++i) {
+                const double a = lq[i];
+                c0[i] += a * b0;
+                c1[i] += a * b1;
+                c2[i] += a * b2;
+                c3[i] += a * b3;
+            }
+        }
+    }
+    for (; j < n; ++j) {
+        double* __restrict cj = c + static_cast<long>(j) * m;
+        for (int i = j; i < m; ++i) cj[i] = 0.0;
+        for (int q = 0; q < k; ++q) {
+            const double* __restrict lq = l + static_cast<long>(q) * ldl;
+            const double b = lq[j];
+            for (int i = j; i < m; ++i) cj[i] += lq[i] * b;
+        }
+    }
 }
 
 }  // namespace
@@ -251,8 +289,14 @@ bool SupernodalCholesky::run(const cholmod_sparse& A, cholmod_factor& L, int thr
             const int ldd = static_cast<int>(pi[d + 1] - pi[d]);
             const double* ld = lx + px[d] + (first_row - pi[d]);
             // C = L_d(rows r1..) L_d(rows r1..r2)': the triangle by dsyrk, the rows below by dgemm.
-            blas_dsyrk('L', 'N', inside, k, 1.0, ld, ldd, 0.0, c, m);
-            if (m > inside) blas_dgemm('N', 'T', m - inside, inside, k, 1.0, ld + inside, ldd, ld, ldd, 0.0, c + inside, m);
+            // (Whether the kernels or the loop of small_update compute it follows from the sizes.)
+            if (static_cast<double>(inside) * m * k < kSmallUpdate) {
+                small_update(inside, m, k, ld, ldd, c);
+            } else {
+                blas_dsyrk('L', 'N', inside, k, 1.0, ld, ldd, 0.0, c, m);
+                if (m > inside)
+                    blas_dgemm('N', 'T', m - inside, inside, k, 1.0, ld + inside, ldd, ld, ldd, 0.0, c + inside, m);
+            }
             for (int i = 0; i < m; ++i) relative[i] = map[r1[i]];
             for (int j = 0; j < inside; ++j) {
                 double* target = lxs + static_cast<long>(relative[j]) * nrow;
