@@ -28,6 +28,9 @@ constexpr int kMinBlockWidth = 32;
 constexpr double kSubtreesPerThread = 4.0;
 // An update of fewer multiply-adds than this is computed by small_update, not by the BLAS.
 constexpr double kSmallUpdate = 1.0e5;
+// A supernode above the subtrees whose dense kernels (columns^2 x rows) stay below this runs them on
+// one thread, beside the others of its level; a larger one cuts them into tiles over all threads.
+constexpr double kSmallDense = 2.0e7;
 
 int round_up8(long v) { return static_cast<int>((v + 7) / 8 * 8); }
 
@@ -125,7 +128,9 @@ void SupernodalCholesky::make_plan(const cholmod_factor& L) {
     // supernode, its column blocks and the largest workspaces.
     parent_.assign(static_cast<std::size_t>(ns), -1);
     work_.assign(static_cast<std::size_t>(ns), 0.0);
+    own_work_.assign(static_cast<std::size_t>(ns), 0.0);
     block_width_.assign(static_cast<std::size_t>(ns), 0);
+    block_count_.assign(static_cast<std::size_t>(ns), 0);
     largest_update_ = 1;
     largest_rows_ = 1;
     for (int s = 0; s < ns; ++s) {
@@ -142,6 +147,7 @@ void SupernodalCholesky::make_plan(const cholmod_factor& L) {
         if (ncol >= kMinBlockedColumns && updates >= kBlockedFlops)
             width = std::max(kMinBlockWidth, round_up8((ncol + kBlockCount - 1) / kBlockCount));
         block_width_[static_cast<std::size_t>(s)] = width;
+        block_count_[static_cast<std::size_t>(s)] = static_cast<int>((ncol + width - 1) / width);
         for (long u = first_[static_cast<std::size_t>(s)]; u < first_[static_cast<std::size_t>(s) + 1]; ++u) {
             const int d = upd_d_[static_cast<std::size_t>(u)];
             const long rows = pi[d + 1] - upd_row_[static_cast<std::size_t>(u)];
@@ -150,6 +156,7 @@ void SupernodalCholesky::make_plan(const cholmod_factor& L) {
         }
         const double nc = static_cast<double>(ncol);
         work_[static_cast<std::size_t>(s)] = updates + nc * nc * nc / 3.0 + static_cast<double>(nrow - ncol) * nc * nc;
+        own_work_[static_cast<std::size_t>(s)] = work_[static_cast<std::size_t>(s)];
     }
 
     // An order with every subtree together and children before parents (depth first from the
@@ -233,7 +240,37 @@ void SupernodalCholesky::choose_phases(int threads) {
         subtree_roots_.push_back(queue.top().second);
         queue.pop();
     }
+    // Levels: 0 for a supernode whose children all head subtrees, else one above its highest child.
     std::sort(top_.begin(), top_.end(), [&](int a, int b) { return place_[static_cast<std::size_t>(a)] < place_[static_cast<std::size_t>(b)]; });
+    std::vector<int> level(static_cast<std::size_t>(nsuper_), -1);
+    int levels = 0;
+    for (const int s : top_) {  // children first
+        int l = 0;
+        for (long c = child_start_[static_cast<std::size_t>(s)]; c < child_start_[static_cast<std::size_t>(s) + 1]; ++c)
+            l = std::max(l, level[static_cast<std::size_t>(children_[static_cast<std::size_t>(c)])] + 1);
+        level[static_cast<std::size_t>(s)] = l;
+        levels = std::max(levels, l + 1);
+    }
+    std::sort(top_.begin(), top_.end(), [&](int a, int b) {
+        const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+        if (level[ua] != level[ub]) return level[ua] < level[ub];
+        if (own_work_[ua] != own_work_[ub]) return own_work_[ua] > own_work_[ub];
+        return a < b;
+    });
+    level_start_.assign(static_cast<std::size_t>(levels) + 1, 0);
+    level_job_start_.assign(static_cast<std::size_t>(levels) + 1, 0);
+    top_jobs_.clear();
+    for (std::size_t k = 0; k < top_.size(); ++k) {
+        const int s = top_[k];
+        const auto l = static_cast<std::size_t>(level[static_cast<std::size_t>(s)]);
+        ++level_start_[l + 1];
+        level_job_start_[l + 1] += block_count_[static_cast<std::size_t>(s)];
+        for (int b = 0; b < block_count_[static_cast<std::size_t>(s)]; ++b) top_jobs_.emplace_back(s, b);
+    }
+    for (std::size_t l = 0; l < static_cast<std::size_t>(levels); ++l) {
+        level_start_[l + 1] += level_start_[l];
+        level_job_start_[l + 1] += level_job_start_[l];
+    }
 }
 
 // The factorisation proper, for one width of the indices.
@@ -250,14 +287,13 @@ bool SupernodalCholesky::run(const cholmod_sparse& A, cholmod_factor& L, int thr
     std::atomic<bool> failed{false};
     std::atomic<long> minor{static_cast<long>(n_)};
 
-    // map[i]: the place of row i among the rows of supernode s.
-    auto make_map = [&](int s, int* map) {
-        for (Index p = pi[s]; p < pi[s + 1]; ++p) map[ls[p]] = static_cast<int>(p - pi[s]);
-    };
-    auto blocks = [&](int s) {
-        const int ncol = static_cast<int>(super[s + 1] - super[s]);
-        const int width = block_width_[static_cast<std::size_t>(s)];
-        return (ncol + width - 1) / width;
+    // map[i]: the place of row i among the rows of supernode s, in the worker's workspace.
+    auto map_of = [&](int s, Workspace& ws) {
+        if (ws.map_of != s) {
+            for (Index p = pi[s]; p < pi[s + 1]; ++p) ws.map[static_cast<std::size_t>(ls[p])] = static_cast<int>(p - pi[s]);
+            ws.map_of = s;
+        }
+        return ws.map.data();
     };
     // Columns of block b of supernode s: cleared, given A's entries, then every update in
     // ascending d restricted to these columns. Reads the map of s; ws gives the update's space.
@@ -331,20 +367,32 @@ bool SupernodalCholesky::run(const cholmod_sparse& A, cholmod_factor& L, int thr
         for (int k = last - subtree_size_[static_cast<std::size_t>(root)] + 1; k <= last; ++k) {
             if (failed.load(std::memory_order_relaxed)) return;
             const int s = order_[static_cast<std::size_t>(k)];
-            make_map(s, ws.map.data());
-            for (int b = 0, nb = blocks(s); b < nb; ++b) update_block(s, b, ws.map.data(), ws);
+            const int* map = map_of(s, ws);
+            for (int b = 0; b < block_count_[static_cast<std::size_t>(s)]; ++b) update_block(s, b, map, ws);
             if (!factor_block(s, 1)) return;
         }
     });
-    // The supernodes above them, each over all threads.
-    const int* map = workspaces_[0].map.data();
-    for (const int s : top_) {
-        if (failed.load()) break;
-        make_map(s, workspaces_[0].map.data());
-        run_jobs(blocks(s), threads, [&](int b, int worker) {
-            update_block(s, b, map, workspaces_[static_cast<std::size_t>(worker)]);
+    // The supernodes above them, level by level: the column blocks of all of a level's supernodes
+    // over all threads, then their dense kernels, those of the small ones side by side on one
+    // thread each, the large ones one after the other, cut into tiles over all threads.
+    for (std::size_t l = 0; l + 1 < level_start_.size() && !failed.load(); ++l) {
+        const int first_job = level_job_start_[l];
+        run_jobs(level_job_start_[l + 1] - first_job, threads, [&](int job, int worker) {
+            const auto [s, b] = top_jobs_[static_cast<std::size_t>(first_job + job)];
+            Workspace& ws = workspaces_[static_cast<std::size_t>(worker)];
+            update_block(s, b, map_of(s, ws), ws);
         });
-        if (!factor_block(s, threads)) break;
+        const int first = level_start_[l], count = level_start_[l + 1] - first;
+        run_jobs(count, threads, [&](int k, int) {
+            const int s = top_[static_cast<std::size_t>(first + k)];
+            const double ncol = static_cast<double>(super[s + 1] - super[s]);
+            if (ncol * ncol * static_cast<double>(pi[s + 1] - pi[s]) < kSmallDense) factor_block(s, 1);
+        });
+        for (int k = 0; k < count; ++k) {
+            const int s = top_[static_cast<std::size_t>(first + k)];
+            const double ncol = static_cast<double>(super[s + 1] - super[s]);
+            if (ncol * ncol * static_cast<double>(pi[s + 1] - pi[s]) >= kSmallDense && !factor_block(s, threads)) break;
+        }
     }
     L.minor = static_cast<std::size_t>(minor.load());
     return !failed.load();
@@ -355,6 +403,7 @@ bool SupernodalCholesky::factorise(const cholmod_sparse& A, cholmod_factor& L, i
     if (phases_for_ != threads) choose_phases(threads);
     if (static_cast<int>(workspaces_.size()) < threads) workspaces_.resize(static_cast<std::size_t>(threads));
     for (Workspace& ws : workspaces_) {
+        ws.map_of = -1;
         ws.map.resize(static_cast<std::size_t>(n_));
         ws.relative.resize(static_cast<std::size_t>(largest_rows_));
         ws.c.resize(largest_update_);

@@ -11,13 +11,15 @@
 // any thread count: how a supernode is computed (its column blocks, the order of its updates, the
 // kernel calls and their sizes) follows from sizes alone, and every kernel gives the same bits
 // whatever thread runs it (driver/parallel_blas.hpp). Independent subtrees low in the tree run one
-// per thread, dealt largest first to whichever thread asks; the supernodes above them run one after
-// the other, each with its updates cut by blocks of its columns (a block's entries see the same
-// subtractions in the same order as without the cut) and its dense kernels cut into tiles, over all
-// threads. Which supernodes run in which of the two ways depends on the thread count; what each
+// per thread, dealt largest first to whichever thread asks; the supernodes above them run level by
+// level (a level's supernodes depend only on those below), their updates cut by blocks of their
+// columns (a block's entries see the same subtractions in the same order as without the cut) and
+// dealt over all threads, then their dense kernels: a small one's on one thread beside the others,
+// a large one's cut into tiles over all threads. Which supernodes run in which of the two ways depends on the thread count; what each
 // computes does not.
 #pragma once
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 struct cholmod_sparse_struct;
@@ -46,7 +48,8 @@ public:
 
 private:
     struct Workspace {
-        std::vector<int> map;       // position in the current supernode of each row (n)
+        std::vector<int> map;       // position in supernode map_of of each row (n)
+        int map_of = -1;
         std::vector<int> relative;  // that position for each row of one update (largest supernode)
         std::vector<double> c;      // one update (largest update)
     };
@@ -71,15 +74,22 @@ private:
     std::vector<int> place_;        // place of each supernode in order_
     std::vector<int> subtree_size_; // supernodes in the subtree of s
     std::vector<double> work_;      // flops of the subtree of s
+    std::vector<double> own_work_;  // flops of s's own updates and dense kernels
     std::vector<int> block_width_;  // columns of each of s's column blocks
+    std::vector<int> block_count_;  // and how many blocks
     std::size_t largest_update_ = 0;
     int largest_rows_ = 0;
 
     // The split for a thread count (made when the count changes): subtrees of one thread each,
-    // largest first, and the supernodes above them, in order_.
+    // largest first, and the supernodes above them by levels (a level's supernodes have all their
+    // children in the levels below or among the subtrees), the largest first within a level; and
+    // the jobs of each level, a supernode and one of its column blocks.
     int phases_for_ = 0;
     std::vector<int> subtree_roots_;
     std::vector<int> top_;
+    std::vector<int> level_start_;      // level l: top_[level_start_[l] .. level_start_[l + 1] - 1]
+    std::vector<std::pair<int, int>> top_jobs_;
+    std::vector<int> level_job_start_;  // its jobs: top_jobs_[level_job_start_[l] ..]
     std::vector<Workspace> workspaces_;
 };
 
