@@ -26,8 +26,9 @@ constexpr int kMinBlockWidth = 32;
 // The subtrees dealt one per thread each hold at most 1 / (kSubtreesPerThread * threads) of the
 // whole work, so that dealing them largest first leaves the threads about equally loaded.
 constexpr double kSubtreesPerThread = 4.0;
-// An update of fewer multiply-adds than this is computed by small_update, not by the BLAS.
-constexpr double kSmallUpdate = 1.0e5;
+// An update of fewer multiply-adds than this is computed by small_update, not by the BLAS: below it
+// the loop measured as fast as the BLAS on one thread (above it, up to a third slower).
+constexpr double kSmallUpdate = 3.0e4;
 // A supernode above the subtrees whose dense kernels (columns^2 x rows) stay below this runs them on
 // one thread, beside the others of its level; a larger one cuts them into tiles over all threads.
 constexpr double kSmallDense = 2.0e7;
