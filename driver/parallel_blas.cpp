@@ -97,6 +97,8 @@ const Entries& entries() {
     return found;
 }
 
+thread_local int g_worker = 0;  // 0 on every thread but a team thread, which holds its number + 1
+
 // ---------------------------------------------------------------------------------------------
 // The team: threads that sleep until a call is cut into tiles, then take tiles one at a time.
 //
@@ -201,6 +203,7 @@ private:
 
     // A team thread: takes the tiles of every new job it may help with, then waits for the next.
     void serve(int index, std::uint32_t seen) {
+        g_worker = index + 1;
 #if defined(__SSE__)
         unsigned csr = _mm_getcsr();
 #endif
@@ -314,6 +317,16 @@ thread_local int g_split_threads = 0;     // > 0 while a SplitBlasScope holds on
 thread_local bool g_regions_inline = false;  // while a SerialRegions holds on this thread
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Jobs on the team.
+
+void run_jobs(int jobs, int threads, JobFn fn, const void* ctx) {
+    // A job runs on one thread; the worker numbers of the threads of one call are distinct: the
+    // calling thread's is 0 (it is no team thread), a team thread's its place in the team + 1,
+    // below `threads` since only the team threads numbered below threads - 1 take part.
+    run_tiles(jobs, threads, [&](int job) { fn(ctx, job, g_worker); });
+}
 
 // ---------------------------------------------------------------------------------------------
 // The library the calls reach, and the factorisation's thread count.

@@ -1,9 +1,11 @@
-// The threads of the supernodal Cholesky factorisation, in one place: which BLAS the calls reach,
-// how many threads the factorisation runs on, the settings it holds while it runs, and its dense
-// kernels (dgemm, dsyrk, dtrsm, dpotrf) cut into tiles run by a team of threads, with results that
-// are the same bits at any thread count and under any load.
+// The threads of the supernodal Cholesky factorisation (driver/supernodal_cholesky.hpp), in one
+// place: which BLAS the calls reach, how many threads the factorisation runs on, the settings it
+// holds while it runs, its jobs and its dense kernels (dgemm, dsyrk, dtrsm, dpotrf) cut into tiles,
+// run by a team of threads, with results that are the same bits at any thread count and under any
+// load. The factorisation calls the loaded library's kernels (blas_*) and the tiled ones (split_*)
+// directly, and runs its jobs with run_jobs.
 //
-// The BLAS. The factorisation library calls the BLAS by its Fortran names: this program defines
+// The BLAS. The libraries (CHOLMOD, MUMPS) call the BLAS by its Fortran names: this program defines
 // dgemm_, dsyrk_, dtrsm_ and dpotrf_ itself (an executable's definitions bind first for every
 // library it loads) and passes each call on to the next definition in load order, the loaded
 // library's. Those four entries are looked up once, and the library is identified from the entry
@@ -78,7 +80,7 @@ std::string factorisation_line();
 // While one exists, every OpenMP parallel region that the constructing thread opens outside a
 // region of its own runs on that thread alone, inline, without setting up a team; and no region
 // of the process gets more than one thread (the maximum of active levels is 0). The destructor
-// restores both settings as they were. The Cholesky factorisation holds one (FactorisationThreads):
+// restores both settings as they were. FactorisationThreads holds one for a library factorisation:
 // its many small regions cost more to set up than they save; the program's own parallel passes run
 // before and after it with their settings untouched.
 class SerialRegions {
@@ -126,7 +128,8 @@ private:
     int threads_before_;
 };
 
-// Everything one Cholesky factorisation runs under, for the object's lifetime: the BLAS on one
+// Everything a library's Cholesky factorisation (one that calls the BLAS by its Fortran names and
+// opens OpenMP regions, as CHOLMOD's does) runs under, for the object's lifetime: the BLAS on one
 // thread of its own, the OpenMP regions of the calling thread inline, and the calling thread's
 // kernel calls cut into tiles run on `threads` threads (see factorisation_threads).
 class FactorisationThreads {
@@ -138,6 +141,22 @@ private:
     SerialRegions serial_;
     SplitBlasScope split_;
 };
+
+// Runs fn(ctx, job, worker) for job = 0 .. jobs - 1, each job whole on one thread: the calling
+// thread and at most threads - 1 team threads, the jobs dealt in ascending order, one at a time, to
+// whichever thread asks first (a thread the system does not run only leaves its share to the
+// others), and returns when all are done. worker, in 0 .. threads - 1, names the thread running the
+// job: two jobs that run at the same time have different workers, so a job may use a workspace of
+// its worker. The jobs run one after the other on the calling thread (worker 0) with one thread, with
+// a BLAS that takes no concurrent calls, or while another call uses the team; inside a job, a tiled
+// kernel given one thread runs on that job's thread.
+using JobFn = void (*)(const void* ctx, int job, int worker);
+void run_jobs(int jobs, int threads, JobFn fn, const void* ctx);
+template <class F>
+void run_jobs(int jobs, int threads, const F& f) {
+    run_jobs(
+        jobs, threads, [](const void* ctx, int job, int worker) { (*static_cast<const F*>(ctx))(job, worker); }, &f);
+}
 
 // The tiled kernels, with the Fortran BLAS arguments by value (column-major, leading dimensions,
 // 'N', 'T' or 'C' for a transpose, 'L' or 'U', 'L' or 'R' for the side). `threads` is an upper

@@ -14,6 +14,7 @@
 #include "common/fatal.hpp"
 #include "common/huge_pages.hpp"
 #include "driver/parallel_blas.hpp"
+#include "driver/supernodal_cholesky.hpp"
 
 namespace driver {
 
@@ -113,18 +114,17 @@ struct CholmodCalls {
     decltype(&cholmod_allocate_sparse) allocate_sparse;
     decltype(&cholmod_reallocate_sparse) reallocate_sparse;
     decltype(&cholmod_analyze) analyze;
-    decltype(&cholmod_factorize) factorize;
     decltype(&cholmod_change_factor) change_factor;
     decltype(&cholmod_sparse_xtype) sparse_xtype;
     decltype(&cholmod_solve2) solve2;
 };
 constexpr CholmodCalls kNarrowCalls{&cholmod_start,         &cholmod_finish,         &cholmod_free_factor,
                                     &cholmod_free_sparse,   &cholmod_free_dense,     &cholmod_allocate_sparse,
-                                    &cholmod_reallocate_sparse, &cholmod_analyze,   &cholmod_factorize,
+                                    &cholmod_reallocate_sparse, &cholmod_analyze,
                                     &cholmod_change_factor, &cholmod_sparse_xtype,   &cholmod_solve2};
 constexpr CholmodCalls kWideCalls{&cholmod_l_start,         &cholmod_l_finish,         &cholmod_l_free_factor,
                                   &cholmod_l_free_sparse,   &cholmod_l_free_dense,     &cholmod_l_allocate_sparse,
-                                  &cholmod_l_reallocate_sparse, &cholmod_l_analyze,   &cholmod_l_factorize,
+                                  &cholmod_l_reallocate_sparse, &cholmod_l_analyze,
                                   &cholmod_l_change_factor, &cholmod_l_sparse_xtype,   &cholmod_l_solve2};
 
 // One of CHOLMOD's index arrays (column starts, row indices, supernode tables, permutation), of
@@ -159,6 +159,7 @@ struct SparseSolver::Cholmod {
     const CholmodCalls* api = &kNarrowCalls;
     cholmod_sparse* A = nullptr;  // lower triangle of P A P' by columns, pattern of the analysis
     cholmod_factor* L = nullptr;  // analysis, and the factors once factorised
+    SupernodalCholesky numeric;   // the plan of the numeric factorisation, from L's analysis
     cholmod_dense *X = nullptr, *Y = nullptr, *E = nullptr;  // solution and work of the solves
     // Place in A's values of each entry of the combined list (caller's entries, then diagonals).
     std::vector<int> slot;
@@ -194,15 +195,13 @@ struct SparseSolver::Cholmod {
         api->start(&cm);
         started = true;
         cm.print = 0;  // silent
-        cm.supernodal = CHOLMOD_SUPERNODAL;
-        // A matrix that is not positive definite is handed to the indefinite path: no partial
-        // factor is wanted, so the factorisation stops at the first failed supernode.
-        cm.quick_return_if_not_posdef = 1;
+        cm.supernodal = CHOLMOD_SUPERNODAL;  // the analysis is supernodal: the numeric factorisation needs it
     }
     void free_analysis() {
         if (!started) return;
         api->free_factor(&L, &cm);
         api->free_sparse(&A, &cm);
+        numeric.clear();
         api->free_dense(&X, &cm);
         api->free_dense(&Y, &cm);
         api->free_dense(&E, &cm);
@@ -491,6 +490,8 @@ bool SparseSolver::cholmod_analyse_as(bool wide) {
     c.cm.method[0].ordering = ord;
     c.cm.postorder = post;
     if (!c.L || c.cm.status < CHOLMOD_OK) return failed();
+    if (!c.L->is_super) throw fort::FatalStop(cholmod_failure_text("analysis", c.cm.status));
+    c.numeric.plan(*c.L, wide);
     c.work.assign(n, 0.0);
     // Without a list of the solver's own, the triangle each entry was given in, to form the list
     // again exactly when the indefinite path needs it.
@@ -512,13 +513,16 @@ bool SparseSolver::cholmod_factorise(const double* a) {
     const int* slot = c.slot.data();
     for (long k = 0; k < nz_; ++k) ax[slot[k]] += a[k];
     for (int i = 0; i < n_; ++i) ax[slot[nz_ + i]] += diag_[i];
+    // The factor's values in CHOLMOD's supernodal layout (allocated once, kept between
+    // factorisations), computed by the solver's own numeric factorisation on CHOLMOD's analysis.
+    if (c.L->xtype != CHOLMOD_REAL && !c.api->change_factor(CHOLMOD_REAL, 1, 1, 1, 1, c.L, &c.cm))
+        throw fort::FatalStop(cholmod_failure_text("factorisation", c.cm.status));
+    bool definite = false;
     {
-        const FactorisationThreads threads(cholesky_threads());
-        c.api->factorize(c.A, c.L, &c.cm);
+        const BlasThreads blas(1);
+        definite = c.numeric.factorise(*c.A, *c.L, cholesky_threads());
     }
-    if (c.cm.status == CHOLMOD_NOT_POSDEF) return false;
-    if (c.cm.status < CHOLMOD_OK) throw fort::FatalStop(cholmod_failure_text("factorisation", c.cm.status));
-    return pivots_sound();
+    return definite && pivots_sound();
 }
 
 // A pivot that kept less than kPivotFloor of its diagonal is rounding noise: the matrix is

@@ -3,7 +3,7 @@
 // in place.
 //
 // Two factorisations stand behind it. Tangents of structures away from a limit point are mostly
-// positive definite, and a supernodal Cholesky factorisation (CHOLMOD) is the fastest for them;
+// positive definite, and a supernodal Cholesky factorisation is the fastest for them;
 // it is tried first. When it finds the matrix not positive definite, the same values are
 // factorised by sequential MUMPS, symmetric indefinite with threshold pivoting, and MUMPS stays
 // in use until the caller starts a new step (begin_step); the first factorisation of the next
@@ -16,11 +16,12 @@
 // dissection or minimum degree for Cholesky, PORD for MUMPS).
 // CHOLMOD's memory and the indefinite path's workspace sit on transparent huge pages
 // (common/huge_pages.hpp); this changes no value.
-// Threads of the Cholesky factorisation (driver/parallel_blas.hpp): CHOLMOD's OpenMP regions run
-// inline on the calling thread, whatever the program's thread settings, which it leaves as they
-// were; its dense kernels are cut into tiles by their sizes alone and the tiles run on
-// cholesky_threads() threads, so the factors are the same bits at any thread count. The indefinite
-// path and the solves run the BLAS as loaded, on one thread.
+// The Cholesky path: CHOLMOD orders and analyses the pattern (its supernodes) and solves; the
+// numeric factorisation is the solver's own (driver/supernodal_cholesky.hpp), written into
+// CHOLMOD's factor. It runs on cholesky_threads() threads over the tree of supernodes, with dense
+// kernels cut into tiles by their sizes alone (driver/parallel_blas.hpp), so the factors are the
+// same bits at any thread count; the program's thread settings are left as they were. The
+// indefinite path and the solves run the BLAS as loaded, on one thread.
 //
 // Equations without entries: an equation that appears in no entry, or whose entries all hold
 // exactly 0 in the values factorised (a restrained equation, a position never stored), has no
@@ -72,7 +73,7 @@ public:
     // BLAS threads of the indefinite factorisation (1 unless changed; benchmarks compare others).
     // The POSIX-threads OpenBLAS only.
     void set_indefinite_threads(int threads) { indefinite_threads_ = threads; }
-    // Threads of the Cholesky factorisation's tiles: the program's rule (0, the default) or the
+    // Threads of the Cholesky factorisation: the program's rule (0, the default) or the
     // count given (benchmarks compare them; the factors do not change). A BLAS that takes no
     // concurrent calls runs them on one thread either way.
     void set_factorisation_threads(int threads) { chol_threads_ = threads; }

@@ -6,6 +6,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -391,4 +392,31 @@ TEST(FactorisationThreads, HoldsTheSettingsOfOneFactorisation) {
     EXPECT_EQ(through_entry(), whole);
     EXPECT_EQ(omp_get_max_active_levels(), levels);
     EXPECT_EQ(omp_get_max_threads(), threads);
+}
+
+// Jobs on the team: every job runs once, on a worker numbered below the thread count, and no two
+// jobs run on one worker at the same time (a job may use its worker's workspace). Jobs of uneven
+// length, so that the threads take them in changing order.
+TEST(RunJobs, EachJobOnceAndNoWorkerTwiceAtOnce) {
+    for (const int threads : {1, 3, 8}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        const int jobs = 200;
+        std::vector<std::atomic<int>> runs(jobs);
+        std::vector<std::atomic<int>> busy(8);
+        std::atomic<int> bad_worker{0}, overlaps{0};
+        driver::run_jobs(jobs, threads, [&](int job, int worker) {
+            if (worker < 0 || worker >= std::max(1, threads)) {
+                ++bad_worker;
+                return;
+            }
+            if (busy[static_cast<std::size_t>(worker)].fetch_add(1) != 0) ++overlaps;
+            volatile double x = 0;
+            for (int k = 0; k < (job % 7) * 2000; ++k) x = x + std::sqrt(static_cast<double>(k));
+            runs[static_cast<std::size_t>(job)].fetch_add(1);
+            busy[static_cast<std::size_t>(worker)].fetch_sub(1);
+        });
+        EXPECT_EQ(bad_worker.load(), 0);
+        EXPECT_EQ(overlaps.load(), 0);
+        for (int j = 0; j < jobs; ++j) EXPECT_EQ(runs[static_cast<std::size_t>(j)].load(), 1) << "job " << j;
+    }
 }
