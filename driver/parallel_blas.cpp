@@ -313,8 +313,6 @@ int triangle_edge(int n, int k) {
     return e;
 }
 
-thread_local int g_split_threads = 0;     // > 0 while a SplitBlasScope holds on this thread
-thread_local bool g_regions_inline = false;  // while a SerialRegions holds on this thread
 
 }  // namespace
 
@@ -420,23 +418,6 @@ void BlasThreads::set(int n) const {
     blas_.set_threads(n);
 }
 
-SerialRegions::SerialRegions() : levels_(omp_get_max_active_levels()), inline_before_(g_regions_inline) {
-    // Also no active level: a region the inline path does not reach (another runtime entry)
-    // still gets a team of one.
-    omp_set_max_active_levels(0);
-    g_regions_inline = true;
-}
-
-SerialRegions::~SerialRegions() {
-    g_regions_inline = inline_before_;
-    omp_set_max_active_levels(levels_);
-}
-
-SplitBlasScope::SplitBlasScope(int threads) : threads_before_(g_split_threads) {
-    g_split_threads = std::max(1, threads);
-}
-
-SplitBlasScope::~SplitBlasScope() { g_split_threads = threads_before_; }
 
 void blas_dgemm(char transa, char transb, int m, int n, int k, double alpha, const double* a, int lda,
                 const double* b, int ldb, double beta, double* c, int ldc) {
@@ -563,67 +544,29 @@ int split_dpotrf(char uplo, int n, double* a, int lda, int threads) {
 }  // namespace driver
 
 // ---------------------------------------------------------------------------------------------
-// The Fortran entries the factorisation library calls. A caller's hidden character lengths, if
-// any, are not read.
+// The Fortran entries the libraries call (CHOLMOD's solves, MUMPS), each passed on whole to the
+// loaded BLAS. A caller's hidden character lengths, if any, are not read.
 
 extern "C" {
 
 void dgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k, const double* alpha,
             const double* a, const int* lda, const double* b, const int* ldb, const double* beta, double* c,
             const int* ldc) {
-    if (driver::g_split_threads > 0)
-        driver::split_dgemm(*transa, *transb, *m, *n, *k, *alpha, a, *lda, b, *ldb, *beta, c, *ldc,
-                            driver::g_split_threads);
-    else
-        driver::entries().gemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, 1, 1);
+    driver::entries().gemm(transa, transb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc, 1, 1);
 }
 
 void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
             const int* lda, const double* beta, double* c, const int* ldc) {
-    if (driver::g_split_threads > 0)
-        driver::split_dsyrk(*uplo, *trans, *n, *k, *alpha, a, *lda, *beta, c, *ldc, driver::g_split_threads);
-    else
-        driver::entries().syrk(uplo, trans, n, k, alpha, a, lda, beta, c, ldc, 1, 1);
+    driver::entries().syrk(uplo, trans, n, k, alpha, a, lda, beta, c, ldc, 1, 1);
 }
 
 void dtrsm_(const char* side, const char* uplo, const char* transa, const char* diag, const int* m, const int* n,
             const double* alpha, const double* a, const int* lda, double* b, const int* ldb) {
-    if (driver::g_split_threads > 0)
-        driver::split_dtrsm(*side, *uplo, *transa, *diag, *m, *n, *alpha, a, *lda, b, *ldb, driver::g_split_threads);
-    else
-        driver::entries().trsm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, 1, 1, 1, 1);
+    driver::entries().trsm(side, uplo, transa, diag, m, n, alpha, a, lda, b, ldb, 1, 1, 1, 1);
 }
 
 void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info) {
-    if (driver::g_split_threads > 0)
-        *info = driver::split_dpotrf(*uplo, *n, a, *lda, driver::g_split_threads);
-    else
-        driver::entries().potrf(uplo, n, a, lda, info, 1);
-}
-
-// OpenMP regions run inline on the calling thread.
-//
-// GCC compiles every "#pragma omp parallel" into a call of GOMP_parallel(fn, data, ...), which
-// sets up a team of threads (of one thread when nesting or the settings allow no more) and runs
-// fn(data) on each. CHOLMOD's supernodal factorisation opens such regions several times per
-// supernode and per update of a supernode by a descendant (clearing, mapping, scattering), with
-// four threads; on cores shared with other work four threads wait on one another at every region,
-// and even a team of one costs the set-up, 10 to 25 % of the factorisation. The definition below
-// takes the place of the OpenMP runtime's (the program's own definition binds first for every
-// library it loads): on a thread that has asked for it (SerialRegions) and is in no region of its
-// own, fn(data) is called directly, which is exactly a team of one: each region's loop reads its
-// share from omp_get_num_threads() = 1 and omp_get_thread_num() = 0 and does all of it, and a
-// barrier outside a team does nothing. Every other call goes to the runtime's own function
-// unchanged. The regions of the factorisation split work without sums across threads, so the
-// factors are the same bits however many threads run them.
-void GOMP_parallel(void (*fn)(void*), void* data, unsigned num_threads, unsigned flags) {
-    using ParallelEntry = void (*)(void (*)(void*), void*, unsigned, unsigned);
-    static const ParallelEntry next = reinterpret_cast<ParallelEntry>(dlsym(RTLD_NEXT, "GOMP_parallel"));
-    if (!next || (driver::g_regions_inline && omp_get_level() == 0)) {
-        fn(data);
-        return;
-    }
-    next(fn, data, num_threads, flags);
+    driver::entries().potrf(uplo, n, a, lda, info, 1);
 }
 
 }  // extern "C"

@@ -1,17 +1,18 @@
 // The threads of the supernodal Cholesky factorisation (driver/supernodal_cholesky.hpp), in one
-// place: which BLAS the calls reach, how many threads the factorisation runs on, the settings it
-// holds while it runs, its jobs and its dense kernels (dgemm, dsyrk, dtrsm, dpotrf) cut into tiles,
-// run by a team of threads, with results that are the same bits at any thread count and under any
-// load. The factorisation calls the loaded library's kernels (blas_*) and the tiled ones (split_*)
+// place: which BLAS the calls reach, how many threads the factorisation runs on, its jobs and its
+// dense kernels (dgemm, dsyrk, dtrsm, dpotrf) cut into tiles, run by a team of threads, with results
+// that are the same bits at any thread count and under any load. The factorisation calls the loaded library's kernels (blas_*) and the tiled ones (split_*)
 // directly, and runs its jobs with run_jobs.
 //
 // The BLAS. The libraries (CHOLMOD, MUMPS) call the BLAS by its Fortran names: this program defines
 // dgemm_, dsyrk_, dtrsm_ and dpotrf_ itself (an executable's definitions bind first for every
-// library it loads) and passes each call on to the next definition in load order, the loaded
-// library's. Those four entries are looked up once, and the library is identified from the entry
-// that dgemm_ calls: the file that holds it, and OpenBLAS's query functions as that file finds
-// them (in itself or the libraries it loads). So with two BLAS libraries in the process, what is
-// named, held at one thread and trusted with concurrent calls is the one the calls reach.
+// library it loads) and passes each call on, unchanged, to the next definition in load order, the
+// loaded library's. Those four entries are looked up once, at the first call through any of them,
+// and the library is identified from the entry that dgemm_ calls: the file that holds it, and
+// OpenBLAS's query functions as that file finds them (in itself or the libraries it loads). So the
+// POSIX-threads OpenBLAS is held at one thread of its own before a library's first call reaches it,
+// and with two BLAS libraries in the process, what is named, held at one thread and trusted with
+// concurrent calls is the one the calls reach.
 //
 // The tiles. A kernel call large enough to pay is cut into tiles by a rule that looks only at the
 // call's sizes (never at the threads): each tile is one call of the loaded BLAS, on one thread, on
@@ -20,9 +21,7 @@
 // tiles one after the other. The tiles are dealt one at a time to whichever thread of the team asks
 // first, the calling thread included, so a team thread that the system does not run (a loaded
 // machine) only leaves its share to the others; it never holds up a call it has not started. Idle
-// team threads sleep. The four entries pass every call straight on, unchanged, except on a thread
-// that holds a SplitBlasScope (as FactorisationThreads does): there the kernels are cut into tiles.
-// Nothing else in the process (the indefinite path's library included) sees a difference.
+// team threads sleep.
 //
 // The tiles run in parallel only with a BLAS known to take concurrent calls from several threads:
 // the POSIX-threads build of OpenBLAS, held at one thread of its own, whose work buffers are taken
@@ -37,8 +36,8 @@ namespace driver {
 // The BLAS library that the factorisation's calls reach. The OpenBLAS built with POSIX threads is
 // held at one thread of its own from its identification on (BlasThreads may raise it for a while):
 // the Cholesky factorisation calls it from its own threads at once. The OpenMP build takes the
-// calling thread's OpenMP thread count and opens OpenMP regions of its own, which must not meet the
-// factorisation's inline regions: it is run on one thread. The serial build and any other BLAS run
+// calling thread's OpenMP thread count and opens OpenMP regions of its own, whose threads would
+// wait for one another across the factorisation's own threads: it is run on one thread. The serial build and any other BLAS run
 // as loaded. An OpenBLAS whose threading is none of these stops the first factorisation or solve
 // with a message naming it.
 struct LoadedBlas {
@@ -77,29 +76,11 @@ int factorisation_threads(int asked = 0);
 inline constexpr const char* kFactorisationCaption = "factorisation threads:";
 std::string factorisation_line();
 
-// While one exists, every OpenMP parallel region that the constructing thread opens outside a
-// region of its own runs on that thread alone, inline, without setting up a team; and no region
-// of the process gets more than one thread (the maximum of active levels is 0). The destructor
-// restores both settings as they were. FactorisationThreads holds one for a library factorisation:
-// its many small regions cost more to set up than they save; the program's own parallel passes run
-// before and after it with their settings untouched.
-class SerialRegions {
-public:
-    SerialRegions();
-    ~SerialRegions();
-    SerialRegions(const SerialRegions&) = delete;
-    SerialRegions& operator=(const SerialRegions&) = delete;
-
-private:
-    int levels_;
-    bool inline_before_;
-};
-
 // The loaded BLAS on n threads of its own for the object's lifetime (the POSIX-threads OpenBLAS, n
 // capped by the processors), then on one again. The OpenMP build of OpenBLAS takes the calling
 // thread's OpenMP thread count at every call, and threads a call over it in OpenMP regions of its
-// own whose threads wait for one another: inside the factorisation's inline regions they would
-// never meet. So it gets one thread, through that count, which is put back afterwards. Any other
+// own whose threads wait for one another: called from the factorisation's own threads at once they
+// would hold one another up. So it gets one thread, through that count, which is put back afterwards. Any other
 // BLAS runs as loaded. An OpenBLAS of unknown threading stops with a message naming it.
 class BlasThreads {
 public:
@@ -112,34 +93,6 @@ private:
     void set(int n) const;
     const LoadedBlas& blas_;
     int omp_threads_ = 1;
-};
-
-// While one exists, the calling thread's calls of dgemm_, dsyrk_, dtrsm_ and dpotrf_ are cut into
-// tiles run by `threads` threads at most (the calling thread and team threads). The destructor
-// restores what was in force before.
-class SplitBlasScope {
-public:
-    explicit SplitBlasScope(int threads);
-    ~SplitBlasScope();
-    SplitBlasScope(const SplitBlasScope&) = delete;
-    SplitBlasScope& operator=(const SplitBlasScope&) = delete;
-
-private:
-    int threads_before_;
-};
-
-// Everything a library's Cholesky factorisation (one that calls the BLAS by its Fortran names and
-// opens OpenMP regions, as CHOLMOD's does) runs under, for the object's lifetime: the BLAS on one
-// thread of its own, the OpenMP regions of the calling thread inline, and the calling thread's
-// kernel calls cut into tiles run on `threads` threads (see factorisation_threads).
-class FactorisationThreads {
-public:
-    explicit FactorisationThreads(int threads) : blas_(1), split_(threads) {}
-
-private:
-    BlasThreads blas_;
-    SerialRegions serial_;
-    SplitBlasScope split_;
 };
 
 // Runs fn(ctx, job, worker) for job = 0 .. jobs - 1, each job whole on one thread: the calling

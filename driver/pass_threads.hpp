@@ -42,9 +42,9 @@ constexpr double kEntriesPerThread = 300000;
 
 // For its lifetime around a pass's parallel region: records the calling thread's floating-point
 // modes (denormals flushed), which each thread of the region takes with enter(); and, when the pass
-// runs on more than one thread, one active level of parallel regions, which the sparse solver
-// turns off for the process (the factorisation library's own regions then run inline). The
-// destructor puts the level back as it was.
+// runs on more than one thread, one active level of parallel regions where the settings allow none
+// (OMP_MAX_ACTIVE_LEVELS=0), so that the pass gets its threads. The destructor puts the level back
+// as it was.
 class PassThreads {
 public:
     explicit PassThreads(int threads) : levels_(omp_get_max_active_levels()), raise_(threads > 1 && levels_ < 1) {

@@ -30,7 +30,6 @@ void dpotrf_(const char*, const int*, double*, const int*, int*);
 
 namespace {
 
-using driver::SplitBlasScope;
 
 // Entries in [-1, 1) from a fixed integer sequence.
 std::vector<double> filled(std::size_t n, std::uint64_t seed) {
@@ -186,64 +185,37 @@ TEST(SplitBlas, SameBitsAtEveryThreadCountAndTheWholeCallWithinRounding) {
     }
 }
 
-// The Fortran entries that the factorisation library calls: whole calls of the loaded BLAS, the
-// same bits as calling it directly, except on a thread holding a SplitBlasScope, where they are
-// the tiled kernels (the same bits as those at one thread, whatever the scope's count).
-TEST(SplitBlas, FortranEntriesTiledOnlyInsideTheScope) {
+// The Fortran entries that the libraries call: whole calls of the loaded BLAS, the same bits as
+// calling it directly.
+TEST(FortranEntries, PassEachCallWholeToTheLoadedBlas) {
     const int m = 700, n = 300, k = 120;
     const auto a = filled(static_cast<std::size_t>(m) * k, 11), b = filled(static_cast<std::size_t>(n) * k, 12);
     const auto c0 = filled(static_cast<std::size_t>(m) * n, 13);
     const double one = 1.0, minus = -1.0;
-    auto through_entry = [&] {
-        auto c = c0;
-        dgemm_("N", "T", &m, &n, &k, &minus, a.data(), &m, b.data(), &n, &one, c.data(), &m);
-        return c;
-    };
-    auto whole = c0, tiled = c0;
+    auto through_entry = c0, whole = c0;
+    dgemm_("N", "T", &m, &n, &k, &minus, a.data(), &m, b.data(), &n, &one, through_entry.data(), &m);
     driver::blas_dgemm('N', 'T', m, n, k, -1.0, a.data(), m, b.data(), n, 1.0, whole.data(), m);
-    driver::split_dgemm('N', 'T', m, n, k, -1.0, a.data(), m, b.data(), n, 1.0, tiled.data(), m, 1);
-    EXPECT_EQ(through_entry(), whole);
-    {
-        const SplitBlasScope scope(4);
-        EXPECT_EQ(through_entry(), tiled);
-        {
-            const SplitBlasScope inner(1);
-            EXPECT_EQ(through_entry(), tiled);
-        }
-        EXPECT_EQ(through_entry(), tiled);
-    }
-    EXPECT_EQ(through_entry(), whole);
+    EXPECT_EQ(through_entry, whole);
 
-    // The factorisation's other three kernels through their entries, inside a scope: as the tiled
-    // routines at one thread.
     const int nd = 600, lda = nd;
     const auto spd = spd_matrix(nd, lda, 14);
-    auto l_entry = spd, l_tiled = spd;
+    auto l_entry = spd, l_whole = spd;
     int info = -1;
-    {
-        const SplitBlasScope scope(3);
-        dpotrf_("L", &nd, l_entry.data(), &lda, &info);
-    }
+    dpotrf_("L", &nd, l_entry.data(), &lda, &info);
     EXPECT_EQ(info, 0);
-    EXPECT_EQ(driver::split_dpotrf('L', nd, l_tiled.data(), lda, 1), 0);
-    EXPECT_EQ(l_entry, l_tiled);
+    EXPECT_EQ(driver::lapack_dpotrf('L', nd, l_whole.data(), lda), 0);
+    EXPECT_EQ(l_entry, l_whole);
     const int rows = 900;
     const auto b0 = filled(static_cast<std::size_t>(rows) * nd, 15);
-    auto x_entry = b0, x_tiled = b0;
-    {
-        const SplitBlasScope scope(3);
-        dtrsm_("R", "L", "C", "N", &rows, &nd, &one, l_tiled.data(), &lda, x_entry.data(), &rows);
-    }
-    driver::split_dtrsm('R', 'L', 'C', 'N', rows, nd, 1.0, l_tiled.data(), lda, x_tiled.data(), rows, 1);
-    EXPECT_EQ(x_entry, x_tiled);
+    auto x_entry = b0, x_whole = b0;
+    dtrsm_("R", "L", "C", "N", &rows, &nd, &one, l_whole.data(), &lda, x_entry.data(), &rows);
+    driver::blas_dtrsm('R', 'L', 'C', 'N', rows, nd, 1.0, l_whole.data(), lda, x_whole.data(), rows);
+    EXPECT_EQ(x_entry, x_whole);
     const double zero = 0.0;
-    std::vector<double> s_entry(static_cast<std::size_t>(rows) * rows, 0.0), s_tiled = s_entry;
-    {
-        const SplitBlasScope scope(3);
-        dsyrk_("L", "N", &rows, &nd, &one, b0.data(), &rows, &zero, s_entry.data(), &rows);
-    }
-    driver::split_dsyrk('L', 'N', rows, nd, 1.0, b0.data(), rows, 0.0, s_tiled.data(), rows, 1);
-    EXPECT_EQ(s_entry, s_tiled);
+    std::vector<double> s_entry(static_cast<std::size_t>(rows) * rows, 0.0), s_whole = s_entry;
+    dsyrk_("L", "N", &rows, &nd, &one, b0.data(), &rows, &zero, s_entry.data(), &rows);
+    driver::blas_dsyrk('L', 'N', rows, nd, 1.0, b0.data(), rows, 0.0, s_whole.data(), rows);
+    EXPECT_EQ(s_entry, s_whole);
 }
 
 namespace {
@@ -365,33 +337,6 @@ TEST(FactorisationThreads, RuleForEachKindOfBlas) {
             << "kind " << static_cast<int>(c.kind) << ", together " << c.together << ", asked " << c.asked
             << ", requested " << c.requested << ", processors " << c.processors;
     }
-}
-
-// While a FactorisationThreads holds, the calling thread's dgemm_ is the tiled kernel and OpenMP
-// regions get no team (no active level); afterwards the settings are as before and dgemm_ is the
-// whole call again.
-TEST(FactorisationThreads, HoldsTheSettingsOfOneFactorisation) {
-    const int m = 500, n = 260, k = 90;
-    const auto a = filled(static_cast<std::size_t>(m) * k, 21), b = filled(static_cast<std::size_t>(n) * k, 22);
-    const auto c0 = filled(static_cast<std::size_t>(m) * n, 23);
-    const double one = 1.0;
-    auto through_entry = [&] {
-        auto c = c0;
-        dgemm_("N", "T", &m, &n, &k, &one, a.data(), &m, b.data(), &n, &one, c.data(), &m);
-        return c;
-    };
-    auto whole = c0, tiled = c0;
-    driver::blas_dgemm('N', 'T', m, n, k, 1.0, a.data(), m, b.data(), n, 1.0, whole.data(), m);
-    driver::split_dgemm('N', 'T', m, n, k, 1.0, a.data(), m, b.data(), n, 1.0, tiled.data(), m, 1);
-    const int levels = omp_get_max_active_levels(), threads = omp_get_max_threads();
-    {
-        const driver::FactorisationThreads scope(4);
-        EXPECT_EQ(through_entry(), tiled);
-        EXPECT_EQ(omp_get_max_active_levels(), 0);
-    }
-    EXPECT_EQ(through_entry(), whole);
-    EXPECT_EQ(omp_get_max_active_levels(), levels);
-    EXPECT_EQ(omp_get_max_threads(), threads);
 }
 
 // Jobs on the team: every job runs once, on a worker numbered below the thread count, and no two

@@ -342,12 +342,11 @@ TEST(SparseSolverLayer, NoEntriesAtAll) {
     expect_near_vec(x, {0, 0, 0}, 0.0);
 }
 
-// The supernodal factorisation runs its OpenMP regions inline (SerialRegions): on a grid matrix
-// large enough for the regions to open (columns of more than 128 rows, supernodes of more than 1024
-// entries), the Cholesky solution must still be the true one. The 9-point stencil of a 70 x 70
+// On a grid matrix with large supernodes (columns of more than 128 rows, supernodes of more than
+// 1024 entries), the Cholesky solution must be the true one. The 9-point stencil of a 70 x 70
 // grid of 3 unknowns per point, diagonally dominant, and a solution chosen first; the indefinite
-// path, which has no OpenMP regions, solves it too, and both must agree with the chosen solution.
-TEST(SparseSolverLayer, LargeGridSolvedByBothPathsWithInlineRegions) {
+// path solves it too, and both must agree with the chosen solution.
+TEST(SparseSolverLayer, LargeGridSolvedByBothPaths) {
     const int g = 70, dof = 3, n = g * g * dof;
     Triplets t;
     auto id = [&](int i, int j, int a) { return (j * g + i) * dof + a + 1; };
@@ -383,60 +382,6 @@ TEST(SparseSolverLayer, LargeGridSolvedByBothPathsWithInlineRegions) {
     EXPECT_EQ(solve_with(chol, t, b), xc);
 }
 
-// Inside a SerialRegions scope a parallel region asking for four threads runs on the calling
-// thread alone and inline (no team is set up: the nesting level stays 0, where a team of one would
-// be level 1), its static loop covering every index once; afterwards the settings are as before
-// and a region gets its threads again. Scopes nest.
-TEST(SerialRegions, RegionsRunOnTheCallingThreadAndSettingsComeBack) {
-    const int levels = omp_get_max_active_levels();
-    omp_set_max_active_levels(3);
-    const auto caller = std::this_thread::get_id();
-    int level = -1;
-    auto run_region = [&](int& team, bool& other_thread, std::vector<int>& hits) {
-        team = 0;
-        other_thread = false;
-        std::fill(hits.begin(), hits.end(), 0);
-#pragma omp parallel num_threads(4)
-        {
-#pragma omp single
-            {
-                team = omp_get_num_threads();
-                level = omp_get_level();
-            }
-            if (std::this_thread::get_id() != caller) {
-#pragma omp atomic write
-                other_thread = true;
-            }
-#pragma omp for schedule(static)
-            for (int k = 0; k < static_cast<int>(hits.size()); ++k) hits[k] += 1;
-        }
-    };
-    int team = 0;
-    bool other = false;
-    std::vector<int> hits(1000);
-    {
-        const driver::SerialRegions outer;
-        EXPECT_EQ(omp_get_max_active_levels(), 0);
-        {
-            const driver::SerialRegions inner;
-            run_region(team, other, hits);
-            EXPECT_EQ(team, 1);
-            EXPECT_EQ(level, 0);
-            EXPECT_FALSE(other);
-            EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), 1000);
-        }
-        run_region(team, other, hits);  // still inside the outer scope
-        EXPECT_EQ(team, 1);
-        EXPECT_FALSE(other);
-        EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), 1000);
-    }
-    EXPECT_EQ(omp_get_max_active_levels(), 3);
-    run_region(team, other, hits);
-    EXPECT_EQ(team, std::min(4, omp_get_thread_limit()));
-    EXPECT_EQ(level, 1);
-    EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), 1000);
-    omp_set_max_active_levels(levels);
-}
 
 namespace {
 
