@@ -39,6 +39,10 @@ void default_thread_settings(char** argv);
 // beside busy processes (about half a millisecond a region).
 constexpr double kPointsPerThread = 1000;
 constexpr double kEntriesPerThread = 300000;
+// The Cholesky factorisation runs about 27 GFlop/s on one core (1.8e10 flops in 0.69 s at 102,487
+// equations) and wakes its team twice per level of the tree above its subtrees, not once: a
+// thread's share is about 20 ms of its work.
+constexpr double kFlopsPerThread = 5.0e8;
 
 // For its lifetime around a pass's parallel region: records the calling thread's floating-point
 // modes (denormals flushed), which each thread of the region takes with enter(); and, when the pass

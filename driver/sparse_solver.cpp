@@ -14,6 +14,7 @@
 #include "common/fatal.hpp"
 #include "common/huge_pages.hpp"
 #include "driver/parallel_blas.hpp"
+#include "driver/pass_threads.hpp"
 #include "driver/supernodal_cholesky.hpp"
 
 namespace driver {
@@ -520,7 +521,12 @@ bool SparseSolver::cholmod_factorise(const double* a) {
     bool definite = false;
     {
         const BlasThreads blas(1);
-        definite = c.numeric.factorise(*c.A, *c.L, cholesky_threads());
+        // The program's own count takes one thread per share of the factorisation's work (a small
+        // model's factorisation is over before a team would have woken); a count asked for stands.
+        int threads = cholesky_threads();
+        if (chol_threads_ == 0) threads = pass_threads(c.numeric.work(), kFlopsPerThread, threads);
+        last_chol_threads_ = threads;
+        definite = c.numeric.factorise(*c.A, *c.L, threads);
     }
     return definite && pivots_sound();
 }

@@ -79,6 +79,9 @@ public:
     void set_factorisation_threads(int threads) { chol_threads_ = threads; }
     // The threads the Cholesky factorisation runs on (driver::factorisation_threads).
     int cholesky_threads() const;
+    // Threads the last Cholesky factorisation ran on: cholesky_threads(), or, by the program's own
+    // rule (threads by work), one per share of the factorisation's work (driver/pass_threads.hpp).
+    int last_cholesky_threads() const { return last_chol_threads_; }
     // Indices of the Cholesky path: 4 bytes wherever the factor's entries fit them (the default),
     // or 8 bytes always (the tests compare the two; the factors are the same bits).
     // Takes effect at the next analysis.
@@ -159,6 +162,7 @@ private:
     bool keep_ws_ = true;
     int indefinite_threads_ = 1;
     int chol_threads_ = 0;
+    int last_chol_threads_ = 0;
     int chol_ordering_ = -1;
     bool chol_wide_ = false;
     bool analysed_ = false, factorised_ = false;

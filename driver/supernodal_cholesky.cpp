@@ -175,6 +175,7 @@ void SupernodalCholesky::make_plan(const cholmod_factor& L) {
             if (parent_[static_cast<std::size_t>(s)] >= 0)
                 children[static_cast<std::size_t>(next[static_cast<std::size_t>(parent_[static_cast<std::size_t>(s)])]++)] = s;
     }
+    total_work_ = 0;
     order_.clear();
     order_.reserve(static_cast<std::size_t>(ns));
     subtree_size_.assign(static_cast<std::size_t>(ns), 1);
@@ -196,6 +197,8 @@ void SupernodalCholesky::make_plan(const cholmod_factor& L) {
             if (p >= 0) {
                 subtree_size_[static_cast<std::size_t>(p)] += subtree_size_[static_cast<std::size_t>(done)];
                 work_[static_cast<std::size_t>(p)] += work_[static_cast<std::size_t>(done)];
+            } else {
+                total_work_ += work_[static_cast<std::size_t>(done)];
             }
         }
     }

@@ -44,6 +44,8 @@ public:
 
     // Figures of the plan (tests and benchmarks): supernodes, and the updates between them.
     int supernodes() const { return nsuper_; }
+    // Floating-point operations of one factorisation (the updates and the dense kernels).
+    double work() const { return total_work_; }
     long updates() const { return static_cast<long>(upd_d_.size()); }
 
 private:
@@ -77,6 +79,7 @@ private:
     std::vector<double> own_work_;  // flops of s's own updates and dense kernels
     std::vector<int> block_width_;  // columns of each of s's column blocks
     std::vector<int> block_count_;  // and how many blocks
+    double total_work_ = 0;         // work_ summed over the roots
     std::size_t largest_update_ = 0;
     int largest_rows_ = 0;
 

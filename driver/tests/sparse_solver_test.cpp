@@ -10,6 +10,7 @@
 #include "common/fatal.hpp"
 #include "driver/ressis.hpp"
 #include "driver/parallel_blas.hpp"
+#include "driver/pass_threads.hpp"
 #include "driver/sparse_solver.hpp"
 #include "driver/tests/sparse_test_support.hpp"
 
@@ -340,6 +341,39 @@ TEST(SparseSolverLayer, NoEntriesAtAll) {
     std::vector<double> x = {1, 2, 3};
     s.solve(x.data());
     expect_near_vec(x, {0, 0, 0}, 0.0);
+}
+
+// The program's own thread rule (threads by work) gives the Cholesky factorisation one thread per
+// share of its work (5e8 flops): a 3 x 3 matrix one thread, a dense 1600 x 1600 one (a single
+// supernode, 1600^3 / 3 = 1.37e9 flops) two, within what the BLAS allows; a fixed count, all of
+// cholesky_threads(). The solution is the same bits either way.
+TEST(SparseSolverLayer, ProgramsOwnRuleGivesTheFactorisationThreadsByItsWork) {
+    const int threads_before = omp_get_max_threads();
+    const bool by_work_before = driver::threads_by_work();
+    omp_set_num_threads(8);
+    const Dense small = {{4, 1, 0}, {1, 3, 1}, {0, 1, 2}};
+    const int n = 1600;
+    Dense big(n, std::vector<double>(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) big[i][j] = i == j ? 2.0 * n : 1.0 / (1.0 + std::abs(i - j));
+    std::vector<double> xt(n);
+    for (int i = 0; i < n; ++i) xt[i] = std::cos(0.1 * i);
+    const auto b = dense_mult(big, xt);
+    std::vector<double> by_work_x, fixed_x;
+    for (const bool by_work : {true, false}) {
+        driver::set_threads_by_work(by_work);
+        SparseSolver s;
+        s.set_mode(Mode::cholesky_only);
+        solve_with(s, upper_triplets(small), {1, 2, 3});
+        EXPECT_EQ(s.last_cholesky_threads(), by_work ? 1 : s.cholesky_threads());
+        auto x = solve_with(s, upper_triplets(big), b);
+        EXPECT_EQ(s.last_cholesky_threads(), by_work ? std::min(2, s.cholesky_threads()) : s.cholesky_threads());
+        expect_near_vec(x, xt, 1e-12);
+        (by_work ? by_work_x : fixed_x) = x;
+    }
+    EXPECT_EQ(by_work_x, fixed_x);
+    driver::set_threads_by_work(by_work_before);
+    omp_set_num_threads(threads_before);
 }
 
 // On a grid matrix with large supernodes (columns of more than 128 rows, supernodes of more than
