@@ -8,7 +8,6 @@
 #include "driver/impact.hpp"
 #include "driver/interrupt.hpp"
 #include "driver/skew.hpp"
-#include "elements/shell/shell_element_state.hpp"
 
 namespace driver {
 
@@ -116,62 +115,38 @@ void meiopas(Ctx& c) {
 
 namespace {
 
-// The share of the step's first increment norm below which its iterates are taken as settled and
-// the layered shells' shear factors held: the weights' own loop can keep a step of a layered strip
-// cycling at 0.2 to 0.3 % of that norm.
-constexpr double shear_hold_share = 1e-2;
+// The share of the step's first increment norm below which a step's iterates count as settled,
+// so that increments which then stop falling are a loop that cycles.
+constexpr double shear_settled_share = 1e-2;
 
-// How the layered shells' transverse-shear factors are taken within a step. The element's tangent
-// holds the blend weights fixed, so the Newton loop is also a fixed-point loop of the weights; an
-// answer is sound only where its weights are those of its own state.
+// How the layered shells' transverse-shear factors are taken within a step. The factors of each
+// iterate are blended by its own in-plane strain (poisc), so a converged step is in equilibrium
+// with the factors of its own state, whatever its iterates and however many load steps led to
+// it. The element's tangent holds the blend weights fixed, so the Newton loop is also a
+// fixed-point loop of the weights: where that loop would cycle, the factors are held.
 enum class ShearRule {
-    follow,    // the factors of each iterate's strain, while its increment exceeds 1 % of the first
-    held,      // the iterates have settled: the factors of the last iterate that followed
-    released,  // converged with held factors that differ from the state's: follow again
-    kept,      // the released loop stopped falling: held again, to the end of the step
+    follow,  // the factors of each iterate's strain
+    kept,    // the loop cycled: the factors of the iterate where it did, to the end of the step
 };
 
-// The rule for the next assembly, from the iteration just done. Converged with held factors, the
-// step is done when the converged state's own factors lie within the tolerance of the held ones
-// (held_shear_factor_change); otherwise the factors are released and the loop follows the strain
-// until the increment meets the tolerance, so that the answer is a fixed point of weights and
-// displacements, whatever iterate was held and however many load steps led to it. Where the
-// released loop does not settle (three increments in a row none smaller than the smallest before)
-// or the iteration limit comes near, the factors are held again at that iterate and the step
-// converges with them. Returns true when the step must go on though the increment met the
-// tolerance (the factors were just released).
-bool next_shear_rule(Ctx& c, ShearRule& rule, double& smallest_released, int& stalled) {
+// The rule for the next assembly, from the iteration just done. The factors are held from the
+// current iterate to the end of the step where the loop does not settle: its increments, once
+// within 1 % of the step's first, go three iterations in a row without a new smallest, or the
+// iteration limit comes within 3 with the tolerance not met.
+void next_shear_rule(Ctx& c, ShearRule& rule, double& smallest, int& stalled) {
     auto& d = c.drv;
-    const double tol = c.mdl.tol;
-    bool go_on = false;
-    switch (rule) {
-        case ShearRule::follow:
-            if (d.erro_first > 0 && d.erro <= shear_hold_share * d.erro_first) rule = ShearRule::held;
-            break;
-        case ShearRule::held:
-            if (d.erro > shear_hold_share * d.erro_first)
-                rule = ShearRule::follow;  // the iterates travel again
-            else if (d.erro <= tol && shellel::held_shear_factor_change(c.sel) > tol) {
-                rule = ShearRule::released;
-                smallest_released = HUGE_VAL;
-                stalled = 0;
-                go_on = true;
-            }
-            break;
-        case ShearRule::released:
+    if (rule == ShearRule::follow && d.erro > c.mdl.tol) {
+        if (d.erro_first > 0 && d.erro <= shear_settled_share * d.erro_first) {
             // A contracting loop may rise for an iteration or two; three in a row without a new
             // smallest increment is a loop that does not settle.
-            if (d.erro < smallest_released)
-                smallest_released = d.erro, stalled = 0;
+            if (d.erro < smallest)
+                smallest = d.erro, stalled = 0;
             else
                 stalled += 1;
-            if (d.erro > tol && (stalled >= 3 || d.ia + 3 > c.mdl.itmax)) rule = ShearRule::kept;
-            break;
-        case ShearRule::kept:
-            break;
+        }
+        if (stalled >= 3 || d.ia + 3 > c.mdl.itmax) rule = ShearRule::kept;
     }
-    d.shear_hold = rule == ShearRule::held || rule == ShearRule::kept;
-    return go_on;
+    d.shear_hold = rule == ShearRule::kept;
 }
 
 }  // namespace
@@ -186,9 +161,8 @@ void newton_iterations(Ctx& c) {
     d.erro = 1e9;
     d.shear_hold = false;
     ShearRule rule = ShearRule::follow;
-    double smallest_released = 0;
+    double smallest = HUGE_VAL;
     int stalled = 0;
-    bool released_now = false;
     for (long i = 1; i <= m.ndof; ++i) c.drv.xprev(i) = c.drv.qcur(i);
     do {
         d.rt.assemble(c);
@@ -199,9 +173,9 @@ void newton_iterations(Ctx& c) {
         if (d.ia == 0) d.erro_first = d.erro;
         atuimp(c);
         d.ia = d.ia + 1;
-        released_now = next_shear_rule(c, rule, smallest_released, stalled);
+        next_shear_rule(c, rule, smallest, stalled);
         check_stop_request(c);
-    } while (((d.erro > m.tol || released_now) && d.ia <= m.itmax) || d.ia < minimum_iterations);
+    } while ((d.erro > m.tol && d.ia <= m.itmax) || d.ia < minimum_iterations);
     // The loop ends with the error above the tolerance only at the iteration limit: the step is
     // accepted as it is, and said so on the console and in saida.
     if (d.erro > m.tol) {

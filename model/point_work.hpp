@@ -137,18 +137,25 @@ struct PointWork {
     double vsum[2][3] = {};  // reference director V,xi and V,eta (local)
     double gsum[3] = {};     // current director (local), interpolated
     double vbar[3] = {};     // reference director (local), interpolated
-    // The section's in-plane strain at the current surface point (section_strain): C - I in the
-    // plane (11, 22, 12) of every thickness point (layer-major, the point's own axes) and the
-    // in-plane axes e1, e2 of every layer (global components); then, per layer, the thickness means
-    // of |C11 - 1|, |C22 - 1| and |C12| of all the section's points turned into that layer's axes,
-    // which poisc reads at icam. (3, maxcam ng3), (6, maxcam), (3, maxcam).
-    Arr2 section_points, section_axes, section_means;
-    // What the same pass leaves of each layer (maxcam) and of each thickness point (maxcam ng3,
-    // layer-major) for the kernels after gradef: the element's loop and the stress recoveries
-    // take these (parts::take_layer_geometry, parts::take_point_geometry) instead of forming the
-    // same geometry a second time. Per work area, so per thread, not per element.
-    fort::Arr1<shellel::LayerGeometry> section_layer_geometry;
-    fort::Arr1<shellel::ThicknessPointGeometry> section_point_geometry;
+    // The section's in-plane strain at a surface point (section_strain): C - I in the plane (11,
+    // 22, 12) of every thickness point (layer-major, the point's own axes) and the in-plane axes
+    // e1, e2 of every layer (global components), both of the last surface point passed; then, per
+    // layer and per surface point slot igauss, the thickness means of |C11 - 1|, |C22 - 1| and
+    // |C12| of all the section's points turned into that layer's axes, which poisc reads at icam
+    // and igauss. (3, maxcam ng3), (6, maxcam), (3, maxcam, surface point slots).
+    Arr2 section_points, section_axes;
+    fort::Arr3<double> section_means;
+    // The element's in-plane strain (element_strain): per layer, the means of section_means over
+    // the element's surface points of table B with their weights, which poisc reads at icam where
+    // a section is quiet beside its element. (3, maxcam).
+    Arr2 element_means;
+    // What the same pass leaves of each layer (maxcam, surface point slots) and of each thickness
+    // point (maxcam ng3, layer-major, surface point slots) for the kernels after gradef: the
+    // element's loop and the stress recoveries take these (parts::take_layer_geometry,
+    // parts::take_point_geometry) instead of forming the same geometry a second time. Per work
+    // area, so per thread, not per element.
+    fort::Arr2<shellel::LayerGeometry> section_layer_geometry;
+    fort::Arr2<shellel::ThicknessPointGeometry> section_point_geometry;
     shellel::NodeDerivs nd[10] = {};  // per node at the current point
     double bmat[6][70] = {};          // strain derivatives, global parameter components
     double dbm[6][70] = {};           // (D - Ddet) bmat times the point weight

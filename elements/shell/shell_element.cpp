@@ -225,11 +225,12 @@ void elcas(const ShellContext& c) {
     const int is = m.isec(e);
     const int ncam = c.scs.ncamadas(is);
     double N[10], Nx[10], Ny[10];
+    // The element's pass forms the in-plane strain that the shear factors are blended by and the
+    // geometry of every surface point, layer and thickness point; the loop below takes it from
+    // there.
+    element_strain(c);
     for (int ig = 1; ig <= m.npgb; ++ig) {
         parts::surface_point(c, ig, N, Nx, Ny);
-        // The section's pass forms the geometry of every layer and thickness point of the
-        // surface point; the loop below takes it from there.
-        section_strain(c);
         for (int ic = 1; ic <= ncam; ++ic) {
             w.icam = ic;
             w.imat = c.scs.imatcam(is, ic);
@@ -240,7 +241,7 @@ void elcas(const ShellContext& c) {
                 w.zt = m.zg3(jg);
                 w.tpt = ((1.0 - w.zt) * c.scs.tcinf(is, ic) + (1.0 + w.zt) * c.scs.tcsup(is, ic)) / 2.0;
                 parts::take_point_geometry(c);
-                // deforc, with the shear factors held within the step
+                // deforc, with the shear factors held where a step would cycle
                 poisc(c);
                 step_shear_factors(c);
                 parts::point_strain(c);

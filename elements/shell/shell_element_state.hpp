@@ -87,9 +87,9 @@ struct ShellElementState {
 
     Arr2<double> tmp33;  // (ndofp, ndofp): work matrix of the shell face outputs
 
-    // (3, ng3, npgb, maxcam, nel): at each point of element e (thickness point, surface point,
-    // layer), 1-2 the transverse-shear factors zlay(1), zlay(2) held within the step, 3 how far
-    // the factors of the state last assembled lie from them (step_shear_factors).
+    // (2, ng3, npgb, maxcam, nel): at each point of element e (thickness point, surface point,
+    // layer) the transverse-shear factors zlay(1), zlay(2) of the state last assembled with them
+    // following the strain, which a step whose loop cycles holds (step_shear_factors).
     Arr5<double> held_shear_factors;
 
     // ---- stress recovery: the material history of the element in hand (hisc1, hisc2, dano and
@@ -145,8 +145,5 @@ void allocate_shell_element_state(ShellElementState& s, const model::ModelState&
 // Sizes the shell's arrays of a work area for the counts of m (ndofp, ng3) and the largest layer
 // count maxcam of the shell sections.
 void allocate_shell_point_work(PointWork& w, const model::ModelState& m, int maxcam);
-// The largest entry 3 of held_shear_factors over all points: the relative distance between the
-// factors held in the last assembly and those of the state it assembled (0 without shells).
-double held_shear_factor_change(const ShellElementState& s);
 
 }  // namespace shellel

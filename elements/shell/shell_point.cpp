@@ -172,7 +172,7 @@ void current_jacobian(const ShellContext& c) {
 
 void take_layer_geometry(const ShellContext& c) {
     auto& w = c.pw();
-    const auto& layer = w.section_layer_geometry(w.icam);
+    const auto& layer = w.section_layer_geometry(w.icam, w.igauss);
     w.base3 = layer.base3;
     for (int i = 0; i < 10; ++i) w.wfp1(i + 1) = layer.wfp1[i];
     for (int r = 0; r < 3; ++r) w.gsum[r] = layer.gsum[r];
@@ -180,7 +180,7 @@ void take_layer_geometry(const ShellContext& c) {
 
 void take_point_geometry(const ShellContext& c) {
     auto& w = c.pw();
-    const auto& point = w.section_point_geometry(static_cast<long>(w.icam - 1) * c.mdl.ng3 + w.igesp);
+    const auto& point = w.section_point_geometry(static_cast<long>(w.icam - 1) * c.mdl.ng3 + w.igesp, w.igauss);
     w.jac3inv = point.jac3inv;
     w.fgrad = point.fgrad;
     w.cgreen = point.cgreen;
@@ -250,7 +250,7 @@ void section_strain(const ShellContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const auto& s = c.scs;
-    const int is = m.isec(w.iel), nc = s.ncamadas(is), ng3 = m.ng3;
+    const int is = m.isec(w.iel), nc = s.ncamadas(is), ng3 = m.ng3, slot = w.igauss;
     const int icam = w.icam, imat = w.imat, itec = w.itec, igesp = w.igesp;
     const double zt = w.zt;
     auto& pts = w.section_points;
@@ -269,7 +269,7 @@ void section_strain(const ShellContext& c) {
             axes(r, ic) = w.base3(r, 1);
             axes(r + 3, ic) = w.base3(r, 2);
         }
-        auto& layer = w.section_layer_geometry(ic);
+        auto& layer = w.section_layer_geometry(ic, slot);
         layer.base3 = w.base3;
         for (int i = 0; i < 10; ++i) layer.wfp1[i] = w.wfp1(i + 1);
         for (int r = 0; r < 3; ++r) layer.gsum[r] = w.gsum[r];
@@ -280,7 +280,7 @@ void section_strain(const ShellContext& c) {
             parts::current_jacobian(c);
             gradef(c);
             const long p = static_cast<long>(ic - 1) * ng3 + jg;
-            auto& point = w.section_point_geometry(p);
+            auto& point = w.section_point_geometry(p, slot);
             point.jac3inv = w.jac3inv;
             point.fgrad = w.fgrad;
             point.cgreen = w.cgreen;
@@ -319,13 +319,36 @@ void section_strain(const ShellContext& c) {
                 sum[2] += wt * std::fabs(b12);
             }
         }
-        for (int r = 1; r <= 3; ++r) means(r, il) = sum[r - 1] / height;
+        for (int r = 1; r <= 3; ++r) means(r, il, slot) = sum[r - 1] / height;
     }
     w.icam = icam;
     w.imat = imat;
     w.itec = itec;
     w.igesp = igesp;
     w.zt = zt;
+}
+
+void element_strain(const ShellContext& c) {
+    auto& m = c.mdl;
+    auto& w = c.pw();
+    const int nc = c.scs.ncamadas(m.isec(w.iel));
+    auto& e = w.element_means;
+    double weight = 0;
+    for (int ic = 1; ic <= nc; ++ic)
+        for (int r = 1; r <= 3; ++r) e(r, ic) = 0.0;
+    for (int ig = 1; ig <= m.npgb; ++ig) {
+        w.igauss = ig;
+        w.xi = m.ptB(ig, 1);
+        w.eta = m.ptB(ig, 2);
+        model::ftri10(w);
+        section_strain(c);
+        weight += m.wB(ig);
+        for (int ic = 1; ic <= nc; ++ic)
+            for (int r = 1; r <= 3; ++r) e(r, ic) += m.wB(ig) * w.section_means(r, ic, ig);
+    }
+    if (weight > 0)
+        for (int ic = 1; ic <= nc; ++ic)
+            for (int r = 1; r <= 3; ++r) e(r, ic) /= weight;
 }
 
 void poisc(const ShellContext& c) {
@@ -370,22 +393,14 @@ void poisc(const ShellContext& c) {
 void step_shear_factors(const ShellContext& c) {
     auto& w = c.pw();
     const auto& held = c.own.held_shear_factors;
-    const auto& d = c.drv;
     const int g = w.igesp, p = w.igauss, l = w.icam;
-    if (!d.shear_hold) {
+    if (!c.drv.shear_hold) {
         held(1, g, p, l) = w.zlay(1);
         held(2, g, p, l) = w.zlay(2);
-        held(3, g, p, l) = 0.0;
-        return;
+    } else {
+        w.zlay(1) = held(1, g, p, l);
+        w.zlay(2) = held(2, g, p, l);
     }
-    // Held: how far the factors of this state lie from the held ones, then the held ones.
-    double change = 0.0;
-    for (int k = 1; k <= 2; ++k) {
-        const double a = w.zlay(k), b = held(k, g, p, l), scale = std::max(std::fabs(a), std::fabs(b));
-        if (scale > 0) change = std::max(change, std::fabs(a - b) / scale);
-        w.zlay(k) = b;
-    }
-    held(3, g, p, l) = change;
 }
 
 void deforc(const ShellContext& c) {

@@ -81,6 +81,8 @@ void tsaic(Ctx& c) {
         pw.iel = e;
         element_history(c, e, true);
         gathc(c);
+        // The element's in-plane strain, which the shear factors of its points are blended by.
+        element_strain(c);
         const int is = m.isec(e);
         for (int kp = 1; kp <= 10; ++kp) {
             pw.igauss = kp;

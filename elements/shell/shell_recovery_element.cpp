@@ -39,6 +39,8 @@ void tsaic2(Ctx& c) {
     check_range("tsaic2", "recovery points", 10, 1, c.out.forc4.extent(2));
     element_history(c, e, true);
     gathc(c);
+    // The element's in-plane strain, which the shear factors of its points are blended by.
+    element_strain(c);
     const int is = m.isec(e);
     for (int kp = 1; kp <= 10; ++kp) {
         c.pw().igauss = kp;

@@ -8,7 +8,8 @@
 namespace extra::detail {
 
 // Current point of shell element iel: layer icam (material imat, layer type itec) of section
-// type `section`, surface point igauss, thickness point igesp at zt; sf and dsf set by ftri10.
+// type `section`, surface point igauss, thickness point igesp at zt; sf and dsf set by ftri10;
+// element_strain run for the element.
 // Leaves the point values of the shell kernels, with S in tens and E - Eref in deps.
 inline void shell_point_stress(Ctx& c, int section) {
     auto& w = c.pw();
