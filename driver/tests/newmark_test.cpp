@@ -369,8 +369,8 @@ TEST(NewtonIterations, ShearFactorsHeldOnlyWhereTheLoopCycles) {
     // Load 100 on a spring of 10 and a mass of 1 (tangent 410): the first increment is about
     // 0.24. A turning force of 0.01 moves each later iterate by about 5e-5 (settled from
     // assembly 1 on): the increments of assemblies 2, 3 and 4 are no new smallest, so assembly 5
-    // holds, and its increment meets the tolerance. A turning force of 10 never settles: with the limit
-    // of 10 iterations (itmax 9) assembly 7 holds.
+    // holds, and its increment meets the tolerance. A turning force of 10 never settles: with the
+    // limit of 10 iterations (itmax 9) assembly 7 holds.
     const Case cases[] = {{0.0, -1, 4}, {0.01, 5, 6}, {10.0, 7, 8}};
     for (const auto& cs : cases) {
         SCOPED_TRACE("turning force " + std::to_string(cs.flip));

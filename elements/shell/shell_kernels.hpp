@@ -42,8 +42,8 @@ void jac1c(const ShellContext& c);
 // frame section points (jac0p, jac1p) call it too.
 void gradef(const ElementContext& c);
 // Thickness-direction data of the point. Reads cgreen, iel, icam, igesp, igauss, itec, imat,
-// section_means at (icam, igauss), element_means at icam and the section tables. Leaves egl(1:2), spt2 (effective Poisson ratios yz, xz, yx, xy), spt0, spt1,
-// zlay, kap1, kap2.
+// section_means at (icam, igauss), element_means at icam and the section tables. Leaves
+// egl(1:2), spt2 (effective Poisson ratios yz, xz, yx, xy), spt0, spt1, zlay, kap1, kap2.
 void poisc(const ShellContext& c);
 // The in-plane strain of the section at the current surface point, which poisc blends its shear
 // factors by. Reads iel, igauss (the slot it fills), sf, dsf, the element's xcasc and the section

@@ -179,7 +179,8 @@ TEST(ShellBlend, CrossPlyStripDeflectionIsOneValue) {
         SCOPED_TRACE("S = " + std::to_string(S));
         auto w = [&](int ng3, int cells, int steps) {
             const StripRun r = run_strip(Layup::cross_turned, ng3, cells, steps, S);
-            SCOPED_TRACE(std::to_string(ng3) + " points, " + std::to_string(cells) + " cells, " + std::to_string(steps) + " steps");
+            SCOPED_TRACE(std::to_string(ng3) + " points, " + std::to_string(cells) + " cells, " +
+                         std::to_string(steps) + " steps");
             for (std::size_t k = 0; k < r.progress.iterations.size(); ++k) {
                 EXPECT_LE(r.progress.iterations[k], 6);
                 EXPECT_LE(r.progress.last_norm[k], kTol);

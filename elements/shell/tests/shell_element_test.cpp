@@ -470,8 +470,9 @@ TEST(ShellSectionGeometry, ElementStrainOfAUniformStretchInEachPlysAxes) {
     const double want[2][3] = {{e, 0.0, 0.0}, {cs * cs * e, sn * sn * e, cs * sn * e}};
     for (int ply = 1; ply <= 2; ++ply)
         for (int q = 1; q <= 3; ++q) {
-            EXPECT_NEAR(c.pw().element_means(q, ply), want[ply - 1][q - 1], 1e-12) << "ply " << ply << " component " << q;
+            const double x = want[ply - 1][q - 1];
+            EXPECT_NEAR(c.pw().element_means(q, ply), x, 1e-12) << "ply " << ply << " component " << q;
             for (int ig = 1; ig <= c.mdl.npgb; ++ig)
-                EXPECT_NEAR(c.pw().section_means(q, ply, ig), want[ply - 1][q - 1], 1e-12) << "ply " << ply << " point " << ig;
+                EXPECT_NEAR(c.pw().section_means(q, ply, ig), x, 1e-12) << "ply " << ply << " point " << ig;
         }
 }
