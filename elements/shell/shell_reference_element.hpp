@@ -23,10 +23,10 @@ struct ReferenceForm {
 };
 
 // Element iel at the current state: the work area's full tangent block (PointWork::kcas) and
-// fcas(:, iel) cleared, element_strain, then at every point jac0c, jac1c, gradef, deforc; per node dadqc, dcdqc,
-// the first strain derivatives, forintc; per node pair (ntk2 >= ntk1) d2cdq (or tzcas and d2cdqf
-// when with_second_derivative_of_f), the second strain derivatives, rigcas; then the upper
-// triangle mirrored. No inertia: the internal force and the stiffness, as elcas gives them with
+// fcas(:, iel) cleared, element_strain, then at every point jac0c, jac1c, gradef, deforc; per
+// node dadqc, dcdqc, the first strain derivatives, forintc; per node pair (ntk2 >= ntk1) d2cdq (or
+// tzcas and d2cdqf when with_second_derivative_of_f), the second strain derivatives, rigcas; then
+// the upper triangle mirrored. No inertia: the internal force and the stiffness, as elcas gives them with
 // gama = 1. Leaves the block and fcas of iel holding them too, and the block's upper triangle
 // stored as the tangent of iel.
 inline ReferenceForm reference_element(Ctx& c, StrainRule rule = StrainRule::shell,
