@@ -32,11 +32,29 @@ struct flock byte_range(short type, off_t length) {
 
 }  // namespace
 
+bool open_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        // The lowest free descriptor: fd itself, those below it being open.
+        const int null_fd = ::open("/dev/null", O_RDWR);
+        if (null_fd < 0) return false;
+        if (null_fd != fd) {
+            const int placed = ::dup2(null_fd, fd);
+            ::close(null_fd);
+            if (placed != fd) return false;
+        }
+    }
+    return true;
+}
+
 FolderLock::FolderLock(const std::string& dir, const std::string& program) {
     int index = 0;
     while (index < kProgramCount && program != kPrograms[index]) ++index;
     if (index == kProgramCount) throw std::invalid_argument("FolderLock: unknown program " + program);
     const std::string name = file_name();
+    if (!open_standard_descriptors())
+        throw FatalStop(program + ": a standard descriptor (0, 1 or 2) is closed and /dev/null cannot be opened in "
+                        "its place; nothing was done");
     const std::string path = (dir.empty() ? std::string(".") : dir) + "/" + name;
     auto stop = [&](const std::string& why) {
         throw FatalStop(program + ": cannot lock the working folder: " + name + " " + why + "; nothing was written");

@@ -15,6 +15,13 @@ namespace fort {
 // or lock a file elsewhere. The lock is released when the object goes (or the process ends).
 // Lock files of earlier versions, one per program ("solver.lock", ...), are neither read nor
 // touched.
+// Opens /dev/null (for reading and writing) in place of each of the standard descriptors 0, 1 and
+// 2 that is closed, so that no file the program opens takes one of them: a program started with
+// its console closed would otherwise write its console into the first file it opens (the lock
+// file). Returns false when one is closed and /dev/null cannot be opened. The programs call it
+// before anything opens a file; FolderLock calls it too.
+bool open_standard_descriptors();
+
 class FolderLock {
 public:
     // Takes the lock without waiting; program is "solver", "modelgen" or "sectionprep". Stops

@@ -62,6 +62,8 @@ sigset_t stop_signal_set() {
 void install_stop_signal_handler(void (*handler)(int)) {
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
+    sigset_t handled;
+    sigemptyset(&handled);
     for (const int sig : kStopSignals) {
         struct sigaction old {};
         if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
@@ -69,8 +71,11 @@ void install_stop_signal_handler(void (*handler)(int)) {
         sa.sa_handler = handler;
         sa.sa_mask = stop_signal_set();  // one stop signal at a time
         sa.sa_flags = SA_RESTART;
-        ::sigaction(sig, &sa, nullptr);
+        if (::sigaction(sig, &sa, nullptr) == 0) sigaddset(&handled, sig);
     }
+    // A process inherits its signal mask: one started with a stop signal blocked would never see
+    // it. Unblocked once the handler is in place, a signal that waits already is handled now.
+    ::pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
 void cut_back_to_whole_line(int fd) {

@@ -26,8 +26,9 @@ const char* stop_signal_name(int sig);
 sigset_t stop_signal_set();
 
 // Ignores SIGPIPE and SIGXFSZ and installs handler for every stop signal but one that was ignored
-// when the program started (nohup): it stays ignored. Every stop signal waits while the handler
-// runs, and a system call it interrupts resumes.
+// when the program started (nohup): it stays ignored. A handled stop signal that the calling
+// thread blocks (a mask inherited from the process that started the program) is unblocked. Every
+// stop signal waits while the handler runs, and a system call it interrupts resumes.
 void install_stop_signal_handler(void (*handler)(int));
 
 // Cuts the regular file open as descriptor fd back to its last whole line (to nothing when it holds

@@ -26,7 +26,8 @@ inline constexpr int kStopGraceSeconds = 2;
 
 // Installs the handler for the stop signals (the program's main routine calls it), and ignores
 // SIGPIPE and SIGXFSZ, so that a write they would end fails with its write error instead. A stop
-// signal that was ignored when the program started stays ignored.
+// signal that was ignored when the program started stays ignored; one that was blocked is
+// unblocked.
 void install_stop_handlers();
 
 // The stop of a run by a signal: its status is 128 plus the signal number, and its line has been

@@ -14,6 +14,18 @@
 #include "driver/pass_threads.hpp"
 #include "model/context.hpp"
 
+namespace {
+
+// The earliest code of the process, before the libraries' initialisers and main: a standard
+// descriptor the program was started without gets /dev/null, before any file is opened (the lock
+// file, a library's own file) and takes its number. Where /dev/null cannot be opened, the folder's
+// lock says so and stops the run.
+void standard_descriptors(int, char**, char**) { fort::open_standard_descriptors(); }
+[[gnu::section(".preinit_array"), gnu::used]] void (*const standard_descriptors_entry)(int, char**, char**) =
+    standard_descriptors;
+
+}  // namespace
+
 int main(int, char** argv) {
     // Idle OpenMP threads sleep and OpenBLAS starts with one thread, unless the user chose otherwise
     // (may run the program again).

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
+#include <sys/auxv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace driver {
@@ -15,6 +18,25 @@ bool g_threads_by_work = false;
 bool set_in_environment(const char* name) {
     const char* v = std::getenv(name);
     return v != nullptr && *v != '\0';
+}
+
+// The name this process was started by, for running it again: the file name the system was given
+// to start it (AT_EXECFN), when that still names the file the process runs (/proc/self/exe). The
+// system names a process after the file name it starts it from, and `ps`, `pgrep` and `killall`
+// find it by that name: started again by the same name, the process keeps it (started again
+// through /proc/self/exe, it would be "exe"). Empty when the program was not started by the system
+// itself but given to the dynamic loader run as a program ("ld.so ./solver": there is no loader of
+// the program's own, AT_BASE is 0, and /proc/self/exe is the loader, which run again without its
+// arguments only says that the program name is missing), and when the name no longer leads to the
+// file that runs (removed or replaced since).
+std::string start_name() {
+    if (getauxval(AT_BASE) == 0) return {};
+    const char* name = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    if (name == nullptr || *name == '\0') return {};
+    struct stat named {}, running {};
+    if (::stat(name, &named) != 0 || ::stat("/proc/self/exe", &running) != 0) return {};
+    if (named.st_dev != running.st_dev || named.st_ino != running.st_ino) return {};
+    return name;
 }
 
 }  // namespace
@@ -45,13 +67,21 @@ void choose_threads_from_environment() { set_threads_by_work(!set_in_environment
 // models. The POSIX-threads OpenBLAS starts a pool of threads, one per processor, when it is
 // loaded, each spinning for a while before it sleeps; the program holds it at one thread of its own
 // anyway (driver/parallel_blas.hpp), so it is loaded with one. The runtimes read their settings
-// once, when they are loaded, before main: the program sets the variables and runs itself again,
-// once (the new image finds them set).
+// once, when they are loaded, before main. A variable set by the program before that cannot reach
+// them: the C library's own start-up, which runs after the program's earliest code (its
+// .preinit_array) and before the libraries' initialisers, puts the environment back to the one the
+// process was started with. So the program sets the variables and runs itself again, once, by the
+// name it was started by (the new image finds them set). Started through the dynamic loader, it
+// is not run again and runs with the runtimes' own settings.
 void default_thread_settings(char** argv) {
-    bool again = false;
-    if (wants_passive_wait(set_in_environment)) again = setenv("OMP_WAIT_POLICY", "passive", 1) == 0;
-    if (!set_in_environment("OPENBLAS_NUM_THREADS")) again = setenv("OPENBLAS_NUM_THREADS", "1", 1) == 0 || again;
-    if (again) execv("/proc/self/exe", argv);
-    // Not run again (no /proc): on with the runtimes' own settings.
+    const bool passive = wants_passive_wait(set_in_environment);
+    const bool one_blas_thread = !set_in_environment("OPENBLAS_NUM_THREADS");
+    if (!passive && !one_blas_thread) return;
+    const std::string name = start_name();
+    if (name.empty()) return;
+    if (passive && setenv("OMP_WAIT_POLICY", "passive", 1) != 0) return;
+    if (one_blas_thread && setenv("OPENBLAS_NUM_THREADS", "1", 1) != 0) return;
+    ::execv(name.c_str(), argv);
+    // Not run again: on with the runtimes' own settings.
 }
 }  // namespace driver

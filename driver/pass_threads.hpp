@@ -28,8 +28,10 @@ void choose_threads_from_environment();
 bool wants_passive_wait(bool (*is_set)(const char* name));
 // First in the analysis program's main: when wants_passive_wait, sets OMP_WAIT_POLICY=passive,
 // and when OPENBLAS_NUM_THREADS is not set, sets it to 1; then runs the program again with the same
-// arguments (the runtimes read their settings when they were loaded). Returns only when both were
-// the user's or the program cannot run itself again.
+// arguments (the runtimes read their settings when they were loaded), by the name it was started
+// by, which the process keeps. Returns only when both were the user's or the program cannot run
+// itself again: started through the dynamic loader run as a program, or its file no longer
+// under that name; it then runs on with the runtimes' own settings.
 void default_thread_settings(char** argv);
 
 // The measured costs the passes' rule rests on (one core, Release build): a material point of the

@@ -29,6 +29,14 @@ struct ChildOptions {
     long long address_space = -1;
     // Variables added to the child's environment, "NAME=value".
     std::vector<std::string> env;
+    // Descriptors the child starts without (0, 1, 2: its input, console, error console closed).
+    std::vector<int> closed;
+    // Signals blocked in the mask the child starts with, and of those the ones already waiting
+    // (sent to the child before it starts the program).
+    std::vector<int> blocked, pending;
+    // When set, the program that starts exe, given exe as its argument (the dynamic loader run as
+    // a program: "ld.so exe").
+    std::string loader;
 };
 
 // Gives every signal a program handles its default action and lets every signal through: a
@@ -80,7 +88,22 @@ inline pid_t start_child(const std::filesystem::path& dir, const std::string& ex
         const rlimit r{static_cast<rlim_t>(o.address_space), static_cast<rlim_t>(o.address_space)};
         ::setrlimit(RLIMIT_AS, &r);
     }
+    for (const int fd : {in_fd, out_fd, err_fd})
+        if (fd > 2) ::close(fd);
     default_signals();
+    if (!o.blocked.empty()) {
+        sigset_t mask;
+        sigemptyset(&mask);
+        for (const int sig : o.blocked) sigaddset(&mask, sig);
+        ::sigprocmask(SIG_BLOCK, &mask, nullptr);
+        for (const int sig : o.pending) ::kill(::getpid(), sig);
+    }
+    for (const int fd : o.closed) ::close(fd);
+    if (!o.loader.empty()) {
+        char* const argv[] = {const_cast<char*>(o.loader.c_str()), const_cast<char*>(exe.c_str()), nullptr};
+        ::execve(o.loader.c_str(), argv, envp.data());
+        ::_exit(127);
+    }
     char* const argv[] = {const_cast<char*>(exe.c_str()), nullptr};
     ::execve(exe.c_str(), argv, envp.data());
     ::_exit(127);

@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/fatal.hpp"
 #include "common/folder_lock.hpp"
+#include "common/tests/child_run.hpp"
 #include "common/tests/test_files.hpp"
 
 namespace fs = std::filesystem;
@@ -81,4 +85,31 @@ TEST(FolderLock, LockOfAnotherToolIsNamedAsSuch) {
     EXPECT_TRUE(has(msg, "modelgen: another program holds the lock of this folder (folder.lock)")) << msg;
     ::close(fd);
     EXPECT_EQ(refusal(d.p, "modelgen"), "");
+}
+
+// A program started with standard descriptors closed (a copy of the test process stands for it):
+// its lock file takes none of them, each gets /dev/null, and what the program writes to its
+// console reaches neither the lock file nor any other file.
+TEST(FolderLock, ClosedStandardDescriptorsTakeNoFile) {
+    const std::vector<int> cases[] = {{1}, {0, 1, 2}};
+    for (const auto& closed : cases) {
+        SCOPED_TRACE(closed.size());
+        testfiles::TempDir d("folder_lock_test");
+        const testfiles::ChildEnd e = testfiles::run_forked(d.p / "err", [&] {
+            for (const int fd : closed) ::close(fd);
+            const fort::FolderLock lock(d.p.string(), "modelgen");
+            struct stat null_st {};
+            if (::stat("/dev/null", &null_st) != 0) ::_exit(4);
+            for (int fd = 0; fd <= 2; ++fd) {
+                struct stat st {};
+                const bool is_null = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == null_st.st_rdev;
+                const bool was_closed = std::find(closed.begin(), closed.end(), fd) != closed.end();
+                if (was_closed && !is_null) ::_exit(5 + fd);
+            }
+            if (::write(1, "console\n", 8) != 8) ::_exit(8);
+            ::_exit(0);
+        });
+        EXPECT_EQ(e.status, 0);
+        EXPECT_EQ(fs::file_size(d.p / "folder.lock"), 0u);
+    }
 }

@@ -68,6 +68,31 @@ TEST(StopCleanup, SignalIgnoredAtTheStartStaysIgnored) {
     EXPECT_TRUE(std::filesystem::exists(temporary));
 }
 
+// A stop signal blocked in the mask the program started with is unblocked: one sent before the
+// handling was installed (waiting) and one sent after both stop the run.
+TEST(StopCleanup, SignalBlockedAtTheStartStopsTheRun) {
+    for (const bool waiting : {true, false}) {
+        SCOPED_TRACE(waiting ? "sent before" : "sent after");
+        testfiles::TempDir d("stop_cleanup_test");
+        const auto temporary = d.p / ".multex.txt.part";
+        write_text(temporary, "a half-made file");
+        const testfiles::ChildEnd e = testfiles::run_forked(d.p / "err", [&] {
+            sigset_t term;
+            sigemptyset(&term);
+            sigaddset(&term, SIGTERM);
+            ::sigprocmask(SIG_BLOCK, &term, nullptr);
+            if (waiting) ::kill(::getpid(), SIGTERM);
+            fort::install_stop_cleanup("modelgen");
+            const fort::TrackedTemporary t(temporary.string());
+            if (!waiting) ::kill(::getpid(), SIGTERM);
+            ::_exit(3);
+        });
+        EXPECT_EQ(e.status, 128 + SIGTERM);
+        // Removed when it was tracked by then.
+        EXPECT_EQ(std::filesystem::exists(temporary), waiting);
+    }
+}
+
 // A file open for writing only, cut back to its last whole line; the next write follows that
 // line without a gap. Files without a cut line end stay as they are.
 TEST(StopCleanup, CutBackToTheLastWholeLine) {

@@ -291,6 +291,77 @@ TEST(RestartState, RotatedPositionsAndVelocities) {
     EXPECT_EQ(L[16], std::string(buf));
 }
 
+// A comment line is never looked at: the two after the positions (and the two before) may hold
+// four numbers or more, the first an integer, as a node line does; the file still reads as the
+// model's when the velocity lines follow them. The positions and velocities are the file's. When
+// what follows those lines does not read as a velocity record either, the run stops at the first
+// position line, naming both counts.
+TEST(RestartState, CommentLinesOfNumbersAreCommentLines) {
+    struct Case {
+        const char* comments[4];  // before the positions (two), before the velocities (two)
+        const char* first_velocity;  // empty: node 1's velocity line as the others
+        int counted;                 // node lines counted from the first position line on, for the stop
+    };
+    const Case cases[] = {
+        {{"1 2 3 4", "5 6 7 8", "9 10 11 12", "0 0 0 0"}, "", 0},
+        {{"posicoes", "no x y z", "3 0.5 0.5 0.5", "velocidades"}, "", 0},  // shaped as a node line
+        {{"posicoes", "no x y z", "velocidades", "10 1 1 1 1 1"}, "", 0},
+        {{"posicoes", "no x y z", "2 1 1 1", "3 1 1 1"}, "1 x 1 1", 12},  // the record does not read
+        {{"posicoes", "no x y z", "2 1 1 1", "3 1 1 1"}, "11 1 1 1", 22},  // a node beyond the model's
+    };
+    int n = 0;
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.comments[2] + std::string(" / ") + cs.comments[3] + " / " + cs.first_velocity);
+        TopoRun r("restartcomments" + std::to_string(n++));
+        auto d = one_shell();
+        prepare(r, d);
+        auto& m = r.m();
+        m.querler = 1;
+        // Positions: the reference moved by (0.5, -0.25, 2); velocities (node, -node, 0.125).
+        std::string f = std::string(cs.comments[0]) + "\n" + cs.comments[1] + "\n";
+        for (int k = 1; k <= 10; ++k) {
+            const auto& p = d.coor[k - 1];
+            char line[200];
+            std::snprintf(line, sizeof line, "%d %.17g %.17g %.17g\n", k, p[0] + 0.5, p[1] - 0.25, p[2] + 2);
+            f += line;
+        }
+        f += std::string(cs.comments[2]) + "\n" + cs.comments[3] + "\n";
+        for (int k = 1; k <= 10; ++k)
+            f += k == 1 && *cs.first_velocity ? std::string(cs.first_velocity) + "\n"
+                                              : std::to_string(k) + " " + std::to_string(k) + " " + std::to_string(-k) + " 0.125\n";
+        r.write("posicaoatual.txt", f);
+        r.c->io.open_in(7, "posicaoatual.txt");
+        model::diret0(*r.c);
+        if (*cs.first_velocity) {
+            try {
+                model::start_state(*r.c);
+                ADD_FAILURE() << "no stop";
+            } catch (const fort::InputError& e) {
+                EXPECT_EQ(e.file, "posicaoatual.txt");
+                EXPECT_EQ(e.line, 3);
+                EXPECT_NE(std::string(e.what()).find("the restart file holds " + std::to_string(cs.counted) +
+                                                     " node lines of coordinates from this line on, the model has 10 nodes"),
+                          std::string::npos)
+                    << e.what();
+                EXPECT_NE(std::string(e.what()).find("line 15: "), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        model::start_state(*r.c);
+        for (int k = 1; k <= 10; ++k) {
+            const auto& p = d.coor[k - 1];
+            EXPECT_EQ(r.c->drv.qcur(m.dof(k, 1)), p[0] + 0.5) << k;
+            EXPECT_EQ(r.c->drv.qcur(m.dof(k, 2)), p[1] - 0.25) << k;
+            EXPECT_EQ(r.c->drv.qcur(m.dof(k, 3)), p[2] + 2) << k;
+            EXPECT_EQ(r.c->drv.vcur(m.dof(k, 1)), k);
+            EXPECT_EQ(r.c->drv.vcur(m.dof(k, 2)), -k);
+            EXPECT_EQ(r.c->drv.vcur(m.dof(k, 3)), 0.125);
+            // A translation keeps the directors: their change is zero.
+            for (int j = 5; j <= 7; ++j) EXPECT_NEAR(r.c->drv.qcur(m.dof(k, j)), 0.0, 1e-13) << k;
+        }
+    }
+}
+
 TEST(RestartState, BadFilesStop) {
     const char* files[] = {"", "a\nb\n99 1 2 3\n", "a\nb\n1 x 2 3\n"};
     int n = 0;
