@@ -182,6 +182,16 @@ bool unit_vector(double* v) {
     return true;
 }
 
+void turn_about_third_axis(double c, double s, double* t) {
+    const double t11 = t[0], t22 = t[1], t12 = t[3], t13 = t[4], t23 = t[5];
+    const double cc = c * c, ss = s * s, cs = c * s;
+    t[0] = cc * t11 + ss * t22 - 2.0 * cs * t12;
+    t[1] = ss * t11 + cc * t22 + 2.0 * cs * t12;
+    t[3] = cs * (t11 - t22) + (cc - ss) * t12;
+    t[4] = c * t13 - s * t23;
+    t[5] = s * t13 + c * t23;
+}
+
 namespace {
 
 // Sum over j != k of the products over i != k, j of (xi - x_i): the numerator of dl_k.

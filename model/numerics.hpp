@@ -39,6 +39,11 @@ inline void cross(const double* a, const double* b, double* r) {
 // unchanged) when the length is zero or not finite, so that a degenerate geometry never turns
 // into a vector of infinities or NaNs; the caller says what was degenerate.
 bool unit_vector(double* v);
+// A symmetric tensor t[0..5] = (11, 22, 33, 12, 13, 23) given in right-handed orthonormal axes
+// (a1, a2, n), turned into the axes (b1, b2, n) that share the third: c = a1.b1 and s = a1.b2, so
+// that a1 = c b1 + s b2 and a2 = -s b1 + c b2. The plane part turns as a 2-D tensor, the pair
+// (13, 23) as a 2-D vector, 33 stays: t' = Q t Q^T with Q = [c -s 0; s c 0; 0 0 1].
+void turn_about_third_axis(double c, double s, double* t);
 
 // ---- 1-D Lagrange basis through n nodes x[0..n-1] at the point xi: values l[k] and derivatives
 // dl[k], k = 0..n-1 (l or dl may be null when not wanted). Two forms, equal in exact arithmetic,

@@ -16,11 +16,13 @@ using fort::Arr2;
 using fort::Arr3;
 
 struct OutputState {
-    // ---- shell stresses at the output slots (nel, 12), written by tsaic
+    // ---- shell stresses at the output slots (nel, 12), written by tsaic, in the axes of the layer
     Arr2<double> sig11, sig22, sig33, sig12, sig13, sig23;
-    // ---- shell force resultants (nel, 12), written by tsaic, read by wesfc1
+    // ---- shell resultants (nel, 12), written by tsaic in the axes of the section at the point
+    // (those of its first layer's material direction), read by wesfc1 and wesfc2: forc4, forc3,
+    // forc2, forc1 the integrals through the thickness of sigma 11, 22, 13, 23; momc3, momc2,
+    // momc1 those of z sigma 11, 22, 12.
     Arr2<double> forc1, forc2, forc3, forc4;
-    // ---- shell moment resultants (nel, 12), written by tsaic, read by wesfc2
     Arr2<double> momc1, momc2, momc3;
     Arr2<double> valel;  // (nel, 10): values at the ten element nodes extrapolated from the surface points
     Arr1<double> acnod;  // (ndof): nodal accumulator for averaging element values

@@ -120,8 +120,15 @@ void push_forward(const ShellContext& c, double det);
 // and the output's sig11 .. sig23 (iel, igauss). Stops the run on a deformation gradient whose
 // determinant is not positive or not finite.
 void cauchc(Ctx& c);
+// The stress tens(1:6) of the current layer point, in the layer's axes (base3), turned into the
+// axes of its section at the surface point: those of the section's first layer, which
+// section_strain left in section_layer_geometry(1, igauss). The axes share the surface normal, so
+// the turn is in the plane (model::turn_about_third_axis). A layer whose axes are the first
+// layer's keeps its stress as it is. The resultants of a section sum its layers in these axes.
+void section_axes_stress(const ShellContext& c);
 // Stresses and resultants of every shell element at its ten nodes into forc1..forc4,
-// momc1..momc3 and sig11..sig23. The material history is evaluated on a copy and restored
+// momc1..momc3 and sig11..sig23: sig11..sig23 in the axes of the layer, the resultants in those of
+// the section (section_axes_stress). The material history is evaluated on a copy and restored
 // afterwards, so an output step does not change the analysis; a point reaching total damage
 // still stops the run. Leaves the work area at the last point.
 void tsaic(Ctx& c);

@@ -72,6 +72,25 @@ void cauchc(Ctx& c) {
     c.out.sig23(e, p) = t(6);
 }
 
+void section_axes_stress(const ShellContext& c) {
+    auto& w = c.pw();
+    const auto& first = w.section_layer_geometry(1, w.igauss).base3;
+    const auto& own = w.base3;
+    // Layers of one direction share their axes to the last bit: their stress stays as it is.
+    if (std::equal(own.data(), own.data() + own.size(), first.data())) return;
+    // Both frames have the surface normal as third axis: e1 of the layer has components (c, s) in
+    // the first layer's (e1, e2).
+    double cs = 0, sn = 0;
+    for (int r = 1; r <= 3; ++r) {
+        cs += own(r, 1) * first(r, 1);
+        sn += own(r, 1) * first(r, 2);
+    }
+    double t[6];
+    for (int i = 0; i < 6; ++i) t[i] = w.tens(i + 1);
+    model::turn_about_third_axis(cs, sn, t);
+    for (int i = 0; i < 6; ++i) w.tens(i + 1) = t[i];
+}
+
 void tsaic(Ctx& c) {
     auto& pw = c.pw();
     auto& m = c.mdl;
@@ -103,6 +122,7 @@ void tsaic(Ctx& c) {
                     parts::take_point_geometry(c);
                     deforc(c);
                     cauchc(c);
+                    section_axes_stress(c);
                     const auto& t = pw.tens;
                     const double h2 = s.espessura(pw.itec) / 2.0, w = m.wg3(jg);
                     const double z = pw.zt * h2 + s.excentricidade(pw.itec);

@@ -61,6 +61,7 @@ void tsaic2(Ctx& c) {
                 parts::take_point_geometry(c);
                 deforc(c);
                 cauchc(c);
+                section_axes_stress(c);
                 resulc(c);
             }
         }

@@ -133,7 +133,8 @@ void rbcelc(Ctx& c);
 
 // Not called by the analysis.
 // Resultants of the current recovery point (iel, igauss) from the Cauchy stress in tens(1:6) at
-// thickness point igesp of layer type itec: adds c w sigma11, c w sigma22, c w sigma13,
+// thickness point igesp of layer type itec, in the axes of the section (tsaic2 turns it there
+// with section_axes_stress first): adds c w sigma11, c w sigma22, c w sigma13,
 // c w sigma23 into forc4, forc3, forc2, forc1 and c w z times sigma11, sigma22, sigma12 into
 // momc3, momc2, momc1, with c = h / 2, w = wg3(igesp) and z = e + zt h / 2. Not called by the
 // analysis.

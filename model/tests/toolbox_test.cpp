@@ -1,6 +1,7 @@
 // The vector and 1-D interpolation toolbox of model/numerics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -43,6 +44,41 @@ TEST(VectorToolbox, UnitVectorScalesAndRefusesZeroOrNonFiniteLength) {
         // left as it was
         for (int r = 0; r < 3; ++r) EXPECT_TRUE(w[r] == b[r] || (std::isnan(w[r]) && std::isnan(b[r])));
     }
+}
+
+// The turn about the third axis is Q t Q^T with Q = [c -s 0; s c 0; 0 0 1]: checked against the
+// full product for axes a1 at 35 degrees from b1 (and the third axis left alone), the turn of a
+// vector pair (13, 23) as that of a traction, the identity turn leaving every bit, and a quarter
+// turn exchanging 11 and 22.
+TEST(VectorToolbox, TurnAboutTheThirdAxis) {
+    const double t0[6] = {3.0, -2.0, 0.5, 1.5, -0.7, 0.9};  // 11, 22, 33, 12, 13, 23
+    const double T[3][3] = {{t0[0], t0[3], t0[4]}, {t0[3], t0[1], t0[5]}, {t0[4], t0[5], t0[2]}};
+    const double th = 35.0 * std::acos(-1.0) / 180.0, c = std::cos(th), s = std::sin(th);
+    // Columns: a1, a2, n in the components of (b1, b2, n).
+    const double Q[3][3] = {{c, -s, 0}, {s, c, 0}, {0, 0, 1}};
+    double want[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            want[i][j] = 0;
+            for (int k = 0; k < 3; ++k)
+                for (int l = 0; l < 3; ++l) want[i][j] += Q[i][k] * T[k][l] * Q[j][l];
+        }
+    double t[6];
+    std::copy(t0, t0 + 6, t);
+    turn_about_third_axis(c, s, t);
+    const int ij[6][2] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(t[k], want[ij[k][0]][ij[k][1]], 1e-14) << k;
+    // The traction on the plane normal to n, t13 a1 + t23 a2, is the same vector in b1, b2.
+    EXPECT_NEAR(t[4], t0[4] * c - t0[5] * s, 1e-15);
+    EXPECT_NEAR(t[5], t0[4] * s + t0[5] * c, 1e-15);
+    std::copy(t0, t0 + 6, t);
+    turn_about_third_axis(1.0, 0.0, t);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(t[k], t0[k]) << k;
+    // a1 = b2: the old 22 is the new 11, the shear pair turns to (-t23, t13), 12 changes sign.
+    std::copy(t0, t0 + 6, t);
+    turn_about_third_axis(0.0, 1.0, t);
+    const double quarter[6] = {t0[1], t0[0], t0[2], -t0[3], -t0[5], t0[4]};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(t[k], quarter[k]) << k;
 }
 
 namespace {

@@ -342,7 +342,8 @@ void recomputed_element(Ctx& c, std::vector<double>& f, std::vector<double>& K) 
 }
 
 // The stress recovery of element 1 at its nodes with every point's geometry formed afresh by
-// jac0c, jac1c and gradef after the section's pass, on a copy of the material history.
+// jac0c, jac1c and gradef after the section's pass, on a copy of the material history; each
+// layer's stress turned into the section's axes before its resultants.
 void recomputed_recovery(Ctx& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
@@ -370,6 +371,7 @@ void recomputed_recovery(Ctx& c) {
                 shellel::gradef(c);
                 shellel::deforc(c);
                 shellel::cauchc(c);
+                shellel::section_axes_stress(c);
                 shellel::resulc(c);
             }
         }

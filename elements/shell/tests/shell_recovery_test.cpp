@@ -90,3 +90,58 @@ TEST(ShellRecovery, ResultantsOfAUniformStress) {
     }
     EXPECT_EQ(c.mat.eref_c.raw(), before);
 }
+
+// Two eccentric layers of one isotropic material under the uniform stretch l along x (so the
+// stress is the same in every layer: sigma_xx = l E E11 / (1 - nu^2), sigma_yy = nu E E11 /
+// (1 - nu^2) / l, no shear), each layer's material turned by a direction of its own. The
+// resultants are those of the section in the axes of its first layer, b1 = (c, s, 0):
+// sigma_11 = c^2 sigma_xx + s^2 sigma_yy, sigma_22 = s^2 sigma_xx + c^2 sigma_yy,
+// sigma_12 = -c s (sigma_xx - sigma_yy), whatever direction the second layer has. A layer summed
+// in its own axes would add the sigma_yy of a second layer turned by 90 degrees to forc4.
+TEST(ShellRecovery, LayersAreSummedInTheAxesOfTheFirst) {
+    const double E = 2.0e11, nu = 0.3, l = 1.002;
+    const double h1 = 0.02, e1 = -0.012, h2 = 0.03, e2 = 0.013;
+    const double E11 = (l * l - 1) / 2, sxx = l * E * E11 / (1 - nu * nu), syy = nu * E * E11 / (1 - nu * nu) / l;
+    const double r = 1.0 / std::sqrt(2.0), c30 = std::sqrt(3.0) / 2;
+    struct Case {
+        const char* name;
+        double first[3], second[3];
+        double c, s;  // b1 of the section
+    };
+    const Case cases[] = {
+        {"one direction", {1, 0, 0}, {1, 0, 0}, 1, 0},
+        {"second turned by 90 degrees", {1, 0, 0}, {0, 1, 0}, 1, 0},
+        {"second turned by 45 degrees", {1, 0, 0}, {r, r, 0}, 1, 0},
+        {"second reversed", {1, 0, 0}, {-1, 0, 0}, 1, 0},
+        {"first at 30 degrees, second at 90", {c30, 0.5, 0}, {0, 1, 0}, c30, 0.5},
+        {"both at 30 degrees", {c30, 0.5, 0}, {c30, 0.5, 0}, c30, 0.5},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        Model md = one_element({1.0, 0.0, 0.0}, {0.3, 0.8, 0.0}, {0.0, 0.0, 0.0});
+        md.mats.resize(2);
+        for (int k = 0; k < 3; ++k) {
+            md.mats[0].dir[k] = tc.first[k];
+            md.mats[1].dir[k] = tc.second[k];
+        }
+        md.layers = {Layer{h1, e1, 1}, Layer{h2, e2, 2}};
+        auto run = set_up(md);
+        Ctx& c = *run->c;
+        auto& m = c.mdl;
+        c.drv.ia = 4;
+        for (int k = 1; k <= 10; ++k) set_param(c, m.inc(1, k), 1, l * m.xcas(1, 1, k));
+        shellel::tsaic(c);
+        const double cc = tc.c * tc.c, ss = tc.s * tc.s;
+        const double s11 = cc * sxx + ss * syy, s22 = ss * sxx + cc * syy, s12 = -tc.c * tc.s * (sxx - syy);
+        const double H = h1 + h2, He = h1 * e1 + h2 * e2, tol = 1e-9 * H * sxx;
+        for (int k = 1; k <= 10; ++k) {
+            EXPECT_NEAR(c.out.forc4(1, k), H * s11, tol) << k;
+            EXPECT_NEAR(c.out.forc3(1, k), H * s22, tol) << k;
+            EXPECT_NEAR(c.out.momc3(1, k), He * s11, tol * 0.02) << k;
+            EXPECT_NEAR(c.out.momc2(1, k), He * s22, tol * 0.02) << k;
+            EXPECT_NEAR(c.out.momc1(1, k), He * s12, tol * 0.02) << k;
+            EXPECT_NEAR(c.out.forc2(1, k), 0.0, tol) << k;
+            EXPECT_NEAR(c.out.forc1(1, k), 0.0, tol) << k;
+        }
+    }
+}
