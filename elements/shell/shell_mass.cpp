@@ -136,7 +136,7 @@ void check_reference_jacobian(Ctx& c) {
       << ", thickness point " << igesp << ": the reference Jacobian determinant is "
       << (std::isfinite(detj0) ? "not positive (" : "not finite (") << detj0 << ")";
     double lo = 0, hi = 0;
-    if (std::isfinite(detj0) && element_positive_range(m, w, e, lo, hi)) {
+    if (std::isfinite(detj0) && element_positive_range(m, w, e, lo, hi) && (std::isfinite(lo) || std::isfinite(hi))) {
         double degrees = 0;
         const int k = most_leaning_node(m, w, e, degrees);
         const int node = m.inc(e, k);
@@ -162,8 +162,12 @@ void check_reference_jacobian(Ctx& c) {
           << " meet, and its director, the average of their normals, leans " << std::setprecision(3) << degrees
           << " degrees from this element's normal; along the director field that turns from it to the element's "
              "normal within one node distance, the thickness lines of these elements cross at "
-          << std::setprecision(4) << lo << " and " << hi << " about the reference surface, which allows a section "
-          << "of thickness " << 2.0 * std::min(-lo, hi) << " at most (centred), while section " << is
+          << std::setprecision(4);
+        if (std::isfinite(lo) && std::isfinite(hi)) s << lo << " and " << hi << " about the reference surface";
+        else if (std::isfinite(hi)) s << hi << " about the reference surface (and not below it)";
+        else s << lo << " about the reference surface (and not above it)";
+        s << ", which allows a section of thickness " << 2.0 * std::min(-lo, hi) << " at most (centred), while section "
+          << is
           << " reaches from " << zbot << " to " << ztop
           << "; expected a thinner section or larger elements at the fold (the model gives a node one director, "
              "averaged over its elements)";
