@@ -135,6 +135,7 @@ double patch_spacing(const Storey& st, const BlockWork& w, int p) {
 // kFieldRounding of that distance. A stop names line (the patch's or member's geometry line).
 void check_coordinates(ListReader& rd, const Storey& st, long first, long last, double spacing, long line,
                        const std::string& what) {
+    if (smallest_held(10) <= spacing) return;  // half a unit of the 10th decimal is within the bound
     for (long k = first; k <= last; ++k)
         for (int c = 2; c >= 0; --c) {
             const double v = st.xyzb(3 * k - c);
@@ -547,7 +548,7 @@ void read_block(ListReader& rd, const tools::InputLines& lines, Storey& st, int 
                     "of every member that names it");
         // The plane turns by the key node's rounding in the model file over its distance from the axis.
         const double off = norm(c) / norm(a);
-        for (int cc = 2; cc >= 0; --cc) {
+        for (int cc = 2; cc >= 0 && off < smallest_held(10); --cc) {
             const double v = st.xyzkb(3 * key - cc);
             if (std::fabs(field_value(v, 27, 10) - v) <= kFieldRounding * off) continue;
             throw fort::InputError(

@@ -26,7 +26,11 @@ double field_value(double v, int w, int d) {
 }
 
 bool holds_real_field(double v, int w, int d) {
-    return fits_real_field(v, w, d) && std::fabs(field_value(v, w, d) - v) <= kFieldRounding * std::fabs(v);
+    if (!fits_real_field(v, w, d)) return false;
+    // The field rounds by at most half a unit of its last decimal: no text needs forming above the
+    // smallest magnitude held.
+    if (std::fabs(v) >= smallest_held(d)) return true;
+    return std::fabs(field_value(v, w, d) - v) <= kFieldRounding * std::fabs(v);
 }
 
 double smallest_held(int d) { return 0.5 * std::pow(10.0, -d) / kFieldRounding; }
@@ -90,7 +94,7 @@ struct FieldCheck {
     template <class F>
     void coordinate(double v, int w, int d, double dmin, F&& what) const {
         real(v, w, d, what);
-        if (std::fabs(field_value(v, w, d) - v) <= kFieldRounding * dmin) return;
+        if (smallest_held(d) <= dmin || std::fabs(field_value(v, w, d) - v) <= kFieldRounding * dmin) return;
         throw fort::FatalStop(file + ": " + what() + " = " + g9(v) + " is written as " + field_text(v, w, d) +
                               " in its field F" + std::to_string(w) + "." + std::to_string(d) +
                               ", off by more than " + g9(kFieldRounding) + " of the smallest node distance within an "
