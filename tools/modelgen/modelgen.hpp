@@ -145,6 +145,8 @@ bool holds_real_field(double v, int w, int d);
 // Smallest magnitude that Fw.d holds to kFieldRounding of itself whatever its digits: half a
 // unit of the last decimal over the bound (5e-4 for 10 decimals, 50 for 5).
 double smallest_held(int d);
+// A real in a message: nine significant digits, as many as the values of the description carry.
+std::string value_text(double v);
 // A value of the description that goes to a field Fw.d: "the text it is written as".
 std::string field_text(double v, int w, int d);
 // The horizontal force of repetition r of a block repeated nrep times, whose first and last

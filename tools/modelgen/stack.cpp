@@ -1,7 +1,6 @@
 // Stacking of the storey types: every block repeated nrep times upward, one storey height apart,
 // blocks following each other in input order.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "common/fatal.hpp"
@@ -22,16 +21,14 @@ namespace {
 // file does not hold to kFieldRounding of itself: a stop at the line of its load point.
 [[noreturn]] void refuse_force(const Storey& st, long k, int c, int r, double f) {
     const int q = st.cargq(k);
-    char v[40], m[40], b[40];
-    std::snprintf(v, sizeof v, "%.9g", f);
-    std::snprintf(m, sizeof m, "%.9g", smallest_held(5));
-    std::snprintf(b, sizeof b, "%.9g", kFieldRounding);
     throw fort::InputError("arqgera.txt", st.cargline[static_cast<std::size_t>(q)],
                            std::string("the force ") + (c == 1 ? "x" : "y") + " at repetition " + std::to_string(r) +
-                               " of load point " + std::to_string(q) + " " + v + " is written as " + field_text(f, 20, 5) +
+                               " of load point " + std::to_string(q) + " " + value_text(f) + " is written as " +
+                               field_text(f, 20, 5) +
                                " in its field F20.5 of saidamult.txt, which loses its digits; expected forces at the "
-                               "first and the last repetition whose values in between are 0 or at least " + m +
-                                " in magnitude (the field's 5 decimals hold them to " + b + " of themselves), or use other units");
+                               "first and the last repetition whose values in between are 0 or at least " +
+                               value_text(smallest_held(5)) + " in magnitude (the field's 5 decimals hold them to " +
+                               value_text(kFieldRounding) + " of themselves), or use other units");
 }
 
 }  // namespace

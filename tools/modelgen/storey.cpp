@@ -86,21 +86,15 @@ void check_field(ListReader& rd, double v, int w, int d, const std::string& what
                 " of saidamult.txt; expected a magnitude below 1e" + num(w - d - 2));
 }
 
-std::string g9(double v) {
-    char b[40];
-    std::snprintf(b, sizeof b, "%.9g", v);
-    return b;
-}
-
 // A load copied from the input to a field Fw.d of the model file: it must fit, and the field's
 // decimals must hold it to kFieldRounding of itself.
 void check_load(ListReader& rd, double v, int w, int d, const std::string& what) {
     check_field(rd, v, w, d, what);
     if (holds_real_field(v, w, d)) return;
-    const std::string why = what + " " + g9(v) + " is written as " + field_text(v, w, d) + " in its field F" + num(w) +
+    const std::string why = what + " " + value_text(v) + " is written as " + field_text(v, w, d) + " in its field F" + num(w) +
                             "." + num(d) + " of saidamult.txt, which loses its digits; expected 0 or a value of at "
-                            "least " + g9(smallest_held(d)) + " in magnitude (the field's " + num(d) +
-                            " decimals hold it to " + g9(kFieldRounding) + " of itself), or use other units";
+                            "least " + value_text(smallest_held(d)) + " in magnitude (the field's " + num(d) +
+                            " decimals hold it to " + value_text(kFieldRounding) + " of itself), or use other units";
     rd.fail(why);
 }
 
@@ -143,11 +137,11 @@ void check_coordinates(ListReader& rd, const Storey& st, long first, long last, 
             if (std::fabs(field_value(v, 27, 10) - v) <= kFieldRounding * spacing) continue;
             throw fort::InputError(
                 rd.name(), line,
-                "the nodes of " + what + " lie " + g9(spacing) + " apart, and the coordinate " + g9(v) +
+                "the nodes of " + what + " lie " + value_text(spacing) + " apart, and the coordinate " + value_text(v) +
                     " of one of them is written as " + field_text(v, 27, 10) +
-                    " in its field F27.10 of saidamult.txt, off by more than " + g9(kFieldRounding) +
-                    " of that distance; expected node distances of at least " + g9(smallest_held(10)) +
-                    " (the field's 10 decimals hold them to " + g9(kFieldRounding) + "), or use a smaller length unit");
+                    " in its field F27.10 of saidamult.txt, off by more than " + value_text(kFieldRounding) +
+                    " of that distance; expected node distances of at least " + value_text(smallest_held(10)) +
+                    " (the field's 10 decimals hold them to " + value_text(kFieldRounding) + "), or use a smaller length unit");
         }
 }
 
@@ -553,10 +547,10 @@ void read_block(ListReader& rd, const tools::InputLines& lines, Storey& st, int 
             if (std::fabs(field_value(v, 27, 10) - v) <= kFieldRounding * off) continue;
             throw fort::InputError(
                 rd.name(), key_line[static_cast<std::size_t>(key)],
-                "key node " + num(key) + " lies " + g9(off) + " from the axis of member " + num(k) + ", and its coordinate " +
-                    g9(v) + " is written as " + field_text(v, 27, 10) +
-                    " in its field F27.10 of saidamult.txt, off by more than " + g9(kFieldRounding) +
-                    " of that distance; expected a key node at least " + g9(smallest_held(10)) +
+                "key node " + num(key) + " lies " + value_text(off) + " from the axis of member " + num(k) + ", and its coordinate " +
+                    value_text(v) + " is written as " + field_text(v, 27, 10) +
+                    " in its field F27.10 of saidamult.txt, off by more than " + value_text(kFieldRounding) +
+                    " of that distance; expected a key node at least " + value_text(smallest_held(10)) +
                     " from the axis, or use a smaller length unit");
         }
     }

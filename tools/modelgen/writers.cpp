@@ -35,6 +35,12 @@ bool holds_real_field(double v, int w, int d) {
 
 double smallest_held(int d) { return 0.5 * std::pow(10.0, -d) / kFieldRounding; }
 
+std::string value_text(double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.9g", v);
+    return b;
+}
+
 std::string field_text(double v, int w, int d) {
     const std::string t = fort::edit_f(v, w, d);
     return t.substr(t.find_first_not_of(' '));
@@ -85,9 +91,9 @@ struct FieldCheck {
     void load(double v, int w, int d, F&& what) const {
         real(v, w, d, what);
         if (holds_real_field(v, w, d)) return;
-        throw fort::FatalStop(file + ": " + what() + " = " + g9(v) + " is written as " + field_text(v, w, d) +
+        throw fort::FatalStop(file + ": " + what() + " = " + value_text(v) + " is written as " + field_text(v, w, d) +
                               " in its field F" + std::to_string(w) + "." + std::to_string(d) +
-                              ", which loses its digits; expected 0 or a value of at least " + g9(smallest_held(d)) +
+                              ", which loses its digits; expected 0 or a value of at least " + value_text(smallest_held(d)) +
                               " in magnitude (use other units); the files were not written");
     }
     // A coordinate in Fw.d, held to kFieldRounding of the smallest node distance within an element.
@@ -95,16 +101,11 @@ struct FieldCheck {
     void coordinate(double v, int w, int d, double dmin, F&& what) const {
         real(v, w, d, what);
         if (smallest_held(d) <= dmin || std::fabs(field_value(v, w, d) - v) <= kFieldRounding * dmin) return;
-        throw fort::FatalStop(file + ": " + what() + " = " + g9(v) + " is written as " + field_text(v, w, d) +
+        throw fort::FatalStop(file + ": " + what() + " = " + value_text(v) + " is written as " + field_text(v, w, d) +
                               " in its field F" + std::to_string(w) + "." + std::to_string(d) +
-                              ", off by more than " + g9(kFieldRounding) + " of the smallest node distance within an "
-                              "element, " + g9(dmin) + "; expected node distances of at least " +
-                              g9(smallest_held(d)) + " (use a smaller length unit); the files were not written");
-    }
-    static std::string g9(double v) {
-        char b[40];
-        std::snprintf(b, sizeof b, "%.9g", v);
-        return b;
+                              ", off by more than " + value_text(kFieldRounding) + " of the smallest node distance within an "
+                              "element, " + value_text(dmin) + "; expected node distances of at least " +
+                              value_text(smallest_held(d)) + " (use a smaller length unit); the files were not written");
     }
     // Largest integer of the given number of characters.
     static long long largest(int chars) {
