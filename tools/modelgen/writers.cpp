@@ -27,9 +27,9 @@ double field_value(double v, int w, int d) {
 
 bool holds_real_field(double v, int w, int d) {
     if (!fits_real_field(v, w, d)) return false;
-    // The field rounds by at most half a unit of its last decimal: no text needs forming above the
-    // smallest magnitude held.
-    if (std::fabs(v) >= smallest_held(d)) return true;
+    // The field rounds by at most half a unit of its last decimal: no text needs forming for 0 or
+    // above the smallest magnitude held.
+    if (v == 0.0 || std::fabs(v) >= smallest_held(d)) return true;
     return std::fabs(field_value(v, w, d) - v) <= kFieldRounding * std::fabs(v);
 }
 
