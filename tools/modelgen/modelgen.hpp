@@ -132,18 +132,18 @@ bool fits_real_field(double v, int w, int d);
 
 // Largest rounding of a value written in a fixed-decimal field Fw.d of the model files, relative
 // to the value (loads) or to the smallest node distance of the geometry (coordinates). The
-// analysis program's result files print six significant digits, whose last unit is 1e-6 to 1e-5
-// of the value, and the model file asks its iterations for a relative tolerance of 1e-7: a load
-// or a length rounded by at most 1e-7 of itself moves a result by no more than a tenth of its
-// last printed digit, and by no more than the run's own tolerance. A value rounded by more would
+// analysis program reads the fields as doubles and prints its results with six significant
+// digits, whose last unit is 1e-6 to 1e-5 of the value: a load or a length rounded by at most
+// 1e-6 of itself moves a result (linear in it, for a linear response) by no more than one unit of
+// its last printed digit, below the resolution of the printing. A value rounded by more would
 // change the printed result, so it is refused rather than written.
-constexpr double kFieldRounding = 1e-7;
+constexpr double kFieldRounding = 1e-6;
 // The value that a field Fw.d gives back for v: the text written, read again.
 double field_value(double v, int w, int d);
 // Whether Fw.d holds v to kFieldRounding of itself (0 and values of a few decimals exactly).
 bool holds_real_field(double v, int w, int d);
 // Smallest magnitude that Fw.d holds to kFieldRounding of itself whatever its digits: half a
-// unit of the last decimal over the bound (5e-4 for 10 decimals, 50 for 5).
+// unit of the last decimal over the bound (5e-5 for 10 decimals, 5 for 5).
 double smallest_held(int d);
 // A real in a message: nine significant digits, as many as the values of the description carry.
 std::string value_text(double v);
