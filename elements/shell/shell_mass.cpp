@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
+#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -105,7 +106,7 @@ int most_leaning_node(const model::ModelState& m, PointWork& w, int e, double& d
         model::cross(t1, t2, nv);
         for (int r = 0; r < 3; ++r) dir[r] = m.xcas(e, r + 5, k);
         if (!model::unit_vector(nv) || !model::unit_vector(dir)) continue;
-        const double a = std::acos(std::clamp(model::dot(nv, dir), -1.0, 1.0)) * 180.0 / M_PI;
+        const double a = std::acos(std::clamp(model::dot(nv, dir), -1.0, 1.0)) * 180.0 / std::numbers::pi;
         if (a > degrees) {
             degrees = a;
             worst = k;
@@ -140,9 +141,12 @@ void check_reference_jacobian(Ctx& c) {
         double degrees = 0;
         const int k = most_leaning_node(m, w, e, degrees);
         const int node = m.inc(e, k);
+        // A director within a degree of the normal leans at no fold: the element's own curvature
+        // crosses its thickness lines.
+        const bool fold = degrees >= 1.0;
         // The heights the elements at that node allow, and those the section reaches.
         std::string elements;
-        for (int j = 1; j <= m.ncs(node); ++j) {
+        for (int j = 1; fold && j <= m.ncs(node); ++j) {
             const int o = m.lcs(node, j);
             elements += (j > 1 ? ", " : "") + std::to_string(o);
             double l = 0, h = 0;
@@ -158,19 +162,25 @@ void check_reference_jacobian(Ctx& c) {
             zbot = std::min(zbot, scs.excentricidade(it) - 0.5 * scs.espessura(it));
             ztop = std::max(ztop, scs.excentricidade(it) + 0.5 * scs.espessura(it));
         }
-        s << ": node " << node << " (local node " << k << ") is a fold where shell elements " << elements
-          << " meet, and its director, the average of their normals, leans " << std::setprecision(3) << degrees
-          << " degrees from this element's normal; along the director field that turns from it to the element's "
-             "normal within one node distance, the thickness lines of these elements cross at "
-          << std::setprecision(4);
+        if (fold)
+            s << ": node " << node << " (local node " << k << ") is a fold where shell elements " << elements
+              << " meet, and its director, the average of their normals, leans " << std::setprecision(3) << degrees
+              << " degrees from this element's normal; along the director field that turns from it to the element's "
+                 "normal within one node distance, the thickness lines of these elements cross at "
+              << std::setprecision(4);
+        else
+            s << ": the element's directors follow its normals, and its thickness lines cross where its surface "
+                 "curves, at "
+              << std::setprecision(4);
         if (std::isfinite(lo) && std::isfinite(hi)) s << lo << " and " << hi << " about the reference surface";
         else if (std::isfinite(hi)) s << hi << " about the reference surface (and not below it)";
         else s << lo << " about the reference surface (and not above it)";
         s << ", which allows a section of thickness " << 2.0 * std::min(-lo, hi) << " at most (centred), while section "
           << is
           << " reaches from " << zbot << " to " << ztop
-          << "; expected a thinner section or larger elements at the fold (the model gives a node one director, "
-             "averaged over its elements)";
+          << (fold ? "; expected a thinner section or larger elements at the fold (the model gives a node one "
+                     "director, averaged over its elements)"
+                   : "; expected a thinner section or a surface curved less sharply");
         throw fort::FatalStop(s.str());
     }
     s << "; check that the node directors do not oppose the element normal and that the material direction of layer "

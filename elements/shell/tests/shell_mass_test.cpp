@@ -323,6 +323,43 @@ TEST(ShellSetUp, DirectorsLeaningFromTheNormalStopNamingTheThicknessAllowed) {
     }
 }
 
+// Directors that follow the normals of a curved element: on the bowl z = (x^2 + y^2)/2 the
+// principal radii at distance r from the axis are (1 + r^2)^(3/2) and (1 + r^2)^(1/2), both
+// above the surface, so the thickness lines first cross at the height sqrt(1 + r^2) over each
+// point and nowhere below it. A section 3 thick reaches beyond 1 with its outer thickness points:
+// the set-up stops, naming the height of the crossing, the smallest of sqrt(1 + r^2) over the
+// element's surface points (within the cubic interpolation of the directors, 2 %), and twice it
+// as the thickness allowed.
+TEST(ShellSetUp, CurvedElementThickerThanItsRadiusStopsNamingTheThicknessAllowed) {
+    auto bowl = [](double x, double y) { return 0.5 * (x * x + y * y); };
+    Model md = one_element({1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 0.0}, +bowl);
+    md.layers = {Layer{3.0, 0.0, 1}};
+    auto r = set_up(md);
+    EXPECT_NE(r->status, 0);
+    const auto lines = testfiles::read_lines(r->dir.p / "saida");
+    ASSERT_FALSE(lines.empty());
+    const std::string msg = lines.back();
+    EXPECT_NE(msg.find("pavimento.txt, shell element 1, layer 1, surface point"), std::string::npos) << msg;
+    const std::string follow = "the element's directors follow its normals, and its thickness lines cross where its "
+                               "surface curves, at ";
+    const auto at = msg.find(follow);
+    ASSERT_NE(at, std::string::npos) << msg;
+    const double hi = std::stod(msg.substr(at + follow.size()));
+    EXPECT_NE(msg.find("about the reference surface (and not below it)"), std::string::npos) << msg;
+    // The surface points of the element: the reader's table B, mapped to (x, y) = (xi, eta).
+    const auto& m = r->c->mdl;
+    double want = HUGE_VAL;
+    for (int ig = 1; ig <= m.npgb; ++ig) {
+        const double x = m.ptB(ig, 1), y = m.ptB(ig, 2);
+        want = std::min(want, std::sqrt(1.0 + x * x + y * y));
+    }
+    EXPECT_NEAR(hi, want, 0.02 * want) << msg;
+    const std::string allows = "which allows a section of thickness ";
+    const auto t = msg.find(allows);
+    ASSERT_NE(t, std::string::npos) << msg;
+    EXPECT_NEAR(std::stod(msg.substr(t + allows.size())), 2 * hi, 1e-3 * hi) << msg;
+}
+
 // A material direction along the element normal at an element node only: the bowl
 // z = (x^2 + y^2)/2 over the triangle (1, 0), (0, 1), (0, 0) has the normal (0, 0, 1) at its node
 // 10 (the cubic element holds the quadratic exactly) and normals tilted by at least 8 degrees at
