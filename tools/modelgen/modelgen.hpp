@@ -50,6 +50,8 @@ struct Storey {
     Arr1<double> xyzkb;  // (3 nkeyb) key node coordinates
     Arr1<double> carg1b, cargnb;  // (3 nnosb) horizontal force at the first and the last repetition
     Arr1<double> xcargb, ycargb, fx1b, fy1b, fxnb, fynb;  // (ncargb) the load point lines
+    Arr1<int> cargq;              // (nnosb) the load point whose forces the node carries, 0 for none
+    std::vector<long> cargline;   // (ncargb + 1) line of load point q in arqgera.txt at [q]
 };
 
 // The whole state of a run.
@@ -127,6 +129,30 @@ void merge_nodes(State& s);
 // Whether v fits a field Fw.d of the model files (a value that does not would be written as
 // asterisks, which the readers cannot take).
 bool fits_real_field(double v, int w, int d);
+
+// Largest rounding of a value written in a fixed-decimal field Fw.d of the model files, relative
+// to the value (loads) or to the smallest node distance of the geometry (coordinates). The
+// analysis program reads the fields as doubles and prints its results with six significant
+// digits, whose last unit is 1e-6 to 1e-5 of the value: a load or a length rounded by at most
+// 1e-6 of itself moves a result (linear in it, for a linear response) by no more than one unit of
+// its last printed digit, below the resolution of the printing. A value rounded by more would
+// change the printed result, so it is refused rather than written.
+constexpr double kFieldRounding = 1e-6;
+// The value that a field Fw.d gives back for v: the text written, read again.
+double field_value(double v, int w, int d);
+// Whether Fw.d holds v to kFieldRounding of itself (0 and values of a few decimals exactly).
+bool holds_real_field(double v, int w, int d);
+// Smallest magnitude that Fw.d holds to kFieldRounding of itself whatever its digits: half a
+// unit of the last decimal over the bound (5e-5 for 10 decimals, 5 for 5).
+double smallest_held(int d);
+// A real in a message: nine significant digits, as many as the values of the description carry.
+std::string value_text(double v);
+// A value of the description that goes to a field Fw.d: "the text it is written as".
+std::string field_text(double v, int w, int d);
+// The horizontal force of repetition r of a block repeated nrep times, whose first and last
+// repetitions carry f1 and fn: linear between them, the repetition count less one formed in
+// single precision.
+double repetition_force(double f1, double fn, int nrep, int r);
 // Stops with a message naming the file and the item when a value does not fit its field in
 // saidamult.txt or multex.txt.
 void check_fields(const State& s);

@@ -4,10 +4,34 @@
 #include <string>
 
 #include "common/fatal.hpp"
-
 #include "tools/modelgen/modelgen.hpp"
 
 namespace modelgen {
+
+double repetition_force(double f1, double fn, int nrep, int r) {
+    if (nrep == 1) return f1;
+    const double mrep = static_cast<double>(static_cast<float>(nrep - 1));
+    const double step = (fn - f1) / mrep;
+    return step * r + (f1 - step);
+}
+
+namespace {
+
+// A force between the first and the last repetition that the nodal load field F20.5 of the model
+// file does not hold to kFieldRounding of itself: a stop at the line of its load point.
+[[noreturn]] void refuse_force(const Storey& st, long k, int c, int r, double f) {
+    const int q = st.cargq(k);
+    throw fort::InputError("arqgera.txt", st.cargline[static_cast<std::size_t>(q)],
+                           std::string("the force ") + (c == 1 ? "x" : "y") + " at repetition " + std::to_string(r) +
+                               " of load point " + std::to_string(q) + " " + value_text(f) + " is written as " +
+                               field_text(f, 20, 5) +
+                               " in its field F20.5 of saidamult.txt, which loses its digits; expected forces at the "
+                               "first and the last repetition whose values in between are 0 or at least " +
+                               value_text(smallest_held(5)) + " in magnitude (the field's 5 decimals hold them to " +
+                               value_text(kFieldRounding) + " of themselves), or use other units");
+}
+
+}  // namespace
 
 void stack_storeys(State& s) {
     // Frame elements all have the nodes of the blocks that have members (the reader makes them
@@ -87,23 +111,16 @@ void stack_storeys(State& s) {
                 for (int j = 1; j <= s.notp; ++j) s.incpt(G, j) = static_cast<int>(st.incpb(e, j) + o);
                 s.keyt(G) = static_cast<int>(st.keyb(e) + ko);
             }
-            // Loads vary linearly from the first to the last repetition; the repetition count
-            // less one is formed in single precision.
-            const double mrep = static_cast<double>(static_cast<float>(st.nrep - 1));
+            // Loads vary linearly from the first to the last repetition.
             for (int k = 1; k <= st.nnosb; ++k) {
                 const long g = o + k;
                 s.xyzt(3 * g - 2) = st.xyzb(3 * k - 2);
                 s.xyzt(3 * g - 1) = st.xyzb(3 * k - 1);
                 s.xyzt(3 * g) = (st.xyzb(3 * k) + (r - 1) * h) + zbase;
                 for (int c = 1; c <= 2; ++c) {
-                    const double f1 = st.carg1b(3 * k - 3 + c);
-                    if (st.nrep == 1) {
-                        s.cargt(3 * g - 3 + c) = f1;
-                    } else {
-                        const double fn = st.cargnb(3 * k - 3 + c);
-                        const double step = (fn - f1) / mrep;
-                        s.cargt(3 * g - 3 + c) = step * r + (f1 - step);
-                    }
+                    const double f = repetition_force(st.carg1b(3 * k - 3 + c), st.cargnb(3 * k - 3 + c), st.nrep, r);
+                    s.cargt(3 * g - 3 + c) = f;
+                    if (f != 0.0 && !holds_real_field(f, 20, 5)) refuse_force(st, k, c, r, f);
                 }
             }
             // K key slots per repetition, the block's own key nodes first and zeros beyond

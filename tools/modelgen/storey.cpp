@@ -1,4 +1,5 @@
 // Storey description input (arqgera.txt) and the meshing of each storey type.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +86,65 @@ void check_field(ListReader& rd, double v, int w, int d, const std::string& what
                 " of saidamult.txt; expected a magnitude below 1e" + num(w - d - 2));
 }
 
+// A load copied from the input to a field Fw.d of the model file: it must fit, and the field's
+// decimals must hold it to kFieldRounding of itself.
+void check_load(ListReader& rd, double v, int w, int d, const std::string& what) {
+    check_field(rd, v, w, d, what);
+    if (holds_real_field(v, w, d)) return;
+    const std::string why = what + " " + value_text(v) + " is written as " + field_text(v, w, d) + " in its field F" + num(w) +
+                            "." + num(d) + " of saidamult.txt, which loses its digits; expected 0 or a value of at "
+                            "least " + value_text(smallest_held(d)) + " in magnitude (the field's " + num(d) +
+                            " decimals hold it to " + value_text(kFieldRounding) + " of itself), or use other units";
+    rd.fail(why);
+}
+
+// Smallest distance between neighbouring grid points of patch p (along its rows, its columns and
+// both diagonals of its grid squares): no two nodes of one of its elements lie closer.
+double patch_spacing(const Storey& st, const BlockWork& w, int p) {
+    const int m = st.noel - 1;
+    const long ncol = m * w.ndiv1(p) + 1, nrow = m * w.ndiv2(p) + 1;
+    const long o = w.nopat(p);
+    auto dist = [&](long a, long b) {
+        double d2 = 0;
+        for (int c = 2; c >= 0; --c) {
+            const double d = st.xyzb(3 * a - c) - st.xyzb(3 * b - c);
+            d2 += d * d;
+        }
+        return std::sqrt(d2);
+    };
+    double h = HUGE_VAL;
+    for (long i = 1; i <= nrow; ++i)
+        for (long j = 1; j <= ncol; ++j) {
+            const long k = o + (i - 1) * ncol + j;
+            if (j < ncol) h = std::min(h, dist(k, k + 1));
+            if (i < nrow) h = std::min(h, dist(k, k + ncol));
+            if (i < nrow && j < ncol) h = std::min(h, dist(k, k + ncol + 1));
+            if (i < nrow && j > 1) h = std::min(h, dist(k, k + ncol - 1));
+        }
+    return h;
+}
+
+// Grid or frame nodes first to last (1-based, inclusive) of a storey whose node distance is
+// at least spacing: their coordinates must come out of the model file's fields F27.10 to
+// kFieldRounding of that distance. A stop names line (the patch's or member's geometry line).
+void check_coordinates(ListReader& rd, const Storey& st, long first, long last, double spacing, long line,
+                       const std::string& what) {
+    if (smallest_held(10) <= spacing) return;  // half a unit of the 10th decimal is within the bound
+    for (long k = first; k <= last; ++k)
+        for (int c = 2; c >= 0; --c) {
+            const double v = st.xyzb(3 * k - c);
+            if (!fits_real_field(v, 27, 10)) continue;  // refused as too wide once the storeys are stacked
+            if (std::fabs(field_value(v, 27, 10) - v) <= kFieldRounding * spacing) continue;
+            throw fort::InputError(
+                rd.name(), line,
+                "the nodes of " + what + " lie " + value_text(spacing) + " apart, and the coordinate " + value_text(v) +
+                    " of one of them is written as " + field_text(v, 27, 10) +
+                    " in its field F27.10 of saidamult.txt, off by more than " + value_text(kFieldRounding) +
+                    " of that distance; expected node distances of at least " + value_text(smallest_held(10)) +
+                    " (the field's 10 decimals hold them to " + value_text(kFieldRounding) + "), or use a smaller length unit");
+        }
+}
+
 // Section types name the section tables of the analysis program from 1 on; the model file holds
 // them in six digits.
 void check_section_type(ListReader& rd, int v, const std::string& what) { fort::check_range(rd, v, 1, 999999, what); }
@@ -109,7 +169,7 @@ void read_patch_line(ListReader& rd, BlockWork& w, int p, const char* kind) {
             item(w.idiag(p), "idiag (diagonal choice of " + pn + ")"), item(w.ipsec(p), "ipsec (section type of " + pn + ")"),
             item(w.qpat(p), "qpat (distributed load of " + pn + ")"));
     fort::check_finite(rd, w.qpat(p), "qpat (distributed load of " + pn + ")");
-    check_field(rd, w.qpat(p), 27, 10, "qpat (distributed load of " + pn + ")");
+    check_load(rd, w.qpat(p), 27, 10, "qpat (distributed load of " + pn + ")");
     check_section_type(rd, w.ipsec(p), "ipsec (section type of " + pn + ")");
     // The grid parameters divide by the cell counts.
     if (w.ndiv1(p) < 1 || w.ndiv2(p) < 1)
@@ -273,6 +333,8 @@ void read_block(ListReader& rd, const tools::InputLines& lines, Storey& st, int 
                         rd.fail("corners " + num(i + 1) + " and " + num(j + 1) + " of slab patch " + num(p) +
                                 " are at one point; expected four distinct corners");
             mesh_patch(st, w, p, xc, yc, zc);
+            check_coordinates(rd, st, w.nopat(p) + 1, w.nopat(p + 1), patch_spacing(st, w, p), rd.line_number(),
+                              "slab patch " + num(p));
         } else {
             const std::string pn = "wall patch " + num(p);
             double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -293,6 +355,7 @@ void read_block(ListReader& rd, const tools::InputLines& lines, Storey& st, int 
                 st.xyzb(3 * k - 1) = y1 + u * (y2 - y1) / L;
                 st.xyzb(3 * k) = wv;
             }
+            check_coordinates(rd, st, w.nopat(p) + 1, w.nopat(p + 1), patch_spacing(st, w, p), rd.line_number(), pn);
         }
     }
     const std::vector<double> gx = st.xyzb.raw();  // grid coordinates, kept while the store grows
@@ -341,7 +404,7 @@ void read_block(ListReader& rd, const tools::InputLines& lines, Storey& st, int 
             rd.get(w.isecbar(k), "isecbar (section type" + mk + ")");
             fort::get_finite(rd, w.qbar(k), "qbar (distributed load" + mk + ")");
             check_section_type(rd, w.isecbar(k), "isecbar (section type" + mk + ")");
-            check_field(rd, w.qbar(k), 27, 10, "qbar (distributed load" + mk + ")");
+            check_load(rd, w.qbar(k), 27, 10, "qbar (distributed load" + mk + ")");
             if (w.nelbar(k) < 1) rd.fail("nelbar (frame elements" + mk + ") must be at least 1, found " + num(w.nelbar(k)));
             nfnos += static_cast<long long>(w.nelbar(k)) * st.nintp + 1;
             nelpb += w.nelbar(k);
@@ -423,6 +486,10 @@ void read_block(ListReader& rd, const tools::InputLines& lines, Storey& st, int 
                             ((d[c] * (j - 1)) / st.nintp) / ne + (d[c] * (e - 1)) / ne + A[c];
                 }
             }
+            const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            check_coordinates(rd, st, ngrid + f0 + 1, ngrid + f0 + static_cast<long>(ne) * st.nintp + 1,
+                              length / (static_cast<double>(ne) * st.nintp), member_line[static_cast<std::size_t>(k)],
+                              "member " + num(k));
             e0 += ne;
             f0 += static_cast<long>(ne) * st.nintp + 1;
         }
@@ -473,6 +540,19 @@ void read_block(ListReader& rd, const tools::InputLines& lines, Storey& st, int 
                     real(w.yini(k)) + ", " + real(w.zini(k)) + ") to (" + real(w.xfim(k)) + ", " + real(w.yfim(k)) +
                     ", " + real(w.zfim(k)) + ")), so it orients no section axes; expected a key node off the axis "
                     "of every member that names it");
+        // The plane turns by the key node's rounding in the model file over its distance from the axis.
+        const double off = norm(c) / norm(a);
+        for (int cc = 2; cc >= 0 && off < smallest_held(10); --cc) {
+            const double v = st.xyzkb(3 * key - cc);
+            if (std::fabs(field_value(v, 27, 10) - v) <= kFieldRounding * off) continue;
+            throw fort::InputError(
+                rd.name(), key_line[static_cast<std::size_t>(key)],
+                "key node " + num(key) + " lies " + value_text(off) + " from the axis of member " + num(k) + ", and its coordinate " +
+                    value_text(v) + " is written as " + field_text(v, 27, 10) +
+                    " in its field F27.10 of saidamult.txt, off by more than " + value_text(kFieldRounding) +
+                    " of that distance; expected a key node at least " + value_text(smallest_held(10)) +
+                    " from the axis, or use a smaller length unit");
+        }
     }
 
     // B12, B13: load points
@@ -499,8 +579,9 @@ void read_block(ListReader& rd, const tools::InputLines& lines, Storey& st, int 
                 {st.fxnb(k), "fxn (force x at the last repetition" + q + ")"},
                 {st.fynb(k), "fyn (force y at the last repetition" + q + ")"}};
             for (const auto& [f, what] : forces) fort::get_finite(rd, f, what);
-            // The nodal loads of the model file, between the two, lie in fields F20.5.
-            for (const auto& [f, what] : forces) check_field(rd, f, 20, 5, what);
+            // The nodal loads of the model file, the two and those between them, lie in fields F20.5.
+            for (const auto& [f, what] : forces) check_load(rd, f, 20, 5, what);
+            // (Those between them are checked as the storeys are stacked.)
         }
     }
 
@@ -510,6 +591,8 @@ void read_block(ListReader& rd, const tools::InputLines& lines, Storey& st, int 
     // Horizontal loads on the frame nodes at the top level that lie under a load point.
     st.carg1b.allocate(3 * static_cast<long>(st.nnosb));
     st.cargnb.allocate(3 * static_cast<long>(st.nnosb));
+    st.cargq.allocate(st.nnosb);
+    st.cargline = load_line;
     std::vector<char> placed(static_cast<std::size_t>(st.ncargb) + 1, 0);
     for (long k = ngrid + 1; k <= st.nnosb; ++k) {
         const double X = st.xyzb(3 * k - 2), Y = st.xyzb(3 * k - 1), Z = st.xyzb(3 * k);
@@ -519,6 +602,7 @@ void read_block(ListReader& rd, const tools::InputLines& lines, Storey& st, int 
                 st.carg1b(3 * k - 1) = st.fy1b(q);
                 st.cargnb(3 * k - 2) = st.fxnb(q);
                 st.cargnb(3 * k - 1) = st.fynb(q);
+                st.cargq(k) = q;
                 placed[static_cast<std::size_t>(q)] = 1;
             }
         }

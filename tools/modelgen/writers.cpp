@@ -1,5 +1,7 @@
 // The model file saidamult.txt (model part and one stage block) and the expanded mesh multex.txt.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,32 @@ bool fits_real_field(double v, int w, int d) {
     // Fw.d holds w-d-1 characters before the point, the sign included.
     if (std::isfinite(v) && std::fabs(v) < std::pow(10.0, w - d - 2)) return true;
     return std::isfinite(v) && fort::edit_f(v, w, d).find('*') == std::string::npos;
+}
+
+double field_value(double v, int w, int d) {
+    const std::string t = fort::edit_f(v, w, d);
+    return std::strtod(t.c_str(), nullptr);
+}
+
+bool holds_real_field(double v, int w, int d) {
+    if (!fits_real_field(v, w, d)) return false;
+    // The field rounds by at most half a unit of its last decimal: no text needs forming for 0 or
+    // above the smallest magnitude held.
+    if (v == 0.0 || std::fabs(v) >= smallest_held(d)) return true;
+    return std::fabs(field_value(v, w, d) - v) <= kFieldRounding * std::fabs(v);
+}
+
+double smallest_held(int d) { return 0.5 * std::pow(10.0, -d) / kFieldRounding; }
+
+std::string value_text(double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.9g", v);
+    return b;
+}
+
+std::string field_text(double v, int w, int d) {
+    const std::string t = fort::edit_f(v, w, d);
+    return t.substr(t.find_first_not_of(' '));
 }
 
 std::string latin1(const std::string& utf8) {
@@ -57,6 +85,27 @@ struct FieldCheck {
         if (fits_real_field(v, w, d)) return;
         throw fort::FatalStop(file + ": " + what() + " = " + std::to_string(v) + " does not fit its field F" +
                               std::to_string(w) + "." + std::to_string(d) + "; the files were not written");
+    }
+    // A load in Fw.d, held to kFieldRounding of itself.
+    template <class F>
+    void load(double v, int w, int d, F&& what) const {
+        real(v, w, d, what);
+        if (holds_real_field(v, w, d)) return;
+        throw fort::FatalStop(file + ": " + what() + " = " + value_text(v) + " is written as " + field_text(v, w, d) +
+                              " in its field F" + std::to_string(w) + "." + std::to_string(d) +
+                              ", which loses its digits; expected 0 or a value of at least " + value_text(smallest_held(d)) +
+                              " in magnitude (use other units); the files were not written");
+    }
+    // A coordinate in Fw.d, held to kFieldRounding of the smallest node distance within an element.
+    template <class F>
+    void coordinate(double v, int w, int d, double dmin, F&& what) const {
+        real(v, w, d, what);
+        if (smallest_held(d) <= dmin || std::fabs(field_value(v, w, d) - v) <= kFieldRounding * dmin) return;
+        throw fort::FatalStop(file + ": " + what() + " = " + value_text(v) + " is written as " + field_text(v, w, d) +
+                              " in its field F" + std::to_string(w) + "." + std::to_string(d) +
+                              ", off by more than " + value_text(kFieldRounding) + " of the smallest node distance within an "
+                              "element, " + value_text(dmin) + "; expected node distances of at least " +
+                              value_text(smallest_held(d)) + " (use a smaller length unit); the files were not written");
     }
     // Largest integer of the given number of characters.
     static long long largest(int chars) {
@@ -135,25 +184,26 @@ void check_fields(const State& s) {
         m.side(e, 6, [&] { return std::string("shell element number"); });
         for (int j = 1; j <= s.nne; ++j) m.side(s.incm(e, j), 6, [&] { return std::string("node " + n(j) + " of shell element " + n(e)); });
         m.side(s.isect(e), 7, [&] { return std::string("the section type of shell element " + n(e)); });
-        m.real(s.qt(e), 27, 10, [&] { return std::string("the distributed load of shell element " + n(e)); });
+        m.load(s.qt(e), 27, 10, [&] { return std::string("the distributed load of shell element " + n(e)); });
     }
     for (int e = 1; e <= s.nelpt; ++e) {
         for (int j = 1; j <= s.notp; ++j) m.lead(s.incpm(e, j), 7, [&] { return std::string("node " + n(j) + " of frame element " + n(e)); });
         m.lead(s.keyt(e), 7, [&] { return std::string("the key node of frame element " + n(e)); });
         m.lead(s.orit(e), 7, [&] { return std::string("the orientation code of frame element " + n(e)); });
         m.side(s.isecpt(e), 7, [&] { return std::string("the section type of frame element " + n(e)); });
-        m.real(s.qpt(e), 27, 10, [&] { return std::string("the distributed load of frame element " + n(e)); });
+        m.load(s.qpt(e), 27, 10, [&] { return std::string("the distributed load of frame element " + n(e)); });
     }
     for (int k = 1; k <= s.nnos; ++k) {
         auto nk = [&] { return " of node " + n(k); };
-        m.real(s.xm(k), 27, 10, [&] { return "x" + nk(); });
-        m.real(s.ym(k), 27, 10, [&] { return "y" + nk(); });
-        m.real(s.zm(k), 27, 10, [&] { return "z" + nk(); });
-        m.real(s.fxm(k), 20, 5, [&] { return "the load x" + nk(); });
-        m.real(s.fym(k), 20, 5, [&] { return "the load y" + nk(); });
+        m.coordinate(s.xm(k), 27, 10, s.dmin, [&] { return "x" + nk(); });
+        m.coordinate(s.ym(k), 27, 10, s.dmin, [&] { return "y" + nk(); });
+        m.coordinate(s.zm(k), 27, 10, s.dmin, [&] { return "z" + nk(); });
+        m.load(s.fxm(k), 20, 5, [&] { return "the load x" + nk(); });
+        m.load(s.fym(k), 20, 5, [&] { return "the load y" + nk(); });
     }
     for (int k = 1; k <= s.nkeyt; ++k)
-        for (int c = 2; c >= 0; --c) m.real(s.xyzkt(3 * k - c), 27, 10, [&] { return std::string("a coordinate of key node " + n(k)); });
+        for (int c = 2; c >= 0; --c)
+            m.coordinate(s.xyzkt(3 * k - c), 27, 10, s.dmin, [&] { return std::string("a coordinate of key node " + n(k)); });
     // multex.txt
     FieldCheck x{"multex.txt"};
     for (int e = 1; e <= s.nelt; ++e)
@@ -161,7 +211,8 @@ void check_fields(const State& s) {
     for (int e = 1; e <= s.nelpt; ++e)
         for (int j = 1; j <= s.notp; ++j) x.lead(s.incpt(e, j), 7, [&] { return std::string("node " + n(j) + " of frame element " + n(e)); });
     x.lead(s.nnost, 7, [&] { return std::string("the number of nodes"); });
-    for (long k = 1; k <= 3L * s.nnost; ++k) x.real(s.xyzt(k), 27, 10, [&] { return std::string("a coordinate of node " + n((k + 2) / 3)); });
+    for (long k = 1; k <= 3L * s.nnost; ++k)
+        x.coordinate(s.xyzt(k), 27, 10, s.dmin, [&] { return std::string("a coordinate of node " + n((k + 2) / 3)); });
 }
 
 std::string model_file_text(const State& s) {

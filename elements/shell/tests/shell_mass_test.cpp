@@ -279,6 +279,87 @@ TEST(ShellSetUp, BadReferenceJacobianStopsTheRun) {
     EXPECT_NE(lines.back().find("not finite"), std::string::npos) << lines.back();
 }
 
+// Directors that lean from the normal of a flat element: nodal directors (-x/R, 0, 1) (not of
+// unit length, which the interpolation holds exactly) give the thickness lines of a fan that
+// meets at the height R above the element. Along them the reference Jacobian is
+// det[a1 + z d1, a2 + z d2, v] = det[a1, a2, e_z] (1 - z/R): positive below z = R, nowhere zero
+// below the reference surface, so a section centred on it may be 2R thick. With R = 0.02 the
+// upper layer's thickness points (0.025 -+ 0.7746 x 0.01) lie beyond it: the set-up stops naming
+// the element, the node whose director leans most (corner (1, 0, 0): atan(1/R) = 88.9 degrees)
+// and the heights and the thickness allowed.
+TEST(ShellSetUp, DirectorsLeaningFromTheNormalStopNamingTheThicknessAllowed) {
+    auto r = set_up(flat_two_layers());
+    ASSERT_EQ(r->status, 0) << r->console;
+    Ctx& c = *r->c;
+    const double R = 0.02;
+    int corner = 0;
+    for (int k = 1; k <= 10; ++k) {
+        const double x = c.mdl.xcas(1, 1, k);
+        if (x == 1.0 && c.mdl.xcas(1, 2, k) == 0.0) corner = k;
+        c.mdl.xcas(1, 5, k) = -x / R;
+        c.mdl.xcas(1, 6, k) = 0.0;
+        c.mdl.xcas(1, 7, k) = 1.0;
+    }
+    ASSERT_NE(corner, 0);
+    c.pw().iel = 1;
+    try {
+        shellel::massc(c);
+        ADD_FAILURE() << "no stop";
+    } catch (const fort::FatalStop& e) {
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find("pavimento.txt, shell element 1, layer 2, surface point 1, thickness point 2: the reference "
+                           "Jacobian determinant is not positive"),
+                  std::string::npos)
+            << msg;
+        EXPECT_NE(msg.find("node " + std::to_string(c.mdl.inc(1, corner)) + " (local node " + std::to_string(corner) +
+                           ") is a fold where shell elements 1 meet"),
+                  std::string::npos)
+            << msg;
+        EXPECT_NE(msg.find("leans 88.9 degrees"), std::string::npos) << msg;
+        EXPECT_NE(msg.find("cross at 0.02 about the reference surface (and not below it), which allows a section of "
+                           "thickness 0.04 at most (centred), while section 1 reaches from -0.05 to 0.035"),
+                  std::string::npos)
+            << msg;
+    }
+}
+
+// Directors that follow the normals of a curved element: on the bowl z = (x^2 + y^2)/2 the
+// principal radii at distance r from the axis are (1 + r^2)^(3/2) and (1 + r^2)^(1/2), both
+// above the surface, so the thickness lines first cross at the height sqrt(1 + r^2) over each
+// point and nowhere below it. A section 3 thick reaches beyond 1 with its outer thickness points:
+// the set-up stops, naming the height of the crossing, the smallest of sqrt(1 + r^2) over the
+// element's surface points (within the cubic interpolation of the directors, 2 %), and twice it
+// as the thickness allowed.
+TEST(ShellSetUp, CurvedElementThickerThanItsRadiusStopsNamingTheThicknessAllowed) {
+    auto bowl = [](double x, double y) { return 0.5 * (x * x + y * y); };
+    Model md = one_element({1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 0.0}, +bowl);
+    md.layers = {Layer{3.0, 0.0, 1}};
+    auto r = set_up(md);
+    EXPECT_NE(r->status, 0);
+    const auto lines = testfiles::read_lines(r->dir.p / "saida");
+    ASSERT_FALSE(lines.empty());
+    const std::string msg = lines.back();
+    EXPECT_NE(msg.find("pavimento.txt, shell element 1, layer 1, surface point"), std::string::npos) << msg;
+    const std::string follow = "the element's directors follow its normals, and its thickness lines cross where its "
+                               "surface curves, at ";
+    const auto at = msg.find(follow);
+    ASSERT_NE(at, std::string::npos) << msg;
+    const double hi = std::stod(msg.substr(at + follow.size()));
+    EXPECT_NE(msg.find("about the reference surface (and not below it)"), std::string::npos) << msg;
+    // The surface points of the element: the reader's table B, mapped to (x, y) = (xi, eta).
+    const auto& m = r->c->mdl;
+    double want = HUGE_VAL;
+    for (int ig = 1; ig <= m.npgb; ++ig) {
+        const double x = m.ptB(ig, 1), y = m.ptB(ig, 2);
+        want = std::min(want, std::sqrt(1.0 + x * x + y * y));
+    }
+    EXPECT_NEAR(hi, want, 0.02 * want) << msg;
+    const std::string allows = "which allows a section of thickness ";
+    const auto t = msg.find(allows);
+    ASSERT_NE(t, std::string::npos) << msg;
+    EXPECT_NEAR(std::stod(msg.substr(t + allows.size())), 2 * hi, 1e-3 * hi) << msg;
+}
+
 // A material direction along the element normal at an element node only: the bowl
 // z = (x^2 + y^2)/2 over the triangle (1, 0), (0, 1), (0, 0) has the normal (0, 0, 1) at its node
 // 10 (the cubic element holds the quadratic exactly) and normals tilted by at least 8 degrees at

@@ -1,6 +1,7 @@
 // The generated model file and expanded mesh read back by the analysis program's own readers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,38 @@ TEST(ModelgenRoundTrip, ModelPartAndStageReadByTheAnalysisReaders) {
     EXPECT_EQ(m.qzc(3, 4), 0.0);
     EXPECT_EQ(m.qzp(1, 1), -2.0);
     EXPECT_EQ(m.qzp(2, 4), -2.0);
+}
+
+// Loads that the model file's fields hold to 1e-6 of themselves, read back by the analysis
+// program's readers: within 1e-6 of the values of the description (exactly for a value of few
+// decimals), near the smallest magnitudes every value keeps (5e-5 in F27.10, 5 in F20.5).
+TEST(ModelgenRoundTrip, LoadsAreReadBackToTheirDigits) {
+    std::string d = mgtest::kTwoStoreys;
+    auto put = [&d](const std::string& from, const std::string& to) { d.replace(d.find(from), from.size(), to); };
+    const double qslab = -5.123456789e-5, qwall = 1.0e-5, qbar = 7.0123456789e-5, fx1 = 5.123456789, fyn = -12.34567891;
+    put("c\n1 1 1 1 -5.0\n", "c\n1 1 1 1 -5.123456789e-5\n");
+    put("c\n1 1 0 1 0.0\n", "c\n1 1 0 1 1.0e-5\n");
+    put("c\n1 1 0 0 1 -2.0\n", "c\n1 1 0 0 1 7.0123456789e-5\n");
+    put("1 3 3 10 0 30 0\n", "1 3 3 5.123456789 0 30 -12.34567891\n");
+    testfiles::TempDir dir("modelgen_rt");
+    prepare(dir.p, d.c_str());
+    auto c = std::make_unique<Ctx>();
+    c->io.set_folder(dir.p.string());
+    driver::open_run_files(*c);
+    ASSERT_NO_THROW(model::lepav(*c));
+    ASSERT_NO_THROW(driver::lefase(*c));
+    const auto& m = c->mdl;
+    auto near = [](double got, double want) { EXPECT_LE(std::fabs(got - want), 1e-6 * std::fabs(want)) << want; };
+    near(m.qzc(1, 1), qslab);  // slab elements 1, 2 (storey 1), then the wall's 3, 4
+    near(m.qzc(2, 10), qslab);
+    EXPECT_EQ(m.qzc(3, 1), qwall);  // 0.0000100000: exact
+    near(m.qzp(1, 1), qbar);
+    near(m.qzp(2, 4), qbar);
+    // The column tops: merged nodes 16 (storey 1) and 47 (storey 2).
+    near(c->drv.pnod(m.dof(16, 1)), fx1);
+    EXPECT_EQ(c->drv.pnod(m.dof(47, 1)), 30.0);
+    EXPECT_EQ(c->drv.pnod(m.dof(16, 2)), 0.0);
+    near(c->drv.pnod(m.dof(47, 2)), fyn);
 }
 
 // Two storeys of a column alone: no shell element, and node 1 is a frame node.

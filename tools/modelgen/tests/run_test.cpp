@@ -159,6 +159,47 @@ TEST(ModelgenRun, BadValuesStopAtTheirLine) {
     expect_failed_run(two + second, "arqgera.txt, line 49", "nintp");
 }
 
+// A value whose field in the model file would not hold it to 1e-6 of itself (loads) or of the
+// node distance (coordinates) stops at its line, with what the field makes of it. The smallest
+// magnitudes any value keeps are half a unit of the last decimal over 1e-6: 5e-5 in F27.10 (10
+// decimals), 5 in F20.5.
+TEST(ModelgenRun, ValuesThatLoseTheirDigitsStopAtTheirLine) {
+    struct Case {
+        int line;
+        const char* text;
+        const char* what;
+    };
+    const std::string four = with_line(4, "4");  // four storeys: forces at repetitions 2 and 3 between
+    const Case cases[] = {
+        {10, "1 1 1 1 -4.0e-11", "qpat (distributed load of slab patch 1) -4e-11 is written as -0.0000000000"},
+        {10, "1 1 1 1 -1.23456789e-6", "qpat (distributed load of slab patch 1) -1.23456789e-06 is written as -0.0000012346"},
+        // -5 kN/m2 in kilonewtons and micrometres
+        {10, "1 1 1 1 -5e-12", "-5e-12 is written as"},
+        {21, "1 1 0 0 1 3.345678e-6", "qbar (distributed load of member 1) 3.345678e-06 is written as 0.0000033457"},
+        {32, "1 3 3 1.2345678 0 30 0", "fx1 (force x at the first repetition of load point 1) 1.2345678 is written as 1.23457"},
+        {32, "1 3 3 10 0 30 -0.000001", "fyn (force y at the last repetition of load point 1) -1e-06 is written as"},
+        // 1 to 2 over four storeys: 1.33333333 at the second, written 1.33333 (2.5e-6 off)
+        {32, "1 3 3 1 0 2 0", "the force x at repetition 2 of load point 1 1.33333333 is written as 1.33333"},
+        // Slab nodes 4.1e-7 apart whose coordinates have more than 10 decimals.
+        {14, "0 0 0.00000123456789 0 0.00000123456789 0.00000123456789 0 0.00000123456789",
+         "the nodes of slab patch 1 lie 4.1152"},
+        // A key node 1.2e-6 from the column's axis: 3.0000012346 turns the axis plane by 2.6e-6.
+        {27, "1 3.00000123456789 3 0", "key node 1 lies 1.2345678"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string base = c.line == 32 && std::string(c.text) == "1 3 3 1 0 2 0" ? four : mgtest::kTwoStoreys;
+        expect_failed_run(with_line(c.line, c.text, base), "arqgera.txt, line " + std::to_string(c.line), c.what);
+    }
+    // What is expected instead.
+    expect_failed_run(with_line(10, "1 1 1 1 -4.0e-11"), "arqgera.txt, line 10",
+                      "expected 0 or a value of at least 5e-05 in magnitude");
+    expect_failed_run(with_line(32, "1 3 3 1.2345678 0 30 0"), "arqgera.txt, line 32",
+                      "expected 0 or a value of at least 5 in magnitude");
+    expect_failed_run(with_line(14, "0 0 0.00000123456789 0 0.00000123456789 0.00000123456789 0 0.00000123456789"),
+                      "arqgera.txt, line 14", "expected node distances of at least 5e-05");
+}
+
 // A count smaller than the lines written for it (0 with its lines left in place) stops at the first
 // data line beyond the count, where the layout has a comment line or another record, naming the
 // count and its line; read on, the lines would be taken for the groups that follow.

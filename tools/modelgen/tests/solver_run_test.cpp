@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <functional>
 #include <string>
 
@@ -48,6 +51,17 @@ std::string shell_section() {
     return t;
 }
 
+// The same section with the layer thickness t (the bundled file's layer type line "1 0.1 0.0").
+std::string shell_section(double t) {
+    std::string s = shell_section();
+    const std::string layer = "\n1 0.1 0.0\n";
+    const auto at = s.find(layer);
+    char line[64];
+    std::snprintf(line, sizeof line, "\n1 %.17g 0.0\n", t);
+    if (at != std::string::npos) s.replace(at, layer.size(), line);
+    return s;
+}
+
 // Frame section type 1: a 0.4 x 0.2 m steel rectangle from the section generator.
 const char* kRectangle =
     "sections, materials\n1 1\nshape, divisions\n1 2\nd1 d2 d3 d4\n0.4 0.2 0 0\n"
@@ -64,9 +78,8 @@ int run_program(const fs::path& dir, const std::string& exe) {
 }
 
 // Generates the description in dir, makes the rectangle's section file with the section
-// generator, places both and the shell section under the solver's names, runs the solver and
-// reads the nodes' displacements from its result file.
-void generate_and_solve(const fs::path& dir, const char* description, std::vector<solverfiles::NodeResult>& nodes) {
+// generator and places both and the shell section (layer thickness t) under the solver's names.
+void prepare_run(const fs::path& dir, const char* description, double thickness) {
     write(dir / "arqgera.txt", description);
     std::string out, err;
     ASSERT_EQ(mgtest::run_in(dir.string(), out, err), 0) << err;
@@ -74,10 +87,17 @@ void generate_and_solve(const fs::path& dir, const char* description, std::vecto
     ASSERT_EQ(run_program(dir, SECTIONPREP_EXE), 0) << testfiles::read_text(dir / "console.err");
     fs::rename(dir / "saidamult.txt", dir / "pavimento.txt");
     fs::rename(dir / "secaobarras.txt", dir / "sec_portico.txt");
-    const std::string shell = shell_section();
+    const std::string shell = shell_section(thickness);
     ASSERT_NE(shell.find("\n1 1.0 1.0 1.0\n"), std::string::npos);
     write(dir / "sec_casca.txt", shell.c_str());
     write(dir / "mola.txt", "nmatmola\n0\nstiffness\ntype, k\nsegments\npoint\n");
+}
+
+// prepare_run, then the solver, and the nodes' displacements from its result file.
+void generate_and_solve(const fs::path& dir, const char* description, std::vector<solverfiles::NodeResult>& nodes,
+                        double thickness = 0.1) {
+    prepare_run(dir, description, thickness);
+    if (::testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(run_program(dir, SOLVER_EXE), 0)
         << testfiles::read_text(dir / "console.out") << testfiles::read_text(dir / "console.err");
     nodes = solverfiles::displacements(testfiles::read_lines(dir / "desnov.txt"));
@@ -113,7 +133,7 @@ class ModelgenSolverRun : public ::testing::Test {
 protected:
     testfiles::TempDir dir{"modelgen_solver"};
     std::vector<solverfiles::NodeResult> nodes;
-    void solve(const char* description) { generate_and_solve(dir.p, description, nodes); }
+    void solve(const char* description, double thickness = 0.1) { generate_and_solve(dir.p, description, nodes, thickness); }
 };
 
 }  // namespace
@@ -221,4 +241,79 @@ TEST_F(ModelgenSolverRun, SlabsOfBothDiagonalsMirrorEachOther) {
                   nodes, [](const solverfiles::NodeResult&) { return true; },
                   [](const double* x) { return std::array<double, 3>{6 - x[0], x[1], x[2]}; }, {-1, 1, 1}),
               115);
+}
+
+// The box storey refined to 0.5 m cells (6 x 6 on the slab, 6 x 6 on each wall) and stacked
+// twice, no column: the first storey's slab meets walls below and above it. A node where slab and
+// walls meet has one director, the average of the elements' normals, which leans from each
+// element's normal and turns back to it within one node distance; the thickness lines along it
+// cross at a fraction of the cell size. A section 0.2 m thick, ordinary at these cells, stops the
+// solver at the set-up, naming the fold's node and the thickness allowed there. That figure is
+// checked against the solver's own determinant at its thickness points (Gauss points at
+// +-0.7746 of the half thickness): a section of 0.95 of it runs, and its deflection is a plate's;
+// one whose outer thickness points lie 5 % beyond it stops.
+TEST_F(ModelgenSolverRun, StoreyWhoseSectionIsTooThickForItsFoldsStopsNamingTheFold) {
+    const char* refined =
+        "c\n1\n"
+        "c\n2\n"
+        "c\n4 1 3.0\n"
+        "c\n4\n"
+        "c\n6 6 1 1 -1000.0\n"
+        "c\n6 6 1 1 0.0\nc\n6 6 1 1 0.0\nc\n6 6 1 1 0.0\nc\n6 6 1 1 0.0\n"
+        "c\n0 0 3 0 3 3 0 3\n"
+        "c\n0 0 3 0\nc\n3 0 3 3\nc\n3 3 0 3\nc\n0 3 0 0\n"
+        "c\nc\n0 3\n"
+        "c\nc\nc\nc\nc\n"
+        "c\n0\n"
+        "c\nc\n";
+    auto stop_of = [&](double t) {
+        prepare_run(dir.p, refined, t);
+        EXPECT_NE(run_program(dir.p, SOLVER_EXE), 0) << "thickness " << t;
+        // The stop is the last line of the log saida, and on the console.
+        const auto log = testfiles::read_lines(dir.p / "saida");
+        return (log.empty() ? std::string() : log.back()) + "\n" + testfiles::read_text(dir.p / "console.err");
+    };
+    const std::string stop = stop_of(0.2);
+    if (HasFailure()) return;
+    ASSERT_NE(stop.find("pavimento.txt, shell element "), std::string::npos) << stop;
+    ASSERT_NE(stop.find("the reference Jacobian determinant is not positive"), std::string::npos) << stop;
+    EXPECT_EQ(stop.find("oppose"), std::string::npos) << stop;
+    std::smatch hit;
+    ASSERT_TRUE(std::regex_search(stop, hit, std::regex("node ([0-9]+) \\(local node [0-9]+\\) is a fold where shell "
+                                                        "elements ([0-9, ]+) meet")))
+        << stop;
+    const int node = std::stoi(hit[1].str());
+    const std::string elements = hit[2].str();
+    EXPECT_GE(std::count(elements.begin(), elements.end(), ','), 2) << elements;  // slab and wall elements
+    ASSERT_TRUE(std::regex_search(stop, hit, std::regex("thickness ([0-9.eE+-]+) at most"))) << stop;
+    const double allowed = std::stod(hit[1].str());
+    // The fold's node lies where a slab meets the walls: at a slab level (z = 0 or 3) on its edge.
+    const auto l = testfiles::read_lines(dir.p / "pavimento.txt");
+    const auto caption = std::find(l.begin(), l.end(), " no,x,y,z");
+    ASSERT_NE(caption, l.end());
+    std::istringstream at(*(caption + node));
+    int k = 0;
+    double x = 0, y = 0, z = 0;
+    ASSERT_TRUE(at >> k >> x >> y >> z);
+    EXPECT_EQ(k, node);
+    EXPECT_TRUE(std::abs(z) < 1e-9 || std::abs(z - 3) < 1e-9) << z;
+    EXPECT_TRUE(std::abs(x) < 1e-9 || std::abs(x - 3) < 1e-9 || std::abs(y) < 1e-9 || std::abs(y - 3) < 1e-9)
+        << x << " " << y;
+    // The stop fired at 0.2: the outer thickness points at 0.7746 x 0.1 lie beyond the range.
+    EXPECT_LT(allowed, 0.2 * std::sqrt(0.6));
+    EXPECT_GT(allowed, 0.05);
+
+    const std::string beyond = stop_of(1.05 * allowed / std::sqrt(0.6));
+    EXPECT_NE(beyond.find("node " + std::to_string(node) + " "), std::string::npos) << beyond;
+
+    solve(refined, 0.95 * allowed);
+    if (HasFatalFailure()) return;
+    // The slab centre goes down between the clamped and the simply supported plate of side 3.
+    const double t = 0.95 * allowed, d = 2.1e11 * t * t * t / (12 * (1 - 0.09)), qa4 = 1000.0 * 81;
+    const auto centre = std::find_if(nodes.begin(), nodes.end(), [](const auto& n) {
+        return std::abs(n.x[0] - 1.5) < 1e-6 && std::abs(n.x[1] - 1.5) < 1e-6 && std::abs(n.x[2]) < 1e-6;
+    });
+    ASSERT_NE(centre, nodes.end());
+    EXPECT_LT(centre->u[2], -0.9 * 0.00126 * qa4 / d);
+    EXPECT_GT(centre->u[2], -0.00406 * qa4 / d);
 }
