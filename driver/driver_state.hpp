@@ -107,12 +107,8 @@ struct DriverState {
     // loads, shell distributed loads, follower shell loads, frame distributed loads.
     fort::FFixed<double, 11> cbase, ccarga, cncons, cdist, cdistnc, cdistp;
 
-    // Newton iterations: increment norm of the last iteration, and of the step's first.
-    double erro = 0, erro_first = 0;
-    // Whether the layered shells' transverse-shear factors of the next assembly are the ones the
-    // element holds for the step, not those of the state assembled (set by the Newton loop, read by
-    // the shell element; newton_iterations says when).
-    bool shear_hold = false;
+    // Newton iterations: increment norm of the last iteration.
+    double erro = 0;
     // Steps of the run whose iterations reached the limit without meeting the tolerance.
     int unconverged_steps = 0;
     // The first step whose first iteration met a singular tangent matrix (0: none), and how much

@@ -113,44 +113,6 @@ void meiopas(Ctx& c) {
         if (c.drv.dof_fixed(i) != 1) c.drv.qcur(i) = c.drv.qcur(i) + 0.5 * c.drv.dxstep(i);
 }
 
-namespace {
-
-// The share of the step's first increment norm below which a step's iterates count as settled,
-// so that increments which then stop falling are a loop that cycles.
-constexpr double shear_settled_share = 1e-2;
-
-// How the layered shells' transverse-shear factors are taken within a step. The factors of each
-// iterate are blended by its own in-plane strain (poisc), so a converged step is in equilibrium
-// with the factors of its own state, whatever its iterates and however many load steps led to
-// it. The element's tangent holds the blend weights fixed, so the Newton loop is also a
-// fixed-point loop of the weights: where that loop would cycle, the factors are held.
-enum class ShearRule {
-    follow,  // the factors of each iterate's strain
-    kept,    // the loop cycled: the factors of the iterate where it did, to the end of the step
-};
-
-// The rule for the next assembly, from the iteration just done. The factors are held from the
-// current iterate to the end of the step where the loop does not settle: its increments, once
-// within 1 % of the step's first, go three iterations in a row without a new smallest, or the
-// iteration limit comes within 3 with the tolerance not met.
-void next_shear_rule(Ctx& c, ShearRule& rule, double& smallest, int& stalled) {
-    auto& d = c.drv;
-    if (rule == ShearRule::follow && d.erro > c.mdl.tol) {
-        if (d.erro_first > 0 && d.erro <= shear_settled_share * d.erro_first) {
-            // A contracting loop may rise for an iteration or two; three in a row without a new
-            // smallest increment is a loop that does not settle.
-            if (d.erro < smallest)
-                smallest = d.erro, stalled = 0;
-            else
-                stalled += 1;
-        }
-        if (stalled >= 3 || d.ia + 3 > c.mdl.itmax) rule = ShearRule::kept;
-    }
-    d.shear_hold = rule == ShearRule::kept;
-}
-
-}  // namespace
-
 void newton_iterations(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
@@ -159,10 +121,6 @@ void newton_iterations(Ctx& c) {
     if (m.nbc > 0) skew_mark_nodes(c);
     d.ia = 0;
     d.erro = 1e9;
-    d.shear_hold = false;
-    ShearRule rule = ShearRule::follow;
-    double smallest = HUGE_VAL;
-    int stalled = 0;
     for (long i = 1; i <= m.ndof; ++i) c.drv.xprev(i) = c.drv.qcur(i);
     do {
         d.rt.assemble(c);
@@ -170,10 +128,8 @@ void newton_iterations(Ctx& c) {
         residuo(c);
         d.rt.solve(c);
         erroit(c);
-        if (d.ia == 0) d.erro_first = d.erro;
         atuimp(c);
         d.ia = d.ia + 1;
-        next_shear_rule(c, rule, smallest, stalled);
         check_stop_request(c);
     } while ((d.erro > m.tol && d.ia <= m.itmax) || d.ia < minimum_iterations);
     // The loop ends with the error above the tolerance only at the iteration limit: the step is

@@ -13,7 +13,6 @@ ShellSlots::ShellSlots(Ctx& c, PointWork& w, int e)
       hisc2(c.mat.hisc2, e),
       dano(c.mat.dano, e),
       eref_c(c.mat.eref_c, e),
-      held_shear_factors(c.sel.held_shear_factors, e),
       e_(e) {}
 
 FrameSlots::FrameSlots(Ctx& c, PointWork& w, int e)

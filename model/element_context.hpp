@@ -97,7 +97,7 @@ private:
     int i2_, i3_, i4_;
 };
 
-// The writable slots of shell element e (kcas .. held_shear_factors). The tangent kcas is the full
+// The writable slots of shell element e (kcas .. eref_c). The tangent kcas is the full
 // block of the work area (PointWork::kcas): the element routine adds into it, and the element pass
 // keeps its upper triangle as the element's stored tangent after the call.
 struct ShellSlots {
@@ -109,7 +109,6 @@ struct ShellSlots {
     ElementSlice<3, true> xcasc, qcas, qncas, rncas;    // (7, 10): gathered parameters
     ElementSlice<4, true> hisc1, hisc2, dano;           // (maxcam, 10, ng3): point histories
     ElementSlice<5, true> eref_c;                       // (maxcam, 10, ng3, 6)
-    ElementSlice<5, false> held_shear_factors;          // (2, ng3, npgb, maxcam): zlay(1:2) held in a step
 
 private:
     int e_;

@@ -137,21 +137,9 @@ struct PointWork {
     double vsum[2][3] = {};  // reference director V,xi and V,eta (local)
     double gsum[3] = {};     // current director (local), interpolated
     double vbar[3] = {};     // reference director (local), interpolated
-    // The section's in-plane strain at a surface point (section_strain): C - I in the plane (11,
-    // 22, 12) of every thickness point (layer-major, the point's own axes) and the in-plane axes
-    // e1, e2 of every layer (global components), both of the last surface point passed; then, per
-    // layer and per surface point slot igauss, the thickness means of |C11 - 1|, |C22 - 1| and
-    // |C12| of all the section's points turned into that layer's axes, which poisc reads at icam
-    // and igauss. (3, maxcam ng3), (6, maxcam), (3, maxcam, surface point slots).
-    Arr2 section_points, section_axes;
-    fort::Arr3<double> section_means;
-    // The element's in-plane strain (element_strain): per layer, the means of section_means over
-    // the element's surface points of table B with their weights, which poisc reads at icam where
-    // a section is quiet beside its element. (3, maxcam).
-    Arr2 element_means;
-    // What the same pass leaves of each layer (maxcam, surface point slots) and of each thickness
-    // point (maxcam ng3, layer-major, surface point slots) for the kernels after gradef: the
-    // element's loop and the stress recoveries take these (parts::take_layer_geometry,
+    // What section_geometry leaves of each layer (maxcam, surface point slots) and of each
+    // thickness point (maxcam ng3, layer-major, surface point slots) for the kernels after gradef:
+    // the element's loop and the stress recoveries take these (parts::take_layer_geometry,
     // parts::take_point_geometry) instead of forming the same geometry a second time. Per work
     // area, so per thread, not per element.
     fort::Arr2<shellel::LayerGeometry> section_layer_geometry;

@@ -90,7 +90,7 @@ void allocate_state(Ctx& c) try {
 
     // element matrices, vectors and point-kernel work arrays of the shell and frame elements,
     // the output arrays of the result routines (all zeroed, fpor, dedq1 and dedq3 as well)
-    shellel::allocate_shell_element_state(c.sel, m, ncapc);
+    shellel::allocate_shell_element_state(c.sel, m);
     allocate_reference_work(c.ref, m);
     frameel::allocate_frame_element_state(c.frm, m);
     shellel::allocate_shell_point_work(w, m, ncapc);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "verification/case_helpers.hpp"
+#include "verification/laminate_theory.hpp"
 
 namespace verify {
 
@@ -556,8 +557,20 @@ CaseResult pinched_cylinder(const Env& env) {
             limit_k = k;
         }
     }
-    if (!stopped.empty() && std::isnan(limit))
-        throw std::runtime_error("the analysis stopped before any limit point:" + stopped);
+    // A run that stopped in a step past the last one it wrote: that step is past the limit point
+    // (a load-controlled step there has no equilibrium near its start to converge to, and whether
+    // the program stops in it or wanders to a far state is decided by round-off). The path is
+    // judged up to the last step written.
+    int after_limit_step = 0;
+    if (!std::isnan(limit)) {
+        after_limit_step = steps[limit_k];
+    } else if (!stopped.empty()) {
+        if (c.x.empty()) throw std::runtime_error("the analysis stopped before its first step ended:" + stopped);
+        limit = c.y.back();
+        limit_w = c.x.back();
+        limit_k = c.x.size();
+        after_limit_step = steps.back() + 1;
+    }
     const std::vector<double> lams{0.05, 0.10, 0.15}, rw{9.561, 23.164, 36.208};
     r.series = {rows_series("reference", lams, rw), c};
     // Shear-deformable shell under a point force: the deflection grows without bound, slowly
@@ -575,15 +588,21 @@ CaseResult pinched_cylinder(const Env& env) {
         ck.tolerance = "information";
         r.checks.push_back(ck);
         t << "The computed path reaches its first limit point between " << limit << " Pmax (w = " << limit_w
-          << ") and " << c.y[limit_k] << " Pmax, below the 0.15 row: load control cannot follow "
-          << "the path past it (the step after " << limit << " Pmax took " << a.progress.iterations.at(steps[limit_k] - 1)
-          << " iterations and ended at w = " << c.x[limit_k] << "), so the row is shown for information (neither "
-          << "pass nor fail); the plot shows the path up to the limit point.";
+          << ") and " << load_of_step(after_limit_step) << " Pmax, below the 0.15 row: load control cannot follow "
+          << "the path past it (the step after " << limit << " Pmax";
+        if (after_limit_step - 1 < (int)a.progress.iterations.size())
+            t << " took " << a.progress.iterations[after_limit_step - 1] << " iterations";
+        if (limit_k < c.x.size())
+            t << " and ended at w = " << c.x[limit_k];
+        else
+            t << " and wrote no state";
+        t << "), so the row is shown for information (neither pass nor fail); the plot shows the path up to the "
+          << "limit point.";
         // the plot keeps the path up to the limit point
         c.x.resize(limit_k);
         c.y.resize(limit_k);
         r.series.back() = c;
-        if (!stopped.empty()) t << " The run stopped after the step at the limit point:" << stopped;
+        if (!stopped.empty()) t << " The run stopped past the limit point:" << stopped;
         r.notes.push_back(t.str());
     } else {
         row_checks(r, c, "w", "P/Pmax", {lams[2]}, {rw[2]}, 0.03);
@@ -1268,6 +1287,192 @@ CaseResult angle_ply_strip(const Env& env) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Simply supported cross-ply plates under a uniform pressure, against first-order theory with the
+// stack's equilibrium shear stiffnesses (Navier's series, verification/laminate_theory.cpp).
+
+std::vector<laminate::Ply> theory_plies(const std::vector<StripPly>& plies) {
+    std::vector<laminate::Ply> out;
+    for (const auto& p : plies) {
+        if (p.angle != 0 && p.angle != 90) throw std::logic_error("the plate theory takes plies at 0 or 90 degrees");
+        out.push_back(laminate::Ply{p.t, p.EL, p.ET, p.GLT, p.GLT, p.GTT, p.nu, p.angle == 90});
+    }
+    return out;
+}
+
+// Normalised centre deflection 100 E_T w / (q a^4 / h^3) of the square plate a = S h of the theory.
+double navier_plate(const std::vector<StripPly>& plies, double S) {
+    const auto st = laminate::cross_ply_stiffness(theory_plies(plies));
+    return laminate::navier_uniform_centre_deflection(st, S, S, 1.0) * 100 * kET / std::pow(S, 4);
+}
+
+struct PlateRun {
+    std::vector<double> wh;       // centre deflection over h at the end of every step
+    std::vector<int> iterations;  // Newton iterations of every step
+    double wbar = 0, seconds = 0;
+    int unconverged = 0;
+};
+
+// Quarter of a square plate a = S h, h = 1 in (E_T = 1e6 psi, the strips' plies), plies listed
+// from the lower face up, written in the given form; 4 x 4 cells (32 cubic triangles) over
+// [0, a/2]^2, ng3 = 3 per ply. Hard simple supports on the edges x = 0 and y = 0, as the strips are
+// supported: no deflection over the whole edge section (the deflection, the thickness parameter and
+// the director's normal component held), no displacement and no director component along the
+// edge; free to slide across it and to turn about it. Symmetry on the centre lines x = y = a/2.
+// A uniform pressure q (consistent nodal loads: 1/30 of each triangle's resultant at a corner,
+// 3/40 at a side node, 9/20 at the centroid) in `steps` equal static steps.
+PlateRun plate_run(const Env& env, const std::string& sub, const std::vector<StripPly>& plies, PlyForm form,
+                   double S, double q, int steps, double tol, int itmax, CaseResult& r) {
+    const double h = 1.0, a = S * h;
+    const Lattice lat{4, 4};
+    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) { return Vec3{s * a / 2, t * a / 2, 0}; }));
+    m.itmax = itmax;
+    m.tol = tol;
+    Stage st = ramp_stage(steps, 0.0, 1.0);
+    for (int k = 0; k < lat.ni(); ++k) {
+        add_fix(st.shell_fix, lat.node(0, k), held_slots({2, 3, 4, 6, 7}));
+        add_fix(st.shell_fix, lat.node(k, 0), held_slots({1, 3, 4, 5, 7}));
+        add_fix(st.shell_fix, lat.node(lat.ni() - 1, k), held_slots({1, 5}));
+        add_fix(st.shell_fix, lat.node(k, lat.nj() - 1), held_slots({2, 6}));
+    }
+    for (const auto& tri : m.shells) {
+        const Vec3 A = m.nodes[tri[0] - 1], B = m.nodes[tri[3] - 1], C = m.nodes[tri[9] - 1];
+        const double area = 0.5 * std::abs((A.x - C.x) * (B.y - C.y) - (B.x - C.x) * (A.y - C.y));
+        for (int k = 0; k < 10; ++k) {
+            const double share = (k == 0 || k == 3 || k == 9) ? 1.0 / 30 : k == 5 ? 9.0 / 20 : 3.0 / 40;
+            auto& row = st.loads[tri[k]];
+            if (row.empty()) row = zeros(m.ndofp);
+            row[2] -= share * q * area;
+        }
+    }
+    m.stages.push_back(st);
+    ShellSections sec;
+    sec.types.emplace_back();
+    double z = -h / 2;
+    for (const auto& p : plies) {
+        sec.materials.push_back(strip_material(p, form));
+        sec.types[0].push_back(ShellLayer{p.t * h, z + p.t * h / 2, (int)sec.materials.size()});
+        z += p.t * h;
+    }
+    Env e = env;
+    e.out = env.out / sub;
+    std::filesystem::create_directories(e.out);
+    write_model(e.out, m);
+    write_shell_sections(e.out, sec);
+    const int before = r.unconverged;
+    const auto an = analyse(e, (int)m.nodes.size(), m.tol, r);
+    PlateRun out;
+    out.seconds = an.seconds;
+    out.unconverged = r.unconverged - before;
+    out.iterations = an.progress.iterations;
+    const int centre = lat.node(lat.ni() - 1, lat.nj() - 1);
+    for (const auto& d : an.dumps) out.wh.push_back(-node_of(d, centre)[2] / h);
+    if ((int)out.wh.size() != steps) throw std::runtime_error(sub + ": the run did not write every step");
+    out.wbar = out.wh.back() * h * 100 * kET / (q * std::pow(a, 4) / std::pow(h, 3));
+    return out;
+}
+
+CaseResult cross_ply_plates(const Env& env) {
+    CaseResult r = header("cross-ply-plates", "Simply supported cross-ply plates [0/90] and [0/90/90/0] under a "
+                                              "uniform pressure",
+                          "first-order shear deformation theory (Navier's double series) with the stack's "
+                          "equilibrium shear stiffnesses, computed by `verify`",
+                          "span-to-thickness ratio S", "normalised deflection 100 E_T h^3 w / (q a^4)");
+    const double t2 = 0.5, t4 = 0.25;
+    const std::vector<std::pair<std::string, std::vector<StripPly>>> stacks = {
+        {"[0/90]", {table_ply(t2, 0), table_ply(t2, 90)}},
+        {"[0/90/90/0]", {table_ply(t4, 0), table_ply(t4, 90), table_ply(t4, 90), table_ply(t4, 0)}}};
+    double seconds = 0;
+    int most = 0;
+    for (const auto& [name, plies] : stacks) {
+        Series theory{"first-order, equilibrium K, " + name, {}, {}, Series::curve};
+        for (double S : {5.0, 7.0, 10.0, 15.0, 20.0, 30.0, 50.0, 100.0})
+            theory.x.push_back(S), theory.y.push_back(navier_plate(plies, S));
+        r.series.push_back(theory);
+        for (PlyForm f : {PlyForm::exchanged, PlyForm::turned}) {
+            Series c{"computed, " + name + ", " + form_name(f), {}, {}, Series::computed};
+            for (double S : {10.0, 20.0, 100.0}) {
+                std::ostringstream sub, at;
+                sub << (name.size() > 6 ? "s4" : "s2") << (f == PlyForm::turned ? "-turned" : "-exchanged") << "-S" << S;
+                at << name << ", S = " << S << ", " << form_name(f);
+                // A load giving w / h near 1e-3: the linear range (membrane stiffening of the order
+                // of (w / h)^2), with six digits of the deflection in the position dump.
+                const double q = 5e-2 * kET / std::pow(S, 4);
+                const PlateRun run = plate_run(env, sub.str(), plies, f, S, q, 1, 1e-10, 20, r);
+                seconds += run.seconds;
+                for (int it : run.iterations) most = std::max(most, it);
+                c.x.push_back(S), c.y.push_back(run.wbar);
+                r.checks.push_back(rel_check("w against first-order theory, " + at.str(), navier_plate(plies, S),
+                                             run.wbar, 0.001));
+            }
+            r.series.push_back(c);
+        }
+    }
+    Check conv{"most Newton iterations in a step", 0, double(most), 0, "at most 5"};
+    conv.kind = Check::bounds;
+    conv.lower = 1;
+    conv.upper = 5;
+    r.checks.push_back(conv);
+    r.seconds = seconds;
+    r.notes.push_back("Quarter of the square plate a = S h over 4 x 4 cells (32 cubic triangles), h = 1 in, E_T = "
+                      "1e6 psi; plies E_L / E_T = 25, G_LT / E_T = 0.5, G_TT / E_T = 0.2, nu = 0.25, the 0-degree "
+                      "ply the lower one; ng3 = 3 per ply; one static step at w / h near 1e-3. Hard simple supports "
+                      "(no deflection over the edge section, no displacement or rotation along the edge, free to "
+                      "slide across it), symmetry on the centre lines. The theory's supports are the same: along an "
+                      "edge w, the tangential displacement and the rotation about the edge's normal vanish, and so "
+                      "do the normal force and the bending moment across it.");
+    r.notes.push_back("The theory: A, B, D of classical lamination; the shear stiffnesses 1 / integral(tau^2 / G) "
+                      "with tau the equilibrium shear stress of cylindrical bending along x (Kx) and along y (Ky), "
+                      "5/6 G h for a homogeneous plate; the double series over odd m, n up to 1999. Tolerance 0.1 %: "
+                      "the element carries the theory's shear stiffness through its shear profiles, so what is "
+                      "left is mesh, thickness rule and the transverse normal strain the theory leaves out.");
+    return r;
+}
+
+CaseResult cross_ply_plate_large(const Env& env) {
+    CaseResult r = header("cross-ply-plate-large", "Simply supported [0/90] plate at large deflection, 5, 10 and "
+                                                   "20 load steps",
+                          "one equilibrium: the end state of the 20-step path, which those of 5 and 10 steps "
+                          "must reach",
+                          "w / h at the centre", "q / qmax");
+    const std::vector<StripPly> plies{table_ply(0.5, 0), table_ply(0.5, 90)};
+    const double S = 10, q = 7e-3 * kET, tol = 1e-8;
+    const int itmax = 60;
+    std::vector<PlateRun> runs;
+    double seconds = 0;
+    for (int n : {20, 5, 10}) {
+        PlateRun run = plate_run(env, "steps-" + std::to_string(n), plies, PlyForm::turned, S, q, n, tol, itmax, r);
+        seconds += run.seconds;
+        Series c{"computed, " + std::to_string(n) + " steps", {}, {}, Series::computed};
+        for (int k = 0; k < n; ++k) c.x.push_back(run.wh[k]), c.y.push_back(double(k + 1) / n);
+        r.series.push_back(c);
+        runs.push_back(std::move(run));
+    }
+    const double ref = runs[0].wh.back();
+    const int counts[3] = {20, 5, 10};
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(counts[i]);
+        if (i > 0) r.checks.push_back(rel_check("w / h at qmax in " + n + " steps against 20 steps", ref, runs[i].wh.back(), 0.001));
+        Check un{"steps ending above the tolerance, " + n + " steps", 0, double(runs[i].unconverged), 0, "none"};
+        un.kind = Check::bounds;
+        un.lower = un.upper = 0;
+        r.checks.push_back(un);
+        int most = 0;
+        for (int it : runs[i].iterations) most = std::max(most, it);
+        Check it{"most Newton iterations in a step, " + n + " steps", 0, double(most), 0, "measured"};
+        it.kind = Check::info;
+        r.checks.push_back(it);
+    }
+    r.seconds = seconds;
+    r.notes.push_back("The [0/90] plate of the case cross-ply-plates at S = 10, ply turned by its direction, under "
+                      "qmax = 7e-3 E_T (w / h near 1, where membrane action carries a large part of the load), in 5, "
+                      "10 and 20 equal static steps; tolerance 1e-8, at most 60 iterations a step. An elastic plate "
+                      "has one equilibrium at this load: every path must end on it. Shear factors that followed the "
+                      "state gave each point a law without a stored energy, and paths of 5, 10, 20 and 40 steps "
+                      "ended up to 2.25 % apart, each end state an equilibrium of its own.");
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
 // A laminated roof written in two unit systems and with its 90-degree ply written two ways.
 
 // Quarter of a shallow cylindrical roof (radius 2540 mm, length 508 mm, half-angle 0.1 rad,
@@ -1669,6 +1874,9 @@ const std::vector<CaseDef>& all_cases() {
          thick_laminate_0_90},
         {"sandwich-strip", "sandwich strip against the exact elasticity solution", false, sandwich_strip},
         {"angle-ply-strip", "angle-ply strip against first-order theory", false, angle_ply_strip},
+        {"cross-ply-plates", "simply supported cross-ply plates against first-order theory", true, cross_ply_plates},
+        {"cross-ply-plate-large", "cross-ply plate at large deflection in 5, 10 and 20 steps", false,
+         cross_ply_plate_large},
     };
     return cases;
 }

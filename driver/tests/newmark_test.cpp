@@ -27,13 +27,6 @@ struct TestSystem {
     std::vector<double> kt;    // dense tangent, ndof x ndof
     std::vector<double> norms; // erro seen at the start of each iteration after the first
     double fixed_increment = 0;  // non-zero: the solver returns this increment on every free equation
-    // Non-zero: a force on equation 1 that flips sign and grows by 1 % at every assembly while the
-    // shear factors follow the strain (a point whose shear profile the iterates keep turning over),
-    // and keeps its last value while they are held.
-    double flip = 0;
-    int flips = 0;
-    double flip_force = 0;
-    std::vector<bool> holds;  // the driver's shear_hold at each assembly
 };
 
 TestSystem* sys = nullptr;
@@ -44,7 +37,6 @@ void test_assemble(Ctx& c) {
     auto& d = c.drv;
     const long n = m.ndof;
     if (d.ia > 0) sys->norms.push_back(d.erro);
-    sys->holds.push_back(d.shear_hold);
     sys->kt.assign(n * n, 0.0);
     auto K = [&](long i, long j) -> double& { return sys->kt[(i - 1) * n + (j - 1)]; };
     const double cm = 1.0 / (d.beta * d.dt * d.dt);
@@ -52,11 +44,6 @@ void test_assemble(Ctx& c) {
         c.drv.fint(i) = sys->mass[i] * (c.drv.qcur(i) * cm - c.drv.qn(i));
         K(i, i) += sys->mass[i] * cm;
     }
-    if (sys->flip != 0 && !d.shear_hold) {
-        sys->flip_force = (sys->flips % 2 == 0 ? 1.0 : -1.0) * sys->flip * (1.0 + 0.01 * sys->flips);
-        sys->flips += 1;
-    }
-    c.drv.fint(1) += sys->flip_force;
     for (const auto& s : sys->springs) {
         double u = c.drv.qcur(s.a) - m.q0(s.a);
         if (s.b) u -= c.drv.qcur(s.b) - m.q0(s.b);
@@ -353,47 +340,6 @@ TEST(NewtonIterations, IterationCountsFollowTheLimitRule) {
                 << lines.back();
         }
         EXPECT_EQ(c->drv.unconverged_steps, unconverged ? 1 : 0);
-    }
-}
-
-// The layered shells' shear factors follow each iterate's strain and are held only where the loop
-// cycles: a step whose increments, once within 1 % of its first, go three iterations without a
-// new smallest holds them from there (and then converges); one whose increments never settle holds
-// them when the iteration limit is within 3; a loop that converges never holds them.
-TEST(NewtonIterations, ShearFactorsHeldOnlyWhereTheLoopCycles) {
-    struct Case {
-        double flip;       // the turning force (0: none)
-        int first_held;    // the assembly (ia) from which the factors are held, -1: never
-        int iterations;    // ia at the end of the step
-    };
-    // Load 100 on a spring of 10 and a mass of 1 (tangent 410): the first increment is about
-    // 0.24. A turning force of 0.01 moves each later iterate by about 5e-5 (settled from
-    // assembly 1 on): the increments of assemblies 2, 3 and 4 are no new smallest, so assembly 5
-    // holds, and its increment meets the tolerance. A turning force of 10 never settles: with the
-    // limit of 10 iterations (itmax 9) assembly 7 holds.
-    const Case cases[] = {{0.0, -1, 4}, {0.01, 5, 6}, {10.0, 7, 8}};
-    for (const auto& cs : cases) {
-        SCOPED_TRACE("turning force " + std::to_string(cs.flip));
-        TestSystem ts;
-        auto c = test_model({3}, ts, "shear_hold");
-        auto& m = c->mdl;
-        ts.mass[1] = 1.0;
-        ts.springs.push_back({1, 0, 10.0, 0.0});
-        ts.flip = cs.flip;
-        for (long i = 1; i <= 3; ++i) m.q0(i) = c->drv.qcur(i) = 1.0;
-        c->drv.dof_fixed(2) = c->drv.dof_fixed(3) = 1;
-        c->drv.pnod(1) = 100.0;
-        c->drv.ccarga(1) = 1.0;
-        c->drv.dt = 0.1;
-        m.tol = 1e-8;
-        m.itmax = 9;
-        run_steps(*c, 1);
-        EXPECT_EQ(c->drv.ia, cs.iterations);
-        EXPECT_LE(c->drv.erro, m.tol);
-        ASSERT_EQ(ts.holds.size(), static_cast<size_t>(cs.iterations));
-        for (int k = 0; k < cs.iterations; ++k)
-            EXPECT_EQ(ts.holds[k], cs.first_held >= 0 && k >= cs.first_held) << "assembly " << k;
-        EXPECT_EQ(c->drv.unconverged_steps, 0);
     }
 }
 

@@ -7,9 +7,8 @@
 // point folded into the position and director columns), the force B^T S, the material tangent
 // B^T (D - Ddet) B and the initial-stress tangent sum S_ij d2E_ij, which equals
 // 2 <dF_a W, dF_b> for a symmetric 3x3 weight matrix W formed from the stress and the thickness
-// factors of the point. The terms the tangent leaves out are those of the pointwise per-pair
-// form: the second derivative of F (thickness parameter against director) and the dependence of
-// the shear blend weights on C.
+// factors of the point. The term the tangent leaves out is that of the pointwise per-pair form:
+// the second derivative of F (thickness parameter against director).
 #include <cmath>
 
 #include "common/planted_race.hpp"
@@ -225,12 +224,11 @@ void elcas(const ShellContext& c) {
     const int is = m.isec(e);
     const int ncam = c.scs.ncamadas(is);
     double N[10], Nx[10], Ny[10];
-    // The element's pass forms the in-plane strain that the shear factors are blended by and the
-    // geometry of every surface point, layer and thickness point; the loop below takes it from
-    // there.
-    element_strain(c);
     for (int ig = 1; ig <= m.npgb; ++ig) {
         parts::surface_point(c, ig, N, Nx, Ny);
+        // The geometry of every layer and thickness point of the section, which the loop below
+        // takes from there.
+        section_geometry(c);
         for (int ic = 1; ic <= ncam; ++ic) {
             w.icam = ic;
             w.imat = c.scs.imatcam(is, ic);
@@ -241,9 +239,7 @@ void elcas(const ShellContext& c) {
                 w.zt = m.zg3(jg);
                 w.tpt = ((1.0 - w.zt) * c.scs.tcinf(is, ic) + (1.0 + w.zt) * c.scs.tcsup(is, ic)) / 2.0;
                 parts::take_point_geometry(c);
-                // deforc, with the shear factors held where a step would cycle
                 poisc(c);
-                step_shear_factors(c);
                 parts::point_strain(c);
                 point_force_and_tangent(c, N, Nx, Ny);
             }

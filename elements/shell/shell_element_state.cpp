@@ -7,7 +7,7 @@
 
 namespace shellel {
 
-void allocate_shell_element_state(ShellElementState& s, const model::ModelState& m, int maxcam) {
+void allocate_shell_element_state(ShellElementState& s, const model::ModelState& m) {
     const long nel = m.nel;
     // A shell element has 7 parameters at each of its 10 nodes: its stored blocks hold just that,
     // not a 10 ndofp square each (the rest would never be written or read). The tangent is
@@ -17,17 +17,12 @@ void allocate_shell_element_state(ShellElementState& s, const model::ModelState&
     s.fcas.allocate(70, nel);
     s.mlc.allocate(20, 20, nel);
     s.tmp33.allocate(m.ndofp, m.ndofp);
-    s.held_shear_factors.allocate(2, std::max(m.ng3, 0), std::max(m.npgb, 0), std::max(maxcam, 0), nel);
 }
 
 void allocate_shell_point_work(PointWork& w, const model::ModelState& m, int maxcam) {
     const long nd = m.ndofp, nb = 10 * nd, nc = std::max(maxcam, 1);
     // One slot per surface point: the element's points of table B and the ten recovery points.
     const long slots = std::max(m.npgb, 10);
-    w.section_points.allocate(3, nc * std::max(m.ng3, 1));
-    w.section_axes.allocate(6, nc);
-    w.section_means.allocate(3, nc, slots);
-    w.element_means.allocate(3, nc);
     w.section_layer_geometry.allocate(nc, slots);
     w.section_point_geometry.allocate(nc * std::max(m.ng3, 1), slots);
     w.wkc1.allocate(7, 10);

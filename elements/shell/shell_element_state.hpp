@@ -20,7 +20,6 @@ using fort::Arr1;
 using fort::Arr2;
 using fort::Arr3;
 using fort::Arr4;
-using fort::Arr5;
 using fort::FFixed;
 
 // Data of one element node at the current point, in the form the element computation uses:
@@ -33,7 +32,7 @@ struct NodeDerivs {
 
 // What the geometry of one layer at a surface point leaves that the kernels after gradef read:
 // the layer's local frame (point_frame) and the current sums p, p,xi, p,eta, g,xi, g,eta
-// (wfp1(1..10)) and g (gsum) of current_sums. section_strain keeps it so that the element's loop
+// (wfp1(1..10)) and g (gsum) of current_sums. section_geometry keeps it so that the element's loop
 // takes it instead of forming it again.
 struct LayerGeometry {
     FFixed<double, 3, 3> base3;
@@ -42,7 +41,7 @@ struct LayerGeometry {
 };
 
 // What the geometry of one thickness point leaves that the kernels after gradef read: jac3inv,
-// fgrad and cgreen of gradef and detj0 of the reference Jacobian (kept by section_strain, as
+// fgrad and cgreen of gradef and detj0 of the reference Jacobian (kept by section_geometry, as
 // LayerGeometry).
 struct ThicknessPointGeometry {
     FFixed<double, 3, 3> jac3inv;
@@ -86,11 +85,6 @@ struct ShellElementState {
     Arr3<double> xcasc, qcas, qncas, rncas, velel;
 
     Arr2<double> tmp33;  // (ndofp, ndofp): work matrix of the shell face outputs
-
-    // (2, ng3, npgb, maxcam, nel): at each point of element e (thickness point, surface point,
-    // layer) the transverse-shear factors zlay(1), zlay(2) of the state last assembled with them
-    // following the strain, which a step whose loop cycles holds (step_shear_factors).
-    Arr5<double> held_shear_factors;
 
     // ---- stress recovery: the material history of the element in hand (hisc1, hisc2, dano and
     //      the six eref_c of every layer, point index and thickness point), restored after it
@@ -139,9 +133,9 @@ struct ShellElementState {
     }
 };
 
-// Allocates, zeroed, the arrays above for the counts of m (nel, ndofp, npgb, ng3) and the largest
-// layer count maxcam of the shell sections; called by the model reader's allocation block.
-void allocate_shell_element_state(ShellElementState& s, const model::ModelState& m, int maxcam);
+// Allocates, zeroed, the arrays above for the counts of m (nel, ndofp); called by the model
+// reader's allocation block.
+void allocate_shell_element_state(ShellElementState& s, const model::ModelState& m);
 // Sizes the shell's arrays of a work area for the counts of m (ndofp, ng3) and the largest layer
 // count maxcam of the shell sections.
 void allocate_shell_point_work(PointWork& w, const model::ModelState& m, int maxcam);

@@ -19,14 +19,14 @@
 namespace shellel {
 
 // ---- point kernels
-// elcas runs them in this order: element_strain, which runs at every surface point ftri10 and
-// section_strain, which runs the geometry of every layer (the first halves of jac0c and jac1c:
-// the point frame with the local nodal parameters, then the current sums over the nodes) and of
-// every thickness point (their second halves, the reference and current mapping gradients, and
-// gradef) and keeps what the later kernels read of it; then per surface point, layer and
-// thickness point it takes that back into the work area (parts::take_layer_geometry,
-// parts::take_point_geometry) and runs deforc (which runs poisc). elcas does not fill base0. A
-// caller of the whole kernels runs element_strain, ftri10, jac0c, jac1c, gradef, deforc.
+// elcas runs them in this order: per surface point ftri10 and section_geometry, which runs the
+// geometry of every layer (the first halves of jac0c and jac1c: the point frame with the local
+// nodal parameters, then the current sums over the nodes) and of every thickness point (their
+// second halves, the reference and current mapping gradients, and gradef) and keeps what the
+// later kernels read of it; then per layer and thickness point it takes that back into the work
+// area (parts::take_layer_geometry, parts::take_point_geometry) and runs deforc (which runs
+// poisc). elcas does not fill base0. A caller of the whole kernels runs ftri10, jac0c, jac1c,
+// gradef, deforc.
 
 // Reference geometry of the point. Reads iel, imat, itec, zt, sf, dsf; the model's xcas, the
 // element's own xcasc (left by gathc), the section's nexp and the layer's thickness and eccentricity. Leaves tang, base3 (columns e1,
@@ -41,43 +41,24 @@ void jac1c(const ShellContext& c);
 // fgrad (F in rows 1..3) and cgreen (C = F^T F). The one gradient routine of both elements: the
 // frame section points (jac0p, jac1p) call it too.
 void gradef(const ElementContext& c);
-// Thickness-direction data of the point. Reads cgreen, iel, icam, igesp, igauss, itec, imat,
-// section_means at (icam, igauss), element_means at icam and the section tables. Leaves
-// egl(1:2), spt2 (effective Poisson ratios yz, xz, yx, xy), spt0, spt1, zlay, kap1, kap2.
+// Thickness-direction data of the point. Reads cgreen, iel, icam, igesp, itec, imat and the
+// section tables. Leaves egl(1:2), spt2 (effective Poisson ratios yz, xz, yx, xy), spt0, spt1,
+// zlay, kap1, kap2. The transverse-shear factors zlay(1:2) are the stretching profiles of the
+// section read in the layer's axes, enri4 and enri3 at (section, icam, igesp), whatever the strain.
 void poisc(const ShellContext& c);
-// The in-plane strain of the section at the current surface point, which poisc blends its shear
-// factors by. Reads iel, igauss (the slot it fills), sf, dsf, the element's xcasc and the section
-// tables; runs the geometry and gradef at every thickness point of every layer and leaves
-// section_means(1:3, k, igauss): for each layer k the thickness means of |C11 - 1|, |C22 - 1| and
-// |C12| of all the section's points, each point's C turned into the axes of layer k (the layers'
-// axes differ by a turn about the common normal). Keeps, for every layer and thickness point, what
-// the kernels after gradef read of its geometry (section_layer_geometry, section_point_geometry at
-// slot igauss), so that the callers' own loops over the section take it instead of forming it
-// again. Keeps the cursor (icam, imat, itec, igesp, zt); leaves the other point values of its last
-// point.
-void section_strain(const ShellContext& c);
-// The in-plane strain of the element, which poisc blends its shear factors by where a section is
-// quiet beside its element. Reads iel and what section_strain reads; runs section_strain at every
-// surface point ig of table B (setting igauss, xi, eta and the shape functions) and leaves
-// element_means(1:3, k): for each layer k the means of section_means(1:3, k, ig) with the weights
-// wB of table B, besides what section_strain leaves at every slot ig. Leaves igauss = npgb and that
-// point's shape functions. Every caller of poisc runs it for the element first, then
-// section_strain at its own surface point when that is not one of table B.
-void element_strain(const ShellContext& c);
+// The geometry of the section at the current surface point. Reads iel, igauss (the slot it
+// fills), sf, dsf, the element's xcasc and the section tables; runs the geometry and gradef at
+// every thickness point of every layer and keeps what the kernels after gradef read of it
+// (section_layer_geometry, section_point_geometry at slot igauss), so that the callers' own loops
+// over the section take it instead of forming it per point. Keeps the cursor (icam, imat, itec,
+// igesp, zt); leaves the other point values of its last point.
+void section_geometry(const ShellContext& c);
 // Point strain and stress. Reads cgreen, tpt and the cursor of poisc; the point's material
 // history (hisc1, hisc2, dano, eref_c: slots of the context's element, which iel must be). Runs poisc, scales the transverse shears of cgreen by
 // zlay, forms egl, then the material point (thermal strain from tpt, constitutive update, damage
 // update when ia > 2, which updates the history). Leaves egl, epsgl, deps, dmat1, ddet, dtan,
 // tens and the curve tables of the material.
 void deforc(const ShellContext& c);
-// The transverse-shear factors of an element point within a step. Reads the driver's shear_hold,
-// igesp, igauss, icam and zlay(1:2) as poisc left them. While shear_hold is off the factors follow
-// the point's strain and are kept in the element's held_shear_factors; while it is on, zlay(1:2)
-// are the kept ones. The Newton loop turns the hold on only in a step whose loop cycles
-// (newton_iterations): the tangent holds the blend weights fixed, so the loop is also a
-// fixed-point loop of the weights.
-void step_shear_factors(const ShellContext& c);
-
 // ---- element driver
 
 // Current nodal parameters of element iel. Reads iel and the driver's qcur, rn, qn. Leaves the
@@ -88,10 +69,9 @@ void gathc(const ShellContext& c);
 // element pass then stores) and its internal plus inertia and damping force into fcas(:,iel),
 // mirrored to a full symmetric matrix and turned into the axes of the skew supports at its nodes
 // (driver::skew_element_shell, the 3x3 block rotation that the solution loop's own rotations
-// match); updates the element's point histories when ia > 2; runs element_strain (section_strain
-// at each surface point) and deforc at each point as poisc, step_shear_factors and the point
-// strain, so that its points' shear factors are held where the step's loop cycles. Leaves vel1,
-// fel, kel, fint_el and the values of the last point.
+// match); updates the element's point histories when ia > 2; runs section_geometry at each
+// surface point and deforc at each point. Leaves vel1, fel, kel, fint_el and the values of the
+// last point.
 void elcas(const ShellContext& c);
 
 // ---- set-up integrals

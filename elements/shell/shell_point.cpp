@@ -246,29 +246,19 @@ void pair_ratios(double ei, double ej, double nu, double& nij, double& nji) {
 
 }  // namespace
 
-void section_strain(const ShellContext& c) {
+void section_geometry(const ShellContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
     const auto& s = c.scs;
     const int is = m.isec(w.iel), nc = s.ncamadas(is), ng3 = m.ng3, slot = w.igauss;
     const int icam = w.icam, imat = w.imat, itec = w.itec, igesp = w.igesp;
     const double zt = w.zt;
-    auto& pts = w.section_points;
-    auto& axes = w.section_axes;
-    auto& means = w.section_means;
-    // C - I in the plane at every thickness point, in the point's own axes; each layer's axes.
-    double height = 0;
     for (int ic = 1; ic <= nc; ++ic) {
         w.icam = ic;
         w.imat = s.imatcam(is, ic);
         w.itec = s.itecc(is, ic);
-        height += s.espessura(w.itec);
         parts::point_frame(c);
         parts::current_sums(c);
-        for (int r = 1; r <= 3; ++r) {
-            axes(r, ic) = w.base3(r, 1);
-            axes(r + 3, ic) = w.base3(r, 2);
-        }
         auto& layer = w.section_layer_geometry(ic, slot);
         layer.base3 = w.base3;
         for (int i = 0; i < 10; ++i) layer.wfp1[i] = w.wfp1(i + 1);
@@ -279,76 +269,18 @@ void section_strain(const ShellContext& c) {
             parts::reference_jacobian(c);
             parts::current_jacobian(c);
             gradef(c);
-            const long p = static_cast<long>(ic - 1) * ng3 + jg;
-            auto& point = w.section_point_geometry(p, slot);
+            auto& point = w.section_point_geometry(static_cast<long>(ic - 1) * ng3 + jg, slot);
             point.jac3inv = w.jac3inv;
             point.fgrad = w.fgrad;
             point.cgreen = w.cgreen;
             point.detj0 = w.detj0;
-            pts(1, p) = w.cgreen(1, 1) - 1.0;
-            pts(2, p) = w.cgreen(2, 2) - 1.0;
-            pts(3, p) = w.cgreen(1, 2);
         }
-    }
-    // Per reading layer, the thickness means of the absolute components turned into its axes. The
-    // layers' axes share the normal, so the turn is in the plane: e1 of the reader has components
-    // (c, s) in the axes of layer k. Layers of one material share their axes exactly.
-    for (int il = 1; il <= nc; ++il) {
-        double sum[3] = {0, 0, 0};
-        for (int ic = 1; ic <= nc; ++ic) {
-            const bool same = s.imatcam(is, ic) == s.imatcam(is, il);
-            double cs = 1, sn = 0;
-            if (!same) {
-                cs = axes(1, il) * axes(1, ic) + axes(2, il) * axes(2, ic) + axes(3, il) * axes(3, ic);
-                sn = axes(1, il) * axes(4, ic) + axes(2, il) * axes(5, ic) + axes(3, il) * axes(6, ic);
-            }
-            const double c2 = cs * cs, s2 = sn * sn, cn = cs * sn;
-            const double h2 = 0.5 * s.espessura(s.itecc(is, ic));
-            for (int jg = 1; jg <= ng3; ++jg) {
-                const long p = static_cast<long>(ic - 1) * ng3 + jg;
-                const double a11 = pts(1, p), a22 = pts(2, p), a12 = pts(3, p);
-                double b11 = a11, b22 = a22, b12 = a12;
-                if (!same) {
-                    b11 = c2 * a11 + 2.0 * cn * a12 + s2 * a22;
-                    b22 = s2 * a11 - 2.0 * cn * a12 + c2 * a22;
-                    b12 = cn * (a22 - a11) + (c2 - s2) * a12;
-                }
-                const double wt = h2 * m.wg3(jg);
-                sum[0] += wt * std::fabs(b11);
-                sum[1] += wt * std::fabs(b22);
-                sum[2] += wt * std::fabs(b12);
-            }
-        }
-        for (int r = 1; r <= 3; ++r) means(r, il, slot) = sum[r - 1] / height;
     }
     w.icam = icam;
     w.imat = imat;
     w.itec = itec;
     w.igesp = igesp;
     w.zt = zt;
-}
-
-void element_strain(const ShellContext& c) {
-    auto& m = c.mdl;
-    auto& w = c.pw();
-    const int nc = c.scs.ncamadas(m.isec(w.iel));
-    auto& e = w.element_means;
-    double weight = 0;
-    for (int ic = 1; ic <= nc; ++ic)
-        for (int r = 1; r <= 3; ++r) e(r, ic) = 0.0;
-    for (int ig = 1; ig <= m.npgb; ++ig) {
-        w.igauss = ig;
-        w.xi = m.ptB(ig, 1);
-        w.eta = m.ptB(ig, 2);
-        model::ftri10(w);
-        section_strain(c);
-        weight += m.wB(ig);
-        for (int ic = 1; ic <= nc; ++ic)
-            for (int r = 1; r <= 3; ++r) e(r, ic) += m.wB(ig) * w.section_means(r, ic, ig);
-    }
-    if (weight > 0)
-        for (int ic = 1; ic <= nc; ++ic)
-            for (int r = 1; r <= 3; ++r) e(r, ic) /= weight;
 }
 
 void poisc(const ShellContext& c) {
@@ -358,12 +290,16 @@ void poisc(const ShellContext& c) {
     const auto& C = w.cgreen;
     const int is = m.isec(w.iel);
 
-    // Blend of the shear enrichment values by how the point and its section are strained in
-    // their plane.
-    double bw[4];
-    parts::point_blend_weights(w, bw);
-    w.zlay(1) = bw[0] * s.enri4(is, w.icam, w.igesp) + bw[1] * s.enri2(is, w.icam, w.igesp);
-    w.zlay(2) = bw[2] * s.enri3(is, w.icam, w.igesp) + bw[3] * s.enri1(is, w.icam, w.igesp);
+    // Transverse-shear factors: the stretching profile of each family, read in the layer's own
+    // axes (enri4 for E13, enri3 for E23), at every point and in every state. Each is the
+    // equilibrium shear of the section bending along that axis (tau13 = -integral of s11,1 dz),
+    // normalised by its shear energy, so the section's shear stiffness is the equilibrium value of
+    // first-order layered shells. The profiles are fixed by the section alone: the point's law
+    // has a stored energy and its tangent is exact. (Weighting the in-plane-shear profiles
+    // enri2 / enri1 in by the point's in-plane strain made the section more compliant than either
+    // profile alone and the law path dependent; see README, "Layered shell sections".)
+    w.zlay(1) = s.enri4(is, w.icam, w.igesp);
+    w.zlay(2) = s.enri3(is, w.icam, w.igesp);
 
     // Effective Poisson ratios: each given ratio belongs to the stiffer direction of its pair.
     const int im = w.imat;
@@ -388,19 +324,6 @@ void poisc(const ShellContext& c) {
     w.kap1 = nxz + nxy * nyz;
     w.kap2 = nyz + nyx * nxz;
     w.spt1(1) = w.kap1 * w.egl(1) + w.kap2 * w.egl(2);
-}
-
-void step_shear_factors(const ShellContext& c) {
-    auto& w = c.pw();
-    const auto& held = c.own.held_shear_factors;
-    const int g = w.igesp, p = w.igauss, l = w.icam;
-    if (!c.drv.shear_hold) {
-        held(1, g, p, l) = w.zlay(1);
-        held(2, g, p, l) = w.zlay(2);
-    } else {
-        w.zlay(1) = held(1, g, p, l);
-        w.zlay(2) = held(2, g, p, l);
-    }
 }
 
 void deforc(const ShellContext& c) {

@@ -100,19 +100,17 @@ void tsaic(Ctx& c) {
         pw.iel = e;
         element_history(c, e, true);
         gathc(c);
-        // The element's in-plane strain, which the shear factors of its points are blended by.
-        element_strain(c);
         const int is = m.isec(e);
         for (int kp = 1; kp <= 10; ++kp) {
             pw.igauss = kp;
             model::triangle_node_point(kp, pw.xi, pw.eta);
             model::ftri10(pw);
-            section_strain(c);
+            section_geometry(c);
             for (int ic = 1; ic <= s.ncamadas(is); ++ic) {
                 pw.icam = ic;
                 pw.imat = s.imatcam(is, ic);
                 pw.itec = s.itecc(is, ic);
-                // The layer's and its points' geometry as section_strain formed it.
+                // The layer's and its points' geometry as section_geometry formed it.
                 parts::take_layer_geometry(c);
                 parts::fill_base0(c);
                 for (int jg = 1; jg <= m.ng3; ++jg) {

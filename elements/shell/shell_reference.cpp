@@ -93,23 +93,19 @@ ShellRule shell_rule(const Ctx& c, double c11, double c22, double c33, double c1
     return s;
 }
 
-// The shear factors of zlayr: E13 and E23 factors from the layer offsets and the tables of the
-// section, blended by the in-plane strain of the point.
+// The shear factors of zlayr: the E13 and E23 factors of the stretching profiles from the layer
+// offsets and the tables of the section, as poisc takes the stretching profiles of the shear
+// enrichment.
 void offset_shear_factors(const Ctx& c, double& z1, double& z2) {
     const auto& m = c.mdl;
     const auto& s = c.scs;
     const int is = m.isec(c.pw().iel), ic = c.pw().icam, it = c.pw().itec, im = c.pw().imat;
-    double w[4];
-    parts::point_blend_weights(c.pw(), w);
     const double h2 = 0.5 * s.espessura(it), zt = c.pw().zt;
     const double sz = 1.0 - zt, q = h2 * (1.0 - zt * zt) / 2.0;
     // h2 (sz c + q) is the integral of (c + w) over the distance w from the layer's mid-plane,
     // from the point (w = h2 zt) to the layer's upper face (w = h2).
-    const double y = h2 * (sz * s.layoff1(is, ic) + q);
-    z1 = std::fabs((s.refc8(is, it) * s.ex(im) * h2 * (sz * s.layoff3(is, ic) + q) + s.refc6(is, it)) * w[0]) +
-         std::fabs((s.refc4(is, it) * s.rgixy(im) * y + s.refc2(is, it)) * w[1]);
-    z2 = std::fabs((s.refc7(is, it) * s.ey(im) * h2 * (sz * s.layoff2(is, ic) + q) + s.refc5(is, it)) * w[2]) +
-         std::fabs((s.refc3(is, it) * s.rgixy(im) * y + s.refc1(is, it)) * w[3]);
+    z1 = std::fabs(s.refc8(is, it) * s.ex(im) * h2 * (sz * s.layoff3(is, ic) + q) + s.refc6(is, it));
+    z2 = std::fabs(s.refc7(is, it) * s.ey(im) * h2 * (sz * s.layoff2(is, ic) + q) + s.refc5(is, it));
 }
 
 // out = A jac3inv for a 3 x 3 matrix A given by a(r, j).

@@ -69,9 +69,10 @@ void poiscdd(Ctx& c);
 // enrichment values; zlay(3:4) keep the Poisson factor of poisc.
 void poiscr(Ctx& c);
 // Not called by the analysis.
-// zlay alone, from the section's layer offsets layoff1..3 (isec(iel), icam), its tables
-// refc1..refc8 (isec(iel), itec), the moduli ex, ey, rgixy of imat, the layer thickness, zt and
-// the blend weights of C = cgreen: zlay(1:2) the shear factors, zlay(3) = zlay(4) = |secc8|.
+// zlay alone, from the section's layer offsets layoff2, layoff3 (isec(iel), icam), its tables
+// refc5..refc8 (isec(iel), itec), the moduli ex, ey of imat, the layer thickness and zt:
+// zlay(1:2) the shear factors of the stretching profiles (as poisc takes them), whatever the
+// strain, zlay(3) = zlay(4) = |secc8|.
 void zlayr(Ctx& c);
 
 // ---- strain derivatives and point stiffness (after jac0c, jac1c, gradef at the point)

@@ -23,7 +23,7 @@ struct ReferenceForm {
 };
 
 // Element iel at the current state: the work area's full tangent block (PointWork::kcas) and
-// fcas(:, iel) cleared, element_strain, then at every point jac0c, jac1c, gradef, deforc; per
+// fcas(:, iel) cleared, then at every point jac0c, jac1c, gradef, deforc; per
 // node dadqc, dcdqc, the first strain derivatives, forintc; per node pair (ntk2 >= ntk1) d2cdq (or
 // tzcas and d2cdqf when with_second_derivative_of_f), the second strain derivatives, rigcas; then
 // the upper triangle mirrored. No inertia: the internal force and the stiffness, as elcas gives them with
@@ -38,14 +38,12 @@ inline ReferenceForm reference_element(Ctx& c, StrainRule rule = StrainRule::she
     for (int s = 1; s <= 70; ++s) k.fcas(s, iel) = 0.0;
     c.pw().iel = iel;
     gathc(c);
-    element_strain(c);
     const int is = m.isec(iel);
     for (int ig = 1; ig <= m.npgb; ++ig) {
         c.pw().igauss = ig;
         c.pw().xi = m.ptB(ig, 1);
         c.pw().eta = m.ptB(ig, 2);
         model::ftri10(c.pw());
-        section_strain(c);
         for (int ic = 1; ic <= c.scs.ncamadas(is); ++ic) {
             c.pw().icam = ic;
             c.pw().imat = c.scs.imatcam(is, ic);

@@ -24,7 +24,6 @@ void edefc(Ctx& c) {
     const int e = w.iel;
     detail::ElementPlanes keep({&c.sel.xcasc, &c.sel.qcas, &c.sel.rncas, &c.sel.qncas}, e);
     shellel::gathc(c);
-    shellel::element_strain(c);
     const int is = m.isec(e);
     for (w.icam = 1; w.icam <= s.ncamadas(is); ++w.icam) {
         w.imat = s.imatcam(is, w.icam);

@@ -34,7 +34,6 @@ void face_element(Ctx& c, Face face, Push push) {
     const int e = w.iel;
     detail::ElementPlanes keep({&c.sel.xcasc, &c.sel.qcas, &c.sel.rncas, &c.sel.qncas}, e);
     shellel::gathc(c);
-    shellel::element_strain(c);
     w.itsec = m.isec(e);
     const int t = w.itsec;
     // A section without layers has no face.

@@ -8,10 +8,8 @@
 namespace extra::detail {
 
 // Current point of shell element iel: layer icam (material imat, layer type itec) of section
-// type `section`, surface point igauss of table B, thickness point igesp at zt; sf and dsf set by
-// ftri10; element_strain run for the element, which left the section's strain at igauss that the
-// shear blend reads. Leaves the point values of the shell kernels, with S in tens and E - Eref in
-// deps.
+// type `section`, surface point igauss, thickness point igesp at zt; sf and dsf set by ftri10.
+// Leaves the point values of the shell kernels, with S in tens and E - Eref in deps.
 inline void shell_point_stress(Ctx& c, int section) {
     auto& w = c.pw();
     const auto& s = c.scs;

@@ -88,7 +88,6 @@ void wperfil(Ctx& c) {
         out.list({"elemento=", e});
         detail::ElementPlanes keep({&c.sel.xcasc, &c.sel.qcas, &c.sel.rncas, &c.sel.qncas}, e);
         shellel::gathc(c);
-        shellel::element_strain(c);
         const int is = m.isec(e);
         for (w.icam = 1; w.icam <= s.ncamadas(is); ++w.icam) {
             w.igauss = 1;

@@ -301,7 +301,7 @@ Model curved_turned_plies(int ng3) {
 }
 
 // The element's force and tangent (upper triangle, column-major 70 x 70) with the geometry of
-// every layer and thickness point formed afresh after the section's pass, each kernel called
+// every layer and thickness point formed afresh, each kernel called
 // directly: no inertia (gama = 1), no skew supports.
 void recomputed_element(Ctx& c, std::vector<double>& f, std::vector<double>& K) {
     auto& m = c.mdl;
@@ -311,12 +311,10 @@ void recomputed_element(Ctx& c, std::vector<double>& f, std::vector<double>& K) 
     std::fill(w.kel.begin(), w.kel.end(), 0.0);
     std::fill(std::begin(w.fint_el), std::end(w.fint_el), 0.0);
     shellel::gathc(sc);
-    shellel::element_strain(sc);
     const int is = m.isec(1);
     double N[10], Nx[10], Ny[10];
     for (int ig = 1; ig <= m.npgb; ++ig) {
         shellel::parts::surface_point(sc, ig, N, Nx, Ny);
-        shellel::section_strain(sc);
         for (int ic = 1; ic <= c.scs.ncamadas(is); ++ic) {
             w.icam = ic;
             w.imat = c.scs.imatcam(is, ic);
@@ -331,7 +329,6 @@ void recomputed_element(Ctx& c, std::vector<double>& f, std::vector<double>& K) 
                 shellel::parts::current_jacobian(sc);
                 shellel::gradef(sc);
                 shellel::poisc(sc);
-                shellel::step_shear_factors(sc);
                 shellel::parts::point_strain(sc);
                 shellel::parts::point_stiffness(sc, N, Nx, Ny);
             }
@@ -342,8 +339,8 @@ void recomputed_element(Ctx& c, std::vector<double>& f, std::vector<double>& K) 
 }
 
 // The stress recovery of element 1 at its nodes with every point's geometry formed afresh by
-// jac0c, jac1c and gradef after the section's pass, on a copy of the material history; each
-// layer's stress turned into the section's axes before its resultants.
+// jac0c, jac1c and gradef, on a copy of the material history; each layer's stress turned into
+// the section's axes before its resultants.
 void recomputed_recovery(Ctx& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
@@ -351,13 +348,11 @@ void recomputed_recovery(Ctx& c) {
     w.iel = 1;
     shellel::element_history(c, 1, true);
     shellel::gathc(c);
-    shellel::element_strain(c);
     const int is = m.isec(1);
     for (int kp = 1; kp <= 10; ++kp) {
         w.igauss = kp;
         model::triangle_node_point(kp, w.xi, w.eta);
         model::ftri10(w);
-        shellel::section_strain(c);
         for (int ic = 1; ic <= s.ncamadas(is); ++ic) {
             w.icam = ic;
             w.imat = s.imatcam(is, ic);
@@ -449,32 +444,3 @@ TEST(ShellSectionGeometry, RecoveriesTakeTheSameBitsAsRecomputed) {
     }
 }
 
-// The element's in-plane strain that the shear blend reads where a section is quiet: a flat
-// element of two plies, the second turned by 30 degrees, stretched by 1 + eps along x (directors
-// kept), has C11 - 1 = (1 + eps)^2 - 1 = e at every point; in the axes of the turned ply that reads
-// |C11 - 1| = c^2 e, |C22 - 1| = s^2 e, |C12| = c s e. The element's means, and the section's at
-// every surface point, are these values in each ply's own axes.
-TEST(ShellSectionGeometry, ElementStrainOfAUniformStretchInEachPlysAxes) {
-    Model md = one_element({1.0, 0.0, 0.0}, {0.3, 0.8, 0.0}, {0.0, 0.0, 0.0});
-    Material turned;
-    turned.dir[0] = std::cos(M_PI / 6);
-    turned.dir[1] = std::sin(M_PI / 6);
-    md.mats.push_back(turned);
-    md.layers = {Layer{0.02, -0.01, 1}, Layer{0.02, 0.01, 2}};
-    auto r = set_up(md);
-    Ctx& c = *r->c;
-    const double eps = 1e-3, e = (1 + eps) * (1 + eps) - 1, cs = std::cos(M_PI / 6), sn = std::sin(M_PI / 6);
-    for (int k = 1; k <= 10; ++k) set_param(c, c.mdl.inc(1, k), 1, (1 + eps) * c.mdl.xcas(1, 1, k));
-    c.pw().iel = 1;
-    const ShellContext sc(c);
-    shellel::gathc(sc);
-    shellel::element_strain(sc);
-    const double want[2][3] = {{e, 0.0, 0.0}, {cs * cs * e, sn * sn * e, cs * sn * e}};
-    for (int ply = 1; ply <= 2; ++ply)
-        for (int q = 1; q <= 3; ++q) {
-            const double x = want[ply - 1][q - 1];
-            EXPECT_NEAR(c.pw().element_means(q, ply), x, 1e-12) << "ply " << ply << " component " << q;
-            for (int ig = 1; ig <= c.mdl.npgb; ++ig)
-                EXPECT_NEAR(c.pw().section_means(q, ply, ig), x, 1e-12) << "ply " << ply << " point " << ig;
-        }
-}

@@ -82,7 +82,7 @@ inline double max_force(const Ctx& c, int iel = 1) {
     return x;
 }
 
-// Equal shear enrichment values everywhere (the blend weights then do not matter).
+// Equal shear enrichment values everywhere.
 inline void equal_enrichment(Ctx& c) {
     auto& s = c.scs;
     for (auto* a : {&s.enri1, &s.enri2, &s.enri3, &s.enri4}) a->fill(0.8);

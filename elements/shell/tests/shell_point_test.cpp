@@ -113,8 +113,10 @@ TEST(ShellPoint, FrameFollowsTheProjectedMaterialDirection) {
 
 // Isotropic material (one material, so the compliance factor is 1): every effective ratio is nu,
 // the determinant (1 + nu)^2 (1 - 2 nu), the denominator 1 - nu^2, the thickness factor
-// (1 + nu)(1 - 2 nu)/(1 - nu) and the coupling nu/(1 - nu) (E11 + E22). At C = I the shear blend
-// weights are 1/2; under pure in-plane shear the factors are enri2 and enri1.
+// (1 + nu)(1 - 2 nu)/(1 - nu) and the coupling nu/(1 - nu) (E11 + E22). The shear factors are the
+// stretching profiles enri4 (E13) and enri3 (E23) of the point's layer and thickness point in
+// every state: stretched with shear, unstrained, purely sheared (the four profiles set apart by
+// hand, so that any share of enri2 or enri1 shows).
 TEST(ShellPoint, IsotropicThicknessDataInClosedForm) {
     for (double nu : {0.0, 0.3, 0.45}) {
         Model md = unit_triangle();
@@ -138,20 +140,21 @@ TEST(ShellPoint, IsotropicThicknessDataInClosedForm) {
         EXPECT_NEAR(k.zlay(3), (1 + nu) * (1 - 2 * nu) / (1 - nu), 1e-14);
         EXPECT_EQ(k.zlay(3), k.zlay(4));
         EXPECT_NEAR(k.spt1(1) / k.spt1(2), nu / (1 - nu) * (0.1 - 0.05), 1e-15);
-        const double e1 = s.enri1(1, 1, 2), e2 = s.enri2(1, 1, 2), e3 = s.enri3(1, 1, 2), e4 = s.enri4(1, 1, 2);
-        EXPECT_NEAR(k.zlay(1), (0.2 * e4 + 0.05 * e2) / 0.25, 1e-14);
-        EXPECT_NEAR(k.zlay(2), (0.1 * e3 + 0.05 * e1) / 0.15, 1e-14);
+        s.enri1(1, 1, 2) = 0.7, s.enri2(1, 1, 2) = 0.9, s.enri3(1, 1, 2) = 1.1, s.enri4(1, 1, 2) = 1.3;
+        shellel::poisc(c);
+        EXPECT_EQ(k.zlay(1), 1.3);
+        EXPECT_EQ(k.zlay(2), 1.1);
 
         c.pw().cgreen.fill(0.0);
         for (int i = 1; i <= 3; ++i) c.pw().cgreen(i, i) = 1.0;
         shellel::poisc(c);
-        EXPECT_NEAR(k.zlay(1), (e4 + e2) / 2, 1e-15);
-        EXPECT_NEAR(k.zlay(2), (e3 + e1) / 2, 1e-15);
+        EXPECT_EQ(k.zlay(1), 1.3);
+        EXPECT_EQ(k.zlay(2), 1.1);
         EXPECT_EQ(k.spt1(1), 0.0);
         c.pw().cgreen(1, 2) = c.pw().cgreen(2, 1) = 0.3;
         shellel::poisc(c);
-        EXPECT_NEAR(k.zlay(1), e2, 1e-15);
-        EXPECT_NEAR(k.zlay(2), e1, 1e-15);
+        EXPECT_EQ(k.zlay(1), 1.3);
+        EXPECT_EQ(k.zlay(2), 1.1);
     }
 }
 

@@ -516,8 +516,9 @@ TEST(ShellReference, ShearFactorsFromTheLayerOffsets) {
     }
 }
 
-// zlayr on hand-set tables: the offsets and the constants of each term and the blend weights of
-// the stretched and the sheared state, at the layer's upper face and inside it.
+// zlayr on hand-set tables: the offsets and the constants of the stretching terms, the same in a
+// stretched and in a sheared state (the in-plane-shear tables refc1..refc4 and layoff1 play no
+// part), at the layer's upper face and inside it.
 TEST(ShellReference, ShearFactorsFromHandSetTables) {
     Model md = one_element({1.0, 0.0, 0.0}, {0.3, 0.8, 0.0}, {0.0, 0.0, 0.0});
     md.layers = {Layer{0.1, 0.0, 1}};
@@ -537,35 +538,32 @@ TEST(ShellReference, ShearFactorsFromHandSetTables) {
     s.ey(1) = 3.0;
     s.rgixy(1) = 0.5;
     s.secc8(is, 1) = -1.5;
-    // Stretch along e1 (a1 = 1, b1 = 0; a2 = b2 = 1/2), then pure shear (a = 0, b = 1).
+    // Stretch along e1, then pure shear.
     const double states[2][3] = {{1.2, 1.0, 0.0}, {1.0, 1.0, 0.3}};
-    const double w[2][4] = {{1, 0, 0.5, 0.5}, {0, 1, 0, 1}};
     for (double zt : {1.0, 0.2}) {
         c.pw().zt = zt;
         // h2 = 0.05; s = 1 - zt; q = h2 (1 - zt^2) / 2
         const double h2 = 0.05, sz = 1 - zt, q = h2 * (1 - zt * zt) / 2;
-        const double x3 = h2 * (sz * 0.03 + q), x2 = h2 * (sz * -0.02 + q), y = h2 * (sz * 0.01 + q);
+        const double x3 = h2 * (sz * 0.03 + q), x2 = h2 * (sz * -0.02 + q);
         for (int st = 0; st < 2; ++st) {
             c.pw().cgreen.fill(0.0);
             c.pw().cgreen(1, 1) = states[st][0];
             c.pw().cgreen(2, 2) = states[st][1];
             c.pw().cgreen(1, 2) = c.pw().cgreen(2, 1) = states[st][2];
             shellel::zlayr(c);
-            const double z1 = std::fabs((8.0 * 2.0 * x3 + (-6.0)) * w[st][0]) + std::fabs((4.0 * 0.5 * y + 2.0) * w[st][1]);
-            const double z2 = std::fabs((7.0 * 3.0 * x2 + 5.0) * w[st][2]) + std::fabs((3.0 * 0.5 * y + (-1.0)) * w[st][3]);
+            const double z1 = std::fabs(8.0 * 2.0 * x3 + (-6.0));
+            const double z2 = std::fabs(7.0 * 3.0 * x2 + 5.0);
             EXPECT_NEAR(c.pw().zlay(1), z1, 1e-14) << zt << " " << st;
             EXPECT_NEAR(c.pw().zlay(2), z2, 1e-14) << zt << " " << st;
             EXPECT_EQ(c.pw().zlay(3), 1.5);
             EXPECT_EQ(c.pw().zlay(4), 1.5);
         }
     }
-    // Upper face, stretched: |refc6| a1 + |refc2| b1 and |refc5| a2 + |refc1| b2.
+    // Upper face, sheared: |refc6| and |refc5|.
     c.pw().zt = 1.0;
-    c.pw().cgreen(1, 1) = 1.2;
-    c.pw().cgreen(1, 2) = c.pw().cgreen(2, 1) = 0.0;
     shellel::zlayr(c);
     EXPECT_DOUBLE_EQ(c.pw().zlay(1), 6.0);
-    EXPECT_DOUBLE_EQ(c.pw().zlay(2), 0.5 * 5.0 + 0.5 * 1.0);
+    EXPECT_DOUBLE_EQ(c.pw().zlay(2), 5.0);
 }
 
 // tsaic2 for every element gives what tsaic gives for all (two elements, two eccentric layers, a

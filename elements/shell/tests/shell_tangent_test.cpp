@@ -109,9 +109,7 @@ void left_out_term(Ctx& c, std::vector<double>& L) {
 // units). Every pair but the thickness parameter against the director agrees to the rounding of
 // the differences as it stands; with the left-out term added back, every pair does. Two
 // elements: two eccentric layers of different materials with equal shear enrichment values set
-// by hand, and one isotropic layer with the enrichment values of its section (equal at each
-// thickness point for a single isotropic layer, so the shear blend weights do not matter there
-// either).
+// by hand, and one isotropic layer with the enrichment values of its section.
 TEST(ShellTangent, EveryParameterPairMatchesCentralDifferencesWhenBentAndStressed) {
     struct Case {
         const char* name;

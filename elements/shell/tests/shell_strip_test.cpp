@@ -1,5 +1,5 @@
-// Newton iterations of small linear layered strips, whose transverse-shear factors blend two
-// through-thickness profiles by the in-plane strain of each point.
+// Newton iterations and deflections of small linear layered strips in cylindrical bending, whose
+// transverse-shear factors are the stretching profiles of their sections.
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -11,7 +11,6 @@
 
 #include "common/tests/test_files.hpp"
 #include "driver/analise.hpp"
-#include "elements/shell/shell_point_parts.hpp"
 #include "model/context.hpp"
 #include "verification/model_files.hpp"
 #include "verification/run.hpp"
@@ -105,7 +104,7 @@ StripRun run_strip(Layup layup, int ng3, int cells = 4, int steps = 2, double S 
         sec.types = {{ShellLayer{h / 2, -h / 4, 1}, ShellLayer{h / 2, h / 4, 2}}};
     }
 
-    testfiles::TempDir tmp("shell_blend");
+    testfiles::TempDir tmp("shell_strip");
     verify::write_model(tmp.p, m);
     verify::write_shell_sections(tmp.p, sec);
     StripRun out;
@@ -122,17 +121,13 @@ StripRun run_strip(Layup layup, int ng3, int cells = 4, int steps = 2, double S 
 
 }  // namespace
 
-// Every step of a linear problem should converge to the tolerance in a handful of iterations (the
-// driver takes at least four; at most six here): both ways of writing a cross-ply, and a sandwich
+// Every step of a linear problem converges to the tolerance in the driver's four iterations or
+// one more: the shear factors are fixed by the section, so the tangent is that of the point's law
+// and Newton's loop is exact on a linear problem. Both ways of writing a cross-ply, and a sandwich
 // whose core has a thickness point on the neutral plane, with 3, 4 and 5 thickness points per
-// layer. The tangent holds the blend weights fixed, so each iteration is also a step of the
-// weights' own loop; that loop converges at once where no weight is decided by round-off or by a
-// section that is quiet beside its element. Before the weights read the section, points near the
-// neutral plane followed the in-plane shear of the iterates: [0/90] ran to the iteration limit;
-// with the weights of an unstrained state taken from the round-off of its strains and the quiet
-// sections at the supports reading their own noise, the loop contracted by a fifth an iteration
-// (9 to 15 iterations a step).
-TEST(ShellBlend, LinearLayeredStripsConverge) {
+// layer. (With factors blended by each iterate's strain, the loop was also a fixed-point loop of
+// the blend: 9 to 15 iterations a step, or the iteration limit.)
+TEST(ShellStrip, LinearLayeredStripsConverge) {
     for (Layup layup : {Layup::cross_exchanged, Layup::cross_turned, Layup::sandwich})
         for (int ng3 : {3, 4, 5}) {
             SCOPED_TRACE(std::string(name_of(layup)) + ", " + std::to_string(ng3) + " points per layer");
@@ -141,16 +136,15 @@ TEST(ShellBlend, LinearLayeredStripsConverge) {
             EXPECT_GT(r.deflection, 0.0);
             for (std::size_t k = 0; k < 2; ++k) {
                 SCOPED_TRACE("step " + std::to_string(k + 1));
-                EXPECT_LE(r.progress.iterations[k], 6);
+                EXPECT_LE(r.progress.iterations[k], 5);
                 EXPECT_LE(r.progress.last_norm[k], kTol);
             }
         }
 }
 
-// The blend weights read only the element's own points, and a hold is kept per element by the
-// element's own computation: the same iterations and the same bits on one thread, on four and on
-// eight.
-TEST(ShellBlend, SameBitsAtAnyThreadCount) {
+// Each element's points read only their own state: the same iterations and the same bits on one
+// thread, on four and on eight.
+TEST(ShellStrip, SameBitsAtAnyThreadCount) {
     const int before = omp_get_max_threads();
     omp_set_num_threads(1);
     const StripRun one = run_strip(Layup::cross_exchanged, 3);
@@ -165,16 +159,12 @@ TEST(ShellBlend, SameBitsAtAnyThreadCount) {
     omp_set_num_threads(before);
 }
 
-// The unsymmetric cross-ply, whose neutral surface and supports hold points with small in-plane
-// strains, at span/thickness 10 and 20: a linear problem, so its deflection must not depend on the
-// number of load steps (1, 2, 4: within 1e-5, what the Newton tolerance leaves of a deflection of
-// this size); 8, 12 and 16 cells approach one value from one side and within 0.05 %; 3, 4 and 5
-// thickness points per layer agree within 0.3 %; the ply turned by its direction gives the
-// deflection of the exchanged constants. Before the weights read the section, the steps moved it
-// by 0.8 % and the cells by 1.5 %; with the factors held from whatever iterate had settled to 1 %,
-// the cells at S = 20 fell out of order in the fifth digit. Each step ends on the factors of its
-// own state, within six iterations.
-TEST(ShellBlend, CrossPlyStripDeflectionIsOneValue) {
+// The unsymmetric cross-ply at span/thickness 10 and 20: a linear problem, so its deflection must
+// not depend on the number of load steps (1, 2, 4: within 1e-5, what the Newton tolerance leaves of
+// a deflection of this size); 8, 12 and 16 cells approach one value from one side and within
+// 0.05 %; 3, 4 and 5 thickness points per layer agree within 0.3 %; the ply turned by its
+// direction gives the deflection of the exchanged constants. Each step within five iterations.
+TEST(ShellStrip, CrossPlyStripDeflectionIsOneValue) {
     for (double S : {10.0, 20.0}) {
         SCOPED_TRACE("S = " + std::to_string(S));
         auto w = [&](int ng3, int cells, int steps) {
@@ -182,7 +172,7 @@ TEST(ShellBlend, CrossPlyStripDeflectionIsOneValue) {
             SCOPED_TRACE(std::to_string(ng3) + " points, " + std::to_string(cells) + " cells, " +
                          std::to_string(steps) + " steps");
             for (std::size_t k = 0; k < r.progress.iterations.size(); ++k) {
-                EXPECT_LE(r.progress.iterations[k], 6);
+                EXPECT_LE(r.progress.iterations[k], 5);
                 EXPECT_LE(r.progress.last_norm[k], kTol);
             }
             return r.deflection;
@@ -194,89 +184,8 @@ TEST(ShellBlend, CrossPlyStripDeflectionIsOneValue) {
         EXPECT_GT((w12 - base) * (w16 - w12), 0.0) << base << ", " << w12 << ", " << w16;
         for (double x : {w12, w16}) EXPECT_NEAR(x, base, 5e-4 * base) << base << ", " << w12 << ", " << w16;
         for (int ng3 : {4, 5}) EXPECT_NEAR(w(ng3, 8, 1), base, 3e-3 * base) << ng3 << " points per layer";
-        // The two ply forms: the same weights; their profiles agree to the 1e-4 of the section.
+        // The two ply forms: their profiles agree to the 1e-4 of the section.
         const double exchanged = run_strip(Layup::cross_exchanged, 3, 8, 1, S).deflection;
         EXPECT_NEAR(exchanged, base, 1e-4 * base);
     }
 }
-
-// The blend weights of a point, by hand: where the point's in-plane strains are small beside its
-// section's, the section's ratio decides (a section bending along x gives the x profile at its
-// neutral surface too, whatever the round-off there); where the section's are small beside its
-// element's (at a hinged support), the element's; where the point is well beyond its section, its
-// own ratio; with no strain anywhere, or round-off only, 0.5 each, and no jump between.
-TEST(ShellBlend, WeightsFollowTheWidestStrainWhereThePointIsQuiet) {
-    auto weights = [](double c11m1, double c22m1, double c12, const double section[3], const double element[3]) {
-        fort::FFixed<double, 3, 3> C;
-        C.fill(0.0);
-        C(1, 1) = 1 + c11m1, C(2, 2) = 1 + c22m1, C(3, 3) = 1;
-        C(1, 2) = C(2, 1) = c12;
-        std::vector<double> w(4);
-        shellel::parts::shear_blend_weights(C, section, element, w.data());
-        return w;
-    };
-    const double none[3] = {0, 0, 0};
-    // A section bending along x: mean |C11 - 1| 1e-5, the mesh's own in-plane shear 1e-7.
-    const double bending[3] = {1e-5, 0.0, 1e-7};
-    // Its neutral surface: round-off in the point's strains changes nothing that matters.
-    for (double c12 : {0.0, 1e-9, -5e-9}) {
-        const auto w = weights(3e-9, 0.0, c12, bending, none);
-        EXPECT_NEAR(w[0], 1e-5 / (1e-5 + 1e-7), 1e-9) << c12;
-        EXPECT_NEAR(w[1], 1e-7 / (1e-5 + 1e-7), 1e-9) << c12;
-        // Along y the section only shears: that profile, all but the 1 / (1 + 100^4) that its
-        // shear of 1e-7, 100 times the scale 1e-9, leaves to 0.5 each.
-        const double t = 1e8 / (1 + 1e8);
-        EXPECT_NEAR(w[2], (1 - t) * 0.5, 1e-12) << c12;
-        EXPECT_NEAR(w[3], t + (1 - t) * 0.5, 1e-12) << c12;
-    }
-    // A point strained twice the section's mean, in its own proportions (pure stretch along x):
-    // 16 / 17 of its own ratio, 1 / 17 of the section's.
-    {
-        const double x = 2e-5 / (1e-5 + 1e-7), t = x * x * x * x / (1 + x * x * x * x);
-        const auto w = weights(2e-5, 0.0, 0.0, bending, none);
-        EXPECT_NEAR(w[0], t + (1 - t) * 1e-5 / (1e-5 + 1e-7), 1e-12);
-        EXPECT_NEAR(w[1], (1 - t) * 1e-7 / (1e-5 + 1e-7), 1e-12);
-        EXPECT_NEAR(w[0] + w[1], 1.0, 1e-15);
-    }
-    // The section at a hinged support, nearly unstrained and as much sheared as stretched by the
-    // mesh, in an element bending along x: the element's ratio.
-    {
-        const double quiet[3] = {1e-8, 0.0, 1e-8}, element[3] = {1e-5, 0.0, 1e-8};
-        const auto w = weights(1e-8, 0.0, -1e-8, quiet, element);
-        EXPECT_NEAR(w[0], 1e-5 / (1e-5 + 1e-8), 1e-9);
-        EXPECT_NEAR(w[1], 1e-8 / (1e-5 + 1e-8), 1e-9);
-    }
-    // A section strained as much as its element (t = 1/2), half stretched and half sheared, in an
-    // element that only stretches; the point itself unstrained: (1 + 1/2) / 2 and 1/4.
-    {
-        const double half[3] = {1e-5, 0.0, 1e-5}, element[3] = {2e-5, 0.0, 0.0};
-        const auto w = weights(0, 0, 0, half, element);
-        EXPECT_NEAR(w[0], 0.75, 1e-15);
-        EXPECT_NEAR(w[1], 0.25, 1e-15);
-    }
-    // No strain at any level, or round-off only (C - I of 1e-16 at an unstrained state): 0.5 each,
-    // not the ratio of the round-off.
-    const double roundoff[3] = {2e-16, 1e-16, 4e-17};
-    for (const auto& w : {weights(0, 0, 0, none, none), weights(3e-16, 1e-16, -2e-16, roundoff, roundoff)})
-        for (double x : w) EXPECT_EQ(x, 0.5);
-    // At the scale 1e-9 itself a strain has half its say, so that the weights pass from 0.5 each to
-    // the ratio without a jump: a stretch of 1e-9 alone gives 1/2 + 1/4 and 1/4.
-    const auto at_scale = weights(1e-9, 0, 0, none, none);
-    EXPECT_NEAR(at_scale[0], 0.75, 1e-7);  // C11 - 1 of 1 + 1e-9 is 1e-9 to 1e-7 of itself
-    EXPECT_NEAR(at_scale[1], 0.25, 1e-7);
-    // The point strained alone: its ratio, as without any surroundings.
-    const auto shear = weights(0, 0, 1e-3, none, none);
-    EXPECT_EQ(shear[0], 0.0);
-    EXPECT_EQ(shear[1], 1.0);
-    EXPECT_EQ(shear[3], 1.0);
-    const auto stretch = weights(3e-3, 0, 1e-3, none, none);
-    EXPECT_NEAR(stretch[0], 0.75, 1e-12);
-    EXPECT_NEAR(stretch[1], 0.25, 1e-12);
-    EXPECT_EQ(stretch[3], 1.0);
-    // A uniformly strained element: every level the same ratio, so the point's own.
-    const double uniform[3] = {3e-3, 0, 1e-3};
-    const auto same = weights(3e-3, 0, 1e-3, uniform, uniform);
-    EXPECT_NEAR(same[0], 0.75, 1e-12);
-    EXPECT_NEAR(same[1], 0.25, 1e-12);
-}
-

@@ -1,0 +1,45 @@
+// First-order shear deformation theory of simply supported cross-ply plates (Navier's double
+// Fourier series), with the transverse shear stiffnesses of the stack's equilibrium shear
+// profiles. Written from the theory alone, for the verification suite's reference values: it uses
+// nothing of the analysis program.
+#pragma once
+#include <vector>
+
+namespace verify::laminate {
+
+// A ply of a cross-ply stack: thickness, constants in its own axes (1 along the fibres, 2 across
+// them in the plane, 3 through the thickness) and whether its fibres run along y (90 degrees)
+// instead of x (0 degrees).
+struct Ply {
+    double t, E1, E2, G12, G13, G23, nu12;
+    bool along_y = false;
+};
+
+// Stiffnesses of the stack about its mid-plane, plies listed from the lower face up: A, B, D of
+// classical lamination (plane stress in each ply, indices 1 = x, 2 = y, 3 = in-plane shear; the
+// entries 13 and 23 are zero for a cross-ply), and the transverse shear stiffnesses Kx (shear force
+// over shear strain in the xz plane) and Ky (yz plane) of the equilibrium profiles.
+struct Stiffness {
+    double A[3][3] = {}, B[3][3] = {}, D[3][3] = {};
+    double Kx = 0, Ky = 0;
+};
+
+// The equilibrium shear stiffness of cylindrical bending: with Q the plies' reduced stiffnesses
+// along the bending direction (no strain across it, no normal stress through the thickness), the
+// bending stress Q (z - zn) / D about the neutral surface zn (no axial force), the shear stress
+// tau(z) = integral from the lower face of Q (z - zn) / D, which carries the unit shear force, and
+// K = 1 / integral(tau^2 / G) with G each ply's transverse shear modulus in that plane. A single
+// homogeneous ply gives 5/6 G t. t, Q, G per ply from the lower face up.
+double equilibrium_shear_stiffness(const std::vector<double>& t, const std::vector<double>& Q,
+                                   const std::vector<double>& G);
+
+Stiffness cross_ply_stiffness(const std::vector<Ply>& plies);
+
+// Deflection at the centre of a plate a by b simply supported on all four edges (along an edge:
+// no deflection, no displacement along it, no rotation about the normal to it, no normal force and
+// no bending moment across it) under a uniform pressure q, from the double Fourier series over odd
+// m, n <= terms, each term the solution of the five equations of the theory for the amplitudes of
+// u, v, w and the two rotations.
+double navier_uniform_centre_deflection(const Stiffness& s, double a, double b, double q, int terms = 1999);
+
+}  // namespace verify::laminate
