@@ -187,6 +187,13 @@ SpringResult molaep(const SpringLaw& law, double detet, SpringHistory& h) {
     return r;
 }
 
+double iterate_tangent(const SpringLaw& law, const SpringHistory& start, double detet, const SpringResult& r) {
+    const double k0 = law.k0;
+    const double m0 = k0 * (start.ligst2 - start.ligst3), dth = detet - start.ligst2;
+    if (!(r.kmola < k0) || !(r.mmola * m0 < 0.0) || dth == 0.0) return r.kmola;
+    return std::clamp((r.mmola - m0) / dth, r.kmola, k0);
+}
+
 void joint_force(double mmola, double kmola, const AngleDerivatives& d, Vec6& fjun, Mat6& kjun) {
     for (int i = 0; i < 6; ++i) fjun[i] = mmola * d.dteta[i];
     for (int i = 0; i < 6; ++i)

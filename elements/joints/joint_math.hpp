@@ -96,6 +96,17 @@ struct SpringResult {
 // most 1e-6). h is left as the update ends; the joint routines keep it only at the end of a step.
 SpringResult molaep(const SpringLaw& law, double detet, SpringHistory& h);
 
+// The spring's stiffness for a Newton iterate of a step that starts from the history `start`
+// (ligst2 the rotation and k0 (ligst2 - ligst3) the moment at the start of the step), given the
+// update r at the iterate's rotation detet: r's tangent, except where the iterate yields with a
+// moment of the sense opposite to the step's starting moment. There the response over the step is
+// stiff (elastic across the whole elastic range) and then soft, and the soft hardening slope
+// would throw the next iterate far across the elastic range, from one yield sense to the other,
+// without end; the secant from the step's start, (mmola - Mstart) / (detet - ligst2), between
+// the hardening slope and k0, steers it back. Same-sense loading keeps the tangent, so steps
+// without a reversal iterate as before.
+double iterate_tangent(const SpringLaw& law, const SpringHistory& start, double detet, const SpringResult& r);
+
 // Force M dteta and tangent M d2teta + kt dteta dteta^T of the item.
 void joint_force(double mmola, double kmola, const AngleDerivatives& d, Vec6& fjun, Mat6& kjun);
 

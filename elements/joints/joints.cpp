@@ -140,8 +140,11 @@ void ligang(Ctx& c, int n, int j) {
     angle_derivatives(w.a, w.b, w.ori, w.der);
     // The spring from its history at the end of the previous step; the trial history is dropped
     // (ligatu keeps the update of the converged configuration).
-    SpringHistory h = history(js, n, j);
-    w.spring = molaep(spring_law(m, pw.imola), w.detet, h);
+    const SpringHistory start = history(js, n, j);
+    SpringHistory h = start;
+    const SpringLaw law = spring_law(m, pw.imola);
+    w.spring = molaep(law, w.detet, h);
+    w.spring.kmola = iterate_tangent(law, start, w.detet, w.spring);
     joint_force(w.spring.mmola, w.spring.kmola, w.der, w.fjun, w.kjun);
     keep_item(c, n, j);
 }

@@ -120,6 +120,25 @@ TEST(JointSpring, ReversalYieldsAtTheLargestMomentReached) {
     }
 }
 
+// The stiffness a Newton iterate uses. Diagram A above, the step starting after the loading to
+// 0.01 (moment 5.5e4, plastic rotation 0.0045): an iterate at 0.012 loads on, with the slope 1e6;
+// one at 0 is elastic, 1e7; one at -0.005 yields the other way (-5.9e4): the secant from the
+// step's start, (-5.9e4 - 5.5e4) / (-0.005 - 0.01) = 7.6e6.
+TEST(JointSpring, IterateTangentIsTheSecantAcrossAReversal) {
+    Law l(1e7, {{0.0, 0.0}, {5e4, 0.005}, {1.45e5, 0.1}});
+    joints::SpringHistory start;
+    joints::molaep(l.law, 0.01, start);
+    const struct {
+        double detet, stiffness;
+    } cases[] = {{0.012, 1e6}, {0.0, 1e7}, {-0.005, 7.6e6}};
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.detet);
+        joints::SpringHistory h = start;
+        const auto r = joints::molaep(l.law, cs.detet, h);
+        EXPECT_NEAR(joints::iterate_tangent(l.law, start, cs.detet, r), cs.stiffness, 1e-6 * cs.stiffness);
+    }
+}
+
 // A first segment as steep as the spring is a rigid hinge: the moment is k0 times the rotation,
 // the hardening tracks the moment, nothing is infinite; past the breakpoint the moment follows the
 // second segment.
