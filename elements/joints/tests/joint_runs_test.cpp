@@ -185,7 +185,7 @@ TEST(JointRuns, ColumnSpringAfterLoadReversalYieldsAtTheLargestMomentReached) {
             my = std::fabs(m);
         }
         const double theta = theta_p + m / k0;
-        EXPECT_NEAR(joint_turn(r, k), theta, 0.01 * std::max(std::fabs(theta), 1e-3));
+        EXPECT_NEAR(joint_turn(r, k), theta, 1e-3 * std::max(std::fabs(theta), 1e-3));
     }
     // The sway at -10 F0 (at the yield moment again) and at -15 F0, by hand from the loads alone.
     for (const double n : {-10.0, -12.0, -15.0}) {
