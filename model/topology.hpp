@@ -69,11 +69,9 @@ void bclado(Ctx& c, int s);
 // kseg(m, k) is the slope of segment k and kplast(m, k) = rigidez*kseg/(rigidez - kseg) the hinge
 // in series with the elastic spring. A segment whose slope equals rigidez(m) within a relative
 // 1e-9 gives kplast = +infinity (rigid hinge) instead of the formula's division by rounding noise,
-// which would give a huge stiffness of either sign. The joint update must then use the limit of
-// its return mapping as kplast grows without bound: with excess f > 0 the increment
-// f/(k0 + kplast) tends to 0, so the plastic rotation (ligst3) does not change, while the
-// hardening (ligst1) grows by kplast * f/(k0 + kplast) -> f, the whole excess moment: the moment
-// then follows the diagram. Neither kplast * 0 nor inf/inf may be formed.
+// which would give a huge stiffness of either sign. The joint update (joints::molaep) takes such a
+// segment as adding no plastic rotation: along it the spring is elastic, up to the moment at its
+// top. Neither kplast * 0 nor inf/inf may be formed.
 // The spring rule covers hardening diagrams only. These stop the run at their line: a stiffness
 // of zero or below; a point after the first with a rotation of zero or below; two successive
 // points whose rotation does not grow or whose moment falls; a segment steeper than rigidez(m)

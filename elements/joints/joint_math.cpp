@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "model/numerics.hpp"
 
@@ -22,6 +23,10 @@ constexpr double kOrientTol = 1e-8;
 // Floor of v^2 + w^2 in the angle derivatives: reached only by a degenerate pair (parallel
 // reference vectors, whose normal is zero, seen at a right angle), where the force is then zero.
 constexpr double kMinRadius2 = 1e-16;
+// A trial moment above the yield moment by less than this fraction of either is taken as on it:
+// rounding of a state that is already on the yield surface (the first iteration of a step after
+// a plastic one) does not start a plastic increment.
+constexpr double kYieldTol = 1e-12;
 
 }  // namespace
 
@@ -105,53 +110,88 @@ void angle_derivatives(const Vec3& a, const Vec3& b, const Orientation& o, Angle
         }
 }
 
+namespace {
+
+// Plastic rotation that segment k of the diagram adds on first loading: its rotation less the
+// elastic part of its moment rise; nothing on a rigid segment (one as steep as the spring).
+double segment_plastic_rotation(const SpringLaw& law, int k) {
+    if (std::isinf(law.kp(k))) return 0.0;
+    return std::max(0.0, (law.gir(k + 1) - law.gir(k)) - (law.mom(k + 1) - law.mom(k)) / law.k0);
+}
+
+}  // namespace
+
 SpringResult molaep(const SpringLaw& law, double detet, SpringHistory& h) {
     SpringResult r;
     const double k0 = law.k0;
-    r.kmolap[0] = r.kmolap[1] = r.kmolas = law.kp(1);
-    r.gmolap[0] = detet;
-    r.npass = 1;
-    const double adet = std::fabs(detet);
-    for (int k = 2; k <= law.ntrechos; ++k) {
-        const double gk = law.gir(k);
-        if (!(adet > gk)) continue;
-        if (gk > std::fabs(h.ligst2)) {  // breakpoint k crossed in this update
-            r.kmolap[0] = law.kp(k - 1);
-            r.kmolap[1] = law.kp(k);
-            r.kmolas = law.ks(k);
-            r.gmolap[0] = detet * gk / adet;
-            r.gmolap[1] = detet;
-            r.npass = 2;
-        }
-        if (std::fabs(h.ligst2) > gk) {  // passed before
-            r.kmolap[0] = law.kp(k);
-            r.kmolas = law.ks(k);
-            r.gmolap[0] = detet;
-            r.npass = 1;
-        }
+    const double inf = std::numeric_limits<double>::infinity();
+    const int last = std::max(law.ntrechos, 1);  // the last segment goes on beyond the last point
+    auto rigid = [&](int k) { return std::isinf(law.kp(k)); };
+
+    // The segment of the hardening path at the accumulated plastic rotation ligst4: segment k
+    // covers kap .. kap + its plastic rotation; a rigid segment covers none, so the yield moment
+    // at its plastic rotation is the moment at its top. The last segment has no end; when it is
+    // rigid the yield moment beyond its first point is unbounded.
+    int k = 1;
+    double kap = 0.0;
+    while (k < last && h.ligst4 >= kap + segment_plastic_rotation(law, k)) {
+        kap += segment_plastic_rotation(law, k);
+        ++k;
     }
-    double delta = 0.0, m = 0.0;
-    for (int p = 0; p < r.npass; ++p) {
-        m = k0 * (r.gmolap[p] - h.ligst3);
-        const double f = std::fabs(m) - law.mom(1) - h.ligst1;
-        if (f > 1e-7) {
-            const double kp = r.kmolap[p];
-            if (std::isinf(kp)) {
-                // Rigid hinge: the limit of kp * f / (k0 + kp) is f, of f / (k0 + kp) zero.
-                delta = 0.0;
-                h.ligst1 += f;
-            } else {
-                delta = f / (k0 + kp);
-                h.ligst1 += kp * delta;
-                h.ligst3 += (m > 0.0 ? 1.0 : -1.0) * delta;
+    auto yield_at_start = [&](int seg) { return (seg == last && rigid(seg)) ? inf : law.mom(seg); };
+    double yc = (k == last && rigid(k)) ? inf : law.mom(k) + law.kp(k) * (h.ligst4 - kap);
+
+    const double mtr = k0 * (detet - h.ligst3);
+    const double amtr = std::fabs(mtr);
+    double delta = 0.0;
+    r.kmolap[0] = r.kmolap[1] = law.kp(k);
+    r.kmolas = law.ks(k);
+    r.npass = 0;
+    // Return mapping along the piecewise linear hardening path: each segment's hinge in series with
+    // the elastic spring, |M| = amtr - k0 delta = yield moment at ligst4 + delta.
+    if (amtr - yc > kYieldTol * std::max(amtr, std::fabs(yc))) {
+        double kc = h.ligst4;
+        for (;;) {
+            const double hk = law.kp(k);
+            r.kmolap[r.npass == 0 ? 0 : 1] = hk;
+            ++r.npass;
+            const double d = (amtr - k0 * delta - yc) / (k0 + hk);
+            const double end = k == last ? inf : kap + segment_plastic_rotation(law, k);
+            if (kc + d <= end) {
+                delta += d;
+                r.kmolas = law.ks(k);
+                break;
             }
-            m = k0 * (r.gmolap[p] - h.ligst3);
+            // Past the segment's end: the next segment that is not rigid starts at the top of the
+            // rigid ones between (the elastic range widens to it).
+            delta += end - kc;
+            kc = kap = end;
+            ++k;
+            while (k < last && rigid(k)) ++k;
+            yc = yield_at_start(k);
+            if (amtr - k0 * delta <= yc) {  // within the widened elastic range
+                r.kmolas = k0;
+                break;
+            }
         }
     }
-    r.mmola = m;
+    const double s = mtr > 0.0 ? 1.0 : -1.0;
+    const double m = delta > 0.0 ? s * (amtr - k0 * delta) : mtr;
+    h.ligst3 += s * delta;
+    h.ligst4 += delta;
+    h.ligst1 = std::max(h.ligst1, std::fabs(m) - law.mom(1));
     h.ligst2 = detet;
-    r.kmola = std::fabs(delta) > 1e-6 ? r.kmolas : k0;
+    r.npass = std::max(r.npass, 1);
+    r.mmola = m;
+    r.kmola = delta > 1e-6 ? r.kmolas : k0;
     return r;
+}
+
+double iterate_tangent(const SpringLaw& law, const SpringHistory& start, double detet, const SpringResult& r) {
+    const double k0 = law.k0;
+    const double m0 = k0 * (start.ligst2 - start.ligst3), dth = detet - start.ligst2;
+    if (!(r.kmola < k0) || !(r.mmola * m0 < 0.0) || dth == 0.0) return r.kmola;
+    return std::clamp((r.mmola - m0) / dth, r.kmola, k0);
 }
 
 void joint_force(double mmola, double kmola, const AngleDerivatives& d, Vec6& fjun, Mat6& kjun) {

@@ -58,27 +58,54 @@ struct SpringLaw {
     double kp(int k) const { return kplast[(k - 1) * stride]; }
 };
 
-// History of one item's spring: hardening (growth of the yield moment), rotation at the previous
-// update, plastic rotation of the hinge.
+// History of one item's spring, as the end of the previous step left it: ligst1 the largest moment
+// reached (in size, either sense) above the moment of point 1, ligst2 the spring rotation of the
+// last update, ligst3 the plastic rotation of the hinge (signed), ligst4 the plastic rotation
+// accumulated in either sense (the hardening variable).
 struct SpringHistory {
-    double ligst1 = 0, ligst2 = 0, ligst3 = 0;
+    double ligst1 = 0, ligst2 = 0, ligst3 = 0, ligst4 = 0;
 };
 
-// What the spring update leaves: hinge stiffnesses and target rotations of its passes, slope of the
-// active segment, moment and tangent.
+// What the spring update leaves: the hinge stiffnesses of the first and the last segment along
+// which the plastic rotation of this update ran and how many segments it ran along (1 when it
+// stayed elastic), the slope of the segment where it ended (the tangent when it ran), moment and
+// tangent.
 struct SpringResult {
-    double kmolap[2] = {0, 0}, gmolap[2] = {0, 0};
+    double kmolap[2] = {0, 0};
     double kmolas = 0, mmola = 0, kmola = 0;
     int npass = 1;
 };
 
-// Elastoplastic update of the spring for the relative rotation detet: the segment of the diagram is
-// found from |detet| against the breakpoint rotations (two passes when a breakpoint is crossed in
-// this update), then a return mapping with the hinge of that segment in series with the elastic
-// spring. A rigid hinge (kplast = +infinity, a segment as steep as the elastic spring) is the limit
-// of the return mapping: no plastic rotation, and the hardening grows by the whole excess moment,
-// so the moment follows the diagram.
+// Elastoplastic update of the spring for the relative rotation detet, from the history h.
+//
+// The law. The diagram gives the moment against the whole spring rotation on first loading: a
+// segment of slope kseg is a hinge of stiffness kplast = k0 kseg / (k0 - kseg) in series with the
+// elastic spring k0. Read as a hardening curve, it gives the yield moment against the accumulated
+// plastic rotation ligst4: point k lies at the plastic rotation kap(k) = the sum over the
+// segments before it of their rotation less their moment rise over k0 (nothing for a rigid
+// segment, as steep as k0), with the moment momento(k); between points the yield moment grows with
+// the segment's hinge stiffness, and beyond the last point with the last segment's. The moment is
+// M = k0 (detet - ligst3); while |M| is below the yield moment of ligst4 the spring is elastic
+// (tangent k0); at it, the hinge turns in the sense of M and ligst4 grows by the size of the turn
+// (isotropic hardening: the elastic range is the same in both senses). So on first loading the
+// moment follows the diagram; unloading is elastic with k0; after a reversal the spring stays
+// elastic until the moment reaches, in the other sense, the largest moment reached before (or the
+// top of a rigid segment it lies on), and then hardens as the diagram does beyond that moment.
+// The update is a return mapping from h, walking the segments the plastic increment crosses; its
+// tangent is the slope kseg of the segment where it ends (k0 when the plastic increment is at
+// most 1e-6). h is left as the update ends; the joint routines keep it only at the end of a step.
 SpringResult molaep(const SpringLaw& law, double detet, SpringHistory& h);
+
+// The spring's stiffness for a Newton iterate of a step that starts from the history `start`
+// (ligst2 the rotation and k0 (ligst2 - ligst3) the moment at the start of the step), given the
+// update r at the iterate's rotation detet: r's tangent, except where the iterate yields with a
+// moment of the sense opposite to the step's starting moment. There the response over the step is
+// stiff (elastic across the whole elastic range) and then soft, and the soft hardening slope
+// would throw the next iterate far across the elastic range, from one yield sense to the other,
+// without end; the secant from the step's start, (mmola - Mstart) / (detet - ligst2), between
+// the hardening slope and k0, steers it back. Same-sense loading keeps the tangent, so steps
+// without a reversal iterate as before.
+double iterate_tangent(const SpringLaw& law, const SpringHistory& start, double detet, const SpringResult& r);
 
 // Force M dteta and tangent M d2teta + kt dteta dteta^T of the item.
 void joint_force(double mmola, double kmola, const AngleDerivatives& d, Vec6& fjun, Mat6& kjun);

@@ -6,7 +6,8 @@
 // Indices: n node, j item 1..nitem(n) at the node, r vector component 1..3; the second extent is
 // the largest item count of a node (at most 38; none in a model without joint items). Side 1 of an item is
 // the node's first frame element, side 2 the element of slot itemno(n, j). All zero at the start
-// of the run; written by ligang (each evaluation) and ligatu (end of step).
+// of the run; written by ligang (each evaluation: the angle's records) and ligatu (end of step:
+// the angle and the spring's history).
 #pragma once
 #include "common/farray.hpp"
 #include "elements/joints/joint_math.hpp"
@@ -28,7 +29,7 @@ struct JointWork {
     AngleDerivatives der;       // dwo, d2wo, dvvesc, dteta, d2teta
     double tetaes = 0;          // continuous current angle of the pair
     double detet = 0;           // spring rotation: tetaes less the reference angle
-    SpringResult spring;        // kmolap, gmolap, kmolas, mmola, kmola
+    SpringResult spring;        // kmolap, kmolas, mmola, kmola
     Vec6 fjun{};                // force of the item on (a1, a2, a3, b1, b2, b3)
     Mat6 kjun{};                // its tangent, symmetric
 };
@@ -37,12 +38,14 @@ struct JointState {
     Arr2<double> teta0;     // (nnos, items): unwrapping reference of the joint angle: the reference angle at
                             // step 1, afterwards the angle at the end of the previous step (ligatu)
     Arr2<double> tetamarc;  // (nnos, items): joint angle at the previous evaluation of the item
-    // (nnos, items): hardening of the spring (increase of its yield moment). On a segment as steep
-    // as the elastic spring (kplast = +infinity, see model/topology.hpp) the update adds the whole
-    // excess moment here and leaves ligst3 unchanged (the limit of the return mapping).
-    Arr2<double> ligst1;
-    Arr2<double> ligst2;    // (nnos, items): relative rotation of the item at the previous spring update
+    // The spring's history at the end of the previous step (see joints::molaep for the law). The
+    // evaluations of the Newton iterations start from it and leave it as it is; ligatu brings it
+    // to the end of the step, so that a step's result depends on its converged configuration
+    // only, not on the iterates that led there.
+    Arr2<double> ligst1;    // (nnos, items): largest moment reached, in size, above the moment of point 1
+    Arr2<double> ligst2;    // (nnos, items): relative rotation of the item at the last spring update
     Arr2<double> ligst3;    // (nnos, items): plastic rotation of the hinge
+    Arr2<double> ligst4;    // (nnos, items): plastic rotation accumulated in either sense (hardening)
     Arr3<double> ligvb0;    // (nnos, items, 3): side-1 reference vector, stored at step 1 (changes sign when
                             // the sign-change search of the angle fails)
     Arr3<double> ligva0;    // (nnos, items, 3): side-2 reference vector, stored at step 1

@@ -76,6 +76,10 @@ void orient(JointState& s, int n, int j, JointWork& w) {
     store(s.ligva, n, j, w.b);
 }
 
+SpringHistory history(const JointState& s, int n, int j) {
+    return {s.ligst1(n, j), s.ligst2(n, j), s.ligst3(n, j), s.ligst4(n, j)};
+}
+
 SpringLaw spring_law(const model::ModelState& m, int im) {
     SpringLaw law;
     law.k0 = m.rigidez(im);
@@ -134,7 +138,13 @@ void ligang(Ctx& c, int n, int j) {
     }
 
     angle_derivatives(w.a, w.b, w.ori, w.der);
-    molaep(c, n, j);
+    // The spring from its history at the end of the previous step; the trial history is dropped
+    // (ligatu keeps the update of the converged configuration).
+    const SpringHistory start = history(js, n, j);
+    SpringHistory h = start;
+    const SpringLaw law = spring_law(m, pw.imola);
+    w.spring = molaep(law, w.detet, h);
+    w.spring.kmola = iterate_tangent(law, start, w.detet, w.spring);
     joint_force(w.spring.mmola, w.spring.kmola, w.der, w.fjun, w.kjun);
     keep_item(c, n, j);
 }
@@ -142,11 +152,12 @@ void ligang(Ctx& c, int n, int j) {
 void molaep(Ctx& c, int n, int j) {
     auto& pw = c.pw();
     auto& js = c.jnt;
-    SpringHistory h{js.ligst1(n, j), js.ligst2(n, j), js.ligst3(n, j)};
+    SpringHistory h = history(js, n, j);
     pw.joint.spring = molaep(spring_law(c.mdl, pw.imola), pw.joint.detet, h);
     js.ligst1(n, j) = h.ligst1;
     js.ligst2(n, j) = h.ligst2;
     js.ligst3(n, j) = h.ligst3;
+    js.ligst4(n, j) = h.ligst4;
 }
 
 void size_item_blocks(Ctx& c) {
@@ -220,10 +231,16 @@ void monlig(Ctx& c, int n, int j) {
 void ligatu(Ctx& c, int n, int j) {
     const auto& m = c.mdl;
     auto& js = c.jnt;
-    JointWork& w = c.pw().joint;
+    auto& pw = c.pw();
+    JointWork& w = pw.joint;
     side_vectors(m, c.frm, sides(m, n, j), w);
     orient(js, n, j, w);
-    js.teta0(n, j) = continue_angle(pair_angle(w.ori.wo, w.ori.vvesc), js.teta0(n, j), c.drv.pi);
+    w.tetaes = continue_angle(pair_angle(w.ori.wo, w.ori.vvesc), js.teta0(n, j), c.drv.pi);
+    js.teta0(n, j) = w.tetaes;
+    // The spring's history moves on to the converged configuration of the step.
+    pw.imola = m.item_spring(n, j);
+    w.detet = w.tetaes - vector_angle(w.a0, w.b0);
+    molaep(c, n, j);
 }
 
 }  // namespace joints

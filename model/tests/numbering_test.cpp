@@ -139,7 +139,8 @@ TEST(TopologyNumbering, NodeTablesFitTheModel) {
         EXPECT_EQ(m.nodtab.extent(2), cs.lcp) << cs.name;
         for (long e : {m.itemno.extent(2), m.itemel.extent(2), m.item_spring.extent(2), js.teta0.extent(2),
                        js.tetamarc.extent(2), js.ligst1.extent(2), js.ligst2.extent(2), js.ligst3.extent(2),
-                       js.ligvb0.extent(2), js.ligva0.extent(2), js.ligvb.extent(2), js.ligva.extent(2)})
+                       js.ligst4.extent(2), js.ligvb0.extent(2), js.ligva0.extent(2), js.ligvb.extent(2),
+                       js.ligva.extent(2)})
             EXPECT_EQ(e, cs.items) << cs.name;
         EXPECT_EQ(js.ligva.extent(3), 3);
         for (long n = 1; n <= nnos; ++n) {

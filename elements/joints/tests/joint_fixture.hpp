@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/diagram.hpp"
 #include "common/tests/test_files.hpp"
 #include "elements/joints/joints.hpp"
 #include "model/topology.hpp"
@@ -138,7 +139,9 @@ struct JointNode {
             for (int k = 1; k <= m.ntrechos(i); ++k) {
                 const double ks = (pts[k].mom - pts[k - 1].mom) / (pts[k].rot - pts[k - 1].rot);
                 m.kseg(i, k) = ks;
-                m.kplast(i, k) = ks == k0 ? std::numeric_limits<double>::infinity() : k0 * ks / (k0 - ks);
+                // As steep as the spring within the rounding of the slope: rigid, as read.
+                const bool rigid = std::fabs(ks - k0) <= fort::diagram_rigid_tol * k0;
+                m.kplast(i, k) = rigid ? std::numeric_limits<double>::infinity() : k0 * ks / (k0 - ks);
             }
         }
         c->pw().imola = m.nmatmola;

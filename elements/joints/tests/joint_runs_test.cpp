@@ -120,9 +120,9 @@ TEST(JointRuns, CornerLoadedPastBreakpointAndUnloaded) {
     down.law = {7.0, -1.0};
     fm.stages = {up, down};
     ModelRun r(fm);
-    // At the diagram's breakpoint the spring's stiffness jumps and some steps end at the iteration
-    // limit: a complete run, with its own status.
-    ASSERT_EQ(r.status, fort::unconverged_exit_status);
+    // Every step converges, those that cross the diagram's breakpoint included (each iteration
+    // starts the spring from the step's start).
+    ASSERT_EQ(r.status, 0);
     ASSERT_EQ(r.steps.size(), 14u);
     double mmax = 0.0, tmax = 0.0;
     for (std::size_t k = 0; k < 14; ++k) {
@@ -139,6 +139,62 @@ TEST(JointRuns, CornerLoadedPastBreakpointAndUnloaded) {
             expected = tmax - (mmax - m) / k0;
         }
         EXPECT_NEAR(joint_turn(r, k), expected, 0.01 * expected);
+    }
+}
+
+// A column on a spring, loaded one way, unloaded and loaded the other way: the corner frame above
+// (beam of 3 m clamped at its far end, column of H = 3 m), spring stiffness 1e7 with the diagram
+// (0, 0) - (5e4, 0.005) - (1.45e5, 0.1): elastic to 5e4, then a hinge of 1e7 * 1e6 / (1e7 - 1e6)
+// in series (1e6 per radian). A horizontal force F at the top rises by F0 = 5.5e4 / (10 H) a step
+// to 10 F0, falls to 0 and goes on to -15 F0. The spring carries M = F times the height of the
+// top over the corner (the frame is statically determinate) and, by the isotropic law, turns by
+// theta = theta_p + M / 1e7, where theta_p grows by (|M| - My) / kp in the sense of M whenever
+// |M| passes the yield moment My (5e4 at first, then the largest |M| reached). Largest moment
+// 5.5e4 at 10 F0, plastic rotation 0.0045; after the reversal the spring yields again at -5.5e4
+// and at -15 F0 (M = -8.25e4) turns by 0.0045 - 2.75e4 / kp - 0.00825 = -0.0285 (elastic to -5e4
+// from the rigid first segment, the previous law, would leave -0.00375).
+// Sway of the top to first order (stiffness method on the two cantilevers): the beam's end turns
+// by M L / EI under the corner moment, the column turns on it by theta and bends under F:
+// u = (M L / EI + theta) H + F H^3 / (3 EI).
+TEST(JointRuns, ColumnSpringAfterLoadReversalYieldsAtTheLargestMomentReached) {
+    ASSERT_TRUE(ModelRun::frame_built()) << "the frame element or joint routines are not installed";
+    const double L = 3.0, H = 3.0, k0 = 1e7, kp = k0 * 1e6 / (k0 - 1e6), f0 = 5.5e4 / (10.0 * H);
+    FrameModel fm = l_frame(L, H, k0, {{0.0, 0.0}, {5e4, 0.005}, {1.45e5, 0.1}});
+    Stage up;
+    up.npt = 10;
+    up.restraints = {{1, all_held()}};
+    up.loads = {{7, load(1, f0)}};
+    up.law = {0.0, 1.0};
+    Stage down = up;
+    down.law = {10.0, -1.0};
+    Stage reversed = up;
+    reversed.npt = 15;
+    reversed.law = {0.0, -1.0};
+    fm.stages = {up, down, reversed};
+    ModelRun r(fm);
+    ASSERT_TRUE(r.status == 0 || r.status == fort::unconverged_exit_status) << r.status;
+    ASSERT_EQ(r.steps.size(), 35u);
+    // The isotropic law along the moments the run reached (read from its geometry).
+    double theta_p = 0.0, my = 5e4;
+    for (std::size_t k = 0; k < 35; ++k) {
+        SCOPED_TRACE(k + 1);
+        const double f = f0 * (k < 10 ? k + 1.0 : 19.0 - k);
+        const double m = f * (r.step_q(k, 7, 3) - r.step_q(k, 4, 3));
+        if (std::fabs(m) > my) {
+            theta_p += (m > 0 ? 1.0 : -1.0) * (std::fabs(m) - my) / kp;
+            my = std::fabs(m);
+        }
+        const double theta = theta_p + m / k0;
+        EXPECT_NEAR(joint_turn(r, k), theta, 1e-3 * std::max(std::fabs(theta), 1e-3));
+    }
+    // The sway at -10 F0 (at the yield moment again) and at -15 F0, by hand from the loads alone.
+    for (const double n : {-10.0, -12.0, -15.0}) {
+        SCOPED_TRACE(n);
+        const double f = n * f0, m = f * H;
+        const double tp = 0.0045 + (std::fabs(m) > 5.5e4 ? -(std::fabs(m) - 5.5e4) / kp : 0.0);
+        const double u = (m * L / kEI + tp + m / k0) * H + f * H * H * H / (3.0 * kEI);
+        const std::size_t step = 19 + static_cast<std::size_t>(-n);
+        EXPECT_NEAR(r.step_q(step, 7, 1) - r.q0(7, 1), u, 0.015 * std::fabs(u));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/diagram.hpp"
 #include "common/fatal.hpp"
 #include "driver/skew.hpp"
 #include "elements/joints/tests/joint_fixture.hpp"
@@ -25,7 +26,9 @@ struct Law {
         for (std::size_t k = 1; k < pts.size(); ++k) {
             const double s = (mom[k] - mom[k - 1]) / (rot[k] - rot[k - 1]);
             ks.push_back(s);
-            kp.push_back(s == k0 ? std::numeric_limits<double>::infinity() : k0 * s / (k0 - s));
+            // As steep as the spring within the rounding of the slope: a rigid hinge (as read).
+            const bool rigid = std::fabs(s - k0) <= fort::diagram_rigid_tol * k0;
+            kp.push_back(rigid ? std::numeric_limits<double>::infinity() : k0 * s / (k0 - s));
         }
         law.k0 = k0;
         law.ntrechos = static_cast<int>(ks.size());
@@ -48,7 +51,7 @@ TEST(JointSpring, LoadingFollowsDiagramAndUnloadsElastically) {
     joints::SpringHistory h;
     auto r = joints::molaep(l.law, 0.01, h);  // within segment 1: moment 500 * 0.01
     EXPECT_NEAR(r.mmola, 5.0, 1e-12);
-    EXPECT_EQ(r.kmola, l.kp[0]);              // the hinge stiffness of segment 1 as tangent
+    EXPECT_EQ(r.kmola, 500.0);                // the slope of segment 1 as tangent
     r = joints::molaep(l.law, 0.05, h);
     EXPECT_EQ(r.npass, 2);
     EXPECT_NEAR(r.mmola, 11.5, 1e-12);
@@ -59,6 +62,81 @@ TEST(JointSpring, LoadingFollowsDiagramAndUnloadsElastically) {
     EXPECT_EQ(r.kmola, 1000.0);
     r = joints::molaep(l.law, 0.06, h);  // reloading past the previous maximum, on segment 2
     EXPECT_NEAR(r.mmola, 10.0 + 50.0 * 0.04, 1e-12);
+}
+
+// Load reversals: the spring yields at the largest moment reached, in either sense, and then
+// hardens as the diagram does beyond that moment (isotropic hardening). Each row is one update
+// from the state the row before left. Hand values:
+// - diagram A, stiffness 1e7, (0, 0) - (5e4, 0.005) - (1.45e5, 0.1): segment 1 as steep as the
+//   spring (elastic to 5e4), segment 2 of slope 9.5e4 / 0.095 = 1e6. Loaded to 0.01: 5e4 + 1e6
+//   (0.01 - 0.005) = 5.5e4, plastic rotation 0.01 - 5.5e4 / 1e7 = 0.0045. Unloaded elastically to
+//   0 at 0.0045 and to -5e4 at -0.0005. Reversed to -0.005: elastic up to -5.5e4 at 0.0045 - 0.0055
+//   = -0.001, then 1e6 per radian: -5.5e4 - 1e6 * 0.004 = -5.9e4; to -0.02: -5.5e4 - 1e6 * 0.019 =
+//   -7.4e4, plastic rotation -0.02 + 0.0074 = -0.0126. Reversed again to 0.03: elastic up to 7.4e4
+//   at -0.0126 + 0.0074 = -0.0052, then 7.4e4 + 1e6 * 0.0352 = 1.092e5.
+// - diagram B, stiffness 1000, (0, 0) - (10, 0.02) - (20, 0.03) - (25, 0.13): slopes 500, 1000 (as
+//   steep as the spring), 50. Loaded to 0.025: 10 at 0.02, then elastic along segment 2: 15.
+//   Reversed to -0.015: elastic to -20 (the top of the elastic segment the largest moment 15 lies
+//   on) at 0.01 - 0.02 = -0.01, then 50 per radian: -20.25, plastic rotation -0.015 + 0.02025 =
+//   0.00525. Back to 0.05 in one update: elastic up to 20.25 at 0.00525 + 0.02025 = 0.0255, then
+//   20.25 + 50 * 0.0245 = 21.475.
+// - diagram B from the start, to 0.05 in one update: along all three segments, 20 + 50 * 0.02 =
+//   21, plastic rotation 0.029; back to 0: elastic to -21 at 0.008, then -21 - 50 * 0.008 = -21.4.
+TEST(JointSpring, ReversalYieldsAtTheLargestMomentReached) {
+    const std::vector<Point> a = {{0.0, 0.0}, {5e4, 0.005}, {1.45e5, 0.1}};
+    const std::vector<Point> b = {{0.0, 0.0}, {10.0, 0.02}, {20.0, 0.03}, {25.0, 0.13}};
+    struct Row {
+        double detet, moment, tangent;
+    };
+    struct History {
+        const char* name;
+        double k0;
+        const std::vector<Point>* diagram;
+        std::vector<Row> rows;
+    };
+    const History histories[] = {
+        {"A", 1e7, &a,
+         {{0.003, 3e4, 1e7},
+          {0.01, 5.5e4, 1e6},
+          {0.0045, 0.0, 1e7},
+          {-0.0005, -5e4, 1e7},
+          {-0.005, -5.9e4, 1e6},
+          {-0.02, -7.4e4, 1e6},
+          {0.03, 1.092e5, 1e6}}},
+        {"B", 1000.0, &b, {{0.025, 15.0, 1000.0}, {-0.015, -20.25, 50.0}, {0.05, 21.475, 50.0}}},
+        {"B at once", 1000.0, &b, {{0.05, 21.0, 50.0}, {0.0, -21.4, 50.0}}},
+    };
+    for (const History& hs : histories) {
+        Law l(hs.k0, *hs.diagram);
+        joints::SpringHistory h;
+        for (const Row& row : hs.rows) {
+            SCOPED_TRACE(std::string(hs.name) + " at " + std::to_string(row.detet));
+            const auto r = joints::molaep(l.law, row.detet, h);
+            EXPECT_NEAR(r.mmola, row.moment, 1e-9 * std::fabs(hs.diagram->back().mom));
+            EXPECT_NEAR(r.kmola, row.tangent, 1e-9 * hs.k0);
+            // The plastic rotation is the rotation less the elastic part of the moment.
+            EXPECT_NEAR(h.ligst3, row.detet - row.moment / hs.k0, 1e-12);
+        }
+    }
+}
+
+// The stiffness a Newton iterate uses. Diagram A above, the step starting after the loading to
+// 0.01 (moment 5.5e4, plastic rotation 0.0045): an iterate at 0.012 loads on, with the slope 1e6;
+// one at 0 is elastic, 1e7; one at -0.005 yields the other way (-5.9e4): the secant from the
+// step's start, (-5.9e4 - 5.5e4) / (-0.005 - 0.01) = 7.6e6.
+TEST(JointSpring, IterateTangentIsTheSecantAcrossAReversal) {
+    Law l(1e7, {{0.0, 0.0}, {5e4, 0.005}, {1.45e5, 0.1}});
+    joints::SpringHistory start;
+    joints::molaep(l.law, 0.01, start);
+    const struct {
+        double detet, stiffness;
+    } cases[] = {{0.012, 1e6}, {0.0, 1e7}, {-0.005, 7.6e6}};
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.detet);
+        joints::SpringHistory h = start;
+        const auto r = joints::molaep(l.law, cs.detet, h);
+        EXPECT_NEAR(joints::iterate_tangent(l.law, start, cs.detet, r), cs.stiffness, 1e-6 * cs.stiffness);
+    }
 }
 
 // A first segment as steep as the spring is a rigid hinge: the moment is k0 times the rotation,
@@ -85,11 +163,11 @@ TEST(JointSpring, ItemFormUpdatesTheItemsHistory) {
     m.kseg(2, 2) = 50.0;
     m.kplast(2, 1) = 1000.0;
     m.kplast(2, 2) = 1000.0 * 50.0 / 950.0;
-    for (auto* a : {&c.jnt.ligst1, &c.jnt.ligst2, &c.jnt.ligst3}) {
+    for (auto* a : {&c.jnt.ligst1, &c.jnt.ligst2, &c.jnt.ligst3, &c.jnt.ligst4}) {
         a->allocate(3, 38);
         a->fill(0.25);
     }
-    c.jnt.ligst1(2, 3) = c.jnt.ligst2(2, 3) = c.jnt.ligst3(2, 3) = 0.0;
+    c.jnt.ligst1(2, 3) = c.jnt.ligst2(2, 3) = c.jnt.ligst3(2, 3) = c.jnt.ligst4(2, 3) = 0.0;
     c.pw().imola = 2;
     c.pw().joint.detet = 0.05;
     joints::molaep(c, 2, 3);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "common/fatal.hpp"
 #include "common/tests/finite_difference.hpp"
@@ -161,6 +162,36 @@ TEST(Joints, EndOfStepStoresContinuedAngle) {
     p.set(pack(p.e1, in_plane(p.e1, p.e2, 2 * kPi - 2.9)));
     joints::ligatu(*p.j.c, 1, 1);
     EXPECT_NEAR(p.j.c->jnt.teta0(1, 1), -2.9 + 2 * kPi, 1e-12);
+}
+
+// The spring's history moves only at the end of a step, to the configuration the step ends in:
+// an iterate that turns the joint past yield and back leaves no plastic rotation. Stiffness 1e7,
+// diagram (0, 0) - (5e4, 0.005) - (1.45e5, 0.1) (elastic to 5e4, then 1e6 per radian). Step 2:
+// an iterate at 0.02 (6.5e4 on the diagram), then 0.003, where the step ends: 3e4, elastic. Step
+// 3 ends at 0.01: 5.5e4, plastic rotation 0.0045. Step 4 reverses to -0.005: elastic to -5.5e4 at
+// -0.001, then -5.5e4 - 1e6 * 0.004 = -5.9e4.
+TEST(Joints, SpringHistoryMovesAtTheEndOfAStepOnly) {
+    Planar p(kPi / 2);
+    p.j.set_springs({{1e7, {{0.0, 0.0}, {5e4, 0.005}, {1.45e5, 0.1}}}});
+    struct Step {
+        std::vector<double> iterates;  // the turns of the step's evaluations, the last one converged
+        double moment, plastic;        // at the last
+    };
+    const Step steps[] = {{{0.02, 0.003}, 3e4, 0.0}, {{0.005, 0.012, 0.01}, 5.5e4, 0.0045},
+                          {{0.0, -0.01, -0.005}, -5.9e4, -0.005 + 0.0059}};
+    int passo = 1;
+    for (const Step& st : steps) {
+        p.j.c->drv.passo = ++passo;
+        SCOPED_TRACE(passo);
+        for (double turn : st.iterates) {
+            p.set(pack(p.e1, in_plane(p.e1, p.e2, kPi / 2 + turn)));
+            joints::ligang(*p.j.c, 1, 1);
+        }
+        EXPECT_NEAR(p.j.work().spring.mmola, st.moment, 1e-6 * 1.45e5);
+        joints::ligatu(*p.j.c, 1, 1);
+        EXPECT_NEAR(p.j.work().spring.mmola, st.moment, 1e-6 * 1.45e5);
+        EXPECT_NEAR(p.j.c->jnt.ligst3(1, 1), st.plastic, 1e-9);
+    }
 }
 
 // A joint turned step by step past one revolution keeps a continuous rotation equal to the turn,
