@@ -182,6 +182,16 @@ void report_unconverged_steps(Ctx& c) {
     if (c.io.is_open_out(50)) c.io.out(50).list(line);
 }
 
+void report_unstable_steps(Ctx& c) {
+    const int n = c.drv.unstable_steps;
+    if (n == 0) return;
+    const std::vector<fort::Val> line = {
+        n, n == 1 ? "step ended on a tangent that is not positive definite: its equilibrium may be unstable"
+                  : "steps ended on a tangent that is not positive definite: their equilibrium may be unstable"};
+    c.io.con().list(line);
+    if (c.io.is_open_out(50)) c.io.out(50).list(line);
+}
+
 void install_program_routines(Ctx& c) {
     auto& t = c.drv.rt;
     t.assemble = montag;
@@ -314,6 +324,9 @@ void run_stages(Ctx& c) {
             check_time_laws(c, ifase);
             predictor(c);
             newton_iterations(c);
+            // What the factorisation ran on: said once, by the first step, which has factorised.
+            if (d.passo == 1 && c.io.is_open_out(50))
+                c.io.out(50).list({factorisation_line(std::max(1, d.sps.most_threads_used()))});
             corrector(c);
             c.io.con().list({"numero de iteracoes", d.ia, d.passo});
             if (is_output_step(d.passo, m.nprint)) output_sequence(c);
@@ -425,9 +438,9 @@ void analise(Ctx& c) {
     if (routines_complete && m.nelp != 0) matpor(c);
     check_stop_request(c);  // a signal during the set-up: no step begins
 
-    if (m.nfc > 0) c.io.out(50).list({factorisation_line()});  // what the factorisation runs on
     run_stages(c);
     report_unconverged_steps(c);
+    report_unstable_steps(c);
 
     // The closing lines say the run is complete: only once every result file is.
     close_result_files(c);

@@ -65,6 +65,9 @@ bool check_routines_present(Ctx& c);
 // After the stages: when some steps ended at the iteration limit without meeting the tolerance,
 // one line on the console and in saida says how many (nothing otherwise).
 void report_unconverged_steps(Ctx& c);
+// After the stages: when some steps ended on a tangent that is not positive definite, one line on
+// the console and in saida says how many (nothing otherwise).
+void report_unstable_steps(Ctx& c);
 // Whether global step passo writes results with output interval nprint.
 bool is_output_step(int passo, int nprint);
 // Load stages (each read by the stage reader from unit 3), their time steps and the Newton

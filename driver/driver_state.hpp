@@ -115,6 +115,14 @@ struct DriverState {
     // its solve magnified the load (see ressis): a later stop names it as the likely cause.
     int singular_tangent_step = 0;
     double singular_tangent_gain = 0;
+    // The reference of the convergence norm where the free equations' reference positions give
+    // none (see erroit): the size of the model, the RMS distance of its nodes' reference positions
+    // from their centroid (negative until first needed), and the increment of the step's first
+    // iteration (sum of squares).
+    double model_size = -1.0, first_increment = 0.0;
+    // The last factorisation of the step had negative pivots: how many (0: none, or positive
+    // definite); steps of the run that ended so.
+    int step_negative_pivots = 0, unstable_steps = 0;
 
     // Nodes with a skew support: number of usable boundary-condition entries at each node, and
     // the entries of node n in order as bclist(bcptr(n)..bcptr(n+1)-1); refreshed every step.

@@ -18,36 +18,88 @@ void residuo(Ctx& c) {
         if (c.drv.dof_fixed(i) != 1) c.drv.dx(i) = c.drv.fext(i) - c.drv.fint(i);
 }
 
+namespace {
+
+// The size of the model: the RMS distance of its nodes' reference positions from their centroid.
+// It moves with no translation or rotation of the model and scales with its units.
+double model_size(const Ctx& c) {
+    const auto& m = c.mdl;
+    double centre[3] = {0, 0, 0};
+    long nodes = 0;
+    for (int n = 1; n <= m.nnos; ++n) {
+        if (m.ndofn(n) < 3) continue;
+        for (int a = 0; a < 3; ++a) centre[a] += m.q0(m.dof(n, a + 1));
+        ++nodes;
+    }
+    if (nodes == 0) return 0.0;
+    for (double& x : centre) x /= static_cast<double>(nodes);
+    double sum = 0.0;
+    for (int n = 1; n <= m.nnos; ++n) {
+        if (m.ndofn(n) < 3) continue;
+        for (int a = 0; a < 3; ++a) {
+            const double r = m.q0(m.dof(n, a + 1)) - centre[a];
+            sum += r * r;
+        }
+    }
+    return std::sqrt(sum / static_cast<double>(nodes));
+}
+
+// A coordinate below this share of the model's size is a zero coordinate up to the rounding of
+// the arithmetic that placed it (a generated mesh puts a node of a plane z = 0 at cos(pi/2) R).
+constexpr double kRoundingShare = 1e-12;
+
+// The square of the length the increments of the iteration are measured against: the reference
+// positions of the counted free equations (den), as long as they are no mere rounding of zero.
+// Where all of them are at the origin (a flat plate in z = 0 with its in-plane positions held), they
+// give no length: each counted equation then counts with the model's size instead, as if the free
+// positions were that far from the origin, which moves with the model as the model moves. Only a
+// model whose nodes all stand at one point has no size: its increments count against the step's
+// first.
+double reference_square(Ctx& c, double den, long counted) {
+    auto& d = c.drv;
+    if (d.model_size < 0) d.model_size = model_size(c);
+    const double size = d.model_size;
+    const double floor = static_cast<double>(counted) * (kRoundingShare * size) * (kRoundingShare * size);
+    if (den > floor && den > 0) return den;
+    if (size > 0 && counted > 0) return static_cast<double>(counted) * size * size;
+    return d.first_increment;
+}
+
+}  // namespace
+
 void erroit(Ctx& c) {
     auto& m = c.mdl;
+    auto& d = c.drv;
     double num = 0.0, den = 0.0;
-    const bool scaled = c.drv.dof_length.allocated();
+    long counted = 0;
+    const bool scaled = d.dof_length.allocated();
     for (int n = 1; n <= m.nnos; ++n) {
         for (int k = 1; k <= m.ndofn(n); ++k) {
             const int e = m.dof(n, k);
-            if (c.drv.dof_fixed(e) == 1) continue;
-            if (c.drv.dof_contact(e) == 1 || k == 4) {
+            if (d.dof_fixed(e) == 1) continue;
+            if (d.dof_contact(e) == 1 || k == 4) {
                 den = den + m.q0(e) * m.q0(e);
             } else {
-                const double u = scaled ? c.drv.dx(e) * c.drv.dof_length(e) : c.drv.dx(e);
+                const double u = scaled ? d.dx(e) * d.dof_length(e) : d.dx(e);
                 num = num + u * u;
                 den = den + m.q0(e) * m.q0(e);
             }
+            ++counted;
         }
     }
-    c.drv.erro = std::sqrt(std::fabs(num / den));
-    c.io.con().list({"ia=", c.drv.ia, "erro=", c.drv.erro});
+    if (d.ia == 0 || d.first_increment == 0.0) d.first_increment = num;
+    // An increment of zero is no change, whatever it is measured against.
+    const double ref = std::isfinite(num) ? reference_square(c, den, counted) : den;
+    d.erro = num == 0.0 ? 0.0 : std::sqrt(std::fabs(num / ref));
+    c.io.con().list({"ia=", d.ia, "erro=", d.erro});
     // A sum that is not finite means an increment (or reference position) that is no number or
-    // infinite: the iterate is meaningless, so the run stops instead of going on with it. A zero
-    // denominator alone is no fault (free equations all at the origin): the quotient is then no
-    // number (nothing moved) and the step ends after its fourth iteration, or infinite and the
-    // step runs to the iteration limit.
+    // infinite: the iterate is meaningless, so the run stops instead of going on with it.
     if (!std::isfinite(num) || !std::isfinite(den)) {
-        c.io.con().list({"increment norm not finite: step", c.drv.passo, "ia=", c.drv.ia});
-        throw fort::FatalStop("increment norm not finite at step " + std::to_string(c.drv.passo) + ", iteration " +
-                              std::to_string(c.drv.ia));
+        c.io.con().list({"increment norm not finite: step", d.passo, "ia=", d.ia});
+        throw fort::FatalStop("increment norm not finite at step " + std::to_string(d.passo) + ", iteration " +
+                              std::to_string(d.ia));
     }
-    c.drv.dof_contact.fill(0);
+    d.dof_contact.fill(0);
 }
 
 namespace {
@@ -141,6 +193,19 @@ void newton_iterations(Ctx& c) {
         c.io.con().list(line);
         if (c.io.is_open_out(50)) c.io.out(50).list(line);
     }
+    report_unstable_step(c);
+}
+
+void report_unstable_step(Ctx& c) {
+    auto& d = c.drv;
+    if (d.step_negative_pivots <= 0) return;
+    d.unstable_steps += 1;
+    const int k = d.step_negative_pivots;
+    const std::vector<fort::Val> line = {"step", d.passo, "ended on a tangent that is not positive definite,", k,
+                                         k == 1 ? "negative pivot: the equilibrium may be unstable"
+                                                : "negative pivots: the equilibrium may be unstable"};
+    c.io.con().list(line);
+    if (c.io.is_open_out(50)) c.io.out(50).list(line);
 }
 
 }  // namespace driver

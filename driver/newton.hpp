@@ -8,12 +8,24 @@ namespace driver {
 // assembly and solve hooks of c.drv.rt.
 void newton_iterations(Ctx& c);
 
+// After the iterations of a step: when the step's last factorisation found the tangent not
+// positive definite (negative pivots of the symmetric indefinite factorisation), one line on the
+// console and in saida says the equilibrium may be unstable, with the number of negative pivots,
+// and unstable_steps counts the step. Results are not touched.
+void report_unstable_step(Ctx& c);
+
 // dx = 0, then dx = fext - fint on every equation whose code is not 1.
 void residuo(Ctx& c);
 // Increment norm relative to the reference positions into erro; prints "ia=", ia, "erro=", erro;
-// clears dof_contact. An increment that is not finite stops the run; a zero denominator does not.
+// clears dof_contact. An increment that is not finite stops the run.
 // Each increment counts as the displacement it gives (times its dof_length, when allocated), so
 // that the norm is a length over a length in every term and the same in any consistent units.
+// The reference is the norm of the reference positions of the free equations. Where these are
+// all zero (or zero but for rounding, below 1e-12 of the model's size), as for a flat plate in
+// z = 0 whose in-plane positions are held, each free equation counts with the size of the model
+// instead (the RMS distance of the nodes' reference positions from their centroid), which no
+// translation of the model changes; a model whose nodes all stand at one point measures the
+// increments against the step's first. An increment of zero gives 0.
 void erroit(Ctx& c);
 // Fills dof_length from the model's sections: how far a section point moves per unit increment of
 // each node parameter. A position moves the points by itself (1). A section vector (a shell

@@ -376,10 +376,10 @@ int factorisation_threads(int asked) {
     return factorisation_threads(loaded_blas(), asked, omp_get_max_threads(), omp_get_num_procs());
 }
 
-std::string factorisation_line() {
+std::string factorisation_line(int used) {
     const LoadedBlas& b = loaded_blas();
-    std::string line = std::string(kFactorisationCaption) + " " + std::to_string(factorisation_threads()) +
-                       "; BLAS: " + b.name;
+    std::string line = std::string(kFactorisationCaption) + " " + std::to_string(used) + " of " +
+                       std::to_string(factorisation_threads()) + "; BLAS: " + b.name;
     switch (b.kind) {
         case LoadedBlas::Kind::openblas_serial: line += ", serial build"; break;
         case LoadedBlas::Kind::openblas_pthreads: line += ", POSIX-threads build"; break;

@@ -70,11 +70,12 @@ int factorisation_threads(const LoadedBlas& blas, int asked, int requested, int 
 // The same for the loaded BLAS and this process's settings (asked 0: the program's own rule).
 int factorisation_threads(int asked = 0);
 
-// The line the analysis writes once in its log before the first step: the factorisation's thread
-// count and the BLAS its calls reach. It describes the machine, not the model, so it begins with
+// The line the analysis writes once in its log after the first step's iterations: the threads its
+// factorisations ran on (`used`), of the most the factorisation may take (factorisation_threads),
+// and the BLAS its calls reach. It describes the machine, not the model, so it begins with
 // kFactorisationCaption, by which the comparisons of whole runs know it.
 inline constexpr const char* kFactorisationCaption = "factorisation threads:";
-std::string factorisation_line();
+std::string factorisation_line(int used);
 
 // The loaded BLAS on n threads of its own for the object's lifetime (the POSIX-threads OpenBLAS, n
 // capped by the processors), then on one again. The OpenMP build of OpenBLAS takes the calling

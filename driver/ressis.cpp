@@ -40,6 +40,7 @@ void note_singular_tangent(Ctx& c) {
 void ressis(Ctx& c) {
     auto& d = c.drv;
     const int n = d.N;
+    d.step_negative_pivots = 0;
     if (n <= 0) return;
     // Controls: relative pivot threshold 0.1 of the threshold partial pivoting; the other places
     // are kept for their meaning in the solver's control set and not used here.
@@ -75,6 +76,10 @@ void ressis(Ctx& c) {
         throw fort::FatalStop(msg);
     }
     note_singular_tangent(c);
+    // The Cholesky factorisation refused the matrix and the symmetric indefinite one solved it:
+    // its negative pivots are the tangent's negative eigenvalues (law of inertia), which the step
+    // reports when this was its last iteration.
+    if (d.sps.last_path() == SparseSolver::Path::indefinite) d.step_negative_pivots = d.sps.negative_pivots();
     std::copy(c.drv.rhs27.data(), c.drv.rhs27.data() + n, c.drv.dx.data());
 }
 

@@ -526,6 +526,7 @@ bool SparseSolver::cholmod_factorise(const double* a) {
         int threads = cholesky_threads();
         if (chol_threads_ == 0) threads = pass_threads(c.numeric.work(), kFlopsPerThread, threads);
         last_chol_threads_ = threads;
+        most_threads_ = std::max(most_threads_, threads);
         definite = c.numeric.factorise(*c.A, *c.L, threads);
     }
     return definite && pivots_sound();
@@ -754,6 +755,7 @@ void SparseSolver::factorise(const double* a) {
         mumps_analyse();
     }
     mumps_factorise(a);
+    most_threads_ = std::max(most_threads_, 1);
     path_ = Path::indefinite;
     ++count_indef_;
     factorised_ = true;

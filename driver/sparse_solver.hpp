@@ -82,6 +82,10 @@ public:
     // Threads the last Cholesky factorisation ran on: cholesky_threads(), or, by the program's own
     // rule (threads by work), one per share of the factorisation's work (driver/pass_threads.hpp).
     int last_cholesky_threads() const { return last_chol_threads_; }
+    // The most threads any factorisation of this solver has run on so far (a Cholesky attempt that
+    // found the matrix not positive definite included; the indefinite path runs on one); 0 before
+    // the first.
+    int most_threads_used() const { return most_threads_; }
     // Indices of the Cholesky path: 4 bytes wherever the factor's entries fit them (the default),
     // or 8 bytes always (the tests compare the two; the factors are the same bits).
     // Takes effect at the next analysis.
@@ -163,6 +167,7 @@ private:
     int indefinite_threads_ = 1;
     int chol_threads_ = 0;
     int last_chol_threads_ = 0;
+    int most_threads_ = 0;
     int chol_ordering_ = -1;
     bool chol_wide_ = false;
     bool analysed_ = false, factorised_ = false;

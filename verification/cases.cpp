@@ -1063,11 +1063,9 @@ StripRun strip_run(const Env& env, const std::string& sub, const std::vector<Str
     const double h = 1.0, l = S * h, b = l / 8, q0 = 1e-6 * kET / (S * S * S * S) * 100;
     const Lattice lat{8, 1};
     // With the mid-plane held in its plane the free position parameters are the deflections alone,
-    // whose reference values are all zero in the plane z = 0: the solver's increment norm, relative
-    // to the reference values, would have nothing to measure against and every step would run to
-    // the iteration limit. The strip then lies at z = h, which changes nothing in its mechanics.
-    const double z0 = hold_in_plane ? h : 0.0;
-    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) { return Vec3{s * l, t * b, z0}; }));
+    // whose reference values are all zero in the plane z = 0: the solver's increment norm measures
+    // them against the size of the strip.
+    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) { return Vec3{s * l, t * b, 0.0}; }));
     m.itmax = 20;
     m.tol = 1e-10;
     Stage st = ramp_stage(1, 0.0, 1.0);
@@ -1128,7 +1126,7 @@ StripRun strip_run(const Env& env, const std::string& sub, const std::vector<Str
     const auto a = analyse(e, (int)m.nodes.size(), m.tol, r);
     if (a.dumps.empty()) throw std::runtime_error(sub + ": the run wrote no position dump");
     const int mid = lat.node(lat.ni() / 2, 0);
-    const double w = z0 - node_of(a.dumps.back(), mid)[2];
+    const double w = -node_of(a.dumps.back(), mid)[2];
     return StripRun{w * 100 * kET / (q0 * h * S * S * S * S), a.seconds, a.dumps.back().iterations};
 }
 

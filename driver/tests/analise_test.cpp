@@ -535,7 +535,7 @@ TEST(StageLoop, StepWithoutFreeEquationsEndsAfterFourIterations) {
     driver::newton_iterations(*c);
     c->io.flush_all();
     EXPECT_EQ(c->drv.ia, 4);
-    EXPECT_TRUE(std::isnan(c->drv.erro));
+    EXPECT_EQ(c->drv.erro, 0.0);  // nothing free moved
     EXPECT_EQ(read_lines(d.p / "console").size(), 4u);
     for (long i = 1; i <= 6; ++i) EXPECT_EQ(c->drv.qcur(i), static_cast<double>(i));
 }

@@ -388,10 +388,12 @@ TEST(NewtonIterations, HalfStepExtrapolationOnFreeEquations) {
     }
 }
 
-// Free equations all at the origin: the denominator is zero. A moving node gives an infinite
-// norm, so the step runs to the iteration limit and goes on; a node that does not move gives no
-// number, so the step ends after four iterations.
-TEST(NewtonIterations, ZeroDenominatorRunsOn) {
+// Free equations all at the origin give the norm no reference position; a model whose nodes all
+// stand at one point has no size either: its increments count against the step's first. A linear
+// spring is solved by the first iteration, so a moving node converges in the four iterations of a
+// step, its later increments a rounding of the first; a node that does not move has an increment of
+// zero and a norm of 0.
+TEST(NewtonIterations, ModelAtTheOriginConverges) {
     for (double load : {1.0, 0.0}) {
         TestSystem ts;
         auto c = test_model({3}, ts, "zeroden");
@@ -399,17 +401,52 @@ TEST(NewtonIterations, ZeroDenominatorRunsOn) {
         ts.springs.push_back({1, 0, 10.0, 0.0});
         c->drv.pnod(1) = load;
         c->mdl.itmax = 6;  // limit of 7 as written
+        c->mdl.tol = 1e-6;
         c->drv.ccarga(1) = 1.0;
         c->drv.dt = 0.1;
         EXPECT_NO_THROW(run_steps(*c, 2));
+        EXPECT_EQ(c->drv.ia, 4);
+        EXPECT_EQ(c->drv.unconverged_steps, 0);
         if (load != 0.0) {
-            EXPECT_EQ(c->drv.ia, 7);
-            EXPECT_TRUE(std::isinf(c->drv.erro));
+            EXPECT_LE(c->drv.erro, 1e-6);
             EXPECT_GT(c->drv.qcur(1), 0.0);
         } else {
-            EXPECT_EQ(c->drv.ia, 4);
-            EXPECT_TRUE(std::isnan(c->drv.erro));
+            EXPECT_EQ(c->drv.erro, 0.0);
         }
+    }
+}
+
+// The reference where the free equations' reference positions are all zero: every counted free
+// equation counts with the model's size, the RMS distance of the nodes from their centroid. Two
+// nodes at (0, 0, 0) and (2, 0, 0) (size 1), or the same pair moved anywhere in the plane z = 0,
+// with x and y held: the z equations and the thickness parameters are free and at zero, so the four
+// counted equations give a reference of 4 whatever the place of the pair; an increment 0.3 and 0.4
+// in z gives sqrt(0.25 / 4). Lifted off z = 0 the reference positions stand again: z = 1 gives a
+// reference of 2 (the z equations only).
+TEST(NewtonIterations, NormOfAModelInThePlaneZZeroMeasuresAgainstItsSize) {
+    struct Case {
+        double x0, y0, z;
+        double expected;
+    };
+    const Case cases[] = {{0.0, 0.0, 0.0, std::sqrt(0.25 / 4.0)},
+                          {-7.5, 3.0, 0.0, std::sqrt(0.25 / 4.0)},
+                          {0.0, 0.0, 1.0, std::sqrt(0.25 / 2.0)}};
+    for (const Case& k : cases) {
+        TestSystem ts;
+        auto c = test_model({4, 4}, ts, "plane");
+        auto& m = c->mdl;
+        const double x[2] = {k.x0, k.x0 + 2.0};
+        for (int n = 1; n <= 2; ++n) {
+            m.q0(m.dof(n, 1)) = x[n - 1];
+            m.q0(m.dof(n, 2)) = k.y0;
+            m.q0(m.dof(n, 3)) = k.z;
+            c->drv.dof_fixed(m.dof(n, 1)) = c->drv.dof_fixed(m.dof(n, 2)) = 1;
+        }
+        c->drv.dx(m.dof(1, 3)) = 0.3;
+        c->drv.dx(m.dof(2, 3)) = 0.4;
+        c->drv.dx(m.dof(2, 4)) = 5.0;  // parameter 4: denominator only
+        driver::erroit(*c);
+        EXPECT_NEAR(c->drv.erro, k.expected, 1e-15) << k.x0 << " " << k.z;
     }
 }
 

@@ -275,8 +275,8 @@ TEST(LoadedBlas, IdentifiesTheLibraryTheCallsReach) {
         EXPECT_EQ(blas.kind == driver::LoadedBlas::Kind::other, blas.name == "not OpenBLAS");
     }
     EXPECT_TRUE(blas.kernels_together);
-    const std::string line = driver::factorisation_line();
-    EXPECT_EQ(line.rfind(std::string(driver::kFactorisationCaption) + " " +
+    const std::string line = driver::factorisation_line(1);
+    EXPECT_EQ(line.rfind(std::string(driver::kFactorisationCaption) + " 1 of " +
                              std::to_string(driver::factorisation_threads()) + "; BLAS: " + blas.name, 0),
               0u)
         << line;

@@ -286,3 +286,33 @@ TEST(SupernodalCholesky, NotPositiveDefiniteIsRefused) {
         cholmod_free_factor(&again, &f0.ch.cm);
     }
 }
+
+// A refusal deep in one subtree while the other threads work on theirs, then the matrix made
+// positive definite again and factorised on the same plan and thread count: the second
+// factorisation succeeds and gives the bits of a factorisation that never met a refusal (nothing of
+// the refused one, no stop flag, no half-filled supernode, no map of another supernode, is left
+// behind). The refused column is taken at several places of the order, each in its own subtree.
+TEST(SupernodalCholesky, RefusalInOneSubtreeThenAGoodFactorisationOnTheSamePlan) {
+    const Lower m = shell_grid(20);
+    Factorised<int> clean(m);
+    ASSERT_TRUE(clean.factorise(1));
+    const std::vector<double> want = clean.values(clean.ours);
+    Factorised<int> f(m);
+    const int n = m.n;
+    auto* ap = static_cast<int*>(f.a->p);
+    auto* ax = static_cast<double*>(f.a->x);
+    for (const int threads : {3, 8}) {
+        for (const int column : {n / 7, n / 2}) {
+            SCOPED_TRACE("threads " + std::to_string(threads) + ", column " + std::to_string(column));
+            const double kept = ax[ap[column]];
+            ax[ap[column]] = -kept;  // rows ascend: the diagonal is the column's first entry
+            EXPECT_FALSE(f.factorise(threads));
+            EXPECT_LE(f.ours->minor, static_cast<std::size_t>(column));
+            ax[ap[column]] = kept;
+            EXPECT_TRUE(f.factorise(threads));
+            EXPECT_EQ(f.ours->minor, f.ours->n);
+            EXPECT_TRUE(f.values(f.ours) == want) << "factor bits differ from a factorisation without a refusal";
+            EXPECT_LT(f.solve_error(), 1e-11);
+        }
+    }
+}

@@ -1,9 +1,9 @@
 # Runs the same analysis at OMP_NUM_THREADS = 1, 2, 3 and 8 and requires every file it writes to be
 # the same bytes at every count (the console output, with its clock times, the timed report and
-# the plot scripts, which name their folder, excepted). The log saida says once, before the first
-# step, what the factorisation runs on (a line "factorisation threads: <count>; BLAS: ..."): it
-# must be there before the first position dump, and name 1 thread at OMP_NUM_THREADS = 1; the
-# logs are compared without it. Two kinds of run:
+# the plot scripts, which name their folder, excepted). The log saida says once, after the first
+# step's iterations, what the factorisation ran on (a line "factorisation threads: <count> of
+# <most>; BLAS: ..."): it must be there before the first position dump, and name 1 thread at
+# OMP_NUM_THREADS = 1; the logs are compared without it. Two kinds of run:
 #   a regression case: -DSOLVER, -DCASE_DIR (inputs in CASE_DIR/input, exit status in
 #     CASE_DIR/status, 0 when missing), -DWORK_DIR;
 #   the quick verification suite: -DVERIFY (the verify program), -DSOLVER, -DWORK_DIR.

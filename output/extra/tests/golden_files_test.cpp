@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <string>
 
-#include "common/exit_status.hpp"
 #include "elements/frame/tests/frame_fixture.hpp"
 #include "output/extra/extra.hpp"
 #include "output/extra/tests/extra_fixture.hpp"
@@ -53,9 +52,9 @@ TEST(GoldenFiles, NodeAveragedShellStressFiles) {
     }
     md.stages = {s};
     auto r = shelltest::run(md, plate_outputs);
-    // Every position is prescribed and the free parameters start at zero: the increment norm,
-    // relative to them, is infinite, so each step runs to the iteration limit (a complete run).
-    ASSERT_EQ(r->status, fort::unconverged_exit_status) << r->console;
+    // Every position is prescribed and the free parameters start at zero: their increments count
+    // against the size of the model, and the step converges.
+    ASSERT_EQ(r->status, 0) << r->console;
     compare("stretched-plate", r->dir.p);
 }
 
