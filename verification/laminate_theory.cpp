@@ -99,40 +99,61 @@ Stiffness cross_ply_stiffness(const std::vector<Ply>& plies) {
     return s;
 }
 
-double navier_uniform_centre_deflection(const Stiffness& s, double a, double b, double q, int terms) {
+NavierTerm navier_uniform_term(const Stiffness& s, double a, double b, double q, int m, int n) {
     const auto& A = s.A;
     const auto& B = s.B;
     const auto& D = s.D;
-    double w = 0;
-    // u = U cos(al x) sin(be y), v = V sin(al x) cos(be y), w = W sin(al x) sin(be y),
-    // phi_x = X cos(al x) sin(be y), phi_y = Y sin(al x) cos(be y): each pair m, n decouples, and
-    // the load's term is 16 q / (pi^2 m n).
+    const double al = m * kPi / a, be = n * kPi / b;
+    double M[5][5] = {};
+    M[0][0] = A[0][0] * al * al + A[2][2] * be * be;
+    M[0][1] = (A[0][1] + A[2][2]) * al * be;
+    M[0][3] = B[0][0] * al * al + B[2][2] * be * be;
+    M[0][4] = (B[0][1] + B[2][2]) * al * be;
+    M[1][1] = A[2][2] * al * al + A[1][1] * be * be;
+    M[1][3] = (B[0][1] + B[2][2]) * al * be;
+    M[1][4] = B[2][2] * al * al + B[1][1] * be * be;
+    M[2][2] = s.Kx * al * al + s.Ky * be * be;
+    M[2][3] = s.Kx * al;
+    M[2][4] = s.Ky * be;
+    M[3][3] = D[0][0] * al * al + D[2][2] * be * be + s.Kx;
+    M[3][4] = (D[0][1] + D[2][2]) * al * be;
+    M[4][4] = D[2][2] * al * al + D[1][1] * be * be + s.Ky;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < i; ++j) M[i][j] = M[j][i];
+    double r[5] = {0, 0, 16 * q / (kPi * kPi * m * n), 0, 0}, x[5];
+    solve5(M, r, x);
+    return NavierTerm{m, n, x[0], x[1], x[2], x[3], x[4]};
+}
+
+std::vector<PlateValues> navier_uniform(const Stiffness& s, double a, double b, double q,
+                                        const std::vector<PlatePoint>& points, int terms) {
+    const auto& B = s.B;
+    const auto& D = s.D;
+    std::vector<PlateValues> v(points.size());
     for (int m = 1; m <= terms; m += 2)
         for (int n = 1; n <= terms; n += 2) {
+            const NavierTerm t = navier_uniform_term(s, a, b, q, m, n);
             const double al = m * kPi / a, be = n * kPi / b;
-            double M[5][5] = {};
-            M[0][0] = A[0][0] * al * al + A[2][2] * be * be;
-            M[0][1] = (A[0][1] + A[2][2]) * al * be;
-            M[0][3] = B[0][0] * al * al + B[2][2] * be * be;
-            M[0][4] = (B[0][1] + B[2][2]) * al * be;
-            M[1][1] = A[2][2] * al * al + A[1][1] * be * be;
-            M[1][3] = (B[0][1] + B[2][2]) * al * be;
-            M[1][4] = B[2][2] * al * al + B[1][1] * be * be;
-            M[2][2] = s.Kx * al * al + s.Ky * be * be;
-            M[2][3] = s.Kx * al;
-            M[2][4] = s.Ky * be;
-            M[3][3] = D[0][0] * al * al + D[2][2] * be * be + s.Kx;
-            M[3][4] = (D[0][1] + D[2][2]) * al * be;
-            M[4][4] = D[2][2] * al * al + D[1][1] * be * be + s.Ky;
-            for (int i = 0; i < 5; ++i)
-                for (int j = 0; j < i; ++j) M[i][j] = M[j][i];
-            double r[5] = {0, 0, 16 * q / (kPi * kPi * m * n), 0, 0}, x[5];
-            solve5(M, r, x);
-            // sin(m pi / 2) sin(n pi / 2) at the centre.
-            const double sign = ((m / 2 + n / 2) % 2 == 0) ? 1.0 : -1.0;
-            w += sign * x[2];
+            // Mx = B11 u,x + B12 v,y + D11 phi_x,x + D12 phi_y,y, My likewise: each a multiple of
+            // sin(al x) sin(be y).
+            const double mx = -(al * (B[0][0] * t.U + D[0][0] * t.X) + be * (B[0][1] * t.V + D[0][1] * t.Y));
+            const double my = -(al * (B[0][1] * t.U + D[0][1] * t.X) + be * (B[1][1] * t.V + D[1][1] * t.Y));
+            const double qx = s.Kx * (t.X + al * t.W), qy = s.Ky * (t.Y + be * t.W);
+            for (std::size_t k = 0; k < points.size(); ++k) {
+                const double sx = std::sin(al * points[k].x), cx = std::cos(al * points[k].x);
+                const double sy = std::sin(be * points[k].y), cy = std::cos(be * points[k].y);
+                v[k].w += t.W * sx * sy;
+                v[k].Mx += mx * sx * sy;
+                v[k].My += my * sx * sy;
+                v[k].Qx += qx * cx * sy;
+                v[k].Qy += qy * sx * cy;
+            }
         }
-    return w;
+    return v;
+}
+
+double navier_uniform_centre_deflection(const Stiffness& s, double a, double b, double q, int terms) {
+    return navier_uniform(s, a, b, q, {PlatePoint{a / 2, b / 2}}, terms).front().w;
 }
 
 }  // namespace verify::laminate

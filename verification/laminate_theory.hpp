@@ -35,11 +35,36 @@ double equilibrium_shear_stiffness(const std::vector<double>& t, const std::vect
 
 Stiffness cross_ply_stiffness(const std::vector<Ply>& plies);
 
-// Deflection at the centre of a plate a by b simply supported on all four edges (along an edge:
+// Navier's solution of a plate [0, a] x [0, b] simply supported on all four edges (along an edge:
 // no deflection, no displacement along it, no rotation about the normal to it, no normal force and
-// no bending moment across it) under a uniform pressure q, from the double Fourier series over odd
-// m, n <= terms, each term the solution of the five equations of the theory for the amplitudes of
-// u, v, w and the two rotations.
+// no bending moment across it) under a uniform pressure q along +z: the double Fourier series over
+// odd m, n <= terms, each term the solution of the five equations of the theory for the amplitudes
+// of
+//   u = U cos(al x) sin(be y), v = V sin(al x) cos(be y), w = W sin(al x) sin(be y),
+//   phi_x = X cos(al x) sin(be y), phi_y = Y sin(al x) cos(be y),   al = m pi / a, be = n pi / b,
+// the load's term being 16 q / (pi^2 m n).
+struct NavierTerm {
+    int m = 0, n = 0;
+    double U = 0, V = 0, W = 0, X = 0, Y = 0;
+};
+
+NavierTerm navier_uniform_term(const Stiffness& s, double a, double b, double q, int m, int n);
+
+// Where the plate's values are wanted, and what they are there: the deflection w (along +z), the
+// moments Mx, My (integrals of z sigma_xx, z sigma_yy through the thickness, z along +z) and the
+// shear forces Qx = Kx (phi_x + w,x), Qy = Ky (phi_y + w,y).
+struct PlatePoint {
+    double x = 0, y = 0;
+};
+struct PlateValues {
+    double w = 0, Mx = 0, My = 0, Qx = 0, Qy = 0;
+};
+
+// The values at each point from one pass over the series' terms.
+std::vector<PlateValues> navier_uniform(const Stiffness& s, double a, double b, double q,
+                                        const std::vector<PlatePoint>& points, int terms = 1999);
+
+// Deflection at the centre.
 double navier_uniform_centre_deflection(const Stiffness& s, double a, double b, double q, int terms = 1999);
 
 }  // namespace verify::laminate
