@@ -378,7 +378,22 @@ void ListReader::end_read() {
     }
     std::string_view rest = trim_blanks(rest_);
     if (after_value_ && !rest.empty() && rest.front() == ',') rest = trim_blanks(rest.substr(1));
-    if (!rest.empty() && rest.front() == '/') rest = {};  // a slash ends the record: a comment follows
+    // A slash ends the record: what follows it is a note, not values left over (also after
+    // values that pad the record, "0 0 / note").
+    {
+        char quote = 0;
+        for (std::size_t k = 0; k < rest.size(); ++k) {
+            const char ch = rest[k];
+            if (quote) {
+                if (ch == quote) quote = 0;
+            } else if (ch == '\'' || ch == '"') {
+                quote = ch;
+            } else if (ch == '/') {
+                rest = trim_blanks(rest.substr(0, k));
+                break;
+            }
+        }
+    }
     if (!rest.empty()) left += (left.empty() ? "" : " and ") + quoted_values(rest);
     const bool zeros = (repeat_left_ == 0 || repeat_null_ || only_zeros(repeat_tok_)) && only_zeros(rest);
     repeat_left_ = 0;

@@ -386,6 +386,7 @@ void allocate_model_arrays(Ctx& c) try {
     m.m1.allocate(nelp, 2);
     m.m2.allocate(nelp, 2);
     m.end_conditions_line.allocate(nelp);
+    m.incidence_line.allocate(nelp);
     w.dsfpw.allocate(notp);
     m.nodtab.allocate(nnos, slots, m.ndofp);
     m.coor.allocate(3 * nnos);
