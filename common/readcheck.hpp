@@ -124,11 +124,8 @@ private:
 // would be taken for later groups and blamed there. A comment line may hold numbers only, though,
 // and then the record after the group's comment lines reads where the layout has it. So the read
 // stops at this line, naming the count, only when the next record does not read cleanly
-// (ListReader::stop_unless_next_reads). That record must end where its line ends: a record of
-// the block taken for a shorter record reads with values over, and zeros over do not excuse it
-// (a surplus restraint or settlement line of zeros would otherwise pass for a padded time law,
-// and the stop come groups later). count is the count as read (ListReader::note_count, possibly
-// of another file); block names the block ("the shell incidences").
+// (ListReader::stop_unless_next_reads). count is the count as read (ListReader::note_count,
+// possibly of another file); block names the block ("the shell incidences").
 inline void check_block_end(ListReader& rd, const ListReader::Count& count, std::string_view block,
                             int record_values) {
     if (!rd.next_line_is_data(record_values)) return;
@@ -142,8 +139,7 @@ inline void check_block_end(ListReader& rd, const ListReader::Count& count, std:
     rd.stop_unless_next_reads(line, "a data line of " + std::string(block) + " (" + rd.next_line_text() +
                                         ") stands here, where " + count.name + " " + std::to_string(count.value) +
                                         where + " " + says +
-                                        "; expected a comment line: give the count of the lines, or remove the lines",
-                              true);
+                                        "; expected a comment line: give the count of the lines, or remove the lines");
 }
 
 }  // namespace fort
