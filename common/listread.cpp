@@ -135,6 +135,7 @@ void ListReader::stop_unless_next_reads(long line, std::string message, bool who
     end_read();  // the read before the line is over: its own values are judged now
     if (doubt_ != Doubt::none) return;
     doubt_ = Doubt::waiting;
+    doubt_padded_ = false;
     doubt_line_ = line;
     doubt_message_ = std::move(message);
     doubt_whole_lines_ = whole_lines;
@@ -142,7 +143,8 @@ void ListReader::stop_unless_next_reads(long line, std::string message, bool who
 
 void ListReader::finish_reads() {
     end_read();
-    if (doubt_ == Doubt::waiting) stop_at_doubtful_line({});
+    if (doubt_ == Doubt::waiting && !doubt_padded_) stop_at_doubtful_line({});
+    doubt_ = Doubt::none;
 }
 
 bool ListReader::has_decimal_comma(long l) const {
@@ -378,7 +380,22 @@ void ListReader::end_read() {
     }
     std::string_view rest = trim_blanks(rest_);
     if (after_value_ && !rest.empty() && rest.front() == ',') rest = trim_blanks(rest.substr(1));
-    if (!rest.empty() && rest.front() == '/') rest = {};  // a slash ends the record: a comment follows
+    // A slash ends the record: what follows it is a note, not values left over (also after
+    // values that pad the record, "0 0 / note").
+    {
+        char quote = 0;
+        for (std::size_t k = 0; k < rest.size(); ++k) {
+            const char ch = rest[k];
+            if (quote) {
+                if (ch == quote) quote = 0;
+            } else if (ch == '\'' || ch == '"') {
+                quote = ch;
+            } else if (ch == '/') {
+                rest = trim_blanks(rest.substr(0, k));
+                break;
+            }
+        }
+    }
     if (!rest.empty()) left += (left.empty() ? "" : " and ") + quoted_values(rest);
     const bool zeros = (repeat_left_ == 0 || repeat_null_ || only_zeros(repeat_tok_)) && only_zeros(rest);
     repeat_left_ = 0;
@@ -392,7 +409,10 @@ void ListReader::end_read() {
             stop_at_doubtful_line("line " + std::to_string(read_line_) + ": the record " +
                                   (cur_line_ != read_line_ ? "runs on to line " + std::to_string(cur_line_) + " and " : "") +
                                   "leaves " + printable(left) + " over");
-        doubt_ = Doubt::none;
+        // Padding zeros left: the next read judges the line once more.
+        const bool again = !left.empty() && !doubt_padded_;
+        doubt_padded_ = again;
+        doubt_ = again ? Doubt::waiting : Doubt::none;
     }
     if (left.empty()) return;
     // In a block of per-item lines, the line it ran on to is another item's.

@@ -141,7 +141,11 @@ public:
     // check of its values that fails (fail()), values it leaves over on its last line (zeros that
     // pad a record excepted, unless whole_lines: then the record must end where its last line
     // ends), or no further read at all (check_rest, finish_reads). When the next read reads
-    // cleanly, the line is what the layout has there and the read goes on. Of two such lines
+    // cleanly, the line is what the layout has there and the read goes on. When it reads cleanly
+    // but for zeros that pad it, the read after it judges the line once more (its failure stops
+    // at the line too; the end of the reads then clears it): a surplus record of the block taken
+    // for a comment line shifts the reads after it, and the first of them may take a record of
+    // the same shape for a padded one. Of two such lines
     // before one read, the first holds. The message of a stop adds why the next record did not
     // read.
     void stop_unless_next_reads(long line, std::string message, bool whole_lines = false);
@@ -192,6 +196,9 @@ private:
     long doubt_line_ = 0;
     std::string doubt_message_;
     bool doubt_whole_lines_ = false;
+    // The judging read read cleanly only up to zeros that pad a record: the next read judges the
+    // held line once more (a surplus record taken for a padded one shifts the reads after it).
+    bool doubt_padded_ = false;
     [[noreturn]] void stop_at_doubtful_line(const std::string& reason) const;
 };
 

@@ -171,6 +171,7 @@ void read_frame_incidences(Ctx& c) {
     std::vector<Val> echo;
     for (int line = 1; line <= m.nelp; ++line) {
         const int k = read_incidences(rd, items, "frame", m.incp, m.notp, m.nnos, "node number", echo);
+        if (m.incidence_line.extent(1) >= k) m.incidence_line(k) = rd.record_line();
         rd.get(m.pa(k), "the key node of " + of("frame element", k));
         fort::check_range(rd, m.pa(k), m.nkey, "the key node of " + of("frame element", k) + ": key node number");
         rd.get(m.pb(k), "the orientation code of " + of("frame element", k));
@@ -343,8 +344,30 @@ void stop_not_an_element_end(Ctx& c, int node, int slot, int el) {
     const std::string msg = "algo errado na incidência inversa";
     c.io.con().list({msg, node, slot, el});
     c.io.flush_all();
-    throw fort::FatalStop(msg + ": node " + std::to_string(node) + ", slot " + std::to_string(slot) +
-                          ", element " + std::to_string(el));
+    std::string text = msg + ": node " + std::to_string(node) + ", slot " + std::to_string(slot) + ", element " +
+                       std::to_string(el);
+    // Where and why: the element's incidence line, the position of the node in it and the other
+    // frame elements at the node.
+    const auto& m = c.mdl;
+    const bool known = el >= 1 && el <= m.incp.extent(1) && m.incidence_line.extent(1) >= el && node >= 1 &&
+                       node <= m.ncp.extent(1);
+    if (known) {
+        int pos = 0;
+        for (int k = 1; k <= m.notp && pos == 0; ++k)
+            if (m.incp(el, k) == node) pos = k;
+        std::string others;
+        for (int s = 1; s <= m.ncp(node) && s <= m.lcp.extent(2); ++s)
+            if (m.lcp(node, s) != el) others += (others.empty() ? "" : ", ") + std::to_string(m.lcp(node, s));
+        text = "pavimento.txt, line " + std::to_string(m.incidence_line(el)) + ": frame element " +
+               std::to_string(el) + " has node " + std::to_string(node) +
+               (pos > 1 && pos < m.notp ? " as its interior node " + std::to_string(pos) + " of " + std::to_string(m.notp)
+                                        : " not as its first or last node") +
+               ", and frame element" + (others.find(',') != std::string::npos ? "s " : " ") + others +
+               " also meet" + (others.find(',') != std::string::npos ? "" : "s") + " it there; frame elements may "
+               "share only their first and last nodes: split the element at the node, or give the other element "
+               "a node of its own (" + text + ")";
+    }
+    throw fort::FatalStop(text);
 }
 
 }  // namespace model

@@ -70,6 +70,7 @@ struct ModelState {
     Arr1<int> pa, pb;    // (nelp): key node and orientation code of a frame element
     Arr2<int> m1, m2;    // (nelp, 2): connection code and spring type at the first and last node
     Arr1<long> end_conditions_line;  // (nelp): line of the model file that gave m1, m2 of element k
+    Arr1<long> incidence_line;       // (nelp): line of the model file that gave the nodes of element k
     Arr1<int> isec, isecp;     // (nel), (nelp): section type of each shell / frame element
     Arr1<double> damp, dampp;  // (nel), (nelp): mass-proportional damping coefficient of each element
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 #include <string>
 
@@ -54,22 +55,12 @@ void axis_tangent(const ModelState& m, PointWork& w, int /*je*/, int ino, Pos po
     }
 }
 
-// vn and vm of element je at its local node ino (normbar's geometry), positions from pos;
-// sign = +1 as the numbering builds them, -1 for geobar. Stops on a bad code or a degenerate
-// geometry.
-template <class Pos>
-void node_vectors(Ctx& c, int je, int ino, int node, Pos pos, double sign, double* vn, double* vm) {
-    ModelState& m = c.mdl;
-    double t[3], d[3];
-    axis_tangent(m, c.pw(), je, ino, pos, t);
-    const int p = m.pa(je);
-    if (p < 1 || p > m.nkey)
-        stop_run(c, "pavimento.txt: frame element " + std::to_string(je) + " names key node " + std::to_string(p) +
-                        ", expected a key node 1 to " + std::to_string(m.nkey));
-    if (m.pb(je) != 0 && m.pb(je) != 1)
-        stop_run(c, "pavimento.txt: frame element " + std::to_string(je) + " has orientation code " +
-                        std::to_string(m.pb(je)) + ", expected 0 or 1");
-    for (int r = 0; r < 3; ++r) d[r] = m.xkey(3 * p - 2 + r) - pos(ino, r + 1);
+// vn and vm of element je at node `node` from the axis tangent t and the key direction d (key
+// node minus the node), by the element's orientation code: the cross products of normbar
+// (sign = +1) or of geobar (sign = -1), then normalised. Stops on a degenerate geometry.
+void vectors_on_tangent(Ctx& c, int je, int node, const double* t, const double* d, double sign, double* vn,
+                        double* vm) {
+    const ModelState& m = c.mdl;
     if (sign < 0) {
         // geobar's order of the first cross product: d x t instead of t x d
         if (m.pb(je) == 0) {
@@ -91,6 +82,25 @@ void node_vectors(Ctx& c, int je, int ino, int node, Pos pos, double sign, doubl
     if (!unit_vector(vn) || !unit_vector(vm))
         stop_run(c, "frame element " + std::to_string(je) + " at node " + std::to_string(node) +
                         ": no section vectors (coincident nodes or key node on the element axis)");
+}
+
+// vn and vm of element je at its local node ino (normbar's geometry), positions from pos;
+// sign = +1 as the numbering builds them, -1 for geobar. Stops on a bad code or a degenerate
+// geometry.
+template <class Pos>
+void node_vectors(Ctx& c, int je, int ino, int node, Pos pos, double sign, double* vn, double* vm) {
+    ModelState& m = c.mdl;
+    double t[3], d[3];
+    axis_tangent(m, c.pw(), je, ino, pos, t);
+    const int p = m.pa(je);
+    if (p < 1 || p > m.nkey)
+        stop_run(c, "pavimento.txt: frame element " + std::to_string(je) + " names key node " + std::to_string(p) +
+                        ", expected a key node 1 to " + std::to_string(m.nkey));
+    if (m.pb(je) != 0 && m.pb(je) != 1)
+        stop_run(c, "pavimento.txt: frame element " + std::to_string(je) + " has orientation code " +
+                        std::to_string(m.pb(je)) + ", expected 0 or 1");
+    for (int r = 0; r < 3; ++r) d[r] = m.xkey(3 * p - 2 + r) - pos(ino, r + 1);
+    vectors_on_tangent(c, je, node, t, d, sign, vn, vm);
 }
 
 void store_vectors(Ctx& c, int je, int ino, const double* vn, const double* vm) {
@@ -131,8 +141,175 @@ void new_triple(Ctx& c, int i, int jel, int v) {
     m.ndofcnt += 3;
 }
 
+
+// ---- junctions of a curved member
+//
+// Each frame element takes its end tangent from the Lagrange interpolant of its own nodes, which
+// misses the tangent of the curve the nodes lie on. On a circular arc whose successive chords turn
+// by phi, a 4-node element's end tangent is off by 0.074 degrees at phi = 10 degrees, 0.24 at 15
+// and 1.6 at 30; the two elements that meet at a node of the arc are off to opposite sides, so
+// their vectors there differ by twice that and miss the parallel test of the ties (0.26 degrees):
+// a code-1 junction of a smooth member would become a spring joint between nearly parallel vectors,
+// which hardly resists the turn (the member then is many times too flexible). A code-1 junction
+// is therefore first tested for smoothness: the angle between the two elements' directions
+// through the node is set against the error that interpolation alone gives each of them, taken as
+// the end-tangent error of an element with the same node count on a circular arc turning as much
+// per node spacing as the element's own chords do (zero for a straight element). When the angle
+// is within kSmoothFactor times the sum of the two errors, the junction is part of one smooth
+// member: both elements get their vectors at the node from one member tangent, the mean of their
+// two directions weighted by the inverse of their errors (on an arc the two errors are opposite
+// and proportional to the weights, so the mean is the arc's tangent to first order), and the ties
+// of the numbering then share them. A larger angle is an intended kink and keeps its joint. The
+// factor covers curves of varying curvature (ellipses, catenaries, helices, whose errors reach a
+// few times the circle's); for 4-node elements it takes kinks below about 0.6 degrees at 10
+// degrees per node spacing, 1.9 at 15 and 12 at 30 as smooth.
+constexpr double kSmoothFactor = 4.0;
+// A joint item between vectors closer to parallel than this is reported: its spring hardly acts.
+constexpr double kNearlyParallelDeg = 5.0;
+constexpr double kDeg = 180.0 / 3.14159265358979323846;
+
+double angle_between(const double* a, const double* b) {
+    double x[3];
+    cross(a, b, x);
+    return std::atan2(std::sqrt(dot(x, x)), dot(a, b));
+}
+
+// Tangent of frame element je at its local node ino, from the positions of its nodes (the
+// derivative normbar takes), without touching the work area.
+void element_tangent(const ModelState& m, int je, int ino, double* t) {
+    const int n = m.notp;
+    double x[10], l[10], dl[10];
+    for (int k = 1; k <= n; ++k) x[k - 1] = node_coord(k, n);
+    lagrange_stepwise(n, x, node_coord(ino, n), l, dl);
+    t[0] = t[1] = t[2] = 0.0;
+    for (int k = 1; k <= n; ++k)
+        for (int r = 0; r < 3; ++r) t[r] += dl[k - 1] * m.coor(m.cidx(m.incp(je, k), r + 1));
+}
+
+// End-tangent direction error (radians) of the Lagrange interpolant of n equally spaced nodes on a
+// circular arc whose chords turn by phi from one to the next.
+double arc_end_tangent_error(int n, double phi) {
+    if (n < 3 || !(phi > 0.0)) return 0.0;
+    double x[10], l[10], dl[10], t[3] = {0.0, 0.0, 0.0};
+    for (int k = 1; k <= n; ++k) x[k - 1] = (2.0 * k - 1.0 - n) / (n - 1);
+    lagrange_stepwise(n, x, 1.0, l, dl);
+    // the derivative weights sum to zero: cos(k phi) - 1 = -2 sin^2(k phi / 2) keeps the precision
+    // of a small turn
+    for (int k = 0; k < n; ++k) {
+        const double h = std::sin(k * phi / 2);
+        t[0] -= 2.0 * dl[k] * h * h;
+        t[1] += dl[k] * std::sin(k * phi);
+    }
+    const double a = (n - 1) * phi, exact[3] = {-std::sin(a), std::cos(a), 0.0};
+    return angle_between(t, exact);
+}
+
+// Interpolation error of the end tangents of frame element je: arc_end_tangent_error at the mean
+// turn between its successive chords.
+double end_tangent_error(const ModelState& m, int je) {
+    const int n = m.notp;
+    if (n < 3) return 0.0;
+    auto chord = [&](int k, double* v) {
+        for (int r = 1; r <= 3; ++r) v[r - 1] = m.coor(m.cidx(m.incp(je, k + 1), r)) - m.coor(m.cidx(m.incp(je, k), r));
+    };
+    double turn = 0.0;
+    for (int k = 1; k <= n - 2; ++k) {
+        double a[3], b[3];
+        chord(k, a);
+        chord(k + 1, b);
+        turn += angle_between(a, b);
+    }
+    return arc_end_tangent_error(n, turn / (n - 2));
+}
+
+// The vectors of the element in slot jel of node i (its local node ino) formed on the tangent t,
+// into xp and vnmel.
+void set_vectors_on(Ctx& c, int i, int jel, int ino, const double* t) {
+    ModelState& m = c.mdl;
+    const int je = m.lcp(i, jel), p = m.pa(je);
+    double d[3], vn[3], vm[3];
+    for (int r = 0; r < 3; ++r) d[r] = m.xkey(3 * p - 2 + r) - m.coor(m.cidx(i, r + 1));
+    vectors_on_tangent(c, je, i, t, d, 1.0, vn, vm);
+    for (int r = 1; r <= 3; ++r) {
+        m.xp(je, 4 + r, ino) = vn[r - 1];
+        m.xp(je, 8 + r, ino) = vm[r - 1];
+        m.vnmel(jel, 1, r) = vn[r - 1];
+        m.vnmel(jel, 2, r) = vm[r - 1];
+    }
+}
+
+// Code-1 junctions of node i (vectors of every slot in vnmel and xp, iend set) between the slot-1
+// element and another that continue one smooth member get their vectors from the member tangent.
+void share_smooth_junctions(Ctx& c, int i) {
+    ModelState& m = c.mdl;
+    const int n = m.notp;
+    // direction of an element at the node, pointing the way through the node from slot 1's element
+    // into the others: along the element's tangent where slot 1 ends and the other starts
+    auto through = [&](int jel, bool first, double* u) {
+        const int je = m.lcp(i, jel), ino = m.iend(jel) == 1 ? 1 : n;
+        element_tangent(m, je, ino, u);
+        const bool along = first ? m.iend(jel) == 2 : m.iend(jel) == 1;
+        for (int r = 0; r < 3; ++r) u[r] = along ? u[r] : -u[r];
+        return unit_vector(u);
+    };
+    const int ea = m.lcp(i, 1), inoa = m.iend(1) == 1 ? 1 : n;
+    double ua[3];
+    if (!through(1, true, ua)) return;
+    const double erra = end_tangent_error(m, ea);
+    bool shared = false;
+    double member[3] = {0.0, 0.0, 0.0};
+    for (int jel = 2; jel <= m.ncp(i); ++jel) {
+        const int eb = m.lcp(i, jel), inob = m.iend(jel) == 1 ? 1 : n;
+        if (m.m1(eb, m.iend(jel)) != 1) continue;
+        double ub[3];
+        if (!through(jel, false, ub)) continue;
+        const double errb = end_tangent_error(m, eb);
+        if (!(erra + errb > 0.0)) continue;  // straight elements: their tangents are exact
+        const double kink = angle_between(ua, ub);
+        if (!(kink <= kSmoothFactor * (erra + errb))) continue;
+        if (!shared) {
+            for (int r = 0; r < 3; ++r)
+                member[r] = erra == 0.0 ? ua[r] : errb == 0.0 ? ub[r] : ua[r] / erra + ub[r] / errb;
+            if (!unit_vector(member)) continue;
+            double ta[3];
+            for (int r = 0; r < 3; ++r) ta[r] = m.iend(1) == 2 ? member[r] : -member[r];
+            set_vectors_on(c, i, 1, inoa, ta);
+            shared = true;
+        }
+        double tb[3];
+        for (int r = 0; r < 3; ++r) tb[r] = m.iend(jel) == 1 ? member[r] : -member[r];
+        set_vectors_on(c, i, jel, inob, tb);
+        c.io.out(50).list({"frame elements", ea, "and", eb, "continue one member at node", i,
+                           "(tangents", kink * kDeg, "degrees apart): section vectors on the member tangent"});
+    }
+}
+
+// A joint item of node i between nearly parallel vectors (vector k1 of slot 1, k2 of slot jel)
+// is named in a warning.
+void warn_nearly_parallel_item(Ctx& c, int i, int jel, int k1, int k2) {
+    const ModelState& m = c.mdl;
+    double a[3], b[3];
+    for (int r = 1; r <= 3; ++r) {
+        a[r - 1] = m.vnmel(1, k1, r);
+        b[r - 1] = m.vnmel(jel, k2, r);
+    }
+    const double deg = angle_between(a, b) * kDeg;
+    if (!(deg < kNearlyParallelDeg)) return;
+    char txt[24];
+    std::snprintf(txt, sizeof txt, "%.3g", deg);
+    const char* name[] = {"", "vn", "vm"};
+    c.io.warning("node " + std::to_string(i) + ": frame elements " + std::to_string(m.lcp(i, 1)) + " and " +
+                 std::to_string(m.lcp(i, jel)) + " are joined by a spring between section vectors " + name[k1] +
+                 " and " + name[k2] + " only " + txt +
+                 " degrees from parallel, which hardly resists their turn; the connection code shares "
+                 "vectors that agree within 0.26 degrees or that the element tangents give at a smooth "
+                 "junction, so check the positions of the nodes and the key nodes if the member is meant "
+                 "to be continuous there");
+}
+
 void append_item(Ctx& c, int i, int jel, int k1, int k2) {
     ModelState& m = c.mdl;
+    warn_nearly_parallel_item(c, i, jel, k1, k2);
     if (m.nitem(i) + 1 > kSlots)
         stop_run(c, "node " + std::to_string(i) + " needs more than " + std::to_string(kSlots) + " joint items");
     m.nitem(i) += 1;
@@ -209,6 +386,7 @@ void allocate_model_arrays(Ctx& c) try {
     m.m1.allocate(nelp, 2);
     m.m2.allocate(nelp, 2);
     m.end_conditions_line.allocate(nelp);
+    m.incidence_line.allocate(nelp);
     w.dsfpw.allocate(notp);
     m.nodtab.allocate(nnos, slots, m.ndofp);
     m.coor.allocate(3 * nnos);
@@ -278,6 +456,7 @@ void normbi(Ctx& c) {
         normbar(c);
         m.iend(jel) = m.ino == 1 ? 1 : 2;
     }
+    share_smooth_junctions(c, i);
     number_slot1(m, i);
 
     auto parallel = [&](int s1, int k1, int s2, int k2) {

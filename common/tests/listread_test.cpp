@@ -183,6 +183,10 @@ TEST(ListRead, ValuesLeftOverOnARecordLineAreWarnedAbout) {
         // Zeros that only pad a record change nothing and are left in silence; among other values,
         // or after a decimal comma (where they may be a shifted value), they are named.
         {"c\n1 2 0 0.0, 0.0000000000 2*0\n9\n", {}},
+        // A slash after the padding zeros ends the record too: the note after it is not values.
+        {"c\n1 2 0 0 / note: slots kept for later\n9\n", {}},
+        {"c\n1 2 0 0/note\n9\n", {}},
+        {"c\n1 2 0 5 / note\n9\n", {"model.txt, line 2: values left over after the record, not read: '0 5'"}},
         {"c\n1 2 0 5\n9\n", {"model.txt, line 2: values left over after the record, not read: '0 5'"}},
         {"c\n2,5 0.0 0\n9\n",
          {"model.txt, line 2: values left over after the record, not read: '0.0 0' (a comma separates values: a "

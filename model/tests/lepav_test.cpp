@@ -1670,3 +1670,51 @@ TEST(ModelReaderGeometry, FrameElementOnAnArcReadsThrough) {
         EXPECT_NO_THROW(model::lepav(*r->c));
     }
 }
+
+// A count set too small where the next record happens to read: nnrp 0 in a stage of the corner
+// example with its restraint line kept. The stop names that line and the count's line, not a
+// line groups later where the shifted reads finally fail.
+TEST(ModelReaderRun, FrameRestraintCountTooSmallStopsAtTheSurplusLine) {
+    for (const char* stage : {"stage 1: nnr, nnc, npt, nnrp", "stage 2: nnr, nnc, npt, nnrp"}) {
+        SCOPED_TRACE(stage);
+        TempDir d;
+        const fs::path src = fs::path(SOURCE_DIR) / "examples" / "frame-spring";
+        for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), d.p / e.path().filename());
+        Lines pav = read_lines(d.p / "pavimento.txt");
+        const std::size_t head = index_of(pav, stage);
+        ASSERT_EQ(pav[head + 1], "0 1 4 1");
+        pav[head + 1] = "0 1 4 0";
+        // the restraint line of node 1: the second line after the frame restraint comment
+        std::size_t restraint = head;
+        while (pav[restraint] != "restraints of frame nodes") ++restraint;
+        restraint += 2;
+        ASSERT_EQ(pav[restraint].rfind("1 1 1 1", 0), 0u);
+        write_lines(d.p / "pavimento.txt", pav);
+        const std::string got = read_model_and_stages(d.p);
+        const std::string want = "stop: pavimento.txt, line " + std::to_string(restraint + 1) +
+                                 ": a data line of the restraints of frame nodes ('1 1 1 1 1 1 1 1 1 1 1 1 ...' (13 "
+                                 "values in all)) stands here, where nnrp (restraint records of frame nodes) 0 (line " +
+                                 std::to_string(head + 2) + ") says there are none";
+        EXPECT_EQ(got.rfind(want, 0), 0u) << got;
+    }
+}
+
+// A frame element that meets another at one of its interior nodes: the stop names the model
+// file's line of the element's incidences, the node's position in it and the other element.
+TEST(ModelReaderRun, FrameElementAtAnotherElementsInteriorNodeNamesItsLine) {
+    TempDir d;
+    const fs::path src = fs::path(SOURCE_DIR) / "examples" / "frame-spring";
+    for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), d.p / e.path().filename());
+    Lines pav = read_lines(d.p / "pavimento.txt");
+    const std::size_t l2 = index_of(pav, "2 4 5 6 7 2 0");
+    pav[l2] = "2 3 5 6 7 2 0";  // element 2 starts at node 3, the third node of element 1
+    // node 4 is then in element 1 only, and a free end there
+    write_lines(d.p / "pavimento.txt", pav);
+    const std::string got = read_model_and_stages(d.p);
+    const std::size_t l1 = index_of(pav, "1 1 2 3 4 1 0");
+    EXPECT_NE(got.find("pavimento.txt, line " + std::to_string(l1 + 1) +
+                       ": frame element 1 has node 3 as its interior node 3 of 4, and frame element 2 also meets "
+                       "it there; frame elements may share only their first and last nodes"),
+              std::string::npos)
+        << got;
+}

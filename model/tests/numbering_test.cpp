@@ -437,3 +437,108 @@ TEST(FrameVectors, NoslagAndGeobar) {
         for (int k = 1; k <= n; ++k) EXPECT_EQ(w.xieq(k), -1.0 + 2.0 * (k - 1) / (n - 1));
     }
 }
+
+namespace {
+
+// Two 4-node frame elements meeting at node 4 (element 1 on nodes 1-4, element 2 on 4-7), code 1
+// at both ends, each with the key node (0, 0, 1) and code 0. Element 1 lies on the unit circle
+// about the origin in the x-y plane, nodes every `step1` degrees up to 45 degrees at node 4;
+// element 2 continues on the circle every `step2` degrees, its nodes then turned by `kink` degrees
+// about the z axis through node 4 (an intended kink). With straight = true both are straight
+// instead: element 1 along x to node 4 at x = 3, element 2 from there turned by `kink` in the
+// x-y plane.
+Model junction(double step1, double step2, double kink, bool straight = false) {
+    const double deg = M_PI / 180;
+    Model d;
+    d.nnos = 7;
+    d.nelp = 2;
+    d.notp = 4;
+    d.nkey = 2;
+    d.xkey = {{0, 0, 1}, {0, 0, 1}};
+    d.incp = {{1, 2, 3, 4}, {4, 5, 6, 7}};
+    d.pa = {1, 2};
+    d.pb = {0, 0};
+    d.m1m2 = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+    std::array<double, 3> p4;
+    if (straight) {
+        for (int k = 0; k < 4; ++k) d.coor.push_back({double(k), 0, 0});
+        p4 = d.coor[3];
+        for (int k = 1; k <= 3; ++k) d.coor.push_back({3 + k * std::cos(kink * deg), k * std::sin(kink * deg), 0});
+        d.xkey = {{3, 0, 10}, {3, 0, 10}};
+        return d;
+    }
+    for (int k = 0; k < 4; ++k) {
+        const double a = (45 - (3 - k) * step1) * deg;
+        d.coor.push_back({std::cos(a), std::sin(a), 0});
+    }
+    p4 = d.coor[3];
+    const double c = std::cos(kink * deg), s = std::sin(kink * deg);
+    for (int k = 1; k <= 3; ++k) {
+        const double a = (45 + k * step2) * deg, x = std::cos(a) - p4[0], y = std::sin(a) - p4[1];
+        d.coor.push_back({p4[0] + c * x - s * y, p4[1] + s * x + c * y, 0});
+    }
+    return d;
+}
+
+}  // namespace
+
+// A code-1 junction of two curved elements that continue one arc is rigid: their end tangents
+// differ by the interpolation error only (0.24 degrees each for 45-degree elements, 1.6 for 90),
+// so both get their vectors from the arc's tangent at the node and share them, without joint
+// items. An intended kink keeps its joint, and a joint between vectors within a few degrees of
+// parallel is named in a warning (a spring between nearly parallel vectors hardly acts).
+TEST(TopologyNumbering, CodeOneJunctionOfACurvedMember) {
+    struct Case {
+        const char* name;
+        Model d;
+        bool smooth;       // vectors shared (no joint item), from the arc's tangent
+        double tangent_tol; // of the shared vectors against those of the exact tangent (radians)
+        const char* warning;  // part of the console warning, "" for none
+    };
+    const Case cases[] = {
+        {"arc of two 45-degree elements", junction(15, 15, 0), true, 1e-12, ""},
+        {"arc of a 45- and a 90-degree element", junction(15, 30, 0), true, 1e-3, ""},
+        {"arc of two 45-degree elements with a 3-degree kink", junction(15, 15, 3), false, 0,
+         "node 4: frame elements 1 and 2 are joined by a spring between section vectors vn and vn only "},
+        {"straight elements with a 2-degree kink", junction(0, 0, 2, true), false, 0,
+         "node 4: frame elements 1 and 2 are joined by a spring between section vectors vn and vn only 2 degrees"},
+        {"straight elements at a right angle", junction(0, 0, 90, true), false, 0, ""},
+    };
+    int n = 0;
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        TopoRun r("smooth" + std::to_string(n++));
+        load(*r.c, cs.d);
+        model::number_equations(*r.c);
+        auto& m = r.m();
+        const std::string con = r.console();
+        if (*cs.warning) {
+            EXPECT_NE(con.find(std::string("warning: ") + cs.warning), std::string::npos) << con;
+        } else {
+            EXPECT_EQ(con.find("warning"), std::string::npos) << con;
+        }
+        if (!cs.smooth) {
+            EXPECT_GT(m.nitem(4), 0);
+            continue;
+        }
+        EXPECT_EQ(m.nitem(4), 0);
+        EXPECT_EQ(m.ndofn(4), 12);
+        // the vectors of the exact tangent (-sin 45, cos 45, 0) of the circle at node 4, code 0:
+        // vn = t x d, vm = vn x t with d = key - node = (-cos 45, -sin 45, 1)
+        const double h = std::sqrt(0.5);
+        const double t[3] = {-h, h, 0}, dk[3] = {-h, -h, 1};
+        double vn[3], vm[3];
+        model::cross(t, dk, vn);
+        model::unit_vector(vn);
+        model::cross(vn, t, vm);
+        model::unit_vector(vm);
+        for (int e : {1, 2}) {
+            const int k = e == 1 ? 4 : 1;
+            for (int r3 = 0; r3 < 3; ++r3) {
+                EXPECT_NEAR(m.xp(e, 5 + r3, k), vn[r3], cs.tangent_tol) << "element " << e;
+                EXPECT_NEAR(m.xp(e, 9 + r3, k), vm[r3], cs.tangent_tol) << "element " << e;
+            }
+        }
+        for (int a = 1; a <= 12; ++a) EXPECT_EQ(m.nodtab(4, 2, a), a);
+    }
+}

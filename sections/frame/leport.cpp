@@ -48,6 +48,7 @@ private:
     std::vector<long> line_tri_;   // incidence record of (s, t)
     std::vector<long> line_ref_;   // reference point record of s
     std::vector<long> line_nn_;    // node count record of s
+    std::vector<long> line_nt_;    // triangle count record of s
 
     [[noreturn]] void bad(const std::string& what) const { rd_.fail(what); }
     [[noreturn]] void bad_at(long line, const std::string& what) const {
@@ -114,6 +115,7 @@ void Reader::group1() {
         a->allocate(nm);
     line_ref_.assign(static_cast<std::size_t>(ns) + 1, 0);
     line_nn_.assign(static_cast<std::size_t>(ns) + 1, 0);
+    line_nt_.assign(static_cast<std::size_t>(ns) + 1, 0);
 }
 
 // Every group holds exactly as many records as it has items: an item given twice, which stops at
@@ -132,6 +134,7 @@ void Reader::group2() {
                 " a section may have");
         seen.take(s);
         f_.nelsec(s) = nt;
+        line_nt_[static_cast<std::size_t>(s)] = rd_.record_line();
         f_.maxtri = std::max(f_.maxtri, nt);
         rd_.skip();
         int code = 0;
@@ -178,6 +181,10 @@ void Reader::group3() {
             for (int k = 1; k <= 10; ++k) v.emplace_back(f_.incsec(s, t, k));
             out_.list(v);
         }
+        // a further triangle line where the count says the block has ended: the count is short
+        const ListReader::Count count{rd_.name(), "the number of triangles of section " + num(s), nt,
+                                      line_nt_[static_cast<std::size_t>(s)]};
+        fort::check_block_end(rd_, count, "the triangles of section " + num(s), 11);
     }
 }
 
@@ -205,14 +212,22 @@ void Reader::group4() {
 void Reader::check_mesh() {
     for (int s = 1; s <= f_.nsecp; ++s) {
         const int nn = f_.nnosec(s);
-        for (int t = 1; t <= f_.nelsec(s); ++t)
+        for (int t = 1; t <= f_.nelsec(s); ++t) {
+            const long line = line_tri_[static_cast<std::size_t>(s) * static_cast<std::size_t>(f_.maxtri + 1) + t];
             for (int k = 1; k <= 10; ++k) {
                 const int n = f_.incsec(s, t, k);
                 if (n < 1 || n > nn)
-                    bad_at(line_tri_[static_cast<std::size_t>(s) * static_cast<std::size_t>(f_.maxtri + 1) + t],
-                           "section " + num(s) + ", triangle " + num(t) + ": node " + num(n) + " at position " +
-                               num(k) + " is outside 1.." + num(nn));
+                    bad_at(line, "section " + num(s) + ", triangle " + num(t) + ": node " + num(n) + " at position " +
+                                     num(k) + " is outside 1.." + num(nn));
             }
+            // A node named twice collapses the triangle: a smaller one, and a gap in the section.
+            for (int k = 1; k <= 10; ++k)
+                for (int l = k + 1; l <= 10; ++l)
+                    if (f_.incsec(s, t, k) == f_.incsec(s, t, l))
+                        bad_at(line, "section " + num(s) + ", triangle " + num(t) + " names node " +
+                                         num(f_.incsec(s, t, k)) + " twice (at positions " + num(k) + " and " +
+                                         num(l) + "); expected ten different nodes");
+        }
         const int code = f_.iptref(s);
         if (!(code == 0 || code == -1 || code == -2 || (code >= 1 && code <= nn)))
             bad_at(line_ref_[static_cast<std::size_t>(s)],
@@ -549,7 +564,8 @@ void Reader::run() {
     frame_yield_tables(c_);
     group12();
     group13();
-    rd_.end_read();  // values left on the last line are warned about now
+    // values left on the last line, and lines after the last record, are warned about
+    rd_.check_rest("the stress-strain curves of the last material");
     // The stress arrays hold what the frame stress recovery stores: ng1 axial points (slot 1 at
     // least, where the end-section stresses go) and the npga points of table A per triangle. The
     // position arrays hold the ten local nodes of a triangle at each element node (slot 1 is

@@ -449,7 +449,8 @@ void lecasca(Ctx& c) {
         scale_shell_yield_tables(s, m);
     }
     require_used_materials(s, rd, s.linha.curvas, "curve blocks");
-    rd.end_read();  // values left on the last line are warned about now
+    // values left on the last line, and lines after the last record, are warned about
+    rd.check_rest("the stress-strain curves of the last material");
 
     s.tcinf.allocate(s.ntsc, s.maxcam);
     s.tcsup.allocate(s.ntsc, s.maxcam);

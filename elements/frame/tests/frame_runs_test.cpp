@@ -15,6 +15,7 @@ using frametest::FrameRun;
 using frametest::Member;
 using frametest::printed_jt;
 using frametest::stretch_for;
+using frametest::Vec3;
 
 namespace {
 
@@ -413,4 +414,108 @@ TEST(FrameRuns, CornerResultantsBalanceTheLoad) {
     EXPECT_NEAR(esfp(2, 1, 1), 0.0, 0.01 * P);
     EXPECT_NEAR(esfp(2, 1, 3), -P, 0.01 * P);
     EXPECT_NEAR(esfp(2, 1, 5), P * Lb, 0.01 * P * Lb);
+}
+
+namespace {
+
+// A circular arch of radius R over phi radians in the plane of the unit vectors e1, e2 (centre at
+// the origin, first node on e1), in nelp 4-node elements with code 1 at every end and spring
+// material 1 named there (a spring as soft as the arch's EI over R / 10, so that a joint would
+// show), clamped at its first node and loaded at its last by P along the plane's
+// normal e1 x e2. The key node lies on the arch's axis at R from the centre, so that the section
+// axes are turned 45 degrees from the plane and both section vectors follow the tangent; the
+// section is a square b by b (the same I about every axis), without Poisson contraction.
+struct Arch {
+    double phi, R = 10.0, b = 0.2, P = 1e-7;
+    int nelp;
+    Vec3 e1, e2;
+    Vec3 normal() const {
+        return {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    }
+    Member member() const {
+        Member s;
+        s.mesh = frametest::rectangle(b, b);
+        s.nu = 0.0;
+        s.nelp = nelp;
+        s.ng1 = 3;
+        const int n = 3 * nelp + 1;
+        for (int k = 0; k < n; ++k) {
+            const double a = phi * k / (n - 1);
+            Vec3 x;
+            for (int r = 0; r < 3; ++r) x[r] = R * (std::cos(a) * e1[r] + std::sin(a) * e2[r]);
+            s.coords.push_back(x);
+        }
+        const Vec3 nz = normal();
+        s.key = {R * nz[0], R * nz[1], R * nz[2]};
+        s.ends.assign(static_cast<std::size_t>(nelp), {1, 1, 1, 1});
+        s.springs =
+            "number of spring materials\n1\nstiffness of each spring material\ntype, stiffness\n1 0.01\n"
+            "material, number of segments\n1 1\npoint, moment, rotation\n1 0.0 0.0\n2 0.01 1.0\n";
+        s.fix(1);
+        std::vector<double> f(s.ndofp(), 0.0);
+        for (int r = 0; r < 3; ++r) f[r] = P * nz[r];
+        s.loads.push_back({n, f});
+        return s;
+    }
+    // Castigliano on the curved bar (bending E I, torsion G J; shear and the axial force are
+    // (b/R)^2 smaller): at the angle t from the tip the bending moment is P R sin t and the torque
+    // P R (1 - cos t), so the tip deflection is P R^3 [ (phi/2 - sin 2phi/4) / EI
+    // + (3 phi/2 - 2 sin phi + sin 2phi/4) / GJ ]. J of the square: 0.1406 b^4 (Saint-Venant).
+    double closed_form(double E) const {
+        const double I = std::pow(b, 4) / 12, J = 0.1406 * std::pow(b, 4), G = E / 2;
+        return P * std::pow(R, 3) *
+               ((phi / 2 - std::sin(2 * phi) / 4) / (E * I) +
+                (1.5 * phi - 2 * std::sin(phi) + std::sin(2 * phi) / 4) / (G * J));
+    }
+};
+
+// Tip deflection of the arch along its plane's normal.
+double arch_tip(const Arch& a, int nelp, int* joint_items = nullptr) {
+    Arch x = a;
+    x.nelp = nelp;
+    const Member s = x.member();
+    FrameRun r;
+    EXPECT_EQ(r.run(s), 0) << r.console();
+    const Vec3 nz = x.normal();
+    const int n = s.nnodes();
+    if (joint_items) {
+        *joint_items = 0;
+        for (int i = 1; i <= r.c->mdl.nnos; ++i) *joint_items += r.c->mdl.nitem(i);
+    }
+    return r.u(n, 1) * nz[0] + r.u(n, 2) * nz[1] + r.u(n, 3) * nz[2];
+}
+
+}  // namespace
+
+// Arches of a few curved elements joined with connection code 1: every junction continues one
+// smooth member and is rigid (no joint item), however far the elements turn, so the tip deflection
+// under an out-of-plane load agrees with the same arch in 24 elements and with the closed form of
+// the curved bar. The planes are tilted against the global axes.
+TEST(FrameRuns, ArchOfCurvedElementsIsContinuousAtItsJunctions) {
+    const double c = std::cos(0.3), s = std::sin(0.3);
+    const double q = 1.0 / std::sqrt(3.0);
+    struct Case {
+        double deg;
+        int nelp;
+        Vec3 e1, e2;
+    };
+    const Case cases[] = {
+        {90, 2, {1, 0, 0}, {0, 1, 0}},
+        {90, 3, {c, 0, -s}, {0, 1, 0}},
+        {180, 4, {0, c, s}, {0, -s, c}},
+        {240, 5, {q, q, q}, {1 / std::sqrt(2.0), -1 / std::sqrt(2.0), 0}},
+        {300, 6, {1, 0, 0}, {0, c, s}},
+        {300, 8, {0, 0, 1}, {c, s, 0}},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(std::to_string(cs.deg) + " degrees in " + std::to_string(cs.nelp) + " elements");
+        Arch a{cs.deg * kPi / 180, 10.0, 0.2, 1e-7, cs.nelp, cs.e1, cs.e2};
+        int items = -1;
+        const double coarse = arch_tip(a, cs.nelp, &items);
+        const double fine = arch_tip(a, 24);
+        const double want = a.closed_form(1000.0);
+        EXPECT_EQ(items, 0);
+        EXPECT_NEAR(fine, want, 0.02 * want);
+        EXPECT_NEAR(coarse, fine, 0.01 * std::fabs(fine));
+    }
 }

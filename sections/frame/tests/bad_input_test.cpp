@@ -66,6 +66,26 @@ TEST(FrameSectionBadInput, EveryFaultStopsWithFileLineAndWhat) {
              return long(i + 1);
          },
          "section 1, triangle 1: node 17 at position 3 is outside 1..16"},
+        // A triangle that names a node twice would be a smaller triangle and leave a gap.
+        {"triangle names a node twice",
+         [](auto& l) {
+             auto i = after(l, "triangulo e incidencia");
+             auto it = items(l[i]);
+             it[4] = it[3];
+             l[i] = it[0];
+             for (std::size_t k = 1; k < it.size(); ++k) l[i] += " " + it[k];
+             return long(i + 1);
+         },
+         "section 1, triangle 1 names node "},
+        // A triangle count one short: the last triangle's line stands where the node count
+        // comment is; the stop names it and the count's line.
+        {"triangle count one short",
+         [](auto& l) {
+             const auto c = after(l, "secao, numero de triangulos");
+             l[c] = "1 1";
+             return long(after(l, "triangulo e incidencia") + 2);
+         },
+         "stands here, where the number of triangles of section 1 1 (line 4) says the block ends after 1 line"},
         {"node in no triangle",
          [](auto& l) {
              auto i = after(l, "secao, numero de nos");
@@ -230,6 +250,22 @@ TEST(FrameSectionBadInput, EveryFaultStopsWithFileLineAndWhat) {
     SecRun ortho("orthotropic", join(lines));
     EXPECT_NO_THROW(framesec::leport(*ortho.c));
     EXPECT_EQ(ortho.c->fcs.mixp(1), 0.9);
+}
+
+// Lines after the last record of the file are not read: a warning names the first and their count.
+TEST(FrameSectionBadInput, LinesAfterTheLastRecordWarn) {
+    auto lines = base_lines();
+    const long first = static_cast<long>(lines.size()) + 2;  // after a blank line
+    lines.push_back("");
+    lines.push_back("2 0.5 0.001");
+    lines.push_back("end of the curves");
+    SecRun st("trailing", join(lines));
+    ASSERT_NO_THROW(framesec::leport(*st.c));
+    const auto con = st.console();
+    ASSERT_EQ(con.size(), 1u);
+    EXPECT_EQ(con[0], " warning: sec_portico.txt, line " + std::to_string(first) +
+                          ": 2 lines after the stress-strain curves of the last material, not read (the first: "
+                          "'2 0.5 0.001')");
 }
 
 // Text after a node's coordinates is left over, as on any other line: a warning naming the line,

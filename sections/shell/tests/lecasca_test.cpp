@@ -144,10 +144,22 @@ TEST(ShellSectionReader, StoresTheRecordsUnderTheirItemNumbers) {
 }
 
 TEST(ShellSectionReader, LeavesTheFileAfterTheLastCurveTable) {
-    // Whatever follows the last curve block is never read.
+    // Whatever follows the last curve block is never read; a warning names the first such line
+    // and their count.
     SectionRun r(std::string(kFile) + "anything at all\n1 2 3\n");
+    r.c->io.capture_console((r.tmp.dir / "console").string());
     r.read();
-    EXPECT_EQ(r.c->io.in(30).line_number(), line_of(kFile, "60 0.006 120 0.012", 3));
+    const auto& rd = r.c->io.in(30);
+    EXPECT_EQ(rd.line_number(), line_of(kFile, "60 0.006 120 0.012", 3));
+    r.c->io.flush_all();
+    EXPECT_EQ(r.tmp.read("console"), " warning: sec_casca.txt, line " + std::to_string(rd.line_count() - 1) +
+                                         ": 2 lines after the stress-strain curves of the last material, not read "
+                                         "(the first: 'anything at all')\n");
+    SectionRun clean(kFile);
+    clean.c->io.capture_console((clean.tmp.dir / "console").string());
+    clean.read();
+    clean.c->io.flush_all();
+    EXPECT_EQ(clean.tmp.read("console"), "");
 }
 
 // Records out of order, given twice or never given, and numbers outside their counts.
