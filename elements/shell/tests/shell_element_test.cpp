@@ -353,6 +353,9 @@ void recomputed_recovery(Ctx& c) {
         w.igauss = kp;
         model::triangle_node_point(kp, w.xi, w.eta);
         model::ftri10(w);
+        // Only for the first layer's axes, which the turn of every layer's stress reads; each
+        // point's own geometry is formed again below.
+        shellel::section_geometry(c);
         for (int ic = 1; ic <= s.ncamadas(is); ++ic) {
             w.icam = ic;
             w.imat = s.imatcam(is, ic);
