@@ -39,12 +39,6 @@ std::vector<double> load_row(int ndofp, int slot, double value);
 // times their amplitudes (gama = 1: no inertia).
 Stage ramp_stage(int npt, double from, double to);
 
-// Adds the restraint codes to those a node already has (the larger code of each parameter).
-void add_fix(std::map<int, std::vector<int>>& fix, int node, const std::vector<int>& codes);
-
-// Restraint codes of a node: 1 at the listed parameters (1-based) of its n, 0 elsewhere.
-std::vector<int> held_slots(std::initializer_list<int> held, int n = 7);
-
 // A straight member of cubic frame elements.
 struct Member {
     std::vector<int> nodes;  // node numbers along the member

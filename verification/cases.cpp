@@ -114,18 +114,6 @@ Stage ramp_stage(int npt, double from, double to) {
 
 const std::vector<int> kClamp{1, 1, 1, 0, 1, 1, 1};
 
-void add_fix(std::map<int, std::vector<int>>& fix, int node, const std::vector<int>& codes) {
-    auto& v = fix[node];
-    if (v.empty()) v.assign(codes.size(), 0);
-    for (size_t a = 0; a < codes.size(); ++a) v[a] = std::max(v[a], codes[a]);
-}
-
-std::vector<int> held_slots(std::initializer_list<int> held, int n) {
-    std::vector<int> v(n, 0);
-    for (int a : held) v.at(a - 1) = 1;
-    return v;
-}
-
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -984,6 +972,31 @@ ShellMaterial strip_material(const StripPly& p, PlyForm form) {
     return m;
 }
 
+// One shell section type of the plies of a laminate of thickness h: one material per ply, the
+// layers from the lower face up about the mid-plane.
+ShellSections ply_sections(const std::vector<StripPly>& plies, PlyForm form, double h) {
+    ShellSections sec;
+    sec.types.emplace_back();
+    double z = -h / 2;
+    for (const auto& p : plies) {
+        sec.materials.push_back(strip_material(p, form));
+        sec.types[0].push_back(ShellLayer{p.t * h, z + p.t * h / 2, (int)sec.materials.size()});
+        z += p.t * h;
+    }
+    return sec;
+}
+
+// Writes the model and shell section files of one run of a case into the folder `sub` of the
+// case's folder; returns the environment of that run.
+Env write_run_files(const Env& env, const std::string& sub, const Model& m, const ShellSections& sec) {
+    Env e = env;
+    e.out = env.out / sub;
+    std::filesystem::create_directories(e.out);
+    write_model(e.out, m);
+    write_shell_sections(e.out, sec);
+    return e;
+}
+
 // Exact normalised deflection 100 E_T w / (q0 h S^4) at the mid-plane of a cross-ply strip (plies
 // at 0 or 90 degrees, or isotropic) of thickness 1 and span S.
 double exact_strip(const std::vector<StripPly>& plies, double S) {
@@ -1109,20 +1122,7 @@ StripRun strip_run(const Env& env, const std::string& sub, const std::vector<Str
         }
     }
     m.stages.push_back(st);
-    // One material per ply, the layers from the lower face up about the mid-plane.
-    ShellSections sec;
-    sec.types.emplace_back();
-    double z = -h / 2;
-    for (const auto& p : plies) {
-        sec.materials.push_back(strip_material(p, form));
-        sec.types[0].push_back(ShellLayer{p.t * h, z + p.t * h / 2, (int)sec.materials.size()});
-        z += p.t * h;
-    }
-    Env e = env;
-    e.out = env.out / sub;
-    std::filesystem::create_directories(e.out);
-    write_model(e.out, m);
-    write_shell_sections(e.out, sec);
+    const Env e = write_run_files(env, sub, m, ply_sections(plies, form, h));
     const auto a = analyse(e, (int)m.nodes.size(), m.tol, r);
     if (a.dumps.empty()) throw std::runtime_error(sub + ": the run wrote no position dump");
     const int mid = lat.node(lat.ni() / 2, 0);
@@ -1332,30 +1332,9 @@ PlateRun plate_run(const Env& env, const std::string& sub, const std::vector<Str
         add_fix(st.shell_fix, lat.node(lat.ni() - 1, k), held_slots({1, 5}));
         add_fix(st.shell_fix, lat.node(k, lat.nj() - 1), held_slots({2, 6}));
     }
-    for (const auto& tri : m.shells) {
-        const Vec3 A = m.nodes[tri[0] - 1], B = m.nodes[tri[3] - 1], C = m.nodes[tri[9] - 1];
-        const double area = 0.5 * std::abs((A.x - C.x) * (B.y - C.y) - (B.x - C.x) * (A.y - C.y));
-        for (int k = 0; k < 10; ++k) {
-            const double share = (k == 0 || k == 3 || k == 9) ? 1.0 / 30 : k == 5 ? 9.0 / 20 : 3.0 / 40;
-            auto& row = st.loads[tri[k]];
-            if (row.empty()) row = zeros(m.ndofp);
-            row[2] -= share * q * area;
-        }
-    }
+    add_uniform_pressure(m, st, q);
     m.stages.push_back(st);
-    ShellSections sec;
-    sec.types.emplace_back();
-    double z = -h / 2;
-    for (const auto& p : plies) {
-        sec.materials.push_back(strip_material(p, form));
-        sec.types[0].push_back(ShellLayer{p.t * h, z + p.t * h / 2, (int)sec.materials.size()});
-        z += p.t * h;
-    }
-    Env e = env;
-    e.out = env.out / sub;
-    std::filesystem::create_directories(e.out);
-    write_model(e.out, m);
-    write_shell_sections(e.out, sec);
+    const Env e = write_run_files(env, sub, m, ply_sections(plies, form, h));
     const int before = r.unconverged;
     const auto an = analyse(e, (int)m.nodes.size(), m.tol, r);
     PlateRun out;
@@ -1512,11 +1491,7 @@ RoofPath layered_roof(const Env& env, const std::string& sub, bool turned_ply, d
         std::swap(ninety.ex, ninety.ey);
     sec.materials = {zero, ninety};
     sec.types = {{ShellLayer{h / 3, -h / 3, 1}, ShellLayer{h / 3, 0.0, 2}, ShellLayer{h / 3, h / 3, 1}}};
-    Env e = env;
-    e.out = env.out / sub;
-    std::filesystem::create_directories(e.out);
-    write_model(e.out, m);
-    write_shell_sections(e.out, sec);
+    const Env e = write_run_files(env, sub, m, sec);
     const auto a = analyse(e, (int)m.nodes.size(), m.tol, r);
     RoofPath out;
     out.seconds = a.seconds;

@@ -1,5 +1,7 @@
 #include "verification/model_files.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -98,6 +100,31 @@ void write_stage(std::ostream& o, const Model& m, const Stage& s, int k) {
 ShellMaterial isotropic_shell(double e, double nu, double rho) {
     const double g = e / (2.0 * (1.0 + nu));
     return ShellMaterial{e, e, e, nu, nu, nu, rho, g, g, g, Vec3{1, 0, 0}};
+}
+
+void add_fix(std::map<int, std::vector<int>>& fix, int node, const std::vector<int>& codes) {
+    auto& v = fix[node];
+    if (v.empty()) v.assign(codes.size(), 0);
+    for (size_t a = 0; a < codes.size(); ++a) v[a] = std::max(v[a], codes[a]);
+}
+
+std::vector<int> held_slots(std::initializer_list<int> held, int n) {
+    std::vector<int> v(n, 0);
+    for (int a : held) v.at(a - 1) = 1;
+    return v;
+}
+
+void add_uniform_pressure(const Model& m, Stage& st, double q) {
+    for (const auto& tri : m.shells) {
+        const Vec3 A = m.nodes[tri[0] - 1], B = m.nodes[tri[3] - 1], C = m.nodes[tri[9] - 1];
+        const double area = 0.5 * std::fabs((A.x - C.x) * (B.y - C.y) - (B.x - C.x) * (A.y - C.y));
+        for (int k = 0; k < 10; ++k) {
+            const double share = (k == 0 || k == 3 || k == 9) ? 1.0 / 30 : k == 5 ? 9.0 / 20 : 3.0 / 40;
+            auto& row = st.loads[tri[k]];
+            if (row.empty()) row.assign(m.ndofp, 0.0);
+            row[2] -= share * q * area;
+        }
+    }
 }
 
 std::vector<std::array<int, 10>> Lattice::triangles() const {

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -87,6 +88,17 @@ struct Spring {
 };
 
 ShellMaterial isotropic_shell(double e, double nu, double rho = 0.0);
+
+// Adds the restraint codes to those a node already has (the larger code of each parameter).
+void add_fix(std::map<int, std::vector<int>>& fix, int node, const std::vector<int>& codes);
+
+// Restraint codes of a node: 1 at the listed parameters (1-based) of its n, 0 elsewhere.
+std::vector<int> held_slots(std::initializer_list<int> held, int n = 7);
+
+// Adds to the stage the consistent nodal forces of a uniform pressure q on every shell element of m,
+// each a flat cubic triangle in a plane z = constant, pushing along -z: of the resultant q times
+// the triangle's area, 1/30 at each corner, 3/40 at each side node and 9/20 at the centroid.
+void add_uniform_pressure(const Model& m, Stage& st, double q);
 
 void write_model(const std::filesystem::path& dir, const Model& m);
 void write_shell_sections(const std::filesystem::path& dir, const ShellSections& s);

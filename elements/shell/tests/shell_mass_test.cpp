@@ -26,6 +26,19 @@ Model flat_two_layers() {
     return md;
 }
 
+// The message with which the mass routine stops on element 1; a test failure and an empty message
+// when it does not stop.
+std::string mass_stop_message(Ctx& c) {
+    c.pw().iel = 1;
+    try {
+        shellel::massc(c);
+    } catch (const fort::FatalStop& e) {
+        return e.what();
+    }
+    ADD_FAILURE() << "no stop";
+    return "";
+}
+
 }  // namespace
 
 // Sums of the mass integrals: rho h A, rho h e A, rho (h e^2 + h^3/12) A over the layers; the
@@ -253,15 +266,9 @@ TEST(ShellSetUp, BadReferenceJacobianStopsTheRun) {
         Ctx& c = *r->c;
         for (int k = 1; k <= 10; ++k)
             for (int a = 5; a <= 7; ++a) c.mdl.xcas(1, a, k) = -c.mdl.xcas(1, a, k);
-        c.pw().iel = 1;
-        try {
-            shellel::massc(c);
-            ADD_FAILURE() << "no stop";
-        } catch (const fort::FatalStop& e) {
-            const std::string msg = e.what();
-            EXPECT_NE(msg.find("shell element 1, layer 1, surface point 1, thickness point 1"), std::string::npos) << msg;
-            EXPECT_NE(msg.find("not positive"), std::string::npos) << msg;
-        }
+        const std::string msg = mass_stop_message(c);
+        EXPECT_NE(msg.find("shell element 1, layer 1, surface point 1, thickness point 1"), std::string::npos) << msg;
+        EXPECT_NE(msg.find("not positive"), std::string::npos) << msg;
     }
     Model md;
     plate_mesh(md, 2.0, 1.0, 2, 1);
@@ -301,26 +308,20 @@ TEST(ShellSetUp, DirectorsLeaningFromTheNormalStopNamingTheThicknessAllowed) {
         c.mdl.xcas(1, 7, k) = 1.0;
     }
     ASSERT_NE(corner, 0);
-    c.pw().iel = 1;
-    try {
-        shellel::massc(c);
-        ADD_FAILURE() << "no stop";
-    } catch (const fort::FatalStop& e) {
-        const std::string msg = e.what();
-        EXPECT_NE(msg.find("pavimento.txt, shell element 1, layer 2, surface point 1, thickness point 2: the reference "
-                           "Jacobian determinant is not positive"),
-                  std::string::npos)
-            << msg;
-        EXPECT_NE(msg.find("node " + std::to_string(c.mdl.inc(1, corner)) + " (local node " + std::to_string(corner) +
-                           ") is a fold where shell elements 1 meet"),
-                  std::string::npos)
-            << msg;
-        EXPECT_NE(msg.find("leans 88.9 degrees"), std::string::npos) << msg;
-        EXPECT_NE(msg.find("cross at 0.02 about the reference surface (and not below it), which allows a section of "
-                           "thickness 0.04 at most (centred), while section 1 reaches from -0.05 to 0.035"),
-                  std::string::npos)
-            << msg;
-    }
+    const std::string msg = mass_stop_message(c);
+    EXPECT_NE(msg.find("pavimento.txt, shell element 1, layer 2, surface point 1, thickness point 2: the reference "
+                       "Jacobian determinant is not positive"),
+              std::string::npos)
+        << msg;
+    EXPECT_NE(msg.find("node " + std::to_string(c.mdl.inc(1, corner)) + " (local node " + std::to_string(corner) +
+                       ") is a fold where shell elements 1 meet"),
+              std::string::npos)
+        << msg;
+    EXPECT_NE(msg.find("leans 88.9 degrees"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("cross at 0.02 about the reference surface (and not below it), which allows a section of "
+                       "thickness 0.04 at most (centred), while section 1 reaches from -0.05 to 0.035"),
+              std::string::npos)
+        << msg;
 }
 
 // Directors that follow the normals of a curved element: on the bowl z = (x^2 + y^2)/2 the

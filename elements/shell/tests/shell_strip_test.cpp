@@ -65,27 +65,14 @@ StripRun run_strip(Layup layup, int ng3, int cells = 4, int steps = 2, double S 
     st.ccarga[0] = 0;
     st.ccarga[1] = 1.0 / steps;
     auto hold = [&](int node, std::initializer_list<int> slots) {
-        auto& v = st.shell_fix[node];
-        if (v.empty()) v.assign(7, 0);
-        for (int a : slots) v[a - 1] = 1;
+        verify::add_fix(st.shell_fix, node, verify::held_slots(slots));
     };
     for (int j = 0; j < lat.nj(); ++j) {
         hold(lat.node(0, j), {1, 3});
         hold(lat.node(lat.ni() - 1, j), {3});
         for (int i = 0; i < lat.ni(); ++i) hold(lat.node(i, j), {2, 6});
     }
-    // Consistent nodal forces of a uniform pressure on a flat cubic triangle: 1/30 of the
-    // resultant at each corner, 3/40 at each side node, 9/20 at the centroid.
-    for (const auto& tri : m.shells) {
-        const Vec3 A = m.nodes[tri[0] - 1], B = m.nodes[tri[3] - 1], C = m.nodes[tri[9] - 1];
-        const double area = 0.5 * std::fabs((A.x - C.x) * (B.y - C.y) - (B.x - C.x) * (A.y - C.y));
-        for (int k = 0; k < 10; ++k) {
-            const double share = (k == 0 || k == 3 || k == 9) ? 1.0 / 30 : k == 5 ? 9.0 / 20 : 3.0 / 40;
-            auto& row = st.loads[tri[k]];
-            if (row.empty()) row.assign(m.ndofp, 0.0);
-            row[2] -= share * q * area;
-        }
-    }
+    verify::add_uniform_pressure(m, st, q);
     m.stages.push_back(st);
 
     ShellSections sec;
