@@ -182,6 +182,17 @@ void report_unconverged_steps(Ctx& c) {
     if (c.io.is_open_out(50)) c.io.out(50).list(line);
 }
 
+void report_runaway_step(Ctx& c) {
+    const int n = c.drv.runaway_step;
+    if (n == 0) return;
+    const std::string line =
+        "the run ended at step " + std::to_string(n) + ", whose iterations ran away: " +
+        (n > 1 ? "results are complete up to step " + std::to_string(n - 1) : "no step was completed") +
+        desnov_lists_note(c);
+    c.io.con().list({line});
+    if (c.io.is_open_out(50)) c.io.out(50).list({line});
+}
+
 void report_unstable_steps(Ctx& c) {
     const int n = c.drv.unstable_steps;
     if (n == 0) return;
@@ -327,9 +338,23 @@ void run_stages(Ctx& c) {
             // What the factorisation ran on: said once, by the first step, which has factorised.
             if (d.passo == 1 && c.io.is_open_out(50))
                 c.io.out(50).list({factorisation_line(std::max(1, d.sps.most_threads_used()))});
+            // A step whose iterations ran away leaves no state to go on from: the run ends.
+            if (d.runaway_step != 0) return;
             corrector(c);
             c.io.con().list({"numero de iteracoes", d.ia, d.passo});
-            if (is_output_step(d.passo, m.nprint)) output_sequence(c);
+            if (is_output_step(d.passo, m.nprint)) {
+                try {
+                    output_sequence(c);
+                } catch (const fort::FatalStop& e) {
+                    // The state of a step accepted above the tolerance is an iterate: an element
+                    // turned inside out there (its stresses cannot be formed) ends the run as a
+                    // step whose iterations ran away. What the writers before have written of the
+                    // step stays.
+                    if (ends_step_that_ran_away(c, e, d.erro > m.tol, {"; its state after", d.ia, "iterations"}))
+                        return;
+                    throw;
+                }
+            }
             for (long i = 1; i <= m.ndof; ++i) c.drv.dxstep(i) = c.drv.qcur(i) - c.drv.xprev(i);
         }
     }
@@ -441,6 +466,7 @@ void analise(Ctx& c) {
     run_stages(c);
     report_unconverged_steps(c);
     report_unstable_steps(c);
+    report_runaway_step(c);
 
     // The closing lines say the run is complete: only once every result file is.
     close_result_files(c);
@@ -453,9 +479,10 @@ int run_program(Ctx& c) {
     const auto& d = c.drv;
     try {
         analise(c);
-        // Every file is whole; a step accepted at the iteration limit still tells a script
-        // that the results are not converged ones.
-        return d.unconverged_steps > 0 ? fort::unconverged_exit_status : 0;
+        // Every file is whole; a step accepted at the iteration limit, or one whose iterations
+        // ran away and ended the run, still tells a script that the results are not converged
+        // ones.
+        return d.unconverged_steps > 0 || d.runaway_step != 0 ? fort::unconverged_exit_status : 0;
     } catch (const Interrupted& e) {
         // Its line is on the console and in saida; what the files hold ends at a whole record.
         try {

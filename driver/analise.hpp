@@ -17,7 +17,9 @@ void analise(Ctx& c);
 // cannot be written, flushed or closed is a fatal stop, and the closing lines are written only
 // after every result file has been closed without error.
 // A run that went through every stage but accepted some steps at the iteration limit writes every
-// file as a clean run does and returns fort::unconverged_exit_status (common/exit_status.hpp).
+// file as a clean run does and returns fort::unconverged_exit_status (common/exit_status.hpp); so
+// does a run that ended at a step whose iterations ran away (newton_iterations), with its closing
+// lines.
 int run_program(Ctx& c);
 // Closes every output file, saida last (so that a failure of another file can still be noted in
 // it), and flushes the console; stops with the write error of the first that fails.
@@ -65,13 +67,20 @@ bool check_routines_present(Ctx& c);
 // After the stages: when some steps ended at the iteration limit without meeting the tolerance,
 // one line on the console and in saida says how many (nothing otherwise).
 void report_unconverged_steps(Ctx& c);
+// After the stages: when the iterations of a step ran away (runaway_step), one line on the
+// console and in saida says that the run ended there and up to which step its results are
+// complete, with the lists desnov.txt holds against those its header announces.
+void report_runaway_step(Ctx& c);
 // After the stages: when some steps ended on a tangent that is not positive definite, one line on
 // the console and in saida says how many (nothing otherwise).
 void report_unstable_steps(Ctx& c);
 // Whether global step passo writes results with output interval nprint.
 bool is_output_step(int passo, int nprint);
 // Load stages (each read by the stage reader from unit 3), their time steps and the Newton
-// iterations of each step, through the routines installed in c.drv.rt.
+// iterations of each step, through the routines installed in c.drv.rt. The stages end early at a
+// step whose iterations ran away: in the iterations (newton_iterations), or in the output of a
+// step accepted above the tolerance, whose state turned an element inside out (its stresses
+// cannot be formed; the records the writers before wrote of the step stay).
 void run_stages(Ctx& c);
 // The output sequence of an output step: the result writers in their fixed order (an empty slot
 // is skipped; check_routines_present has stopped a real run before that could happen).

@@ -111,6 +111,11 @@ struct DriverState {
     double erro = 0;
     // Steps of the run whose iterations reached the limit without meeting the tolerance.
     int unconverged_steps = 0;
+    // Whether the current step starts from the state of a step that ended above the tolerance
+    // (an iterate, not a converged state).
+    bool start_is_iterate = false;
+    // The step whose iterations ran away, which ended the run (0: none; see newton_iterations).
+    int runaway_step = 0;
     // The first step whose first iteration met a singular tangent matrix (0: none), and how much
     // its solve magnified the load (see ressis): a later stop names it as the likely cause.
     int singular_tangent_step = 0;

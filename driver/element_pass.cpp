@@ -44,6 +44,7 @@ void prepare_work_areas(Ctx& c, int threads) {
         stop.pending.clear();
         if (names_element(stop.what())) throw;
         fort::FatalStop named(which + ": " + stop.what(), stop.status, stop.logged);
+        named.runaway_symptom = stop.runaway_symptom;
         throw named;
     } catch (const std::exception& e) {
         throw fort::FatalStop(which + ": " + e.what());

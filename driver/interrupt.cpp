@@ -133,14 +133,17 @@ std::string interrupted_line(int signal, int passo) {
     return s;
 }
 
+std::string desnov_lists_note(const Ctx& c) {
+    // The header of desnov.txt keeps the number of lists planned for the run.
+    if (c.out.desnov_announced < 0) return {};
+    return "; desnov.txt holds " + std::to_string(c.out.desnov_lists) + " lists, its header announces " +
+           std::to_string(c.out.desnov_announced);
+}
+
 void check_stop_request(Ctx& c) {
     const int sig = stop_signal;
     if (sig == 0) return;
-    std::string line = interrupted_line(sig, c.drv.passo);
-    // The header of desnov.txt keeps the number of lists planned for the run.
-    if (c.out.desnov_announced >= 0)
-        line += "; desnov.txt holds " + std::to_string(c.out.desnov_lists) + " lists, its header announces " +
-                std::to_string(c.out.desnov_announced);
+    const std::string line = interrupted_line(sig, c.drv.passo) + desnov_lists_note(c);
     c.io.con().list({line});
     if (c.io.is_open_out(50)) c.io.out(50).list({line});
     throw Interrupted(line, 128 + sig, true);

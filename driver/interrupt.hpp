@@ -40,6 +40,11 @@ struct Interrupted : fort::FatalStop {
 // "before the first step" when passo is 0.
 std::string interrupted_line(int signal, int passo);
 
+// For the line of a run that ends before its last step: "; desnov.txt holds N lists, its header
+// announces M" (the header keeps the number of lists planned for the run), or nothing before the
+// header is written.
+std::string desnov_lists_note(const Ctx& c);
+
 // When a stop has been asked for: writes the interrupted line (step c.drv.passo not completed) to
 // the console and to saida and stops with Interrupted. Called in the long set-up loops (before
 // each element of the one-time element integrals, before each frame section of the torsion pass),

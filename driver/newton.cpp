@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "common/fatal.hpp"
+#include "driver/analise.hpp"
 #include "driver/impact.hpp"
 #include "driver/interrupt.hpp"
 #include "driver/skew.hpp"
+#include "model/incid.hpp"
 
 namespace driver {
 
@@ -96,8 +98,8 @@ void erroit(Ctx& c) {
     // infinite: the iterate is meaningless, so the run stops instead of going on with it.
     if (!std::isfinite(num) || !std::isfinite(den)) {
         c.io.con().list({"increment norm not finite: step", d.passo, "ia=", d.ia});
-        throw fort::FatalStop("increment norm not finite at step " + std::to_string(d.passo) + ", iteration " +
-                              std::to_string(d.ia));
+        throw fort::runaway_symptom(fort::FatalStop("increment norm not finite at step " + std::to_string(d.passo) +
+                                                    ", iteration " + std::to_string(d.ia)));
     }
     d.dof_contact.fill(0);
 }
@@ -165,6 +167,32 @@ void meiopas(Ctx& c) {
         if (c.drv.dof_fixed(i) != 1) c.drv.qcur(i) = c.drv.qcur(i) + 0.5 * c.drv.dxstep(i);
 }
 
+namespace {
+
+// Whether the input is the likely cause of a runaway symptom: a singular tangent at the first
+// iteration of a step (a mechanism), the restart positions of the first step, or frame elements
+// integrated at too few points along their axis (a deformation that nothing resists).
+bool input_is_likely_cause(const Ctx& c) {
+    return !likely_cause(c).empty() || !model::too_few_axial_points(c.mdl).empty();
+}
+
+}  // namespace
+
+bool ends_step_that_ran_away(Ctx& c, const fort::FatalStop& stop, bool in_iterate, const std::vector<fort::Val>& where) {
+    if (!stop.runaway_symptom || !in_iterate || input_is_likely_cause(c)) return false;
+    auto& d = c.drv;
+    d.runaway_step = d.passo;
+    // The symptom's own lines are on the console already; this one names the step and where its
+    // iterations were, there and in saida.
+    std::vector<fort::Val> line = {"step", d.passo, "did not converge: its iterations ran away"};
+    line.insert(line.end(), where.begin(), where.end());
+    const bool after_text = !where.empty() && where.back().kind == fort::Val::Text;
+    line.emplace_back(std::string(after_text ? " (" : "(") + stop.what() + ")");
+    c.io.con().list(line);
+    if (c.io.is_open_out(50)) c.io.out(50).list(line);
+    return true;
+}
+
 void newton_iterations(Ctx& c) {
     auto& m = c.mdl;
     auto& d = c.drv;
@@ -175,15 +203,23 @@ void newton_iterations(Ctx& c) {
     d.erro = 1e9;
     for (long i = 1; i <= m.ndof; ++i) c.drv.xprev(i) = c.drv.qcur(i);
     do {
-        d.rt.assemble(c);
-        skew_qcur_to_local(c);
-        residuo(c);
-        d.rt.solve(c);
-        erroit(c);
+        try {
+            d.rt.assemble(c);
+            skew_qcur_to_local(c);
+            residuo(c);
+            d.rt.solve(c);
+            erroit(c);
+        } catch (const fort::FatalStop& e) {
+            // The configuration of iteration ia is an iterate once an increment has been added
+            // in this step, or when the step starts from the state of one that did not converge.
+            if (ends_step_that_ran_away(c, e, d.ia > 0 || d.start_is_iterate, {" at iteration", d.ia})) return;
+            throw;
+        }
         atuimp(c);
         d.ia = d.ia + 1;
         check_stop_request(c);
     } while ((d.erro > m.tol && d.ia <= m.itmax) || d.ia < minimum_iterations);
+    d.start_is_iterate = d.erro > m.tol;
     // The loop ends with the error above the tolerance only at the iteration limit: the step is
     // accepted as it is, and said so on the console and in saida.
     if (d.erro > m.tol) {

@@ -1,12 +1,32 @@
 // Newton-Raphson iterations of one time step and their convergence norm.
 #pragma once
+#include <vector>
+
+#include "common/fatal.hpp"
+#include "common/fmtwrite.hpp"
 #include "model/context.hpp"
 
 namespace driver {
 
 // Runs the iterations of the current step (at least 4, at most max(4, itmax + 1)), through the
-// assembly and solve hooks of c.drv.rt.
+// assembly and solve hooks of c.drv.rt. A stop marked as a runaway symptom (fort::FatalStop::
+// runaway_symptom: an element turned inside out, a factorisation or an increment that fails) met
+// in an iterate ends the step as one whose iterations ran away (ends_step_that_ran_away): the
+// iterate holds no state the run can go on from. Met in a real state, the configuration of the
+// step's first iteration when the step starts from the reference positions, the restart
+// positions or a converged step, it stops the run. After the iterations,
+// start_is_iterate says whether the next step starts from a state above the tolerance.
 void newton_iterations(Ctx& c);
+// When `stop` is a runaway symptom met in an iterate (in_iterate) and nothing points to bad input
+// (likely_cause is empty: no singular tangent at the first iteration of a step, which makes the
+// structure a mechanism, and not the first step of a run that starts from the restart file; and
+// the frame elements are integrated at no fewer points along their axis than their nodes less
+// one, model::too_few_axial_points):
+// writes "step N did not converge: its iterations ran away<where> (<the stop's message>)" to
+// the console and to saida, records the step in runaway_step and returns true. Otherwise returns
+// false and the caller stops the run with `stop`.
+bool ends_step_that_ran_away(Ctx& c, const fort::FatalStop& stop, bool in_iterate,
+                             const std::vector<fort::Val>& where);
 
 // After the iterations of a step: when the step's last factorisation found the tangent not
 // positive definite (negative pivots of the symmetric indefinite factorisation), one line on the

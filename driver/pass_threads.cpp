@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <string>
+#include <cstring>
 
+#include <fcntl.h>
 #include <sys/auxv.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,23 +22,42 @@ bool set_in_environment(const char* name) {
     return v != nullptr && *v != '\0';
 }
 
-// The name this process was started by, for running it again: the file name the system was given
-// to start it (AT_EXECFN), when that still names the file the process runs (/proc/self/exe). The
-// system names a process after the file name it starts it from, and `ps`, `pgrep` and `killall`
-// find it by that name: started again by the same name, the process keeps it (started again
-// through /proc/self/exe, it would be "exe"). Empty when the program was not started by the system
-// itself but given to the dynamic loader run as a program ("ld.so ./solver": there is no loader of
-// the program's own, AT_BASE is 0, and /proc/self/exe is the loader, which run again without its
-// arguments only says that the program name is missing), and when the name no longer leads to the
-// file that runs (removed or replaced since).
-std::string start_name() {
-    if (getauxval(AT_BASE) == 0) return {};
+// The file this process was started from, for running it again: the file name the system was
+// given to start it (AT_EXECFN), opened (O_PATH, closed at the exec) and checked on that
+// descriptor to be the file the process runs (/proc/self/exe, the same device and inode). The run
+// again goes through the descriptor, so it runs the file checked, even when another file has
+// taken the name in between (an installation renames the new program over the old one). -1 when
+// the program was not started by the system itself but given to the dynamic loader run as a
+// program ("ld.so ./solver": there is no loader of the program's own, AT_BASE is 0, and
+// /proc/self/exe is the loader, which run again without its arguments only says that the program
+// name is missing), and when the name no longer leads to the file that runs (removed or replaced
+// since).
+int open_started_file() {
+    if (getauxval(AT_BASE) == 0) return -1;
     const char* name = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
-    if (name == nullptr || *name == '\0') return {};
+    if (name == nullptr || *name == '\0') return -1;
+    const int fd = ::open(name, O_PATH | O_CLOEXEC);
+    if (fd < 0) return -1;
     struct stat named {}, running {};
-    if (::stat(name, &named) != 0 || ::stat("/proc/self/exe", &running) != 0) return {};
-    if (named.st_dev != running.st_dev || named.st_ino != running.st_ino) return {};
-    return name;
+    if (::fstat(fd, &named) != 0 || ::stat("/proc/self/exe", &running) != 0 || named.st_dev != running.st_dev ||
+        named.st_ino != running.st_ino) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The system names a process after the file name it starts it from, and `ps`, `pgrep` and
+// `killall` find it by that name. Started through a descriptor, the system is given "/dev/fd/N"
+// (AT_EXECFN), and older kernels name the process "N" from it: the image run again names itself
+// after its start name, the last component of argv[0], which the run again passes on unchanged.
+void keep_start_name(char** argv) {
+    const char* execfn = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    if (execfn == nullptr || std::strncmp(execfn, "/dev/fd/", 8) != 0) return;
+    if (argv == nullptr || argv[0] == nullptr || *argv[0] == '\0') return;
+    const char* slash = std::strrchr(argv[0], '/');
+    const char* base = slash != nullptr ? slash + 1 : argv[0];
+    if (*base != '\0') ::prctl(PR_SET_NAME, base);
 }
 
 }  // namespace
@@ -70,18 +91,23 @@ void choose_threads_from_environment() { set_threads_by_work(!set_in_environment
 // once, when they are loaded, before main. A variable set by the program before that cannot reach
 // them: the C library's own start-up, which runs after the program's earliest code (its
 // .preinit_array) and before the libraries' initialisers, puts the environment back to the one the
-// process was started with. So the program sets the variables and runs itself again, once, by the
-// name it was started by (the new image finds them set). Started through the dynamic loader, it
-// is not run again and runs with the runtimes' own settings.
-void default_thread_settings(char** argv) {
+// process was started with. So the program sets the variables and runs itself again, once, from
+// the file it was started from (open_started_file), with the same arguments and its start name
+// kept (keep_start_name). Started through the dynamic loader, it is not run again and runs with
+// the runtimes' own settings.
+void default_thread_settings(char** argv, void (*before_exec)()) {
+    keep_start_name(argv);
     const bool passive = wants_passive_wait(set_in_environment);
     const bool one_blas_thread = !set_in_environment("OPENBLAS_NUM_THREADS");
     if (!passive && !one_blas_thread) return;
-    const std::string name = start_name();
-    if (name.empty()) return;
-    if (passive && setenv("OMP_WAIT_POLICY", "passive", 1) != 0) return;
-    if (one_blas_thread && setenv("OPENBLAS_NUM_THREADS", "1", 1) != 0) return;
-    ::execv(name.c_str(), argv);
+    const int fd = open_started_file();
+    if (fd < 0) return;
+    if ((!passive || setenv("OMP_WAIT_POLICY", "passive", 1) == 0) &&
+        (!one_blas_thread || setenv("OPENBLAS_NUM_THREADS", "1", 1) == 0)) {
+        if (before_exec) before_exec();
+        ::fexecve(fd, argv, environ);
+    }
     // Not run again: on with the runtimes' own settings.
+    ::close(fd);
 }
 }  // namespace driver

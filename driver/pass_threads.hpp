@@ -28,11 +28,14 @@ void choose_threads_from_environment();
 bool wants_passive_wait(bool (*is_set)(const char* name));
 // First in the analysis program's main: when wants_passive_wait, sets OMP_WAIT_POLICY=passive,
 // and when OPENBLAS_NUM_THREADS is not set, sets it to 1; then runs the program again with the same
-// arguments (the runtimes read their settings when they were loaded), by the name it was started
-// by, which the process keeps. Returns only when both were the user's or the program cannot run
-// itself again: started through the dynamic loader run as a program, or its file no longer
-// under that name; it then runs on with the runtimes' own settings.
-void default_thread_settings(char** argv);
+// arguments (the runtimes read their settings when they were loaded), from the file it was started
+// from, opened and checked to be the one the process runs before it is run (a file renamed over
+// the start name in between is not run); the process keeps the name it was started by. Returns
+// only when both were the user's or the program cannot run itself again: started through the
+// dynamic loader run as a program, or its file no longer under that name; it then runs on with the
+// runtimes' own settings. before_exec, when given, is called between the check and the run again
+// (a test replaces the file there).
+void default_thread_settings(char** argv, void (*before_exec)() = nullptr);
 
 // The measured costs the passes' rule rests on (one core, Release build): a material point of the
 // element pass (shell or frame, tangent and forces, its share of the element's work) about 5

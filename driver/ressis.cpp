@@ -73,7 +73,9 @@ void ressis(Ctx& c) {
         const std::string msg = std::string(e.what()) + "; step " + std::to_string(d.passo) + ", iteration " +
                                 std::to_string(d.ia);
         c.io.con().list({msg});
-        throw fort::FatalStop(msg);
+        fort::FatalStop stop(msg);
+        stop.runaway_symptom = e.runaway_symptom;
+        throw stop;
     }
     note_singular_tangent(c);
     // The Cholesky factorisation refused the matrix and the symmetric indefinite one solved it:

@@ -268,14 +268,22 @@ void SparseSolver::mumps_run(int job) {
         const bool workspace = info1 == -8 || info1 == -9;
         if (workspace && job == kJobFactorise && attempt < kMaxRetries) {
             // Relax the workspace estimate of the analysis, enlarge the kept workspace to it and
-            // factorise again.
+            // factorise again. A workspace that cannot be had then fails as the factorisation.
             relax_ = std::max(10, id.icntl[13]) * 2;
             id.icntl[13] = relax_;
-            if (keep_ws_) mumps_size_workspace();
+            try {
+                if (keep_ws_) mumps_size_workspace();
+            } catch (const fort::FatalStop& e) {
+                throw fort::runaway_symptom(e);
+            }
             continue;
         }
         if (job == kJobAnalyse) mumps_analysed_ = false;
-        throw fort::FatalStop(failure_text(job, info1, id.infog[1]));
+        const fort::FatalStop stop(failure_text(job, info1, id.infog[1]));
+        // The pivots a factorisation delays, and so its workspace, and whether it meets a zero
+        // pivot, depend on the values: a tangent that diverges with the iterates fails so.
+        if (job == kJobFactorise) throw fort::runaway_symptom(stop);
+        throw stop;
     }
 }
 

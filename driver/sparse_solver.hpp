@@ -105,9 +105,11 @@ public:
     bool same_pattern(int n, long nz, const int* irn, const int* icn) const;
     bool analysed() const { return analysed_; }
 
-    // Factorises the values a[0..nz-1], in the order of the analysed pattern. A failed or
-    // singular factorisation throws fort::FatalStop; too small a workspace is enlarged and the
-    // factorisation tried again.
+    // Factorises the values a[0..nz-1], in the order of the analysed pattern. Too small a
+    // workspace of the indefinite path (MUMPS INFOG(1) = -8 or -9) is enlarged, its relaxation
+    // ICNTL(14) doubled, and the factorisation tried again, at most 8 times. A failed or singular
+    // factorisation throws fort::FatalStop marked as a runaway symptom (fort::runaway_symptom):
+    // what it fails on depends on the values, which a diverging iterate makes so.
     void factorise(const double* a);
     // Solves with the last factors; rhs[0..n-1] is replaced by the solution (0 at the equations
     // without entries of the last factorisation).

@@ -452,7 +452,13 @@ CaseResult hemisphere(const Env& env) {
 // whether the path had reached its limit point before.
 Analysis analyse_to_limit(const Env& env, int nnos, double tol, CaseResult& r, std::string& stopped) {
     try {
-        return analyse(env, nnos, tol, r);
+        Analysis a = analyse(env, nnos, tol, r);
+        // A run that ended at a step whose iterations ran away (its closing line says so) stopped
+        // there as well.
+        std::ifstream f(env.out / "console.txt");
+        for (std::string l; std::getline(f, l);)
+            if (l.find("whose iterations ran away") != std::string::npos) stopped = l;
+        return a;
     } catch (const std::runtime_error& e) {
         std::ifstream f(env.out / "console.txt");
         std::stringstream ss;

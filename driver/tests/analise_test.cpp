@@ -441,28 +441,56 @@ TEST(StageLoop, TwoStagesReadInTurnWithOutputEverySecondStep) {
     EXPECT_GT(std::fabs(q[6] - 1.0), 0.01);  // the load did move the mass
 }
 
-TEST(StageLoop, SingularSystemStopsNamingStepAndIteration) {
-    LoopRun r;
-    r.ls.singular_passo = 5;
-    r.ls.singular_ia = 1;
-    std::string msg;
-    try {
-        driver::run_stages(*r.c);
-    } catch (const fort::FatalStop& e) {
-        msg = e.what();
+// A singular tangent in step 5. In the step's first iteration, whose configuration is the
+// converged state of step 4, it stops the run naming the step and the iteration. In a later
+// iteration (an iterate), or in the first when step 4 ended above the tolerance, the iterations
+// of step 5 ran away: the step ends without its iteration count or output, the run's stages end
+// there, and one line on the console and in saida names the step and the iteration.
+TEST(StageLoop, SingularSystemInAnIterateEndsTheStepInsteadOfTheRun) {
+    struct Case {
+        int ia;
+        double tol;  // -1: no step meets it
+        bool stops;
+    };
+    for (const Case& tc : {Case{0, 1e-6, true}, Case{1, 1e-6, false}, Case{0, -1.0, false}}) {
+        SCOPED_TRACE("iteration " + std::to_string(tc.ia) + ", tolerance " + std::to_string(tc.tol));
+        LoopRun r;
+        r.ls.singular_passo = 5;
+        r.ls.singular_ia = tc.ia;
+        r.c->mdl.tol = tc.tol;
+        r.c->mdl.itmax = 4;
+        std::string msg;
+        try {
+            driver::run_stages(*r.c);
+        } catch (const fort::FatalStop& e) {
+            msg = e.what();
+        }
+        r.c->io.flush_all();
+        const Lines con = read_lines(r.d.p / "console"), saida = read_lines(r.d.p / "saida");
+        Lines steps;
+        for (const auto& l : con)
+            if (has(l, "numero de iteracoes")) steps.push_back(l);
+        EXPECT_EQ(steps.size(), 4u);
+        EXPECT_EQ(r.ls.starts.size(), 5u);  // no step after step 5
+        EXPECT_EQ(r.ls.outputs, (std::vector<int>{1, 2, 4}));
+        ASSERT_FALSE(con.empty());
+        const std::string iteration = "iteration " + std::to_string(tc.ia);
+        if (tc.stops) {
+            EXPECT_TRUE(has(msg, "singular")) << msg;
+            EXPECT_TRUE(has(msg, "step 5, " + iteration)) << msg;
+            EXPECT_TRUE(has(con.back(), "step 5")) << con.back();
+            EXPECT_EQ(r.c->drv.runaway_step, 0);
+            continue;
+        }
+        EXPECT_EQ(msg, "");
+        EXPECT_EQ(r.c->drv.runaway_step, 5);
+        EXPECT_EQ(r.c->drv.unconverged_steps, tc.tol < 0 ? 4 : 0);
+        const std::string want = fort::list_line({"step", 5, "did not converge: its iterations ran away at iteration",
+                                                  tc.ia, "(sparse solver: singular matrix"});
+        EXPECT_TRUE(has(con.back(), want)) << con.back();
+        ASSERT_FALSE(saida.empty());
+        EXPECT_EQ(saida.back(), con.back());
     }
-    r.c->io.flush_all();
-    EXPECT_TRUE(has(msg, "singular")) << msg;
-    EXPECT_TRUE(has(msg, "step 5")) << msg;
-    EXPECT_TRUE(has(msg, "iteration 1")) << msg;
-    const Lines con = read_lines(r.d.p / "console");
-    Lines steps;
-    for (const auto& l : con)
-        if (has(l, "numero de iteracoes")) steps.push_back(l);
-    EXPECT_EQ(steps.size(), 4u);
-    ASSERT_FALSE(con.empty());
-    EXPECT_TRUE(has(con.back(), "step 5")) << con.back();
-    EXPECT_EQ(r.ls.outputs, (std::vector<int>{1, 2, 4}));
 }
 
 TEST(StageLoop, LawThatOverflowsStopsAtItsLineAndAZeroTermIsZero) {

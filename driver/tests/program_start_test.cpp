@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,43 @@ TEST(ProgramStart, RunningProcessKeepsTheNameItWasStartedBy) {
         EXPECT_TRUE(has(spin, "'0'")) << spin;
     }
 }
+
+#ifdef START_PROBE_EXE
+// The program runs itself again (for its thread settings) from the file it checked to be the one
+// it runs, not from whatever its start name leads to when it runs it: a file renamed over that
+// name in between, as an installation replaces a program, is not run. The process run again keeps
+// the name it was started by, also when that is a symbolic link to a file of another name. The
+// probe starts as the analysis program does and renames a shell script over its start name
+// between the check and the run again.
+TEST(ProgramStart, RunsAgainTheFileItCheckedNotOneRenamedOverIt) {
+    const char* wait = std::getenv("OMP_WAIT_POLICY");
+    const char* blas = std::getenv("OPENBLAS_NUM_THREADS");
+    if (wait != nullptr && *wait != '\0' && blas != nullptr && *blas != '\0')
+        GTEST_SKIP() << "both thread settings are the user's: the program does not run itself again";
+    for (const bool through_link : {false, true}) {
+        SCOPED_TRACE(through_link ? "started through a link" : "started by its file name");
+        TempDir d;
+        const fs::path start = d.p / "solver", replacement = d.p / "replacement";
+        if (through_link) {
+            fs::copy_file(START_PROBE_EXE, d.p / "probe-build-17");
+            fs::create_symlink(d.p / "probe-build-17", start);
+        } else {
+            fs::copy_file(START_PROBE_EXE, start);
+        }
+        const Lines script = {"#!/bin/sh", "echo replacement ran"};
+        testfiles::write_lines(replacement, script);
+        fs::permissions(replacement, fs::perms::owner_all);
+        testfiles::ChildOptions o;
+        o.env = {"START_PROBE_REPLACEMENT=" + replacement.string()};
+        const testfiles::ChildEnd e = testfiles::run_child(d.p, start.string(), o);
+        EXPECT_EQ(e.signal, 0);
+        EXPECT_EQ(e.status, 0) << read_text(d.p / "console.err");
+        EXPECT_EQ(read_lines(d.p / "console.out"), Lines{"probe run again as solver"});
+        // The script did take the name in between.
+        EXPECT_EQ(read_lines(start), script);
+    }
+}
+#endif
 
 // Started through the dynamic loader run as a program ("ld.so ./solver"), the run goes through as
 // started directly.

@@ -436,14 +436,15 @@ void jac1p(const FrameContext& c) {
         termpl1(c);
         add_mode_term(c);
     }
-    // 12. the current configuration must keep its orientation
+    // 12. the current configuration must keep its orientation. Turned over in an iterate of the
+    // Newton iterations, it is a symptom of iterations that run away (the driver decides).
     const double det = det3(w.jac3c);
     if (!(det > 0.0) || !std::isfinite(det)) {
         c.stop_with_lines({{6, fort::list_line({"jacb negativo afp", c.drv.ia, w.iel, det, w.icam, w.igauss})}},
-                              fort::FatalStop("jacb negativo afp: frame element " + std::to_string(w.iel) +
-                                              ", section triangle " + std::to_string(w.icam) + ", point " +
-                                              std::to_string(w.igauss) + ", current Jacobian determinant " +
-                                              std::to_string(det) + unseen_deformation_cause(c)));
+                          fort::runaway_symptom(fort::FatalStop(
+                              "jacb negativo afp: frame element " + std::to_string(w.iel) + ", section triangle " +
+                              std::to_string(w.icam) + ", point " + std::to_string(w.igauss) +
+                              ", current Jacobian determinant " + std::to_string(det) + unseen_deformation_cause(c))));
     }
 }
 

@@ -54,7 +54,9 @@ void cauchc(Ctx& c) {
         s << "shell element " << w.iel << ", layer " << w.icam << ", node " << w.igauss << ", thickness point "
           << w.igesp << ": the determinant of the deformation gradient is " << det
           << "; the Cauchy stress of the output step cannot be formed";
-        throw fort::FatalStop(s.str());
+        // In the state of a step that ended above the tolerance, a symptom of iterations that ran
+        // away (the driver decides).
+        throw fort::runaway_symptom(fort::FatalStop(s.str()));
     }
     push_forward(c, det);
     t(1) = k.sigc(1, 1);
