@@ -493,6 +493,57 @@ TEST(StageLoop, SingularSystemInAnIterateEndsTheStepInsteadOfTheRun) {
     }
 }
 
+namespace {
+
+// The output of the loop system, whose state at step 4 has an element turned inside out.
+void loop_output_folded_at_step_4(Ctx& c) {
+    loop_output(c);
+    if (c.drv.passo == 4)
+        throw fort::runaway_symptom(fort::FatalStop(
+            "shell element 1, layer 1, node 1, thickness point 1: the determinant of the deformation gradient is -0.5"));
+}
+
+}  // namespace
+
+// An element turned inside out in the state whose stresses the output of step 4 forms. Step 4
+// accepted at the iteration limit: its state is an iterate, and the run ends at step 4 as a step
+// whose iterations ran away, naming the iterations it ran. Step 4 converged: the state is a real
+// one, and the run stops.
+TEST(StageLoop, ElementInsideOutInTheOutputOfAStepAboveTheToleranceEndsTheRunThere) {
+    for (const double tol : {-1.0, 1e-6}) {  // -1: no step meets it
+        SCOPED_TRACE("tolerance " + std::to_string(tol));
+        LoopRun r;
+        r.c->mdl.tol = tol;
+        r.c->mdl.itmax = 4;
+        r.c->drv.rt.output_step = loop_output_folded_at_step_4;
+        std::string msg;
+        try {
+            driver::run_stages(*r.c);
+        } catch (const fort::FatalStop& e) {
+            msg = e.what();
+        }
+        r.c->io.flush_all();
+        EXPECT_EQ(r.ls.starts.size(), 4u);  // no step after step 4
+        EXPECT_EQ(r.ls.outputs, (std::vector<int>{1, 2, 4}));
+        if (tol > 0) {
+            EXPECT_TRUE(has(msg, "the determinant of the deformation gradient is -0.5")) << msg;
+            EXPECT_EQ(r.c->drv.runaway_step, 0);
+            continue;
+        }
+        EXPECT_EQ(msg, "");
+        EXPECT_EQ(r.c->drv.runaway_step, 4);
+        const Lines con = read_lines(r.d.p / "console"), saida = read_lines(r.d.p / "saida");
+        const std::string want = fort::list_line(
+            {"step", 4, "did not converge: its iterations ran away; its state after", 5,
+             "iterations (shell element 1, layer 1, node 1, thickness point 1: the determinant of the deformation "
+             "gradient is -0.5)"});
+        ASSERT_FALSE(con.empty());
+        EXPECT_EQ(con.back(), want);
+        ASSERT_FALSE(saida.empty());
+        EXPECT_EQ(saida.back(), want);
+    }
+}
+
 TEST(StageLoop, LawThatOverflowsStopsAtItsLineAndAZeroTermIsZero) {
     // Stage 2 of the loop system with 20 steps of 0.05 and the load law c8 exp(1000 t): the
     // exponential overflows from t = 0.7098 on (step 15 of the stage, t = 0.75). With c8 = 1 the

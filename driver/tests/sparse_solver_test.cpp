@@ -182,6 +182,9 @@ TEST(SparseSolverLayer, SingularMatrixStopsWithMessage) {
         FAIL() << "a singular matrix was factorised";
     } catch (const fort::FatalStop& e) {
         EXPECT_NE(std::string(e.what()).find("singular"), std::string::npos) << e.what();
+        // What the factorisation fails on depends on the values: in an iterate, a symptom of
+        // iterations that ran away.
+        EXPECT_TRUE(e.runaway_symptom);
     }
 }
 
@@ -235,6 +238,7 @@ TEST_F(RessisFixture, SingularSystemStopsNamingStepAndIteration) {
         EXPECT_NE(w.find("singular"), std::string::npos) << w;
         EXPECT_NE(w.find("step 7"), std::string::npos) << w;
         EXPECT_NE(w.find("iteration 3"), std::string::npos) << w;
+        EXPECT_TRUE(e.runaway_symptom);
     }
     c.io.flush_all();
     EXPECT_NE(read_text(dir + "console.txt").find("step 7"), std::string::npos);
