@@ -95,7 +95,8 @@ void erroit(Ctx& c) {
     d.erro = num == 0.0 ? 0.0 : std::sqrt(std::fabs(num / ref));
     c.io.con().list({"ia=", d.ia, "erro=", d.erro});
     // A sum that is not finite means an increment (or reference position) that is no number or
-    // infinite: the iterate is meaningless, so the run stops instead of going on with it.
+    // infinite: the iterate is meaningless, so the step ends as one whose iterations ran away (in a
+    // real state the run stops) instead of going on with it.
     if (!std::isfinite(num) || !std::isfinite(den)) {
         c.io.con().list({"increment norm not finite: step", d.passo, "ia=", d.ia});
         throw fort::runaway_symptom(fort::FatalStop("increment norm not finite at step " + std::to_string(d.passo) +
@@ -182,8 +183,7 @@ bool ends_step_that_ran_away(Ctx& c, const fort::FatalStop& stop, bool in_iterat
     if (!stop.runaway_symptom || !in_iterate || input_is_likely_cause(c)) return false;
     auto& d = c.drv;
     d.runaway_step = d.passo;
-    // The symptom's own lines are on the console already; this one names the step and where its
-    // iterations were, there and in saida.
+    // One line on the console and in saida: the step, where its iterations were, the symptom.
     std::vector<fort::Val> line = {"step", d.passo, "did not converge: its iterations ran away"};
     line.insert(line.end(), where.begin(), where.end());
     const bool after_text = !where.empty() && where.back().kind == fort::Val::Text;

@@ -12,19 +12,18 @@ namespace driver {
 // assembly and solve hooks of c.drv.rt. A stop marked as a runaway symptom (fort::FatalStop::
 // runaway_symptom: an element turned inside out, a factorisation or an increment that fails) met
 // in an iterate ends the step as one whose iterations ran away (ends_step_that_ran_away): the
-// iterate holds no state the run can go on from. Met in a real state, the configuration of the
-// step's first iteration when the step starts from the reference positions, the restart
-// positions or a converged step, it stops the run. After the iterations,
-// start_is_iterate says whether the next step starts from a state above the tolerance.
+// iterate holds no state the run can go on from. Met in a real state (the configuration of the
+// step's first iteration when the step starts from the reference positions, the restart positions
+// or a converged step), it stops the run. After the iterations, start_is_iterate says whether the
+// next step starts from a state above the tolerance.
 void newton_iterations(Ctx& c);
 // When `stop` is a runaway symptom met in an iterate (in_iterate) and nothing points to bad input
 // (likely_cause is empty: no singular tangent at the first iteration of a step, which makes the
 // structure a mechanism, and not the first step of a run that starts from the restart file; and
 // the frame elements are integrated at no fewer points along their axis than their nodes less
-// one, model::too_few_axial_points):
-// writes "step N did not converge: its iterations ran away<where> (<the stop's message>)" to
-// the console and to saida, records the step in runaway_step and returns true. Otherwise returns
-// false and the caller stops the run with `stop`.
+// one, model::too_few_axial_points): writes "step N did not converge: its iterations ran
+// away<where> (<the stop's message>)" to the console and to saida, records the step in
+// runaway_step and returns true. Otherwise returns false and the caller stops the run with `stop`.
 bool ends_step_that_ran_away(Ctx& c, const fort::FatalStop& stop, bool in_iterate,
                              const std::vector<fort::Val>& where);
 
@@ -37,7 +36,7 @@ void report_unstable_step(Ctx& c);
 // dx = 0, then dx = fext - fint on every equation whose code is not 1.
 void residuo(Ctx& c);
 // Increment norm relative to the reference positions into erro; prints "ia=", ia, "erro=", erro;
-// clears dof_contact. An increment that is not finite stops the run.
+// clears dof_contact. An increment that is not finite stops with a runaway symptom.
 // Each increment counts as the displacement it gives (times its dof_length, when allocated), so
 // that the norm is a length over a length in every term and the same in any consistent units.
 // The reference is the norm of the reference positions of the free equations. Where these are
