@@ -357,6 +357,18 @@ struct LoopRun {
         c->io.open_out(50, "saida");
         c->io.capture_console((d.p / "console").string());
     }
+
+    // Runs the stages: the message of the stop they end with ("" when none), the units flushed.
+    std::string run_stages() {
+        std::string msg;
+        try {
+            driver::run_stages(*c);
+        } catch (const fort::FatalStop& e) {
+            msg = e.what();
+        }
+        c->io.flush_all();
+        return msg;
+    }
 };
 
 // Newmark steps of the free equation worked out directly: linear, so one solve per step.
@@ -459,13 +471,7 @@ TEST(StageLoop, SingularSystemInAnIterateEndsTheStepInsteadOfTheRun) {
         r.ls.singular_ia = tc.ia;
         r.c->mdl.tol = tc.tol;
         r.c->mdl.itmax = 4;
-        std::string msg;
-        try {
-            driver::run_stages(*r.c);
-        } catch (const fort::FatalStop& e) {
-            msg = e.what();
-        }
-        r.c->io.flush_all();
+        const std::string msg = r.run_stages();
         const Lines con = read_lines(r.d.p / "console"), saida = read_lines(r.d.p / "saida");
         Lines steps;
         for (const auto& l : con)
@@ -516,13 +522,7 @@ TEST(StageLoop, ElementInsideOutInTheOutputOfAStepAboveTheToleranceEndsTheRunThe
         r.c->mdl.tol = tol;
         r.c->mdl.itmax = 4;
         r.c->drv.rt.output_step = loop_output_folded_at_step_4;
-        std::string msg;
-        try {
-            driver::run_stages(*r.c);
-        } catch (const fort::FatalStop& e) {
-            msg = e.what();
-        }
-        r.c->io.flush_all();
+        const std::string msg = r.run_stages();
         EXPECT_EQ(r.ls.starts.size(), 4u);  // no step after step 4
         EXPECT_EQ(r.ls.outputs, (std::vector<int>{1, 2, 4}));
         if (tol > 0) {
