@@ -19,16 +19,9 @@
 
 #ifdef SOLVER_EXE
 namespace fs = std::filesystem;
-using testfiles::has;
 using testfiles::Lines;
-using testfiles::read_lines;
-using testfiles::read_text;
 
 namespace {
-
-struct TempDir : testfiles::TempDir {
-    TempDir() : testfiles::TempDir("runaway_step_test") {}
-};
 
 std::string real(double v) {
     char b[40];
@@ -104,13 +97,13 @@ long number_after(const std::string& line, const std::string& key) {
 TEST(RunawayStep, ColumnBeyondItsEulerLoadEndsAsANonConvergedStep) {
     for (const double factor : {2.0, 5.0}) {
         SCOPED_TRACE("column to " + std::to_string(factor) + " times its Euler load");
-        TempDir d;
+        const testfiles::TempDir d("runaway_step_test");
         write_column(d.p, factor);
         const testfiles::ChildEnd e = testfiles::run_child(d.p, SOLVER_EXE);
         EXPECT_EQ(e.signal, 0);
-        EXPECT_EQ(e.status, fort::unconverged_exit_status) << read_text(d.p / "console.err");
-        EXPECT_EQ(read_text(d.p / "console.err"), "");
-        const Lines out = read_lines(d.p / "console.out"), saida = read_lines(d.p / "saida");
+        EXPECT_EQ(e.status, fort::unconverged_exit_status) << testfiles::read_text(d.p / "console.err");
+        EXPECT_EQ(testfiles::read_text(d.p / "console.err"), "");
+        const Lines out = testfiles::read_lines(d.p / "console.out"), saida = testfiles::read_lines(d.p / "saida");
 
         // The step that ran away, and its iteration, named on the console and in saida: rounding
         // decides whether an element turns inside out in an iteration of the step, or in the state
@@ -118,11 +111,11 @@ TEST(RunawayStep, ColumnBeyondItsEulerLoadEndsAsANonConvergedStep) {
         // positions are then written).
         std::string step_line;
         for (const auto& l : out)
-            if (has(l, "did not converge: its iterations ran away")) step_line = l;
-        ASSERT_FALSE(step_line.empty()) << read_text(d.p / "console.out");
+            if (testfiles::has(l, "did not converge: its iterations ran away")) step_line = l;
+        ASSERT_FALSE(step_line.empty()) << testfiles::read_text(d.p / "console.out");
         EXPECT_NE(std::find(saida.begin(), saida.end(), step_line), saida.end()) << step_line;
-        EXPECT_TRUE(has(step_line, "(jacb negativo afp: frame element ")) << step_line;
-        const bool in_output = has(step_line, "its state after");
+        EXPECT_TRUE(testfiles::has(step_line, "(jacb negativo afp: frame element ")) << step_line;
+        const bool in_output = testfiles::has(step_line, "its state after");
         const long step = number_after(step_line, " step "),
                    iteration = in_output ? number_after(step_line, "its state after ")
                                          : number_after(step_line, "at iteration ");
@@ -132,7 +125,7 @@ TEST(RunawayStep, ColumnBeyondItsEulerLoadEndsAsANonConvergedStep) {
         EXPECT_GT(factor * static_cast<double>(step) / kSteps, 1.0) << step_line;
         long last_counted = 0;
         for (const auto& l : out)
-            if (has(l, "numero de iteracoes")) last_counted = std::stol(l.substr(l.rfind(' ') + 1));
+            if (testfiles::has(l, "numero de iteracoes")) last_counted = std::stol(l.substr(l.rfind(' ') + 1));
         EXPECT_EQ(last_counted, in_output ? step : step - 1);
         const long written = in_output ? step : step - 1;
 
@@ -147,10 +140,10 @@ TEST(RunawayStep, ColumnBeyondItsEulerLoadEndsAsANonConvergedStep) {
         ASSERT_FALSE(saida.empty());
         EXPECT_EQ(saida.back(), " " + ended);
         // desnov.txt holds whole lists, those of the steps written.
-        const Lines desnov = read_lines(d.p / "desnov.txt");
+        const Lines desnov = testfiles::read_lines(d.p / "desnov.txt");
         long lists = 0;
         for (const auto& l : desnov)
-            if (has(l, "DESL")) ++lists;
+            if (testfiles::has(l, "DESL")) ++lists;
         EXPECT_EQ(lists, 3 * written);
     }
 }
