@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/tests/test_files.hpp"
-#include "driver/analise.hpp"
-#include "model/context.hpp"
 #include "verification/model_files.hpp"
+#include "verification/run.hpp"
 
 namespace {
 
@@ -22,7 +20,8 @@ using verify::ShellSections;
 using verify::Vec3;
 
 // The lines of saida that name a section type's axes, after reading a model of 2 x 2 cells
-// mapped by `place` whose elements take the section types in turn (no load stage: the set-up only).
+// mapped by `place` whose elements take the section types in turn, run by the solver without a
+// load stage (the set-up only).
 template <class F>
 std::vector<std::string> axes_lines(F place, const ShellSections& sec, int types_used) {
     const Lattice lat{2, 2};
@@ -33,11 +32,8 @@ std::vector<std::string> axes_lines(F place, const ShellSections& sec, int types
     testfiles::TempDir tmp("section_axes");
     verify::write_model(tmp.p, m);
     verify::write_shell_sections(tmp.p, sec);
-    auto c = std::make_unique<Ctx>();
-    c->io.set_folder(tmp.p.string());
-    c->io.capture_console((tmp.p / "console.txt").string());
-    driver::analise(*c);
-    c->io.flush_all();
+    const auto run = verify::run_solver(SOLVER_EXE, tmp.p);
+    EXPECT_EQ(run.status, 0) << run.console;
     std::vector<std::string> out;
     for (const auto& l : testfiles::read_lines(tmp.p / "saida"))
         if (testfiles::has(l, "shell section type")) out.push_back(l);
