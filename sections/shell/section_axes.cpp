@@ -20,7 +20,7 @@ namespace shellsec {
 
 namespace {
 
-// Components that agree to this are the same axis (a turn of about 1e-6 radians).
+// Axes that agree to this are the same (components for the normal, the angle in radians for e1).
 constexpr double kSameAxis = 1e-6;
 
 struct Axes {
@@ -100,20 +100,17 @@ void report_section_axes(Ctx& c) {
             }
             return e1s[at];
         };
-        double turn = 0.0, spread = 0.0;
-        const auto far = farthest(e1s.front(), spread);
-        farthest(far, turn);
-        bool e1_same = true;
-        for (const auto& v : e1s) e1_same = e1_same && largest_difference(v.data(), first.e1) <= kSameAxis;
+        double turn = 0.0;
+        farthest(farthest(e1s.front(), turn), turn);
         const int mat = c.scs.imatcam(k, 1);
         std::string line = "shell section type " + std::to_string(k) +
                            ": esforcos1.txt and esforcos2.txt in the axes of its first layer, e1 = material " +
                            std::to_string(mat) + "'s direction on the surface";
-        if (e1_same) {
+        if (turn <= kSameAxis) {
             line += " = " + vector_text(first.e1);
         } else {
             char deg[32];
-            std::snprintf(deg, sizeof deg, "%.1f", std::max(turn, spread) * 180.0 / 3.141592653589793);
+            std::snprintf(deg, sizeof deg, "%.1f", turn * 180.0 / 3.141592653589793);
             line += ", which varies over its elements (curved surface), turning through " + std::string(deg) +
                     " degrees: " + vector_text(first.e1) + " at local node " + std::to_string(first_node) +
                     " of element " + std::to_string(first_element);
