@@ -223,6 +223,18 @@ bool chords_cross(const Point& a, const Point& b, const Point& c, const Point& d
     return clear(t1, t2) && clear(t3, t4);
 }
 
+// Whether side ka (0..2) of triangle a and side kb of triangle b cross, chord by chord.
+bool sides_cross(const Shape& a, int ka, const Shape& b, int kb, double tol) {
+    const std::size_t n = 3 * kChords;
+    for (int i = 0; i < kChords; ++i)
+        for (int j = 0; j < kChords; ++j) {
+            const auto ia = static_cast<std::size_t>(ka * kChords + i), ib = static_cast<std::size_t>(kb * kChords + j);
+            if (chords_cross(a.outline[ia], a.outline[(ia + 1) % n], b.outline[ib], b.outline[(ib + 1) % n], tol))
+                return true;
+        }
+    return false;
+}
+
 // Whether a point inside triangle a lies inside triangle b too; the first such point into at.
 bool inner_point_inside(const Shape& a, const Shape& b, Point& at) {
     for (const Point& x : a.inner)
@@ -243,36 +255,39 @@ std::string point_text(const Point& p) {
 
 TilingFault first_tiling_fault(Ctx& c, int s) {
     const auto& f = c.fcs;
-    if (TilingFault t = first_topology_fault(f, s); t.triangle != 0) return t;
+    const int nt = f.nelsec(s);
+    // The geometry is looked at in the triangles before the first that breaks the sides' rules.
+    const TilingFault by_sides = first_topology_fault(f, s);
+    const int last = by_sides.triangle != 0 ? by_sides.triangle - 1 : nt;
 
     // Sides named by one triangle only: the outline of the section, where a triangle may meet
     // another without sharing a side, and where two triangles that do not share one may cross.
     std::map<std::pair<int, int>, int> side_count;
-    const int nt = f.nelsec(s);
     for (int t = 1; t <= nt; ++t)
         for (const auto& sd : kSide) {
             const int a = f.incsec(s, t, sd[0]), b = f.incsec(s, t, sd[3]);
             ++side_count[{std::min(a, b), std::max(a, b)}];
         }
-    detail::need_shape_tables(c.pw());
-    std::vector<Shape> shape(static_cast<std::size_t>(nt) + 1);
-    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
-    for (int t = 1; t <= nt; ++t) {
-        shape[static_cast<std::size_t>(t)] = shape_of(c, s, t);
-        for (int d = 0; d < 2; ++d) {
-            lo[d] = std::min(lo[d], shape[static_cast<std::size_t>(t)].lo[d]);
-            hi[d] = std::max(hi[d], shape[static_cast<std::size_t>(t)].hi[d]);
-        }
-    }
-    // Turns below this are rounding, a point on the line: the square of the section's size, 1e-9 of it.
-    const double size2 = (hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]);
-    const double tol = 1e-9 * size2;
     auto outline_side = [&](int t, int k) {  // whether side k (0..2) of triangle t is on the outline
         const int a = f.incsec(s, t, kSide[k][0]), b = f.incsec(s, t, kSide[k][3]);
         return side_count[{std::min(a, b), std::max(a, b)}] == 1;
     };
+    detail::need_shape_tables(c.pw());
+    std::vector<Shape> shape(static_cast<std::size_t>(last) + 1);
+    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (int t = 1; t <= last; ++t) {
+        Shape& sh = shape[static_cast<std::size_t>(t)];
+        sh = shape_of(c, s, t);
+        for (int d = 0; d < 2; ++d) {
+            lo[d] = std::min(lo[d], sh.lo[d]);
+            hi[d] = std::max(hi[d], sh.hi[d]);
+        }
+    }
+    // Turns (twice a triangle's area) below 1e-9 of the squared size of the section are rounding:
+    // the point lies on the line.
+    const double tol = 1e-9 * ((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]));
 
-    for (int t = 1; t <= nt; ++t) {
+    for (int t = 1; t <= last; ++t) {
         const Shape& st = shape[static_cast<std::size_t>(t)];
         for (int u = 1; u <= t; ++u) {
             const Shape& su = shape[static_cast<std::size_t>(u)];
@@ -282,29 +297,17 @@ TilingFault first_tiling_fault(Ctx& c, int s) {
                 return {t, ": it overlaps triangle " + num(u) + " (the point " + point_text(x) + " lies inside both)" +
                                kExpected};
             // Outline sides of the two that cross each other (of one triangle: two of its own sides).
-            for (int kt = 0; kt < 3; ++kt) {
-                if (!outline_side(t, kt)) continue;
-                for (int ku = 0; ku < 3; ++ku) {
-                    if ((u == t && ku <= kt) || !outline_side(u, ku)) continue;
-                    for (int i = 0; i < kChords; ++i)
-                        for (int j = 0; j < kChords; ++j) {
-                            const Point& a = st.outline[static_cast<std::size_t>(kt * kChords + i)];
-                            const Point& b = st.outline[static_cast<std::size_t>((kt * kChords + i + 1) % (3 * kChords))];
-                            const Point& p = su.outline[static_cast<std::size_t>(ku * kChords + j)];
-                            const Point& q = su.outline[static_cast<std::size_t>((ku * kChords + j + 1) % (3 * kChords))];
-                            if (!chords_cross(a, b, p, q, tol)) continue;
-                            const std::string mine = side_text(f.incsec(s, t, kSide[kt][0]), f.incsec(s, t, kSide[kt][3]));
-                            const std::string theirs =
-                                side_text(f.incsec(s, u, kSide[ku][0]), f.incsec(s, u, kSide[ku][3]));
-                            return {t, ": " + mine + " crosses " + theirs +
-                                           (u == t ? std::string(" of the same triangle") : " of triangle " + num(u)) +
-                                           kExpected};
-                        }
+            for (int kt = 0; kt < 3; ++kt)
+                for (int ku = u == t ? kt + 1 : 0; ku < 3; ++ku) {
+                    if (!outline_side(t, kt) || !outline_side(u, ku) || !sides_cross(st, kt, su, ku, tol)) continue;
+                    return {t, ": " + side_text(f.incsec(s, t, kSide[kt][0]), f.incsec(s, t, kSide[kt][3])) +
+                                   " crosses " + side_text(f.incsec(s, u, kSide[ku][0]), f.incsec(s, u, kSide[ku][3])) +
+                                   (u == t ? std::string(" of the same triangle") : " of triangle " + num(u)) +
+                                   kExpected};
                 }
-            }
         }
     }
-    return {};
+    return by_sides;
 }
 
 }  // namespace framesec

@@ -191,8 +191,9 @@ TEST(FrameSectionTiling, MeshesThatDoNotTileStopAtTheFirstTriangleThatBreaksIt) 
     }
 }
 
-// Meshes that tile their section read: an opening (a box of eight rectangles), parts apart and parts
-// touching at a corner, every triangle numbered clockwise, and a half ring whose sides are arcs.
+// Meshes that tile their section read: an opening (a box of eight rectangles), parts apart, parts
+// touching at a corner or along a line, every triangle numbered clockwise, and a half ring whose
+// sides are arcs.
 TEST(FrameSectionTiling, SectionsWithOpeningsPartsClockwiseOrCurvedSidesRead) {
     struct Case {
         const char* name;
@@ -220,6 +221,15 @@ TEST(FrameSectionTiling, SectionsWithOpeningsPartsClockwiseOrCurvedSidesRead) {
              Mesh m;
              m.rect(0, 1, 0, 1, 2, 2, 1);
              m.rect(1, 2, 1, 2, 2, 2, 1);
+             return m;
+         }},
+        // Side by side along x1 = 1: the right part's side from (1, 0.1) to (1, 0.9) lies on the
+        // left part's side without any node of one being a node of the other: a cut.
+        {"two parts touching along a line without sharing its nodes",
+         [] {
+             Mesh m;
+             m.rect(0, 1, 0, 1, 1, 1, 1);
+             m.rect(1, 2, 0.1, 0.9, 1, 1, 1);
              return m;
          }},
         {"clockwise",
