@@ -38,10 +38,24 @@ std::string with_line(std::vector<std::string> lines, std::size_t i, const std::
     return join(lines);
 }
 
-// A mesh of the one triangle of corners a, b, c (nodes 1, 4 and 10).
-Mesh one_triangle(std::array<double, 2> a, std::array<double, 2> b, std::array<double, 2> c) {
+// A mesh of straight triangles given by their corners (nodes 1, 4 and 10), in order.
+struct Corners {
+    std::array<double, 2> a, b, c;
+};
+Mesh triangles(std::initializer_list<Corners> ts) {
     Mesh m;
-    m.triangle(a, b, c, 1);
+    for (const Corners& t : ts) m.triangle(t.a, t.b, t.c, 1);
+    return m;
+}
+
+// A mesh of rectangles [x0, x1] x [y0, y1] in nx by ny cells each (Mesh::rect).
+struct Cells {
+    double x0, x1, y0, y1;
+    int nx, ny;
+};
+Mesh rects(std::initializer_list<Cells> rs) {
+    Mesh m;
+    for (const Cells& r : rs) m.rect(r.x0, r.x1, r.y0, r.y1, r.nx, r.ny, 1);
     return m;
 }
 
@@ -107,46 +121,26 @@ TEST(FrameSectionTiling, MeshesThatDoNotTileStopAtTheFirstTriangleThatBreaksIt) 
         // Triangle 2 runs the side (0,0)-(1,0) the way triangle 1 does: it lies on the same side,
         // inside triangle 1.
         {"side run the same way",
-         [] {
-             Mesh m = one_triangle({0, 0}, {1, 0}, {0, 1});
-             m.triangle({0, 0}, {1, 0}, {0.4, 0.3}, 1);
-             return m;
-         },
+         [] { return triangles({{{0, 0}, {1, 0}, {0, 1}}, {{0, 0}, {1, 0}, {0.4, 0.3}}}); },
          2, "triangle 1 runs the side from node 1 to node 4 the same way, so the two lie on the same side of it"},
         // Two triangles below the side (0,0)-(1,0) of triangle 1; the third use of the side.
         {"side named three times",
-         [] {
-             Mesh m = one_triangle({0, 0}, {1, 0}, {0, 1});
-             m.triangle({1, 0}, {0, 0}, {0.5, -1}, 1);
-             m.triangle({0, 0}, {1, 0}, {0.5, 2}, 1);
-             return m;
-         },
+         [] { return triangles({{{0, 0}, {1, 0}, {0, 1}}, {{1, 0}, {0, 0}, {0.5, -1}}, {{0, 0}, {1, 0}, {0.5, 2}}}); },
          3, "the side from node 1 to node 4 is already shared by triangles 1 and 2"},
         // A node inside a side of the square's triangles is a corner of the triangles beside it
         // (a hanging node): the square's side is not shared whole.
         {"hanging node",
-         [] {
-             Mesh m;
-             m.rect(0, 1, 0, 1, 1, 1, 1);
-             m.rect(1, 2, 0, 1.0 / 3, 1, 1, 1);
-             m.rect(1, 2, 1.0 / 3, 1, 1, 1, 1);
-             return m;
-         },
+         [] { return rects({{0, 1, 0, 1, 1, 1}, {1, 2, 0, 1.0 / 3, 1, 1}, {1, 2, 1.0 / 3, 1, 1, 1}}); },
          4, "node 2 is a corner here, but inside the side from node 1 to node 4 of triangle 1"},
         // The centre node of triangle 1 named again.
         {"centre node named twice",
-         [] {
-             Mesh m = one_triangle({0, 0}, {3, 0}, {0, 3});
-             m.triangle({1, 1}, {3, 3}, {0, 3}, 1);
-             return m;
-         },
+         [] { return triangles({{{0, 0}, {3, 0}, {0, 3}}, {{1, 1}, {3, 3}, {0, 3}}}); },
          2, "is a corner here, but the centre node of triangle 1"},
         // The two corners of a side shared, the nodes inside it not: two nodes of their own at the
         // same points.
         {"side with nodes of its own",
          [] {
-             Mesh m = one_triangle({0, 0}, {1, 0}, {0, 1});
-             m.triangle({1, 0}, {0, 0}, {0.5, -1}, 1);
+             Mesh m = triangles({{{0, 0}, {1, 0}, {0, 1}}, {{1, 0}, {0, 0}, {0.5, -1}}});
              // Triangle 2's nodes 2 and 3 (inside its side from (1, 0) to (0, 0)) as new nodes.
              for (int k : {1, 2}) {
                  m.xy.push_back(m.xy[static_cast<std::size_t>(m.tri[1][static_cast<std::size_t>(k)] - 1)]);
@@ -157,29 +151,16 @@ TEST(FrameSectionTiling, MeshesThatDoNotTileStopAtTheFirstTriangleThatBreaksIt) 
          2, "the side from node 4 to node 1 holds the nodes 17 and 18, but in triangle 1 the nodes 3 and 2"},
         // Two squares of their own nodes, the second shifted half a side: they overlap.
         {"squares overlapping",
-         [] {
-             Mesh m;
-             m.rect(0, 1, 0, 1, 1, 1, 1);
-             m.rect(0.5, 1.5, 0.5, 1.5, 1, 1, 1);
-             return m;
-         },
+         [] { return rects({{0, 1, 0, 1, 1, 1}, {0.5, 1.5, 0.5, 1.5, 1, 1}}); },
          3, "it overlaps triangle 1 (the point"},
         // A corner of triangle 2 pokes over the long side of triangle 1: no point well inside
         // either lies inside the other, but their outlines cross.
         {"outlines crossing",
-         [] {
-             Mesh m = one_triangle({0, 0}, {1, 0}, {0, 1});
-             m.triangle({0.45, 0.45}, {1.5, 0.5}, {1.5, 1.5}, 1);
-             return m;
-         },
+         [] { return triangles({{{0, 0}, {1, 0}, {0, 1}}, {{0.45, 0.45}, {1.5, 0.5}, {1.5, 1.5}}}); },
          2, "the side from node 11 to node 14 crosses the side from node 4 to node 10 of triangle 1"},
         // A small triangle wholly inside a large one, sharing no node.
         {"triangle inside another",
-         [] {
-             Mesh m = one_triangle({0, 0}, {3, 0}, {0, 3});
-             m.triangle({0.5, 0.5}, {1, 0.5}, {0.5, 1}, 1);
-             return m;
-         },
+         [] { return triangles({{{0, 0}, {3, 0}, {0, 3}}, {{0.5, 0.5}, {1, 0.5}, {0.5, 1}}}); },
          2, "it overlaps triangle 1 (the point"},
     };
     for (const auto& cs : cases) {
@@ -210,28 +191,13 @@ TEST(FrameSectionTiling, SectionsWithOpeningsPartsClockwiseOrCurvedSidesRead) {
              return m;
          }},
         {"two parts apart",
-         [] {
-             Mesh m;
-             m.rect(0, 1, 0, 2, 1, 2, 1);
-             m.rect(3, 4, 0, 2, 1, 2, 1);
-             return m;
-         }},
+         [] { return rects({{0, 1, 0, 2, 1, 2}, {3, 4, 0, 2, 1, 2}}); }},
         {"two parts touching at a corner",
-         [] {
-             Mesh m;
-             m.rect(0, 1, 0, 1, 2, 2, 1);
-             m.rect(1, 2, 1, 2, 2, 2, 1);
-             return m;
-         }},
+         [] { return rects({{0, 1, 0, 1, 2, 2}, {1, 2, 1, 2, 2, 2}}); }},
         // Side by side along x1 = 1: the right part's side from (1, 0.1) to (1, 0.9) lies on the
         // left part's side without any node of one being a node of the other: a cut.
         {"two parts touching along a line without sharing its nodes",
-         [] {
-             Mesh m;
-             m.rect(0, 1, 0, 1, 1, 1, 1);
-             m.rect(1, 2, 0.1, 0.9, 1, 1, 1);
-             return m;
-         }},
+         [] { return rects({{0, 1, 0, 1, 1, 1}, {1, 2, 0.1, 0.9, 1, 1}}); }},
         {"clockwise",
          [] {
              Mesh m;
