@@ -1,7 +1,6 @@
 // Stacking of the storey types: every block repeated nrep times upward, one storey height apart,
 // blocks following each other in input order.
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "common/fatal.hpp"
@@ -26,9 +25,7 @@ namespace {
                            std::string("the force ") + (c == 1 ? "x" : "y") + " at repetition " + std::to_string(r) +
                                " of load point " + std::to_string(q) + " " + value_text(f) + " is written as " +
                                field_text(f, 20, 5) +
-                               " in its field F20.5 of saidamult.txt, off by " +
-                               value_text(std::fabs(field_value(f, 20, 5) - f)) + ", more than " +
-                               value_text(kFieldRounding) + " of itself; " + load_rule(5) +
+                               " in its field F20.5 of saidamult.txt, " + load_rule(f, 20, 5) +
                                ", for the forces at the first and the last repetition and every one in between, or "
                                "use other units");
 }

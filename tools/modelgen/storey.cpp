@@ -92,8 +92,7 @@ void check_load(ListReader& rd, double v, int w, int d, const std::string& what)
     check_field(rd, v, w, d, what);
     if (holds_real_field(v, w, d)) return;
     rd.fail(what + " " + value_text(v) + " is written as " + field_text(v, w, d) + " in its field F" + num(w) + "." +
-            num(d) + " of saidamult.txt, off by " + value_text(std::fabs(field_value(v, w, d) - v)) + ", more than " +
-            value_text(kFieldRounding) + " of itself; " + load_rule(d) + ", or use other units");
+            num(d) + " of saidamult.txt, " + load_rule(v, w, d) + ", or use other units");
 }
 
 // Smallest distance between neighbouring grid points of patch p (along its rows, its columns and
@@ -137,9 +136,8 @@ void check_coordinates(ListReader& rd, const Storey& st, long first, long last, 
                 rd.name(), line,
                 "the nodes of " + what + " lie " + value_text(spacing) + " apart, and the coordinate " + value_text(v) +
                     " of one of them is written as " + field_text(v, 27, 10) +
-                    " in its field F27.10 of saidamult.txt, off by " + value_text(std::fabs(field_value(v, 27, 10) - v)) +
-                    ", more than " + value_text(kFieldRounding) + " of that distance; " +
-                    coordinate_rule(10, "the node distance", "nodes " + value_text(smallest_held(10)) + " or more apart") +
+                    " in its field F27.10 of saidamult.txt, " +
+                    coordinate_rule(v, 27, 10, "that distance", "nodes " + value_text(smallest_held(10)) + " or more apart") +
                     ", or use a smaller length unit");
         }
 }
@@ -582,9 +580,8 @@ void read_block(ListReader& rd, const tools::InputLines& lines, Storey& st, int 
                 rd.name(), key_line[static_cast<std::size_t>(key)],
                 "key node " + num(key) + " lies " + value_text(off) + " from the axis of member " + num(k) + ", and its coordinate " +
                     value_text(v) + " is written as " + field_text(v, 27, 10) +
-                    " in its field F27.10 of saidamult.txt, off by " + value_text(std::fabs(field_value(v, 27, 10) - v)) +
-                    ", more than " + value_text(kFieldRounding) + " of that distance; " +
-                    coordinate_rule(10, "its distance from the axis",
+                    " in its field F27.10 of saidamult.txt, " +
+                    coordinate_rule(v, 27, 10, "that distance",
                                     "a key node " + value_text(smallest_held(10)) + " or more from the axis") +
                     ", or use a smaller length unit");
         }

@@ -215,12 +215,13 @@ TEST(ModelgenRun, ValuesThatLoseTheirDigitsStopAtTheirLine) {
                       "in magnitude, or a smaller one whose digits beyond the 5th decimal come to no more than 1e-06 of it");
     expect_failed_run(with_line(14, "0 0 0.00000123456789 0 0.00000123456789 0.00000123456789 0 0.00000123456789"),
                       "arqgera.txt, line 14",
-                      "expected coordinates that the field's 10 decimals hold to 1e-06 of the node distance: any, for "
+                      "more than 1e-06 of that distance; expected coordinates that the field's 10 decimals hold to 1e-06 "
+                      "of that distance: any, for "
                       "nodes 5e-05 or more apart, else coordinates whose digits beyond the 10th decimal come to no more "
-                      "than 1e-06 of it, or use a smaller length unit");
+                      "than 1e-06 of the distance, or use a smaller length unit");
     expect_failed_run(with_line(27, "1 3.00000123456789 3 0"), "arqgera.txt, line 27",
-                      "expected coordinates that the field's 10 decimals hold to 1e-06 of its distance from the axis: "
-                      "any, for a key node 5e-05 or more from the axis, else");
+                      "expected coordinates that the field's 10 decimals hold to 1e-06 of that distance: any, for a key "
+                      "node 5e-05 or more from the axis, else");
 }
 
 // Values below those magnitudes whose digits the fields hold are written as given: a slab load of
