@@ -41,9 +41,9 @@ struct NodeRole {
 
 // One side as the first triangle that names it runs it.
 struct SideUse {
-    int triangle = 0, from = 0, to = 0;  // triangle and its corners, in the triangle's direction
-    int inner[2] = {0, 0};               // the two nodes inside, from `from` to `to`
-    int other = 0;                       // the triangle sharing it, or 0
+    int triangle = 0, from = 0;  // triangle and the corner it runs the side from
+    int inner[2] = {0, 0};       // the two nodes inside, from `from` on
+    int other = 0;               // the triangle sharing it, or 0
 };
 
 std::string side_text(int a, int b) { return "the side from node " + num(a) + " to node " + num(b); }
@@ -111,7 +111,6 @@ TilingFault first_topology_fault(const FrameSectionState& f, int s) {
                 SideUse u;
                 u.triangle = t;
                 u.from = a;
-                u.to = b;
                 u.inner[0] = p;
                 u.inner[1] = q;
                 sides.emplace(std::make_pair(lo, hi), u);
