@@ -418,16 +418,21 @@ TEST(FrameRuns, CornerResultantsBalanceTheLoad) {
 
 namespace {
 
+// Spring material 1 of mola.txt: a spring of stiffness 0.01, elastic up to 0.01.
+const char* const kSoftSpring =
+    "number of spring materials\n1\nstiffness of each spring material\ntype, stiffness\n1 0.01\n"
+    "material, number of segments\n1 1\npoint, moment, rotation\n1 0.0 0.0\n2 0.01 1.0\n";
+
 // A circular arch of radius R over phi radians in the plane of the unit vectors e1, e2 (centre at
-// the origin, first node on e1), in nelp 4-node elements with code 1 at every end and spring
+// the origin, first node on e1), in nelp elements with code 1 at every end and spring
 // material 1 named there (a spring as soft as the arch's EI over R / 10, so that a joint would
 // show), clamped at its first node and loaded at its last by P along the plane's
 // normal e1 x e2. The key node lies on the arch's axis at R from the centre, so that the section
 // axes are turned 45 degrees from the plane and both section vectors follow the tangent; the
 // section is a square b by b (the same I about every axis), without Poisson contraction.
-// Its nodes are evenly spaced along the arc, or (inner) each element's interior nodes lie at those
-// fractions of the element's turn, or (horizontal) the nodes are evenly spaced along the chord of
-// the whole arch (phi up to pi); notp nodes per element.
+// The elements have notp nodes, evenly spaced along the arc, or (inner) each element's interior
+// nodes at those fractions of the element's turn, or (horizontal) all nodes evenly spaced along
+// the chord of the whole arch (phi up to pi).
 struct Arch {
     double phi, R = 10.0, b = 0.2, P = 1e-7;
     int nelp;
@@ -464,9 +469,7 @@ struct Arch {
         const Vec3 nz = normal();
         s.key = {R * nz[0], R * nz[1], R * nz[2]};
         s.ends.assign(static_cast<std::size_t>(nelp), {1, 1, 1, 1});
-        s.springs =
-            "number of spring materials\n1\nstiffness of each spring material\ntype, stiffness\n1 0.01\n"
-            "material, number of segments\n1 1\npoint, moment, rotation\n1 0.0 0.0\n2 0.01 1.0\n";
+        s.springs = kSoftSpring;
         s.fix(1);
         std::vector<double> f(s.ndofp(), 0.0);
         for (int r = 0; r < 3; ++r) f[r] = P * nz[r];
@@ -636,9 +639,7 @@ Member member_on_posts(const std::vector<Vec3>& along, const Vec3& key, double b
                 s.key_of.push_back(1);
             }
     s.ends.assign(7, {1, 1, 1, 1});
-    s.springs =
-        "number of spring materials\n1\nstiffness of each spring material\ntype, stiffness\n1 0.01\n"
-        "material, number of segments\n1 1\npoint, moment, rotation\n1 0.0 0.0\n2 0.01 1.0\n";
+    s.springs = kSoftSpring;
     s.fix(1);
     for (int foot : {16, 19, 22}) s.fix(foot);
     std::vector<double> f(s.ndofp(), 0.0);
