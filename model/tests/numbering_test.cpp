@@ -688,9 +688,10 @@ TEST(TopologyNumbering, KinkAtACodeOneJunctionIsTiedOnlyWithinTheStatedTolerance
                 const std::string con = r.console();
                 EXPECT_EQ(r.m().nitem(node) == 0, k.smooth);
                 EXPECT_EQ(con.find(report) != std::string::npos, k.reported) << con;
-                if (k.reported)
+                if (k.reported) {
                     EXPECT_NE(con.find("node " + std::to_string(node) + ": frame elements 1 and 2 " + report), std::string::npos)
                         << con;
+                }
                 if (k.smooth) {
                     EXPECT_NE(r.log().find("continue one member at node"), std::string::npos);
                 }
@@ -743,8 +744,11 @@ TEST(TopologyNumbering, MemberThroughANodeIsTiedWhicheverElementIsListedFirst) {
         int beam[2], k = 0;
         for (int s = 1; s <= m.ncp(i); ++s)
             if (m.lcp(i, s) != post) beam[k++] = s;
-        for (int a = 5; a <= 11; ++a)
-            if (a != 8) EXPECT_EQ(m.nodtab(i, beam[0], a), m.nodtab(i, beam[1], a)) << "parameter " << a;
+        for (int a = 5; a <= 11; ++a) {
+            if (a != 8) {
+                EXPECT_EQ(m.nodtab(i, beam[0], a), m.nodtab(i, beam[1], a)) << "parameter " << a;
+            }
+        }
         EXPECT_EQ(m.ndofn(i), 15);  // the node's 12 and one triple for vn of the second of beam and post
         // each joint as the pair of its two vectors' directions, in a fixed order
         std::vector<std::string> joints;
@@ -762,9 +766,10 @@ TEST(TopologyNumbering, MemberThroughANodeIsTiedWhicheverElementIsListedFirst) {
         }
         std::sort(joints.begin(), joints.end());
         EXPECT_EQ(joints.size(), 1u);
-        if (post == 1)
+        if (post == 1) {
             joints_first = joints;
-        else
+        } else {
             EXPECT_EQ(joints, joints_first);
+        }
     }
 }

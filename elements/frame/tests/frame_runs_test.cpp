@@ -578,7 +578,9 @@ TEST(FrameRuns, ArchOfUnevenlySpacedElementsIsContinuousAtItsJunctions) {
                 EXPECT_EQ(items, 0);
                 EXPECT_LT(tip, 1.001 * fine);
                 const double turn = deg / nelp;
-                if ((sp.mild && turn <= 34) || turn <= 17) EXPECT_NEAR(tip, fine, 0.02 * fine);
+                if ((sp.mild && turn <= 34) || turn <= 17) {
+                    EXPECT_NEAR(tip, fine, 0.02 * fine);
+                }
             }
     }
     for (const auto& inner : {std::vector<double>{}, std::vector<double>{0.3}})
