@@ -542,14 +542,14 @@ TEST(FrameRuns, ArchOfCurvedElementsIsContinuousAtItsJunctions) {
 // Arches of 4-node elements whose nodes lie on the circle at uneven spacing are continuous at every
 // junction, however their interior nodes are placed: each element's interior nodes at 1/4 and 1/2,
 // 0.3 and 0.5, or 0.45 and 0.55 of its turn, or all nodes at equal spacing along the chord of the
-// arch. No junction gets a joint (which made such arches 3 to 18 times too flexible), and no arch
-// is more flexible than the same arch in 16 evenly spaced elements. Unevenly spaced elements are
-// stiffer on their own, without any junction (one element of 45 degrees with its interior nodes at
-// 0.45 and 0.55 of its turn: 21 % stiffer than the even arch), so the tip deflection is within 2 %
-// of the even arch where the elements turn up to 34 degrees with interior nodes at 1/4 and 1/2 of
-// their turn or at equal spacing along the chord, and up to 17 degrees with any of the spacings.
-// Arches of 3-node elements get no joint either; they are stiffer than their refinement on their
-// own, and never more flexible than it.
+// arch. No junction gets a joint (soft joints made these arches 1.4 to 5.6 times too flexible), and
+// no arch is more flexible than the same arch in 16 evenly spaced elements. Unevenly spaced
+// elements are stiffer on their own, without any junction (one element of 45 degrees with its
+// interior nodes at 0.45 and 0.55 of its turn: 21 % less deflection than the even arch), so the tip
+// deflection is within 2 % of the even arch where the elements turn up to 34 degrees with interior
+// nodes at 1/4 and 1/2 of their turn or at equal spacing along the chord, and up to 17 degrees with
+// any of the spacings. Arches of 3-node elements get no joint either; they are stiffer than their
+// refinement on their own, and never more flexible than it.
 TEST(FrameRuns, ArchOfUnevenlySpacedElementsIsContinuousAtItsJunctions) {
     const double c = std::cos(0.3), s = std::sin(0.3);
     const Vec3 e1{c, 0, -s}, e2{0, 1, 0};
