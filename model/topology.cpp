@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "common/fatal.hpp"
 #include "model/incid.hpp"
@@ -144,26 +145,33 @@ void new_triple(Ctx& c, int i, int jel, int v) {
 
 // ---- junctions of a curved member
 //
-// Each frame element takes its end tangent from the Lagrange interpolant of its own nodes, which
-// misses the tangent of the curve the nodes lie on. On a circular arc whose successive chords turn
-// by phi, a 4-node element's end tangent is off by 0.074 degrees at phi = 10 degrees, 0.24 at 15
-// and 1.6 at 30; the two elements that meet at a node of the arc are off to opposite sides, so
-// their vectors there differ by twice that and miss the parallel test of the ties (0.26 degrees):
-// a code-1 junction of a smooth member would become a spring joint between nearly parallel vectors,
-// which hardly resists the turn (the member then is many times too flexible). A code-1 junction
-// is therefore first tested for smoothness: the angle between the two elements' directions
-// through the node is set against the error that interpolation alone gives each of them, taken as
-// the end-tangent error of an element with the same node count on a circular arc turning as much
-// per node spacing as the element's own chords do (zero for a straight element). When the angle
-// is within kSmoothFactor times the sum of the two errors, the junction is part of one smooth
-// member: both elements get their vectors at the node from one member tangent, the mean of their
-// two directions weighted by the inverse of their errors (on an arc the two errors are opposite
-// and proportional to the weights, so the mean is the arc's tangent to first order), and the ties
-// of the numbering then share them. A larger angle is an intended kink and keeps its joint. The
-// factor covers curves of varying curvature (ellipses, catenaries, helices, whose errors reach a
-// few times the circle's); for 4-node elements it takes kinks below about 0.6 degrees at 10
-// degrees per node spacing, 1.9 at 15 and 12 at 30 as smooth.
+// Each frame element takes its end tangent from the Lagrange interpolant of its own nodes in its
+// natural coordinate, which misses the tangent of the curve the nodes lie on: by 0.074 degrees for
+// a 4-node element of 30 degrees with evenly spaced nodes on a circle, 1.6 for one of 90 degrees,
+// and by far more where the nodes are unevenly spaced along the curve, since the interpolant then
+// runs along its parameter at an uneven speed (16 degrees for a 4-node element of 90 degrees with
+// its interior nodes at 1/4 and 1/2 of its turn). Two elements of one smooth member therefore
+// meet at a node with tangents apart by their two errors, and the parallel test of the ties (0.26
+// degrees) would leave a spring joint between nearly parallel vectors there, which hardly resists
+// the turn: the member would be many times too flexible. A code-1 junction is therefore first
+// tested for smoothness, on the curves the nodes lie on rather than on the interpolants: each
+// element gives the tangent at the node of the circle through the node and its next two nodes,
+// which is the curve's own tangent for nodes on any circle whatever their spacing (the
+// interpolants' errors drop out) and a straight element's line. When these two tangents meet at
+// no more than kSmoothFactor times the sum of the two elements' interpolation errors on a circle
+// with evenly spaced nodes turning as much as the element does (zero for a straight element), the
+// junction is part of one smooth member: both elements get their vectors at the node from one
+// member tangent, the mean of the two circle tangents weighted by the inverse of those errors, and
+// the ties of the numbering share them. A larger angle is an intended kink and keeps its joint. On
+// a kink between two circular arcs the angle compared is the kink itself, so the tolerance is the
+// largest kink taken as smooth: 12.6 degrees between 4-node elements of 90 degrees, 42.9 between
+// 3-node ones, 6.3 and 21.4 where a straight element continues them. The factor covers curves of
+// varying curvature (ellipses, parabolas, helices), on which the circle through three nodes leaves
+// the curve's tangent by a few times the evenly spaced error of the element.
 constexpr double kSmoothFactor = 4.0;
+// A junction taken as smooth whose curves meet at more than this may be an intended kink tied
+// rigid: it is reported.
+constexpr double kSmoothKinkReportDeg = 1.0;
 // A joint item between vectors closer to parallel than this is reported: its spring hardly acts.
 constexpr double kNearlyParallelDeg = 5.0;
 constexpr double kDeg = 180.0 / 3.14159265358979323846;
@@ -174,16 +182,41 @@ double angle_between(const double* a, const double* b) {
     return std::atan2(std::sqrt(dot(x, x)), dot(a, b));
 }
 
-// Tangent of frame element je at its local node ino, from the positions of its nodes (the
-// derivative normbar takes), without touching the work area.
-void element_tangent(const ModelState& m, int je, int ino, double* t) {
+std::string degrees_text(double rad) {
+    char txt[24];
+    std::snprintf(txt, sizeof txt, "%.3g", rad * kDeg);
+    return txt;
+}
+
+// Node k of frame element je, its coordinates into x.
+void element_node(const ModelState& m, int je, int k, double* x) {
+    for (int r = 0; r < 3; ++r) x[r] = m.coor(m.cidx(m.incp(je, k), r + 1));
+}
+
+// Unit tangent at the end node of frame element je (end 1 its first node, 2 its last) of the
+// circle through that node and the element's next two nodes, pointing into the element. An
+// inversion about the end node maps that circle onto the line through a/|a|^2 and b/|b|^2 (a and
+// b the next two nodes less the end node), which is parallel to the circle's tangent at the end
+// node; on collinear nodes it is the element's line. A 2-node element gives its chord. False on
+// coincident nodes.
+bool circle_tangent(const ModelState& m, int je, int end, double* t) {
     const int n = m.notp;
-    double x[10], l[10], dl[10];
-    for (int k = 1; k <= n; ++k) x[k - 1] = node_coord(k, n);
-    lagrange_stepwise(n, x, node_coord(ino, n), l, dl);
-    t[0] = t[1] = t[2] = 0.0;
-    for (int k = 1; k <= n; ++k)
-        for (int r = 0; r < 3; ++r) t[r] += dl[k - 1] * m.coor(m.cidx(m.incp(je, k), r + 1));
+    auto local = [&](int j) { return end == 1 ? 1 + j : n - j; };
+    double x0[3], a[3], b[3];
+    element_node(m, je, local(0), x0);
+    element_node(m, je, local(1), a);
+    for (int r = 0; r < 3; ++r) a[r] -= x0[r];
+    const double aa = dot(a, a);
+    if (n == 2 || !(aa > 0.0)) {
+        for (int r = 0; r < 3; ++r) t[r] = a[r];
+        return unit_vector(t);
+    }
+    element_node(m, je, local(2), b);
+    for (int r = 0; r < 3; ++r) b[r] -= x0[r];
+    const double bb = dot(b, b);
+    if (!(bb > 0.0)) return false;
+    for (int r = 0; r < 3; ++r) t[r] = a[r] / aa - b[r] / bb;
+    return unit_vector(t);
 }
 
 // End-tangent direction error (radians) of the Lagrange interpolant of n equally spaced nodes on a
@@ -204,22 +237,28 @@ double arc_end_tangent_error(int n, double phi) {
     return angle_between(t, exact);
 }
 
-// Interpolation error of the end tangents of frame element je: arc_end_tangent_error at the mean
-// turn between its successive chords.
+// Interpolation error of the end tangents of frame element je with its nodes evenly spaced over
+// its turn: arc_end_tangent_error at the element's turn shared over its n - 1 node spacings. The
+// turn is measured as a circle through the nodes turns: its successive chords turn by half the
+// arcs on either side of each interior node, so the turns add up to the whole arc less half the
+// first and the last arc; with the arcs in proportion to their chords, the whole turn is their sum
+// times the length of all chords over that length less half the first and the last chord.
 double end_tangent_error(const ModelState& m, int je) {
     const int n = m.notp;
     if (n < 3) return 0.0;
-    auto chord = [&](int k, double* v) {
-        for (int r = 1; r <= 3; ++r) v[r - 1] = m.coor(m.cidx(m.incp(je, k + 1), r)) - m.coor(m.cidx(m.incp(je, k), r));
-    };
-    double turn = 0.0;
-    for (int k = 1; k <= n - 2; ++k) {
-        double a[3], b[3];
-        chord(k, a);
-        chord(k + 1, b);
-        turn += angle_between(a, b);
+    double chords[10][3], len[10], all = 0.0, turn = 0.0;
+    for (int k = 1; k <= n - 1; ++k) {
+        double x0[3], x1[3];
+        element_node(m, je, k, x0);
+        element_node(m, je, k + 1, x1);
+        for (int r = 0; r < 3; ++r) chords[k - 1][r] = x1[r] - x0[r];
+        len[k - 1] = std::sqrt(dot(chords[k - 1], chords[k - 1]));
+        all += len[k - 1];
     }
-    return arc_end_tangent_error(n, turn / (n - 2));
+    for (int k = 1; k <= n - 2; ++k) turn += angle_between(chords[k - 1], chords[k]);
+    const double inner = all - 0.5 * (len[0] + len[n - 2]);
+    if (!(inner > 0.0)) return 0.0;
+    return arc_end_tangent_error(n, turn * all / inner / (n - 1));
 }
 
 // The vectors of the element in slot jel of node i (its local node ino) formed on the tangent t,
@@ -238,50 +277,98 @@ void set_vectors_on(Ctx& c, int i, int jel, int ino, const double* t) {
     }
 }
 
-// Code-1 junctions of node i (vectors of every slot in vnmel and xp, iend set) between the slot-1
-// element and another that continue one smooth member get their vectors from the member tangent.
+// Whether the elements in slots s1 < s2 of node i (iend set) are joined with connection code 1:
+// the later element's code at the node where the earlier is the node's first element (whose own
+// code the node does not use), both elements' codes otherwise, so that two elements continue one
+// member through the node alike whichever of them, or of the others there, is listed first.
+bool code_one_pair(const ModelState& m, int i, int s1, int s2) {
+    auto code = [&](int s) { return m.m1(m.lcp(i, s), m.iend(s)); };
+    return code(s2) == 1 && (s1 == 1 || code(s1) == 1);
+}
+
+// Code-1 junctions of node i (vectors of every slot in vnmel and xp, iend set) between two
+// elements that continue one smooth member get their vectors from the member tangent. Each
+// element continues at most one other: where several pairs qualify, those whose curves meet at
+// the smallest angle are taken first.
 void share_smooth_junctions(Ctx& c, int i) {
     ModelState& m = c.mdl;
-    const int n = m.notp;
-    // direction of an element at the node, pointing the way through the node from slot 1's element
-    // into the others: along the element's tangent where slot 1 ends and the other starts
-    auto through = [&](int jel, bool first, double* u) {
-        const int je = m.lcp(i, jel), ino = m.iend(jel) == 1 ? 1 : n;
-        element_tangent(m, je, ino, u);
-        const bool along = first ? m.iend(jel) == 2 : m.iend(jel) == 1;
-        for (int r = 0; r < 3; ++r) u[r] = along ? u[r] : -u[r];
-        return unit_vector(u);
+    const int n = m.notp, ncp = m.ncp(i);
+    struct End {
+        double t[3];  // circle tangent at the node, into the element
+        double err;   // interpolation error of evenly spaced nodes over the element's turn
+        bool ok;
     };
-    const int ea = m.lcp(i, 1), inoa = m.iend(1) == 1 ? 1 : n;
-    double ua[3];
-    if (!through(1, true, ua)) return;
-    const double erra = end_tangent_error(m, ea);
-    bool shared = false;
-    double member[3] = {0.0, 0.0, 0.0};
-    for (int jel = 2; jel <= m.ncp(i); ++jel) {
-        const int eb = m.lcp(i, jel), inob = m.iend(jel) == 1 ? 1 : n;
-        if (m.m1(eb, m.iend(jel)) != 1) continue;
-        double ub[3];
-        if (!through(jel, false, ub)) continue;
-        const double errb = end_tangent_error(m, eb);
-        if (!(erra + errb > 0.0)) continue;  // straight elements: their tangents are exact
-        const double kink = angle_between(ua, ub);
-        if (!(kink <= kSmoothFactor * (erra + errb))) continue;
-        if (!shared) {
-            for (int r = 0; r < 3; ++r)
-                member[r] = erra == 0.0 ? ua[r] : errb == 0.0 ? ub[r] : ua[r] / erra + ub[r] / errb;
-            if (!unit_vector(member)) continue;
-            double ta[3];
-            for (int r = 0; r < 3; ++r) ta[r] = m.iend(1) == 2 ? member[r] : -member[r];
-            set_vectors_on(c, i, 1, inoa, ta);
-            shared = true;
-        }
-        double tb[3];
-        for (int r = 0; r < 3; ++r) tb[r] = m.iend(jel) == 1 ? member[r] : -member[r];
-        set_vectors_on(c, i, jel, inob, tb);
-        c.io.out(50).list({"frame elements", ea, "and", eb, "continue one member at node", i,
-                           "(tangents", kink * kDeg, "degrees apart): section vectors on the member tangent"});
+    std::vector<End> ends(static_cast<std::size_t>(ncp) + 1);
+    for (int s = 1; s <= ncp; ++s) {
+        const int je = m.lcp(i, s);
+        ends[s].ok = circle_tangent(m, je, m.iend(s), ends[s].t);
+        ends[s].err = end_tangent_error(m, je);
     }
+    struct Pair {
+        double kink;
+        int s1, s2;
+    };
+    std::vector<Pair> pairs;
+    for (int s1 = 1; s1 < ncp; ++s1)
+        for (int s2 = s1 + 1; s2 <= ncp; ++s2) {
+            const End &a = ends[s1], &b = ends[s2];
+            if (!a.ok || !b.ok || !code_one_pair(m, i, s1, s2)) continue;
+            if (!(a.err + b.err > 0.0)) continue;  // straight elements: their tangents are exact
+            // a member through the node comes in along one element and leaves along the other
+            const double back[3] = {-a.t[0], -a.t[1], -a.t[2]};
+            const double kink = angle_between(back, b.t);
+            if (kink <= kSmoothFactor * (a.err + b.err)) pairs.push_back({kink, s1, s2});
+        }
+    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.kink < y.kink; });
+    std::vector<bool> taken(static_cast<std::size_t>(ncp) + 1, false);
+    for (const Pair& p : pairs) {
+        if (taken[p.s1] || taken[p.s2]) continue;
+        const End &a = ends[p.s1], &b = ends[p.s2];
+        double member[3];  // from the first element's side into the second
+        for (int r = 0; r < 3; ++r)
+            member[r] = a.err == 0.0 ? -a.t[r] : b.err == 0.0 ? b.t[r] : -a.t[r] / a.err + b.t[r] / b.err;
+        if (!unit_vector(member)) continue;
+        taken[p.s1] = taken[p.s2] = true;
+        // each element's vectors on the member tangent turned to its own sense (first node to last)
+        for (int s : {p.s1, p.s2}) {
+            const bool into = (s == p.s2) == (m.iend(s) == 1);
+            double t[3];
+            for (int r = 0; r < 3; ++r) t[r] = into ? member[r] : -member[r];
+            set_vectors_on(c, i, s, m.iend(s) == 1 ? 1 : n, t);
+        }
+        const int ea = m.lcp(i, p.s1), eb = m.lcp(i, p.s2);
+        c.io.out(50).list({"frame elements", ea, "and", eb, "continue one member at node", i, "(the curves through their nodes",
+                           p.kink * kDeg, "degrees apart): section vectors on the member tangent"});
+        if (p.kink * kDeg > kSmoothKinkReportDeg)
+            c.io.warning("node " + std::to_string(i) + ": frame elements " + std::to_string(ea) + " and " +
+                         std::to_string(eb) + " meet at a kink of " + degrees_text(p.kink) +
+                         " degrees (the curves through their nodes), within the " +
+                         degrees_text(kSmoothFactor * (a.err + b.err)) +
+                         " degrees that their interpolation error allows a smooth member, so connection code 1 "
+                         "ties them rigid there as one member; a kink meant to keep its joint must be larger, or "
+                         "the elements turn less");
+    }
+}
+
+// The slot (2 to jel - 1) of node i of an element that the element in slot jel continues through
+// the node with connection code 1 at both (each vector of the one parallel to a vector of the
+// other), 0 for none; match(v) is then the vector of that element parallel to vector v.
+template <class Parallel>
+int continued_slot(const ModelState& m, int i, int jel, Parallel parallel, int* match) {
+    for (int s = 2; s < jel; ++s) {
+        if (!code_one_pair(m, i, s, jel)) continue;
+        if (parallel(jel, 1, s, 1) && parallel(jel, 2, s, 2)) {
+            match[1] = 1;
+            match[2] = 2;
+            return s;
+        }
+        if (parallel(jel, 1, s, 2) && parallel(jel, 2, s, 1)) {
+            match[1] = 2;
+            match[2] = 1;
+            return s;
+        }
+    }
+    return 0;
 }
 
 // A joint item of node i between nearly parallel vectors (vector k1 of slot 1, k2 of slot jel)
@@ -293,14 +380,12 @@ void warn_nearly_parallel_item(Ctx& c, int i, int jel, int k1, int k2) {
         a[r - 1] = m.vnmel(1, k1, r);
         b[r - 1] = m.vnmel(jel, k2, r);
     }
-    const double deg = angle_between(a, b) * kDeg;
-    if (!(deg < kNearlyParallelDeg)) return;
-    char txt[24];
-    std::snprintf(txt, sizeof txt, "%.3g", deg);
+    const double angle = angle_between(a, b);
+    if (!(angle * kDeg < kNearlyParallelDeg)) return;
     const char* name[] = {"", "vn", "vm"};
     c.io.warning("node " + std::to_string(i) + ": frame elements " + std::to_string(m.lcp(i, 1)) + " and " +
                  std::to_string(m.lcp(i, jel)) + " are joined by a spring between section vectors " + name[k1] +
-                 " and " + name[k2] + " only " + txt +
+                 " and " + name[k2] + " only " + degrees_text(angle) +
                  " degrees from parallel, which hardly resists their turn; the connection code shares "
                  "vectors that agree within 0.26 degrees or that the element tangents give at a smooth "
                  "junction, so check the positions of the nodes and the key nodes if the member is meant "
@@ -485,6 +570,15 @@ void normbi(Ctx& c) {
             for (int k = 9; k <= 11; ++k) m.nodtab(i, jel, k) = k;
             r2 = s2 = true;
         }
+        // an element that continues the member of an earlier further element shares both its
+        // vectors (which are tied to the first element's or joined to them by that one's joints)
+        int match[3];
+        if (!(s1 && s2))
+            if (const int prev = continued_slot(m, i, jel, parallel, match)) {
+                for (int v = 1; v <= 2; ++v)
+                    for (int k = 1; k <= 3; ++k) m.nodtab(i, jel, 4 * v + k) = m.nodtab(i, prev, 4 * match[v] + k);
+                continue;
+            }
         if (!s1) {
             new_triple(c, i, jel, 1);
             if (!r1 && code != 0) append_item(c, i, jel, 1, 1);

@@ -1,6 +1,8 @@
 // Parameter and equation numbering, frame-element slots, joint items and frame node vectors.
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "model/tests/topo_fixture.hpp"
 
 using namespace topotest;
@@ -540,5 +542,234 @@ TEST(TopologyNumbering, CodeOneJunctionOfACurvedMember) {
             }
         }
         for (int a = 1; a <= 12; ++a) EXPECT_EQ(m.nodtab(4, 2, a), a);
+    }
+}
+
+namespace {
+
+// Two frame elements of notp nodes meeting at node notp (element 1 on nodes 1..notp, element 2 on
+// notp..2 notp - 1), code 1 at both ends, key node (0, 0, 1) and code 0 each. Element 1 lies on
+// the unit circle about the origin in the x-y plane and ends at 45 degrees, turning turn1 degrees
+// with its interior nodes at the fractions `inner` of its turn from its first node. Element 2
+// continues on the circle turning turn2 degrees, its interior nodes at the same fractions from its
+// first node (turn2 = 0: a straight element of length 1 along the circle's tangent, evenly
+// spaced), and is then turned by `kink` degrees about the z axis through the junction.
+Model arc_junction(int notp, double turn1, double turn2, const std::vector<double>& inner, double kink) {
+    const double deg = M_PI / 180;
+    Model d;
+    d.notp = notp;
+    d.nnos = 2 * notp - 1;
+    d.nelp = 2;
+    d.nkey = 1;
+    d.xkey = {{0, 0, 1}};
+    d.incp.assign(2, {});
+    for (int k = 1; k <= notp; ++k) {
+        d.incp[0].push_back(k);
+        d.incp[1].push_back(notp - 1 + k);
+    }
+    d.pa = {1, 1};
+    d.pb = {0, 0};
+    d.m1m2 = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+    std::vector<double> f{0.0};
+    f.insert(f.end(), inner.begin(), inner.end());
+    f.push_back(1.0);
+    for (int k = 0; k < notp; ++k) {
+        const double a = (45 - turn1 * (1 - f[k])) * deg;
+        d.coor.push_back({std::cos(a), std::sin(a), 0});
+    }
+    const double h = std::sqrt(0.5), c = std::cos(kink * deg), s = std::sin(kink * deg);
+    for (int k = 1; k < notp; ++k) {
+        double x, y;  // from the junction node
+        if (turn2 > 0) {
+            const double a = (45 + turn2 * f[k]) * deg;
+            x = std::cos(a) - h;
+            y = std::sin(a) - h;
+        } else {
+            x = -h * f[k];
+            y = h * f[k];
+        }
+        d.coor.push_back({h + c * x - s * y, h + s * x + c * y, 0});
+    }
+    return d;
+}
+
+// The section vectors (vn, vm) of code 0 with the key node (0, 0, 1) on the tangent t at the
+// point p of the x-y plane: vn = t x d, vm = vn x t with d = key - p.
+void code0_vectors(const double* t, const double* p, double* vn, double* vm) {
+    const double dk[3] = {-p[0], -p[1], 1 - p[2]};
+    model::cross(t, dk, vn);
+    model::unit_vector(vn);
+    model::cross(vn, t, vm);
+    model::unit_vector(vm);
+}
+
+}  // namespace
+
+// A code-1 junction of two elements whose nodes lie on one circle is rigid whatever the spacing
+// of their nodes: the interpolants' end tangents miss the circle's by up to 16 degrees each where
+// the interior nodes are unevenly spaced, but the circles through each element's nodes share the
+// tangent at the node, so both elements form their vectors on that tangent and share them.
+TEST(TopologyNumbering, SmoothJunctionWhateverTheSpacingOfTheNodes) {
+    struct Case {
+        const char* name;
+        int notp;
+        double turn1, turn2;
+        std::vector<double> inner;
+    };
+    const Case cases[] = {
+        {"4-node elements of 90 degrees, interior nodes at 1/4 and 1/2", 4, 90, 90, {0.25, 0.5}},
+        {"4-node elements of 90 degrees, interior nodes at 0.3 and 0.5", 4, 90, 90, {0.3, 0.5}},
+        {"4-node elements of 90 degrees, interior nodes at 0.45 and 0.55", 4, 90, 90, {0.45, 0.55}},
+        {"4-node elements of 30 degrees, interior nodes at 1/4 and 1/2", 4, 30, 30, {0.25, 0.5}},
+        {"4-node elements of 45 and 90 degrees, interior nodes at 1/4 and 1/2", 4, 45, 90, {0.25, 0.5}},
+        {"3-node elements of 90 degrees, interior node at 0.3", 3, 90, 90, {0.3}},
+        {"3-node elements of 45 and 90 degrees, interior node at 0.25", 3, 45, 90, {0.25}},
+        {"straight element continuing a 4-node element of 90 degrees (1/4, 1/2)", 4, 90, 0, {0.25, 0.5}},
+    };
+    int n = 0;
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        TopoRun r("spacing" + std::to_string(n++));
+        load(*r.c, arc_junction(cs.notp, cs.turn1, cs.turn2, cs.inner, 0));
+        model::number_equations(*r.c);
+        auto& m = r.m();
+        const int node = cs.notp;
+        EXPECT_EQ(r.console().find("warning"), std::string::npos) << r.console();
+        EXPECT_EQ(m.nitem(node), 0);
+        EXPECT_EQ(m.ndofn(node), 12);
+        for (int a = 1; a <= 12; ++a) EXPECT_EQ(m.nodtab(node, 2, a), a);
+        // the circle's tangent at 45 degrees
+        const double h = std::sqrt(0.5), t[3] = {-h, h, 0}, p[3] = {h, h, 0};
+        double vn[3], vm[3];
+        code0_vectors(t, p, vn, vm);
+        for (int e : {1, 2}) {
+            const int k = e == 1 ? cs.notp : 1;
+            for (int r3 = 0; r3 < 3; ++r3) {
+                EXPECT_NEAR(m.xp(e, 5 + r3, k), vn[r3], 1e-9) << "element " << e;
+                EXPECT_NEAR(m.xp(e, 9 + r3, k), vm[r3], 1e-9) << "element " << e;
+            }
+        }
+    }
+}
+
+// A kink at a code-1 junction is tied as one smooth member up to four times the two elements'
+// interpolation errors with evenly spaced nodes (the figures of the README: 12.6 degrees between
+// 4-node elements of 90 degrees, 42.9 between 3-node ones, 6.3 and 21.4 where a straight element
+// continues such an element); a kink of more than a degree tied so is named in a warning, and a
+// larger kink keeps its joints.
+TEST(TopologyNumbering, KinkAtACodeOneJunctionIsTiedOnlyWithinTheStatedTolerance) {
+    struct Case {
+        const char* name;
+        int notp;
+        double turn2, tolerance;
+    };
+    const Case cases[] = {
+        {"4-node elements of 90 degrees", 4, 90, 12.6},
+        {"3-node elements of 90 degrees", 3, 90, 42.9},
+        {"straight element continuing a 4-node element of 90 degrees", 4, 0, 6.3},
+        {"straight element continuing a 3-node element of 90 degrees", 3, 0, 21.4},
+    };
+    const std::string report = "meet at a kink of ";
+    int n = 0;
+    for (const auto& cs : cases)
+        for (double sense : {1.0, -1.0}) {
+            const std::vector<double> inner = cs.notp == 4 ? std::vector<double>{1.0 / 3, 2.0 / 3} : std::vector<double>{0.5};
+            struct Kink {
+                double deg;
+                bool smooth, reported;
+            };
+            for (const Kink k : {Kink{0.8, true, false}, Kink{cs.tolerance - 0.1, true, true},
+                                 Kink{cs.tolerance + 0.1, false, false}}) {
+                SCOPED_TRACE(std::string(cs.name) + ", kink " + std::to_string(sense * k.deg));
+                TopoRun r("kink" + std::to_string(n++));
+                load(*r.c, arc_junction(cs.notp, 90, cs.turn2, inner, sense * k.deg));
+                model::number_equations(*r.c);
+                const int node = cs.notp;
+                const std::string con = r.console();
+                EXPECT_EQ(r.m().nitem(node) == 0, k.smooth);
+                EXPECT_EQ(con.find(report) != std::string::npos, k.reported) << con;
+                if (k.reported) {
+                    EXPECT_NE(con.find("node " + std::to_string(node) + ": frame elements 1 and 2 " + report), std::string::npos)
+                        << con;
+                }
+                if (k.smooth) {
+                    EXPECT_NE(r.log().find("continue one member at node"), std::string::npos);
+                }
+            }
+        }
+}
+
+namespace {
+
+// A straight member of two 4-node elements along x through node 4 (nodes 1-4 at x = 0..3, 4-7 at
+// x = 3..6) and a post of one 4-node element from node 4 down to z = -3 (nodes 4, 8, 9, 10),
+// code 1 at every end. The post's element is listed at `post` (1, 2 or 3) among the three. The
+// beam's key node (0, 10, 0) gives it vm = y, vn = z; the post's (3, 10, -1.5) gives it vm = y,
+// vn = x: the vectors vm are shared, vn of the beam and of the post are joined by a spring.
+Model post_under_beam(int post) {
+    Model d;
+    d.nnos = 10;
+    d.nelp = 3;
+    d.notp = 4;
+    d.nkey = 2;
+    d.xkey = {{0, 10, 0}, {3, 10, -1.5}};
+    for (int k = 0; k < 7; ++k) d.coor.push_back({double(k), 0, 0});
+    for (int k = 1; k <= 3; ++k) d.coor.push_back({3, 0, -double(k)});
+    const std::vector<std::vector<int>> beam = {{1, 2, 3, 4}, {4, 5, 6, 7}};
+    int b = 0;
+    for (int e = 1; e <= 3; ++e) {
+        const bool is_post = e == post;
+        d.incp.push_back(is_post ? std::vector<int>{4, 8, 9, 10} : beam[b++]);
+        d.pa.push_back(is_post ? 2 : 1);
+        d.pb.push_back(0);
+        d.m1m2.push_back({1, 1, 1, 1});
+    }
+    return d;
+}
+
+}  // namespace
+
+// Two elements that continue one member through a node share both section vectors there,
+// whichever element the node lists first; the post there is joined to the member by the same
+// spring (between the same pair of vectors) in every order.
+TEST(TopologyNumbering, MemberThroughANodeIsTiedWhicheverElementIsListedFirst) {
+    std::vector<std::string> joints_first;
+    for (int post : {1, 2, 3}) {
+        SCOPED_TRACE("post listed " + std::to_string(post));
+        TopoRun r("member" + std::to_string(post));
+        load(*r.c, post_under_beam(post));
+        model::number_equations(*r.c);
+        auto& m = r.m();
+        const int i = 4;
+        int beam[2], k = 0;
+        for (int s = 1; s <= m.ncp(i); ++s)
+            if (m.lcp(i, s) != post) beam[k++] = s;
+        for (int a = 5; a <= 11; ++a) {
+            if (a != 8) {
+                EXPECT_EQ(m.nodtab(i, beam[0], a), m.nodtab(i, beam[1], a)) << "parameter " << a;
+            }
+        }
+        EXPECT_EQ(m.ndofn(i), 15);  // the node's 12 and one triple for vn of the second of beam and post
+        // each joint as the pair of its two vectors' directions, in a fixed order
+        std::vector<std::string> joints;
+        for (int j = 1; j <= m.nitem(i); ++j) {
+            std::vector<std::string> side;
+            for (int sd : {1, 2}) {
+                const int e = m.lcp(i, sd == 1 ? 1 : m.itemno(i, j)), v = m.itemel(i, j, sd);
+                const int ino = m.incp(e, 1) == i ? 1 : 4;
+                std::ostringstream o;
+                for (int r3 = 1; r3 <= 3; ++r3) o << std::lround(m.xp(e, 4 * v + r3, ino) * 1000) << ",";
+                side.push_back(o.str());
+            }
+            std::sort(side.begin(), side.end());
+            joints.push_back(side[0] + " " + side[1]);
+        }
+        std::sort(joints.begin(), joints.end());
+        EXPECT_EQ(joints.size(), 1u);
+        if (post == 1) {
+            joints_first = joints;
+        } else {
+            EXPECT_EQ(joints, joints_first);
+        }
     }
 }

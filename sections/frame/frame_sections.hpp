@@ -1,6 +1,8 @@
 // Frame cross-sections: the frame section file, the mode fields of the section meshes, the frame
 // material tables, the torsion and shear solver and the dense factorisation it uses.
 #pragma once
+#include <string>
+
 #include "model/context.hpp"
 
 namespace framesec {
@@ -14,6 +16,21 @@ void leport(Ctx& c);
 // the strict sign that the section's triangles share (all anticlockwise or all clockwise).
 // Returns the first triangle that fails, or 0.
 int first_badly_oriented_triangle(Ctx& c, int s);
+
+// Whether the triangles of section s tile it, triangle by triangle in number order: each node is a
+// corner of every triangle that names it, or inside one side (the same side of the same two
+// triangles), or the centre node of one triangle; a side is named by at most two triangles, with
+// the same nodes inside and in opposite directions; no triangle overlaps another (a point well
+// inside one lies inside no other) and no outline side crosses another. Sections with openings
+// and of several parts tile; parts that touch along a line without sharing its nodes are taken as
+// cut there. The first triangle at which the tiling breaks, with the reason (text that follows
+// "section s, triangle t"), or triangle 0. Needs the node coordinates and triangles that share
+// one orientation (first_badly_oriented_triangle).
+struct TilingFault {
+    int triangle = 0;
+    std::string what;
+};
+TilingFault first_tiling_fault(Ctx& c, int s);
 
 // Mode fields from the mode records: displacements, linear and quadratic parts, zero-mean fields.
 void mode_fields(Ctx& c);

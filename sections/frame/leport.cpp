@@ -50,6 +50,9 @@ private:
     std::vector<long> line_nn_;    // node count record of s
     std::vector<long> line_nt_;    // triangle count record of s
 
+    long& tri_line(int s, int t) {
+        return line_tri_[static_cast<std::size_t>(s) * static_cast<std::size_t>(f_.maxtri + 1) + static_cast<std::size_t>(t)];
+    }
     [[noreturn]] void bad(const std::string& what) const { rd_.fail(what); }
     [[noreturn]] void bad_at(long line, const std::string& what) const {
         throw fort::InputError(rd_.name(), line, what + rd_.decimal_comma_hint(line, line));
@@ -176,7 +179,7 @@ void Reader::group3() {
             for (int k = 0; k < 10; ++k) rd_.get(n[k], "node number of the triangle");
             for (int k = 0; k < 10; ++k) f_.incsec(s, t, k + 1) = n[k];
             tri.take(t);
-            line_tri_[static_cast<std::size_t>(s) * static_cast<std::size_t>(f_.maxtri + 1) + t] = rd_.line_number();
+            tri_line(s, t) = rd_.line_number();
             std::vector<fort::Val> v{s, t};
             for (int k = 1; k <= 10; ++k) v.emplace_back(f_.incsec(s, t, k));
             out_.list(v);
@@ -213,7 +216,7 @@ void Reader::check_mesh() {
     for (int s = 1; s <= f_.nsecp; ++s) {
         const int nn = f_.nnosec(s);
         for (int t = 1; t <= f_.nelsec(s); ++t) {
-            const long line = line_tri_[static_cast<std::size_t>(s) * static_cast<std::size_t>(f_.maxtri + 1) + t];
+            const long line = tri_line(s, t);
             for (int k = 1; k <= 10; ++k) {
                 const int n = f_.incsec(s, t, k);
                 if (n < 1 || n > nn)
@@ -556,10 +559,14 @@ void Reader::run() {
     f_.fatp.allocate(f_.nmatp, 6);
     for (int s = 1; s <= f_.nsecp; ++s)
         if (int t = first_badly_oriented_triangle(c_, s))
-            bad_at(line_tri_[static_cast<std::size_t>(s) * static_cast<std::size_t>(f_.maxtri + 1) + t],
+            bad_at(tri_line(s, t),
                    "section " + num(s) + ", triangle " + num(t) +
                        ": zero or negative area (the nodes of every triangle must run the same way round, corners "
                        "at positions 1, 4 and 10)");
+    for (int s = 1; s <= f_.nsecp; ++s)
+        if (const TilingFault fault = first_tiling_fault(c_, s); fault.triangle != 0)
+            bad_at(tri_line(s, fault.triangle),
+                   "section " + num(s) + ", triangle " + num(fault.triangle) + fault.what);
     mode_fields(c_);
     frame_yield_tables(c_);
     group12();

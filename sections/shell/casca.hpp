@@ -33,4 +33,11 @@ void homcam2(Ctx& c);
 // of each profile to saida. Needs c.mdl.zg3, c.mdl.wg3 filled at 1 .. c.mdl.ng3.
 void enrcas(Ctx& c);
 
+// Names in saida, once per section type that a shell element uses, the axes of the force and
+// moment files: e1, its first layer's material direction projected on the surface (one vector
+// where it is the same at every element node of the type, else where it starts and how far it
+// turns), and the normal n when it is the same throughout. Needs the model's element positions
+// (xcas); does nothing without shell elements. enrcas calls it last.
+void report_section_axes(Ctx& c);
+
 }  // namespace shellsec

@@ -277,6 +277,8 @@ void enrcas(Ctx& c) {
             }
         }
     }
+    // The set-up of the sections ends by naming the axes in which their resultants are written.
+    report_section_axes(c);
 }
 
 }  // namespace shellsec

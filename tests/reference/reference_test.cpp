@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,6 +19,7 @@
 #include "child_run.hpp"
 #include "layout_walk.hpp"
 #include "test_files.hpp"
+#include "verification/run.hpp"
 
 namespace {
 
@@ -170,4 +173,94 @@ TEST(GeneratorSamples, RunThroughTheGeneratorsAndTheSolver) {
                              << testfiles::read_text(dir.p / "console.err");
     EXPECT_GT(fs::file_size(dir.p / "desnov.txt"), 0u);
     EXPECT_FALSE(testfiles::has(testfiles::read_text(dir.p / "saida"), "warning:"));
+}
+
+namespace {
+
+// The generator sample storey with its beam made continuous over a third column at (8, 2): the
+// columns (two elements each) and the two halves of the beam as members of their own, code 1 at
+// every end, the columns listed before the beam or after it. Run through sectionprep, modelgen and
+// solver in dir; the displacement of every node by its reference position (x, y, z).
+std::map<std::array<double, 3>, std::array<double, 3>> storey_over_three_columns(const fs::path& dir,
+                                                                                  bool columns_first) {
+    const fs::path samples = kSource / "examples" / "generators";
+    for (const auto& f : text_files(samples)) fs::copy_file(samples / f, dir / f);
+    auto lines = testfiles::read_lines(dir / "arqgera.txt");
+    const std::vector<std::string> columns = {"2 1 1 1 0.0", "2 1 1 1 0.0", "2 1 1 1 0.0"},
+                                   beams = {"2 1 1 2 -2000.0", "2 1 1 2 -2000.0"},
+                                   column_ends = {"8.0 0.0 -3.0 8.0 0.0 0.0 1 0", "8.0 4.0 -3.0 8.0 4.0 0.0 2 0",
+                                                  "8.0 2.0 -3.0 8.0 2.0 0.0 4 0"},
+                                   beam_ends = {"8.0 0.0 0.0 8.0 2.0 0.0 3 0", "8.0 2.0 0.0 8.0 4.0 0.0 3 0"};
+    auto listed = [&](const std::vector<std::string>& a, const std::vector<std::string>& b) {
+        std::vector<std::string> v = columns_first ? a : b, w = columns_first ? b : a;
+        v.insert(v.end(), w.begin(), w.end());
+        for (std::size_t k = 0; k < v.size(); ++k) v[k] = std::to_string(k + 1) + " " + v[k];
+        return v;
+    };
+    auto at = [&](const std::string& text) {
+        const auto it = std::find(lines.begin(), lines.end(), text);
+        EXPECT_NE(it, lines.end()) << text;
+        return it - lines.begin();
+    };
+    const auto nbar = at("3 3");
+    lines[nbar] = "5 3";
+    const auto members = listed(columns, beams), ends = listed(column_ends, beam_ends);
+    lines.erase(lines.begin() + nbar + 2, lines.begin() + nbar + 5);
+    lines.insert(lines.begin() + nbar + 2, members.begin(), members.end());
+    const auto geometry = at("1 8.0 0.0 -3.0 8.0 0.0 0.0 1 0");
+    lines.erase(lines.begin() + geometry, lines.begin() + geometry + 3);
+    lines.insert(lines.begin() + geometry, ends.begin(), ends.end());
+    lines.insert(lines.begin() + at("3 9.0 2.0 0.0") + 1, "4 9.0 2.0 -1.5");
+    testfiles::write_lines(dir / "arqgera.txt", lines);
+    for (const char* exe : {SECTIONPREP_EXE, MODELGEN_EXE}) {
+        const auto end = testfiles::run_child(dir, exe);
+        EXPECT_EQ(end.status, 0) << exe << "\n" << testfiles::read_text(dir / "console.err");
+    }
+    fs::rename(dir / "saidamult.txt", dir / "pavimento.txt");
+    fs::rename(dir / "secaobarras.txt", dir / "sec_portico.txt");
+    const auto end = testfiles::run_child(dir, SOLVER_EXE);
+    EXPECT_EQ(end.status, 0) << testfiles::read_text(dir / "console.out");
+    // reference positions: the count nnos on line 10 of the model file, the nodes after
+    // "coordenadas dos nos" and a caption
+    const auto model = testfiles::read_lines(dir / "pavimento.txt");
+    const int nnos = std::stoi(model.at(9));
+    std::size_t first = 0;
+    while (first < model.size() && model[first].find("coordenadas dos nos") == std::string::npos) ++first;
+    std::map<std::array<double, 3>, std::array<double, 3>> u;
+    const auto dumps = verify::read_dumps(dir / "saida", nnos);
+    if (dumps.empty()) return u;
+    for (int n = 1; n <= nnos; ++n) {
+        std::istringstream in(model.at(first + 1 + n));
+        int no = 0;
+        std::array<double, 3> x{}, d{};
+        in >> no >> x[0] >> x[1] >> x[2];
+        EXPECT_EQ(no, n);
+        for (int r = 0; r < 3; ++r) d[r] = dumps.back().values[n - 1][r] - x[r];
+        u[x] = d;
+    }
+    return u;
+}
+
+}  // namespace
+
+// A beam continuous over a third column is the same whether modelgen's sample lists the columns
+// before it, as the sample does, or after it: both halves of the beam, and each column through the
+// floor, share their vectors at the junctions whichever element the node lists first. Every
+// node's displacement agrees within 1e-6 of the largest (the dumps print nine decimals: a unit of
+// the last one is allowed).
+TEST(GeneratorSamples, BeamContinuousOverAThirdColumnWhicheverMembersAreListedFirst) {
+    testfiles::TempDir first("reference_storey_columns_first"), last("reference_storey_columns_last");
+    const auto a = storey_over_three_columns(first.p, true), b = storey_over_three_columns(last.p, false);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    double big = 0.0;
+    for (const auto& [x, d] : b)
+        for (double v : d) big = std::max(big, std::fabs(v));
+    for (const auto& [x, d] : a) {
+        const auto it = b.find(x);
+        ASSERT_NE(it, b.end());
+        for (int r = 0; r < 3; ++r)
+            EXPECT_NEAR(d[r], it->second[r], 1e-6 * big + 1e-9)
+                << "node at " << x[0] << " " << x[1] << " " << x[2] << ", direction " << r + 1;
+    }
 }

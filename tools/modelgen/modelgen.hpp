@@ -145,6 +145,15 @@ bool holds_real_field(double v, int w, int d);
 // Smallest magnitude that Fw.d holds to kFieldRounding of itself whatever its digits: half a
 // unit of the last decimal over the bound (5e-5 for 10 decimals, 5 for 5).
 double smallest_held(int d);
+// The end of a refusal of a value v that Fw.d does not hold: how far the field's text is off, and
+// the rule it breaks, with what keeps to it whatever its digits. For a load: held to
+// kFieldRounding of itself, which every magnitude from smallest_held(d) is, and a smaller one when
+// its digits beyond the field's decimals come to no more than that. For a coordinate: held to
+// kFieldRounding of `distance` (the node distance, a key node's distance from the axis), which
+// every coordinate is when that distance reaches smallest_held(d), `at_least` saying of what
+// ("nodes 5e-05 or more apart").
+std::string load_rule(double v, int w, int d);
+std::string coordinate_rule(double v, int w, int d, const std::string& distance, const std::string& at_least);
 // A real in a message: nine significant digits, as many as the values of the description carry.
 std::string value_text(double v);
 // A value of the description that goes to a field Fw.d: "the text it is written as".

@@ -25,10 +25,9 @@ namespace {
                            std::string("the force ") + (c == 1 ? "x" : "y") + " at repetition " + std::to_string(r) +
                                " of load point " + std::to_string(q) + " " + value_text(f) + " is written as " +
                                field_text(f, 20, 5) +
-                               " in its field F20.5 of saidamult.txt, which loses its digits; expected forces at the "
-                               "first and the last repetition whose values in between are 0 or at least " +
-                               value_text(smallest_held(5)) + " in magnitude (the field's 5 decimals hold them to " +
-                               value_text(kFieldRounding) + " of themselves), or use other units");
+                               " in its field F20.5 of saidamult.txt, " + load_rule(f, 20, 5) +
+                               ", for the forces at the first and the last repetition and every one in between, or "
+                               "use other units");
 }
 
 }  // namespace

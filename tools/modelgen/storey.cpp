@@ -91,11 +91,8 @@ void check_field(ListReader& rd, double v, int w, int d, const std::string& what
 void check_load(ListReader& rd, double v, int w, int d, const std::string& what) {
     check_field(rd, v, w, d, what);
     if (holds_real_field(v, w, d)) return;
-    const std::string why = what + " " + value_text(v) + " is written as " + field_text(v, w, d) + " in its field F" + num(w) +
-                            "." + num(d) + " of saidamult.txt, which loses its digits; expected 0 or a value of at "
-                            "least " + value_text(smallest_held(d)) + " in magnitude (the field's " + num(d) +
-                            " decimals hold it to " + value_text(kFieldRounding) + " of itself), or use other units";
-    rd.fail(why);
+    rd.fail(what + " " + value_text(v) + " is written as " + field_text(v, w, d) + " in its field F" + num(w) + "." +
+            num(d) + " of saidamult.txt, " + load_rule(v, w, d) + ", or use other units");
 }
 
 // Smallest distance between neighbouring grid points of patch p (along its rows, its columns and
@@ -139,9 +136,9 @@ void check_coordinates(ListReader& rd, const Storey& st, long first, long last, 
                 rd.name(), line,
                 "the nodes of " + what + " lie " + value_text(spacing) + " apart, and the coordinate " + value_text(v) +
                     " of one of them is written as " + field_text(v, 27, 10) +
-                    " in its field F27.10 of saidamult.txt, off by more than " + value_text(kFieldRounding) +
-                    " of that distance; expected node distances of at least " + value_text(smallest_held(10)) +
-                    " (the field's 10 decimals hold them to " + value_text(kFieldRounding) + "), or use a smaller length unit");
+                    " in its field F27.10 of saidamult.txt, " +
+                    coordinate_rule(v, 27, 10, "that distance", "nodes " + value_text(smallest_held(10)) + " or more apart") +
+                    ", or use a smaller length unit");
         }
 }
 
@@ -158,6 +155,39 @@ double grid_param(int i, int n) {
 // Bilinear map of four corner values at parameters s (second side) and t (first side).
 double bilin(double c1, double c2, double c3, double c4, double s, double t) {
     return c1 * (1.0 - s) * (1.0 - t) + c2 * (1.0 - s) * t + c3 * s * t + c4 * (1.0 - t) * s;
+}
+
+// The four corners of a slab patch, in order around it, must bound a convex quadrilateral: the
+// bilinear map of the grid then covers the patch once, its cells turning one way. Where the sides
+// turn both ways (a corner pushed in, or two sides crossing) the map folds the grid over itself,
+// and where they do not turn (three corners on a line) the cells at that corner have no area.
+// Corners running clockwise are a convex patch too: its triangles all turn the other way (their
+// directors point down), which is a valid mesh.
+void check_convex(ListReader& rd, const double (&xc)[4], const double (&yc)[4], const std::string& what) {
+    std::vector<int> left, right, straight;
+    for (int k = 0; k < 4; ++k) {
+        const int i = (k + 3) % 4, j = (k + 1) % 4;
+        const double ax = xc[k] - xc[i], ay = yc[k] - yc[i], bx = xc[j] - xc[k], by = yc[j] - yc[k];
+        const double turn = ax * by - ay * bx;
+        // A turn within rounding of the two sides' lengths is none.
+        if (std::fabs(turn) <= 1e-12 * std::hypot(ax, ay) * std::hypot(bx, by))
+            straight.push_back(k + 1);
+        else
+            (turn > 0.0 ? left : right).push_back(k + 1);
+    }
+    if (straight.empty() && (left.empty() || right.empty())) return;
+    // "corner 3", "corners 1 and 4", "corners 1, 2 and 4"
+    auto corners = [](const std::vector<int>& c) {
+        std::string t = c.size() == 1 ? "corner " : "corners ";
+        for (std::size_t i = 0; i < c.size(); ++i)
+            t += (i == 0 ? "" : i + 1 == c.size() ? " and " : ", ") + num(c[i]);
+        return t;
+    };
+    std::string how;
+    if (!left.empty() && !right.empty()) how = "its sides turn left at " + corners(left) + " and right at " + corners(right);
+    if (!straight.empty()) how += (how.empty() ? "its sides" : ", and") + std::string(" go straight on at ") + corners(straight);
+    rd.fail("the corners of " + what + " do not form a convex quadrilateral (" + how +
+            "); expected four corners in order around a convex quadrilateral");
 }
 
 // Division counts, diagonal choice, section type and load of patch p (one comment line first).
@@ -332,6 +362,7 @@ void read_block(ListReader& rd, const tools::InputLines& lines, Storey& st, int 
                     if (xc[i] == xc[j] && yc[i] == yc[j])
                         rd.fail("corners " + num(i + 1) + " and " + num(j + 1) + " of slab patch " + num(p) +
                                 " are at one point; expected four distinct corners");
+            check_convex(rd, xc, yc, "slab patch " + num(p));
             mesh_patch(st, w, p, xc, yc, zc);
             check_coordinates(rd, st, w.nopat(p) + 1, w.nopat(p + 1), patch_spacing(st, w, p), rd.line_number(),
                               "slab patch " + num(p));
@@ -549,9 +580,10 @@ void read_block(ListReader& rd, const tools::InputLines& lines, Storey& st, int 
                 rd.name(), key_line[static_cast<std::size_t>(key)],
                 "key node " + num(key) + " lies " + value_text(off) + " from the axis of member " + num(k) + ", and its coordinate " +
                     value_text(v) + " is written as " + field_text(v, 27, 10) +
-                    " in its field F27.10 of saidamult.txt, off by more than " + value_text(kFieldRounding) +
-                    " of that distance; expected a key node at least " + value_text(smallest_held(10)) +
-                    " from the axis, or use a smaller length unit");
+                    " in its field F27.10 of saidamult.txt, " +
+                    coordinate_rule(v, 27, 10, "that distance",
+                                    "a key node " + value_text(smallest_held(10)) + " or more from the axis") +
+                    ", or use a smaller length unit");
         }
     }
 

@@ -41,6 +41,23 @@ std::string value_text(double v) {
     return b;
 }
 
+std::string load_rule(double v, int w, int d) {
+    const std::string dec = std::to_string(d);
+    return "off by " + value_text(std::fabs(field_value(v, w, d) - v)) + ", more than " + value_text(kFieldRounding) +
+           " of itself; expected a value that the field's " + dec + " decimals hold to " + value_text(kFieldRounding) +
+           " of itself: 0, any value of " + value_text(smallest_held(d)) +
+           " or more in magnitude, or a smaller one whose digits beyond the " + dec + "th decimal come to no more than " +
+           value_text(kFieldRounding) + " of it";
+}
+
+std::string coordinate_rule(double v, int w, int d, const std::string& distance, const std::string& at_least) {
+    const std::string dec = std::to_string(d);
+    return "off by " + value_text(std::fabs(field_value(v, w, d) - v)) + ", more than " + value_text(kFieldRounding) +
+           " of " + distance + "; expected coordinates that the field's " + dec + " decimals hold to " +
+           value_text(kFieldRounding) + " of that distance: any, for " + at_least + ", else coordinates whose digits "
+           "beyond the " + dec + "th decimal come to no more than " + value_text(kFieldRounding) + " of the distance";
+}
+
 std::string field_text(double v, int w, int d) {
     const std::string t = fort::edit_f(v, w, d);
     return t.substr(t.find_first_not_of(' '));
@@ -93,8 +110,7 @@ struct FieldCheck {
         if (holds_real_field(v, w, d)) return;
         throw fort::FatalStop(file + ": " + what() + " = " + value_text(v) + " is written as " + field_text(v, w, d) +
                               " in its field F" + std::to_string(w) + "." + std::to_string(d) +
-                              ", which loses its digits; expected 0 or a value of at least " + value_text(smallest_held(d)) +
-                              " in magnitude (use other units); the files were not written");
+                              ", " + load_rule(v, w, d) + " (use other units); the files were not written");
     }
     // A coordinate in Fw.d, held to kFieldRounding of the smallest node distance within an element.
     template <class F>
@@ -103,9 +119,11 @@ struct FieldCheck {
         if (smallest_held(d) <= dmin || std::fabs(field_value(v, w, d) - v) <= kFieldRounding * dmin) return;
         throw fort::FatalStop(file + ": " + what() + " = " + value_text(v) + " is written as " + field_text(v, w, d) +
                               " in its field F" + std::to_string(w) + "." + std::to_string(d) +
-                              ", off by more than " + value_text(kFieldRounding) + " of the smallest node distance within an "
-                              "element, " + value_text(dmin) + "; expected node distances of at least " +
-                              value_text(smallest_held(d)) + " (use a smaller length unit); the files were not written");
+                              ", " +
+                              coordinate_rule(v, w, d,
+                                              "the smallest node distance within an element, " + value_text(dmin),
+                                              "nodes " + value_text(smallest_held(d)) + " or more apart") +
+                              " (use a smaller length unit); the files were not written");
     }
     // Largest integer of the given number of characters.
     static long long largest(int chars) {

@@ -58,6 +58,20 @@ struct Member {
     std::vector<Vec3> coords;
     std::vector<std::array<int, 4>> ends;
     std::string springs;
+    // Elements other than a chain along the nodes: each element's node numbers (nelp of them),
+    // and several key nodes with the number each element names (empty: key, named by all).
+    std::vector<std::vector<int>> incid;
+    std::vector<Vec3> keys;
+    std::vector<int> key_of;
+
+    std::vector<int> element_nodes(int e) const {
+        if (!incid.empty()) return incid[e - 1];
+        std::vector<int> v;
+        for (int k = 1; k <= notp; ++k) v.push_back((e - 1) * (notp - 1) + k);
+        return v;
+    }
+    std::vector<Vec3> key_nodes() const { return keys.empty() ? std::vector<Vec3>{key} : keys; }
+    int element_key(int e) const { return key_of.empty() ? 1 : key_of[e - 1]; }
 
     int nmodemp() const { return static_cast<int>(modes.warping.size()) + 1; }
     int nmodpl() const { return static_cast<int>(modes.plane.size()); }
@@ -105,14 +119,14 @@ inline std::string model_text(const Member& s, int nfc) {
     o << "querler, itmax, itcasca, itport, temperaturamax, tempmin\n0 " << s.itmax << " 0 " << s.itport << " "
       << num(s.tmax) << " " << num(s.tmin) << "\n";
     o << "noel, ng, ng3, nprint\n4 7 3 " << s.nprint << "\n";
-    o << "notp, ng1, nelp, nkey\n" << s.notp << " " << s.ng1 << " " << s.nelp << " 1\n";
+    o << "notp, ng1, nelp, nkey\n" << s.notp << " " << s.ng1 << " " << s.nelp << " " << s.key_nodes().size() << "\n";
     o << "nnos, nel, nfc, tol, ngf, ngf1, ngf2\n" << nn << " 0 " << nfc << " " << num(s.tol) << " 0 0 0\n";
     o << "nbc\n0\nnode, shell element, side code\nshell incidences\nelement, no1 ... no10\n";
     o << "nperfil\n0\nprofile list\nframe incidences\nelement, nodes, key node, orientation code\n";
     for (int e = 1; e <= s.nelp; ++e) {
         o << e;
-        for (int k = 1; k <= s.notp; ++k) o << " " << (e - 1) * (s.notp - 1) + k;
-        o << " 1 " << s.pb << "\n";
+        for (int n : s.element_nodes(e)) o << " " << n;
+        o << " " << s.element_key(e) << " " << s.pb << "\n";
     }
     o << "frame end conditions\nelement, m1 first, m1 last, m2 first, m2 last\n";
     for (int e = 1; e <= s.nelp; ++e) {
@@ -124,8 +138,10 @@ inline std::string model_text(const Member& s, int nfc) {
         const Vec3 x = s.node_xyz(n);
         o << n << " " << num(x[0]) << " " << num(x[1]) << " " << num(x[2]) << "\n";
     }
-    o << "key node coordinates\nno, x, y, z\n1 " << num(s.key[0]) << " " << num(s.key[1]) << " " << num(s.key[2])
-      << "\n";
+    o << "key node coordinates\nno, x, y, z\n";
+    const std::vector<Vec3> keys = s.key_nodes();
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        o << k + 1 << " " << num(keys[k][0]) << " " << num(keys[k][1]) << " " << num(keys[k][2]) << "\n";
     o << "shell section type and damping\nelement, section type, damping\n";
     o << "frame section type and damping\nelement, section type, damping\n";
     for (int e = 1; e <= s.nelp; ++e) o << e << " 1 " << num(s.damp) << "\n";
@@ -173,7 +189,7 @@ inline std::string multex_text(const Member& s) {
     o << " incidenca dos elementos de portico\n elemento\n";
     for (int e = 1; e <= s.nelp; ++e) {
         o << " " << e;
-        for (int k = 1; k <= s.notp; ++k) o << " " << (e - 1) * (s.notp - 1) + k;
+        for (int n : s.element_nodes(e)) o << " " << n;
         o << "\n";
     }
     o << " coordenadas dos nos\n no,x,y,z\n";

@@ -418,17 +418,37 @@ TEST(FrameRuns, CornerResultantsBalanceTheLoad) {
 
 namespace {
 
+// Spring material 1 of mola.txt: a spring of stiffness 0.01, elastic up to 0.01.
+const char* const kSoftSpring =
+    "number of spring materials\n1\nstiffness of each spring material\ntype, stiffness\n1 0.01\n"
+    "material, number of segments\n1 1\npoint, moment, rotation\n1 0.0 0.0\n2 0.01 1.0\n";
+
 // A circular arch of radius R over phi radians in the plane of the unit vectors e1, e2 (centre at
-// the origin, first node on e1), in nelp 4-node elements with code 1 at every end and spring
+// the origin, first node on e1), in nelp elements with code 1 at every end and spring
 // material 1 named there (a spring as soft as the arch's EI over R / 10, so that a joint would
 // show), clamped at its first node and loaded at its last by P along the plane's
 // normal e1 x e2. The key node lies on the arch's axis at R from the centre, so that the section
 // axes are turned 45 degrees from the plane and both section vectors follow the tangent; the
 // section is a square b by b (the same I about every axis), without Poisson contraction.
+// The elements have notp nodes, evenly spaced along the arc, or (inner) each element's interior
+// nodes at those fractions of the element's turn, or (horizontal) all nodes evenly spaced along
+// the chord of the whole arch (phi up to pi).
 struct Arch {
     double phi, R = 10.0, b = 0.2, P = 1e-7;
     int nelp;
     Vec3 e1, e2;
+    std::vector<double> inner = {};
+    bool horizontal = false;
+    int notp = 4;
+    // Angle from e1 of node k (0 .. n - 1).
+    double node_angle(int k) const {
+        const int spans = (notp - 1) * nelp;
+        if (horizontal) return phi / 2 + std::asin(std::sin(phi / 2) * (2.0 * k / spans - 1));
+        if (inner.empty()) return phi * k / spans;
+        const int e = std::min(k / (notp - 1), nelp - 1), j = k - e * (notp - 1);
+        const double f = j == 0 ? 0.0 : j == notp - 1 ? 1.0 : inner[static_cast<std::size_t>(j - 1)];
+        return phi * (e + f) / nelp;
+    }
     Vec3 normal() const {
         return {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
     }
@@ -437,10 +457,11 @@ struct Arch {
         s.mesh = frametest::rectangle(b, b);
         s.nu = 0.0;
         s.nelp = nelp;
+        s.notp = notp;
         s.ng1 = 3;
-        const int n = 3 * nelp + 1;
+        const int n = (notp - 1) * nelp + 1;
         for (int k = 0; k < n; ++k) {
-            const double a = phi * k / (n - 1);
+            const double a = node_angle(k);
             Vec3 x;
             for (int r = 0; r < 3; ++r) x[r] = R * (std::cos(a) * e1[r] + std::sin(a) * e2[r]);
             s.coords.push_back(x);
@@ -448,9 +469,7 @@ struct Arch {
         const Vec3 nz = normal();
         s.key = {R * nz[0], R * nz[1], R * nz[2]};
         s.ends.assign(static_cast<std::size_t>(nelp), {1, 1, 1, 1});
-        s.springs =
-            "number of spring materials\n1\nstiffness of each spring material\ntype, stiffness\n1 0.01\n"
-            "material, number of segments\n1 1\npoint, moment, rotation\n1 0.0 0.0\n2 0.01 1.0\n";
+        s.springs = kSoftSpring;
         s.fix(1);
         std::vector<double> f(s.ndofp(), 0.0);
         for (int r = 0; r < 3; ++r) f[r] = P * nz[r];
@@ -517,5 +536,162 @@ TEST(FrameRuns, ArchOfCurvedElementsIsContinuousAtItsJunctions) {
         EXPECT_EQ(items, 0);
         EXPECT_NEAR(fine, want, 0.02 * want);
         EXPECT_NEAR(coarse, fine, 0.01 * std::fabs(fine));
+    }
+}
+
+// Arches of 4-node elements whose nodes lie on the circle at uneven spacing are continuous at every
+// junction, however their interior nodes are placed: each element's interior nodes at 1/4 and 1/2,
+// 0.3 and 0.5, or 0.45 and 0.55 of its turn, or all nodes at equal spacing along the chord of the
+// arch. No junction gets a joint (soft joints made these arches 1.4 to 5.6 times too flexible), and
+// no arch is more flexible than the same arch in 16 evenly spaced elements. Unevenly spaced
+// elements are stiffer on their own, without any junction (one element of 45 degrees with its
+// interior nodes at 0.45 and 0.55 of its turn: 21 % less deflection than the even arch), so the tip
+// deflection is within 2 % of the even arch where the elements turn up to 34 degrees with interior
+// nodes at 1/4 and 1/2 of their turn or at equal spacing along the chord, and up to 17 degrees with
+// any of the spacings. Arches of 3-node elements get no joint either; they are stiffer than their
+// refinement on their own, and never more flexible than it.
+TEST(FrameRuns, ArchOfUnevenlySpacedElementsIsContinuousAtItsJunctions) {
+    const double c = std::cos(0.3), s = std::sin(0.3);
+    const Vec3 e1{c, 0, -s}, e2{0, 1, 0};
+    struct Spacing {
+        const char* name;
+        std::vector<double> inner;
+        bool horizontal, mild;
+    };
+    const Spacing spacings[] = {
+        {"interior nodes at 1/4 and 1/2 of each element's turn", {0.25, 0.5}, false, true},
+        {"interior nodes at 0.3 and 0.5 of each element's turn", {0.3, 0.5}, false, false},
+        {"interior nodes at 0.45 and 0.55 of each element's turn", {0.45, 0.55}, false, false},
+        {"equal spacing along the chord", {}, true, true},
+    };
+    for (double deg : {90.0, 135.0, 180.0}) {
+        const Arch even{deg * kPi / 180, 10.0, 0.2, 1e-7, 16, e1, e2};
+        const double fine = arch_tip(even, 16);
+        for (const auto& sp : spacings)
+            for (int nelp : {2, 4, 8}) {
+                SCOPED_TRACE(std::to_string(deg) + " degrees in " + std::to_string(nelp) + " elements, " + sp.name);
+                Arch a = even;
+                a.inner = sp.inner;
+                a.horizontal = sp.horizontal;
+                int items = -1;
+                const double tip = arch_tip(a, nelp, &items);
+                EXPECT_EQ(items, 0);
+                EXPECT_LT(tip, 1.001 * fine);
+                const double turn = deg / nelp;
+                if ((sp.mild && turn <= 34) || turn <= 17) {
+                    EXPECT_NEAR(tip, fine, 0.02 * fine);
+                }
+            }
+    }
+    for (const auto& inner : {std::vector<double>{}, std::vector<double>{0.3}})
+        for (bool horizontal : {false, true}) {
+            if (horizontal && !inner.empty()) continue;
+            Arch a{kPi / 2, 10.0, 0.2, 1e-7, 16, e1, e2, inner, horizontal, 3};
+            const double own = arch_tip(a, 16);
+            for (int nelp : {2, 4, 8}) {
+                SCOPED_TRACE("3-node elements over 90 degrees, " + std::to_string(nelp) +
+                             (horizontal ? ", equal spacing along the chord"
+                                         : inner.empty() ? ", evenly spaced" : ", interior node at 0.3"));
+                int items = -1;
+                const double tip = arch_tip(a, nelp, &items);
+                EXPECT_EQ(items, 0);
+                EXPECT_LT(tip, 1.001 * own);
+            }
+        }
+}
+
+namespace {
+
+// A member of four 4-node elements (nodes 1-13 at the points `along`) carried by three posts of
+// one 4-node element each, from the member's junction nodes 4, 7 and 10 straight down to z = `base`
+// (nodes 14-22), listed before or after the member's elements. Code 1 and the soft spring material
+// 1 at every end; the member is clamped at node 1, each post at its foot, and the member's last
+// node carries P along y and along z. The member's key node is `key`; each post's lies 10 along y
+// from its middle, so that its second vector is y and its first is x.
+Member member_on_posts(const std::vector<Vec3>& along, const Vec3& key, double base, bool posts_first) {
+    Member s;
+    s.mesh = frametest::rectangle(0.2, 0.2);
+    s.nu = 0.0;
+    s.nelp = 7;
+    s.ng1 = 3;
+    s.coords = along;
+    s.keys = {key};
+    std::vector<std::vector<int>> posts, member;
+    for (int p = 0; p < 3; ++p) {
+        const int top = 4 + 3 * p;
+        const Vec3 x = along[static_cast<std::size_t>(top - 1)];
+        std::vector<int> nodes{top};
+        for (int k = 1; k <= 3; ++k) {
+            s.coords.push_back({x[0], x[1], x[2] + (base - x[2]) * k / 3});
+            nodes.push_back(static_cast<int>(s.coords.size()));
+        }
+        posts.push_back(nodes);
+        s.keys.push_back({x[0], 10.0, (x[2] + base) / 2});
+    }
+    for (int e = 0; e < 4; ++e) member.push_back({3 * e + 1, 3 * e + 2, 3 * e + 3, 3 * e + 4});
+    for (int part = 0; part < 2; ++part)
+        if ((part == 0) == posts_first)
+            for (int p = 0; p < 3; ++p) {
+                s.incid.push_back(posts[static_cast<std::size_t>(p)]);
+                s.key_of.push_back(2 + p);
+            }
+        else
+            for (const auto& e : member) {
+                s.incid.push_back(e);
+                s.key_of.push_back(1);
+            }
+    s.ends.assign(7, {1, 1, 1, 1});
+    s.springs = kSoftSpring;
+    s.fix(1);
+    for (int foot : {16, 19, 22}) s.fix(foot);
+    std::vector<double> f(s.ndofp(), 0.0);
+    f[1] = f[2] = 1e-7;
+    s.loads.push_back({13, f});
+    return s;
+}
+
+// Displacements of every node (positions 1-3) of a run of the member.
+std::vector<double> displacements(const Member& s) {
+    FrameRun r;
+    EXPECT_EQ(r.run(s), 0) << r.console();
+    std::vector<double> u;
+    for (int n = 1; n <= s.nnodes(); ++n)
+        for (int a = 1; a <= 3; ++a) u.push_back(r.u(n, a));
+    return u;
+}
+
+}  // namespace
+
+// A member continuing through nodes where posts meet it is the same whether the posts' elements
+// are listed before the member's or after them: its elements share both vectors at each junction
+// and each post is joined to the member by the same springs. A straight beam of four elements and
+// a semicircle (R = 10, in the x-z plane) of four 45-degree elements, on three posts each; every
+// displacement agrees within 1e-6 of the largest.
+TEST(FrameRuns, MemberOnPostsIsTheSameWhicheverElementsAreListedFirst) {
+    std::vector<Vec3> beam, arc;
+    for (int k = 0; k <= 12; ++k) {
+        beam.push_back({k / 3.0, 0.0, 0.0});
+        const double a = kPi * k / 12;
+        arc.push_back({10 * std::cos(a), 0.0, 10 * std::sin(a)});
+    }
+    struct Case {
+        const char* name;
+        std::vector<Vec3> along;
+        Vec3 key;
+        double base;
+    };
+    const Case cases[] = {
+        {"straight beam", beam, {2.0, 10.0, 0.0}, -1.0},
+        {"semicircle", arc, {0.0, 10.0, 0.0}, 0.0},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        const auto last = displacements(member_on_posts(cs.along, cs.key, cs.base, false));
+        const auto first = displacements(member_on_posts(cs.along, cs.key, cs.base, true));
+        double big = 0.0;
+        for (double v : last) big = std::max(big, std::fabs(v));
+        ASSERT_GT(big, 0.0);
+        for (std::size_t k = 0; k < last.size(); ++k)
+            EXPECT_NEAR(first[k], last[k], 1e-6 * big) << "node " << k / 3 + 1 << ", direction " << k % 3 + 1;
     }
 }

@@ -116,6 +116,20 @@ TEST(ModelgenRun, BadValuesStopAtTheirLine) {
         {14, "0 0 0 0 3 3 0 3", "corners 1 and 2 of slab patch 1 are at one point"},
         {14, "0 0 3 0 3 3 0 0", "corners 1 and 4 of slab patch 1 are at one point"},
         {14, "0 0 3 0 3 0 0 3", "corners 2 and 3 of slab patch 1 are at one point"},
+        // Corners that do not run around a convex quadrilateral: the grid's bilinear map folds over
+        // itself (a corner pushed in, two sides crossing) or gives cells of no area (three corners
+        // on a line).
+        {14, "0 0 4 0 1 1 0 4",
+         "the corners of slab patch 1 do not form a convex quadrilateral (its sides turn left at corners 1, 2 and 4 "
+         "and right at corner 3); expected four corners in order around a convex quadrilateral"},
+        {14, "0 0 4 4 4 0 0 4",
+         "the corners of slab patch 1 do not form a convex quadrilateral (its sides turn left at corners 1 and 4 and "
+         "right at corners 2 and 3)"},
+        {14, "0 0 4 0 4 4 0 -1",
+         "the corners of slab patch 1 do not form a convex quadrilateral (its sides turn left at corners 2 and 3 and "
+         "right at corners 1 and 4)"},
+        {14, "0 0 2 0 4 0 0 4",
+         "the corners of slab patch 1 do not form a convex quadrilateral (its sides go straight on at corner 2)"},
         // The count of load points stops at its own line, not at the comment lines that follow it.
         {29, "-1", "ncargb (load points) must not be negative, found -1"},
         {29, "2", "ncargb (load points) 2 is more than the 1 lines left in the file"},
@@ -191,13 +205,46 @@ TEST(ModelgenRun, ValuesThatLoseTheirDigitsStopAtTheirLine) {
         const std::string base = c.line == 32 && std::string(c.text) == "1 3 3 1 0 2 0" ? four : mgtest::kTwoStoreys;
         expect_failed_run(with_line(c.line, c.text, base), "arqgera.txt, line " + std::to_string(c.line), c.what);
     }
-    // What is expected instead.
+    // What is expected instead: the rule, not a bound that smaller values with few decimals pass.
     expect_failed_run(with_line(10, "1 1 1 1 -4.0e-11"), "arqgera.txt, line 10",
-                      "expected 0 or a value of at least 5e-05 in magnitude");
+                      "off by 4e-11, more than 1e-06 of itself; expected a value that the field's 10 decimals hold to "
+                      "1e-06 of itself: 0, any value of 5e-05 or more in magnitude, or a smaller one whose digits "
+                      "beyond the 10th decimal come to no more than 1e-06 of it, or use other units");
     expect_failed_run(with_line(32, "1 3 3 1.2345678 0 30 0"), "arqgera.txt, line 32",
-                      "expected 0 or a value of at least 5 in magnitude");
+                      "expected a value that the field's 5 decimals hold to 1e-06 of itself: 0, any value of 5 or more "
+                      "in magnitude, or a smaller one whose digits beyond the 5th decimal come to no more than 1e-06 of it");
     expect_failed_run(with_line(14, "0 0 0.00000123456789 0 0.00000123456789 0.00000123456789 0 0.00000123456789"),
-                      "arqgera.txt, line 14", "expected node distances of at least 5e-05");
+                      "arqgera.txt, line 14",
+                      "more than 1e-06 of that distance; expected coordinates that the field's 10 decimals hold to 1e-06 "
+                      "of that distance: any, for "
+                      "nodes 5e-05 or more apart, else coordinates whose digits beyond the 10th decimal come to no more "
+                      "than 1e-06 of the distance, or use a smaller length unit");
+    expect_failed_run(with_line(27, "1 3.00000123456789 3 0"), "arqgera.txt, line 27",
+                      "expected coordinates that the field's 10 decimals hold to 1e-06 of that distance: any, for a key "
+                      "node 5e-05 or more from the axis, else");
+}
+
+// Values below those magnitudes whose digits the fields hold are written as given: a slab load of
+// -6.5e-6 and a force of 1.5 exactly, slab nodes 1e-5 apart at coordinates of few decimals.
+TEST(ModelgenRun, SmallValuesThatKeepTheirDigitsAreWritten) {
+    struct Case {
+        int line;
+        const char* text;
+        const char* written;  // in saidamult.txt
+    };
+    const Case cases[] = {
+        {10, "1 1 1 1 -6.5e-6", " -0.0000065000"},
+        {32, "1 3 3 1.5 0 1.5 0", " 1.50000"},
+        {14, "0 0 0.00003 0 0.00003 0.00003 0 0.00003", " 0.0000100000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        testfiles::TempDir dir("modelgen_run");
+        write(dir.p / "arqgera.txt", with_line(c.line, c.text));
+        std::string out, err;
+        ASSERT_EQ(mgtest::run_in(dir.p.string(), out, err), 0) << err;
+        EXPECT_NE(testfiles::read_text(dir.p / "saidamult.txt").find(c.written), std::string::npos);
+    }
 }
 
 // A count smaller than the lines written for it (0 with its lines left in place) stops at the first

@@ -74,6 +74,42 @@ TEST(ModelgenStorey, SlabPatchGridAndElements) {
     }
 }
 
+// A slab patch whose corners run clockwise is a convex patch as well: every triangle turns
+// clockwise in plan (corners 1, 4, 10), as every one of the same patch given counter-clockwise
+// turns the other way, and they cover the patch once (the areas of a rectangle's triangles add up
+// to its area). Both diagonal choices, a rectangle and a general convex quadrilateral.
+TEST(ModelgenStorey, SlabPatchCornersEitherWayRoundTurnEveryTriangleOneWay) {
+    struct Case {
+        const char* corners;
+        int sense;    // +1 counter-clockwise, -1 clockwise
+        double area;  // of a rectangle, 0 for another quadrilateral
+    };
+    const Case cases[] = {{"0 0 2 0 2 3 0 3", 1, 6},  {"0 0 0 3 2 3 2 0", -1, 6},
+                          {"2 3 0 3 0 0 2 0", 1, 6},  {"0 0 4 1 3 4 -1 2", 1, 0},
+                          {"0 0 -1 2 3 4 4 1", -1, 0}};
+    for (const Case& c : cases)
+        for (const char* idiag : {"1", "0"}) {
+            SCOPED_TRACE(std::string(c.corners) + ", idiag " + idiag);
+            Block b;
+            b.b2 = "4 1 3.0";
+            b.patches = std::string("c laje\n2 3 ") + idiag + " 1 -2.5\nc cantos\n" + c.corners + "\n";
+            const auto s = mgtest::generate(description({b}), false);
+            const auto& st = first(s);
+            ASSERT_EQ(st.nelb, 12);
+            double sum = 0;
+            for (int e = 1; e <= st.nelb; ++e) {
+                auto at = [&](int j, int comp) { return st.xyzb(3 * st.incb(e, j) - 2 + comp); };
+                const double area = 0.5 * ((at(4, 0) - at(1, 0)) * (at(10, 1) - at(1, 1)) -
+                                           (at(4, 1) - at(1, 1)) * (at(10, 0) - at(1, 0)));
+                EXPECT_GT(c.sense * area, 0.0) << "element " << e;
+                sum += area;
+            }
+            if (c.area > 0) {
+                EXPECT_NEAR(sum, c.sense * c.area, 1e-12);
+            }
+        }
+}
+
 TEST(ModelgenStorey, WallStandsOnItsSegmentFromFootToTop) {
     Block b;
     b.npar = "1";

@@ -101,6 +101,22 @@ TEST(SectionRoundTrip, AreaCentroidAndSecondMomentsOfEveryShape) {
     }
 }
 
+// Every shape at every mesh density up to the 200 triangles a section may have: the analysis
+// program's reader, which stops at triangles that do not tile their section, takes every one.
+TEST(SectionRoundTrip, EveryShapeAtEveryDensityTilesItsSection) {
+    std::vector<Type> types;
+    for (int shape = 1; shape <= 10; ++shape)
+        for (int ndiv = 1; 2 * secprep::region_count(shape) * ndiv * ndiv <= 200; ++ndiv)
+            types.push_back(shape == 9 ? Type{shape, ndiv, 400, 200, 8, 160} : Type{shape, ndiv, 400, 200, 360, 8});
+    ToolRun run;
+    run.write("arqbarra.txt", input(types, {{1, 2.0e5, 0.3, 7.7e4}}));
+    ASSERT_EQ(run.run(), 0) << run.errors();
+    sectest::SecRun st("sectionprep_densities", testfiles::read_text(run.file("secaobarras.txt")));
+    EXPECT_NO_THROW(framesec::leport(*st.c));
+    EXPECT_EQ(st.c->fcs.nsecp, static_cast<int>(types.size()));
+    EXPECT_EQ(types.size(), 45u);
+}
+
 TEST(SectionRoundTrip, TorsionConstantOfASquare) {
     // Saint-Venant series for a square of side a: J = a^4 / 3 (1 - 192 / pi^5 sum tanh(n pi / 2) / n^5).
     const double pi = 3.14159265358979323846, a = 0.3;
