@@ -5,6 +5,7 @@
 // nu = 0.25, E_T = 1e6, h = 1), three thickness points a ply, tolerance 1e-8, at most 60 iterations
 // a step.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -35,10 +36,12 @@ PathRun run_path(const Env& env, const std::string& sub, const Model& m, const S
     const Env e = write_run_files(env, sub, m, sec);
     const int steps_before = r.steps, unconverged_before = r.unconverged;
     PathRun out;
+    // Timed here: a run that stops early is read back without its run time.
+    const auto t0 = std::chrono::steady_clock::now();
     const Analysis a = analyse_to_limit(e, (int)m.nodes.size(), m.tol, r, out.stopped);
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     out.dumps = a.dumps;
     out.progress = a.progress;
-    out.seconds = a.seconds;
     for (double n : a.progress.last_norm)
         if (!(n <= m.tol)) ++out.unconverged;
     r.steps = steps_before + (int)a.progress.last_norm.size();
@@ -58,8 +61,10 @@ Check info_row(const std::string& label, double value, const std::string& how) {
     return c;
 }
 
-Check bounds_row(const std::string& label, double value, double lower, double upper, const std::string& how) {
-    Check c{label, 0, value, 0, how};
+// A value judged by bounds, shown against `shown` (the bound that matters).
+Check bounds_row(const std::string& label, double shown, double value, double lower, double upper,
+                 const std::string& how) {
+    Check c{label, shown, value, 0, how};
     c.kind = Check::bounds;
     c.lower = lower;
     c.upper = upper;
@@ -258,9 +263,9 @@ CaseResult cross_ply_panel_postbuckling(const Env& env) {
             row_checks(r, c, "w / h, " + what.str(), "N/Ncr", lams, refs, 0.035);
             auto& e = err[{cells, steps}];
             for (size_t k = 0; k < lams.size(); ++k) e.push_back(std::abs(r.checks[r.checks.size() - 3 + k].computed / refs[k] - 1));
-            r.checks.push_back(bounds_row("steps written, " + what.str(), double(p.wh.size()), steps, steps,
+            r.checks.push_back(bounds_row("steps written, " + what.str(), steps, double(p.wh.size()), steps, steps,
                                           "all " + std::to_string(steps)));
-            r.checks.push_back(bounds_row("steps ending above the tolerance, " + what.str(), p.run.unconverged, 0, 0,
+            r.checks.push_back(bounds_row("steps ending above the tolerance, " + what.str(), 0, p.run.unconverged, 0, 0,
                                           "none"));
             r.checks.push_back(info_row("most Newton iterations in a step, " + what.str(), most_iterations(p.run),
                                         "measured"));
@@ -275,7 +280,7 @@ CaseResult cross_ply_panel_postbuckling(const Env& env) {
             std::ostringstream l;
             l << "16 x 16 less 8 x 8 distance from 3D (%), " << steps << " steps, N/Ncr = " << lams[k];
             const double d = 100 * (err[{16, steps}][k] - err[{8, steps}][k]);
-            r.checks.push_back(bounds_row(l.str(), std::isfinite(d) ? d : std::nan(""),
+            r.checks.push_back(bounds_row(l.str(), 0.5, std::isfinite(d) ? d : std::nan(""),
                                           -std::numeric_limits<double>::infinity(), 0.5, "at most 0.5"));
         }
     r.seconds = seconds;
@@ -368,14 +373,14 @@ CaseResult compressed_ply(const Env& env) {
         const int stable_steps = first ? first - 1 : (int)p.strain.size();
         const double stable = stable_steps > 0 && stable_steps <= (int)p.strain.size() ? 100 * p.strain[stable_steps - 1]
                                                                                           : 0.0;
-        r.checks.push_back(bounds_row("strain (%) reached with a positive definite tangent, " + what, stable, 1.5,
+        r.checks.push_back(bounds_row("strain (%) reached with a positive definite tangent, " + what, 1.5, stable, 1.5,
                                       std::numeric_limits<double>::infinity(), "at least 1.5"));
         if (first && first <= (int)p.strain.size())
             r.checks.push_back(info_row("strain (%) of the first step ending unstable, " + what,
                                         100 * p.strain[first - 1], "measured"));
         else if (first)
             r.checks.push_back(info_row("step of the first unstable ending, " + what, first, "measured"));
-        r.checks.push_back(bounds_row("steps written, " + what, double(p.strain.size()), kPlySteps, kPlySteps,
+        r.checks.push_back(bounds_row("steps written, " + what, kPlySteps, double(p.strain.size()), kPlySteps, kPlySteps,
                                       "all " + std::to_string(kPlySteps)));
         r.checks.push_back(info_row("most Newton iterations in a step, " + what, most_iterations(p.run), "measured"));
         r.notes.push_back(what + ", Newton iterations of each step: " + iteration_list(p.run));
