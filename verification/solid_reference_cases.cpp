@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -20,13 +21,15 @@ namespace {
 const char* kSolidSource = "3D elasticity model, 20-node bricks, two or more bricks through each ply";
 
 // One run of a case: the position dumps it wrote, its Newton progress, the steps it left above
-// the tolerance and why it stopped early (empty when it ran to the end).
+// the tolerance, why it stopped early (empty when it ran to the end) and the quantity the case
+// follows, one value for every step written.
 struct PathRun {
     std::vector<Dump> dumps;
     Progress progress;
     double seconds = 0;
     int unconverged = 0;
     std::string stopped;
+    std::vector<double> trace;
 };
 
 // Writes the run into the folder `sub` of the case and runs it; a run that stops before its last
@@ -49,12 +52,6 @@ PathRun run_path(const Env& env, const std::string& sub, const Model& m, const S
     return out;
 }
 
-int most_iterations(const PathRun& run) {
-    int most = 0;
-    for (int it : run.progress.iterations) most = std::max(most, it);
-    return most;
-}
-
 Check info_row(const std::string& label, double value, const std::string& how) {
     Check c{label, std::nan(""), value, 0, how};
     c.kind = Check::info;
@@ -71,20 +68,43 @@ Check bounds_row(const std::string& label, double shown, double value, double lo
     return c;
 }
 
-// "5 / 6 / 5 / ..." of the iterations of every step.
-std::string iteration_list(const PathRun& run) {
-    std::ostringstream o;
-    for (size_t k = 0; k < run.progress.iterations.size(); ++k) o << (k ? " " : "") << run.progress.iterations[k];
-    return o.str();
+// What every run shows: the most Newton iterations of a step (a row), and in the notes the
+// iterations of every step, the steps that ended on a tangent that is not positive definite and
+// why the run stopped early.
+void run_rows(CaseResult& r, const PathRun& run, const std::string& what) {
+    int most = 0;
+    std::ostringstream its;
+    for (size_t k = 0; k < run.progress.iterations.size(); ++k) {
+        most = std::max(most, run.progress.iterations[k]);
+        its << (k ? " " : "") << run.progress.iterations[k];
+    }
+    r.checks.push_back(info_row("most Newton iterations in a step, " + what, most, "measured"));
+    r.notes.push_back(what + ", Newton iterations of each step: " + its.str());
+    if (!run.progress.unstable_steps.empty()) {
+        std::ostringstream o;
+        // Runs of consecutive steps as first-last.
+        o << what << ": steps ending on a tangent that is not positive definite:";
+        const auto& u = run.progress.unstable_steps;
+        for (size_t k = 0; k < u.size();) {
+            size_t e = k;
+            while (e + 1 < u.size() && u[e + 1] == u[e] + 1) ++e;
+            o << (k ? ", " : " ") << u[k];
+            if (e > k) o << "-" << u[e];
+            k = e + 1;
+        }
+        r.notes.push_back(o.str());
+    }
+    if (!run.stopped.empty())
+        r.notes.push_back(what + ": the run stopped after step " + std::to_string(run.trace.size()) + ":" +
+                          run.stopped);
 }
 
-// A note naming the steps of a run that ended on a tangent that is not positive definite.
-void unstable_note(CaseResult& r, const PathRun& run, const std::string& what) {
-    if (run.progress.unstable_steps.empty()) return;
-    std::ostringstream o;
-    o << what << ": steps ending on a tangent that is not positive definite:";
-    for (int s : run.progress.unstable_steps) o << " " << s;
-    r.notes.push_back(o.str());
+// The computed points of a run: its traced values against the load factor of each step.
+Series run_series(const PathRun& run, const std::string& title, double last_factor, int steps) {
+    Series c{title, {}, {}, Series::computed};
+    for (size_t k = 0; k < run.trace.size(); ++k)
+        c.x.push_back(run.trace[k]), c.y.push_back(last_factor * (k + 1) / steps);
+    return c;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -94,13 +114,8 @@ void unstable_note(CaseResult& r, const PathRun& run, const std::string& what) {
 // fibres along the strip; clamped at x = 0 (positions and director held, the thickness parameter
 // free); no displacement or director component across the strip anywhere (cylindrical bending);
 // a line force of 8000 in all along -z on the tip edge, consistent nodal shares, in `steps` equal
-// static steps. Returns the tip deflection over h after every step.
-struct StripPath {
-    PathRun run;
-    std::vector<double> wh;
-};
-
-StripPath cantilever_run(const Env& env, int cells, int steps, CaseResult& r) {
+// static steps. Traces the tip deflection over h.
+PathRun cantilever_run(const Env& env, int cells, int steps, CaseResult& r) {
     const double h = 1.0, L = 10 * h, b = 2.5 * h, P = 8000;
     const Lattice lat{cells, 1};
     Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) { return Vec3{s * L, t * b, 0}; }));
@@ -116,11 +131,10 @@ StripPath cantilever_run(const Env& env, int cells, int steps, CaseResult& r) {
     }
     m.stages.push_back(st);
     const std::vector<StripPly> plies{table_ply(0.5, 0), table_ply(0.5, 90)};
-    StripPath out;
-    out.run = run_path(env, "cells-" + std::to_string(cells) + "-steps-" + std::to_string(steps), m,
-                       ply_sections(plies, PlyForm::turned, h), r);
+    PathRun out = run_path(env, "cells-" + std::to_string(cells) + "-steps-" + std::to_string(steps), m,
+                           ply_sections(plies, PlyForm::turned, h), r);
     const int tip = lat.node(lat.ni() - 1, 0);
-    for (const auto& d : out.run.dumps) out.wh.push_back(-node_of(d, tip)[2] / h);
+    for (const auto& d : out.dumps) out.trace.push_back(-node_of(d, tip)[2] / h);
     return out;
 }
 
@@ -131,40 +145,19 @@ CaseResult cross_ply_strip_cantilever(const Env& env) {
                           kSolidSource, "w / h at the tip", "P / Pmax");
     const double ref = 2.6679;
     double seconds = 0;
-    auto plot = [&](const StripPath& p, const std::string& title, int steps) {
-        Series c{title, {}, {}, Series::computed};
-        for (size_t k = 0; k < p.wh.size(); ++k) c.x.push_back(p.wh[k]), c.y.push_back(double(k + 1) / steps);
-        r.series.push_back(c);
-    };
     r.series.push_back(Series{"3D elasticity at Pmax", {ref}, {1.0}, Series::rows});
-    auto report = [&](const StripPath& p, const std::string& what) {
-        if (!p.run.stopped.empty()) r.notes.push_back(what + ": the run stopped:" + p.run.stopped);
-        r.checks.push_back(info_row("most Newton iterations in a step, " + what, most_iterations(p.run),
-                                    "measured"));
-        r.notes.push_back(what + ", Newton iterations of each step: " + iteration_list(p.run));
-        unstable_note(r, p.run, what);
-    };
     // The meshes, each in 8 steps; the 32-cell mesh also in 4 and 16 steps.
+    const std::vector<std::pair<int, int>> runs{{8, 8}, {16, 8}, {32, 8}, {32, 4}, {32, 16}};
     std::vector<double> tip32;
-    for (int cells : {8, 16, 32}) {
-        const StripPath p = cantilever_run(env, cells, 8, r);
-        seconds += p.run.seconds;
-        const std::string what = std::to_string(cells) + " cells, 8 steps";
-        plot(p, "computed, " + what, 8);
-        const double w = p.wh.size() == 8 ? p.wh.back() : std::nan("");
+    for (const auto& [cells, steps] : runs) {
+        const PathRun p = cantilever_run(env, cells, steps, r);
+        seconds += p.seconds;
+        const std::string what = std::to_string(cells) + " cells, " + std::to_string(steps) + " steps";
+        r.series.push_back(run_series(p, "computed, " + what, 1.0, steps));
+        const double w = (int)p.trace.size() == steps ? p.trace.back() : std::nan("");
         r.checks.push_back(rel_check("tip w / h at Pmax, " + what, ref, w, 0.005));
-        report(p, what);
+        run_rows(r, p, what);
         if (cells == 32) tip32.push_back(w);
-    }
-    for (int steps : {4, 16}) {
-        const StripPath p = cantilever_run(env, 32, steps, r);
-        seconds += p.run.seconds;
-        const std::string what = "32 cells, " + std::to_string(steps) + " steps";
-        plot(p, "computed, " + what, steps);
-        const double w = (int)p.wh.size() == steps ? p.wh.back() : std::nan("");
-        r.checks.push_back(rel_check("tip w / h at Pmax, " + what, ref, w, 0.005));
-        report(p, what);
-        tip32.push_back(w);
     }
     // The three step counts on 32 cells reach one equilibrium: largest against smallest.
     const auto [lo, hi] = std::minmax_element(tip32.begin(), tip32.end());
@@ -192,8 +185,7 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // [0/90/90/0] square panel compressed along its 0-degree fibres past buckling.
 
-// The panel's buckling load per unit width in the 3D model, and its centre deflections over h at
-// 1.8, 2.4 and 3.0 times it.
+// The panel's buckling load per unit width in the 3D model.
 constexpr double kPanelNcr = 9081.8;
 
 // Quarter of the square panel a = 50 h, h = 1, [0/90/90/0] with the 0-degree fibres along x, over
@@ -202,14 +194,10 @@ constexpr double kPanelNcr = 9081.8;
 // the edge section) and are free in their plane; symmetry on the centre lines. A dead compression
 // along +x on the loaded edge (consistent shares of a uniform line force) and a lateral pressure of
 // 0.3 along -z as imperfection, both growing together to 3 Ncr (the pressure 0.3 at 3 Ncr), in
-// `steps` equal static steps. Returns the centre deflection over h after every step.
-struct PanelPath {
-    PathRun run;
-    std::vector<double> wh;
-};
-
-PanelPath panel_run(const Env& env, int cells, int steps, double pressure_at_end, CaseResult& r) {
-    const double h = 1.0, a = 50 * h, N = 3 * kPanelNcr;
+// `steps` equal static steps. Traces the centre deflection over h (its size: the pressure pushes
+// the centre along -z).
+PathRun panel_run(const Env& env, int cells, int steps, CaseResult& r) {
+    const double h = 1.0, a = 50 * h, N = 3 * kPanelNcr, pressure = 0.3;
     const Lattice lat{cells, cells};
     Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) { return Vec3{s * a / 2, t * a / 2, 0}; }));
     m.ng3 = 3;
@@ -222,7 +210,7 @@ PanelPath panel_run(const Env& env, int cells, int steps, double pressure_at_end
         add_fix(st.shell_fix, lat.node(lat.ni() - 1, k), held_slots({1, 5}));
         add_fix(st.shell_fix, lat.node(k, lat.nj() - 1), held_slots({2, 6}));
     }
-    add_uniform_pressure(m, st, pressure_at_end);
+    add_uniform_pressure(m, st, pressure);
     const auto share = edge_shares(lat.nv, a / 2 / lat.nv);
     for (int j = 0; j < lat.nj(); ++j) {
         auto& row = st.loads[lat.node(0, j)];
@@ -232,11 +220,10 @@ PanelPath panel_run(const Env& env, int cells, int steps, double pressure_at_end
     m.stages.push_back(st);
     const std::vector<StripPly> plies{table_ply(0.25, 0), table_ply(0.25, 90), table_ply(0.25, 90),
                                       table_ply(0.25, 0)};
-    PanelPath out;
-    out.run = run_path(env, std::to_string(cells) + "x" + std::to_string(cells) + "-steps-" + std::to_string(steps),
-                       m, ply_sections(plies, PlyForm::turned, h), r);
+    PathRun out = run_path(env, std::to_string(cells) + "x" + std::to_string(cells) + "-steps-" + std::to_string(steps),
+                           m, ply_sections(plies, PlyForm::turned, h), r);
     const int centre = lat.node(lat.ni() - 1, lat.nj() - 1);
-    for (const auto& d : out.run.dumps) out.wh.push_back(std::abs(node_of(d, centre)[2]) / h);
+    for (const auto& d : out.dumps) out.trace.push_back(std::abs(node_of(d, centre)[2]) / h);
     return out;
 }
 
@@ -253,26 +240,25 @@ CaseResult cross_ply_panel_postbuckling(const Env& env) {
     std::map<std::pair<int, int>, std::vector<double>> err;
     for (int steps : {30, 60})
         for (int cells : {8, 16}) {
-            const PanelPath p = panel_run(env, cells, steps, 0.3, r);
-            seconds += p.run.seconds;
+            const PathRun p = panel_run(env, cells, steps, r);
+            seconds += p.seconds;
             std::ostringstream what;
             what << cells << " x " << cells << " cells, " << steps << " steps";
-            Series c{"computed, " + what.str(), {}, {}, Series::computed};
-            for (size_t k = 0; k < p.wh.size(); ++k) c.x.push_back(p.wh[k]), c.y.push_back(3.0 * (k + 1) / steps);
-            r.series.push_back(c);
-            row_checks(r, c, "w / h, " + what.str(), "N/Ncr", lams, refs, 0.035);
-            auto& e = err[{cells, steps}];
-            for (size_t k = 0; k < lams.size(); ++k) e.push_back(std::abs(r.checks[r.checks.size() - 3 + k].computed / refs[k] - 1));
-            r.checks.push_back(bounds_row("steps written, " + what.str(), steps, double(p.wh.size()), steps, steps,
-                                          "all " + std::to_string(steps)));
-            r.checks.push_back(bounds_row("steps ending above the tolerance, " + what.str(), 0, p.run.unconverged, 0, 0,
+            r.series.push_back(run_series(p, "computed, " + what.str(), 3.0, steps));
+            for (size_t k = 0; k < lams.size(); ++k) {
+                // The row's load ends step lam / 3 of the run; NaN when the run did not reach it.
+                const size_t step = (size_t)std::lround(lams[k] / 3.0 * steps);
+                const double w = step <= p.trace.size() ? p.trace[step - 1] : std::nan("");
+                std::ostringstream l;
+                l << "w / h, " << what.str() << " at N/Ncr = " << lams[k];
+                r.checks.push_back(rel_check(l.str(), refs[k], w, 0.035));
+                err[{cells, steps}].push_back(std::abs(w / refs[k] - 1));
+            }
+            r.checks.push_back(bounds_row("steps written, " + what.str(), steps, double(p.trace.size()), steps,
+                                          steps, "all " + std::to_string(steps)));
+            r.checks.push_back(bounds_row("steps ending above the tolerance, " + what.str(), 0, p.unconverged, 0, 0,
                                           "none"));
-            r.checks.push_back(info_row("most Newton iterations in a step, " + what.str(), most_iterations(p.run),
-                                        "measured"));
-            r.notes.push_back(what.str() + ", Newton iterations of each step: " + iteration_list(p.run));
-            if (!p.run.stopped.empty())
-                r.notes.push_back(what.str() + ": the run stopped after step " + std::to_string(p.wh.size()) + ":" +
-                                  p.run.stopped);
+            run_rows(r, p, what.str());
         }
     // The finer mesh no further from 3D than the coarser by more than 0.5 % (of the 3D value).
     for (int steps : {30, 60})
@@ -280,7 +266,7 @@ CaseResult cross_ply_panel_postbuckling(const Env& env) {
             std::ostringstream l;
             l << "16 x 16 less 8 x 8 distance from 3D (%), " << steps << " steps, N/Ncr = " << lams[k];
             const double d = 100 * (err[{16, steps}][k] - err[{8, steps}][k]);
-            r.checks.push_back(bounds_row(l.str(), 0.5, std::isfinite(d) ? d : std::nan(""),
+            r.checks.push_back(bounds_row(l.str(), 0, std::isfinite(d) ? d : std::nan(""),
                                           -std::numeric_limits<double>::infinity(), 0.5, "at most 0.5"));
         }
     r.seconds = seconds;
@@ -311,16 +297,11 @@ namespace {
 // held at every node (nothing turns: the strip cannot buckle as a plate, and the only modes left
 // are those through the thickness); x = 0 held along x, its corner node also along y; a dead
 // compression along -x over the edge x = 2 h, consistent shares, growing to E_L 2.5 % h b in
-// `steps` equal static steps. Returns the strain (L - x_tip) / L after every step and the steps
-// that ended on a tangent that is not positive definite.
-struct PlyPath {
-    PathRun run;
-    std::vector<double> strain;
-};
+// `steps` equal static steps. Traces the compressive strain (L - x) / L of the loaded edge, in %.
 
 constexpr int kPlySteps = 100;
 
-PlyPath compressed_ply_run(const Env& env, int points, CaseResult& r) {
+PathRun compressed_ply_run(const Env& env, int points, CaseResult& r) {
     const double h = 1.0, L = 2 * h, b = 0.5 * h;
     const StripPly ply = table_ply(1.0, 0);
     const double F = ply.EL * 0.025 * h * b;
@@ -338,10 +319,9 @@ PlyPath compressed_ply_run(const Env& env, int points, CaseResult& r) {
     }
     add_fix(st.shell_fix, lat.node(0, 0), held_slots({2}));
     m.stages.push_back(st);
-    PlyPath out;
-    out.run = run_path(env, "points-" + std::to_string(points), m, ply_sections({ply}, PlyForm::turned, h), r);
+    PathRun out = run_path(env, "points-" + std::to_string(points), m, ply_sections({ply}, PlyForm::turned, h), r);
     const int tip = lat.node(lat.ni() - 1, 0);
-    for (const auto& d : out.run.dumps) out.strain.push_back((L - node_of(d, tip)[0]) / L);
+    for (const auto& d : out.dumps) out.trace.push_back(100 * (L - node_of(d, tip)[0]) / L);
     return out;
 }
 
@@ -349,44 +329,37 @@ PlyPath compressed_ply_run(const Env& env, int points, CaseResult& r) {
 
 CaseResult compressed_ply(const Env& env) {
     CaseResult r = header("compressed-ply", "A [0] ply compressed along its fibres, the director kept from turning",
-                          "continuum limit G_LT / E_L = 2 % (loss of ellipticity of the compressed ply); "
-                          "3D elasticity model, 20-node bricks, two or more bricks through each ply",
-                          "compressive strain along the fibres (%)", "negative pivots at the step's end");
+                          "the elastic continuum: a ply compressed along its fibres keeps a positive definite "
+                          "tangent up to the compressive stress G_LT, the strain G_LT / E_L = 2 %",
+                          "compressive strain along the fibres (%)",
+                          "step ending on a tangent not positive definite (1) or positive definite (0)");
     double seconds = 0;
     for (int points : {3, 5}) {
-        const PlyPath p = compressed_ply_run(env, points, r);
-        seconds += p.run.seconds;
+        const PathRun p = compressed_ply_run(env, points, r);
+        seconds += p.seconds;
         const std::string what = std::to_string(points) + " thickness points";
-        // The strain of the last step before the first that ends on a tangent that is not positive
-        // definite, and that step's strain; the last step's strain when every step stayed stable.
-        int first = 0;
-        for (int s : p.run.progress.unstable_steps)
-            if (first == 0 || s < first) first = s;
+        // Judged on the first unstable step (one that ends on a tangent that is not positive
+        // definite): its strain must lie beyond 1.5 %, so that every step up to 1.5 % ends stable.
+        // When no step does, the last step's strain stands in (positive definite all the way).
+        const auto& unstable = p.progress.unstable_steps;
+        const int first = unstable.empty() ? 0 : *std::min_element(unstable.begin(), unstable.end());
         Series c{"computed, " + what, {}, {}, Series::computed};
-        for (size_t k = 0; k < p.strain.size(); ++k) {
-            const int step = (int)k + 1;
-            const bool unstable = std::find(p.run.progress.unstable_steps.begin(), p.run.progress.unstable_steps.end(),
-                                            step) != p.run.progress.unstable_steps.end();
-            c.x.push_back(100 * p.strain[k]), c.y.push_back(unstable ? 1.0 : 0.0);
+        for (size_t k = 0; k < p.trace.size(); ++k) {
+            const bool bad = std::find(unstable.begin(), unstable.end(), (int)k + 1) != unstable.end();
+            c.x.push_back(p.trace[k]), c.y.push_back(bad ? 1.0 : 0.0);
         }
         r.series.push_back(c);
-        const int stable_steps = first ? first - 1 : (int)p.strain.size();
-        const double stable = stable_steps > 0 && stable_steps <= (int)p.strain.size() ? 100 * p.strain[stable_steps - 1]
-                                                                                          : 0.0;
-        r.checks.push_back(bounds_row("strain (%) reached with a positive definite tangent, " + what, 1.5, stable, 1.5,
-                                      std::numeric_limits<double>::infinity(), "at least 1.5"));
-        if (first && first <= (int)p.strain.size())
-            r.checks.push_back(info_row("strain (%) of the first step ending unstable, " + what,
-                                        100 * p.strain[first - 1], "measured"));
-        else if (first)
-            r.checks.push_back(info_row("step of the first unstable ending, " + what, first, "measured"));
-        r.checks.push_back(bounds_row("steps written, " + what, kPlySteps, double(p.strain.size()), kPlySteps, kPlySteps,
-                                      "all " + std::to_string(kPlySteps)));
-        r.checks.push_back(info_row("most Newton iterations in a step, " + what, most_iterations(p.run), "measured"));
-        r.notes.push_back(what + ", Newton iterations of each step: " + iteration_list(p.run));
-        if (!p.run.stopped.empty())
-            r.notes.push_back(what + ": the run stopped after step " + std::to_string(p.strain.size()) + ":" +
-                              p.run.stopped);
+        auto strain_of = [&](int step) {
+            return step >= 1 && step <= (int)p.trace.size() ? p.trace[step - 1] : std::nan("");
+        };
+        const double judged = first ? strain_of(first) : strain_of((int)p.trace.size());
+        r.checks.push_back(bounds_row("strain (%) of the first unstable step, " + what, 1.5, judged, 1.5,
+                                      std::numeric_limits<double>::infinity(), "beyond 1.5"));
+        if (first) r.checks.push_back(info_row("strain (%) of the last stable step, " + what, strain_of(first - 1),
+                                               "measured"));
+        r.checks.push_back(bounds_row("steps written, " + what, kPlySteps, double(p.trace.size()), kPlySteps,
+                                      kPlySteps, "all " + std::to_string(kPlySteps)));
+        run_rows(r, p, what);
     }
     r.seconds = seconds;
     r.notes.push_back("One [0] ply, h = 1, E_L / E_T = 25, G_LT = 0.5 E_T, G_TT = 0.2 E_T, nu = 0.25, E_T = 1e6; a "
