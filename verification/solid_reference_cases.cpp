@@ -172,7 +172,8 @@ CaseResult cross_ply_strip_cantilever(const Env& env) {
                       "tolerance 1e-8, at most 60 iterations a step. Clamped at x = 0 (positions and director held, "
                       "the thickness parameter free); the displacement and the director component across the "
                       "strip held everywhere; a dead line force of 8000 in all along -z over the tip edge "
-                      "(consistent shares 1/8, 3/8, 3/8, 1/8). Tip deflection of the reference surface (mid-plane).");
+                      "(consistent shares 1/8, 3/8, 3/8, 1/8). Tip deflection of the reference surface (mid-plane) "
+                      "at the corner y = 0 (the tip edge's four nodes agree within 0.02 % on main).");
     r.notes.push_back("Reference: the same strip in a 3D elasticity model (20-node bricks, nonlinear geometry, two "
                       "or more bricks through each ply, the same supports and load): tip w / h = 2.6679. Judged: "
                       "0.5 % on every mesh and step count, and the three step counts on 32 cells within 0.1 % of "
