@@ -39,6 +39,46 @@ std::vector<double> load_row(int ndofp, int slot, double value);
 // times their amplitudes (gama = 1: no inertia).
 Stage ramp_stage(int npt, double from, double to);
 
+// Consistent nodal shares of a uniform line load along a lattice edge of `sides` cubic element sides
+// of equal length `side_length`: 1/8, 3/8, 3/8, 1/8 of each side's total.
+std::vector<double> edge_shares(int sides, double side_length);
+
+// Checks of tabulated rows against a computed series (values in x, load factors in y): each row's
+// value is compared with the one computed at the step of the same load factor (NaN if none).
+void row_checks(CaseResult& r, const Series& c, const std::string& what, const std::string& factor,
+                const std::vector<double>& lams, const std::vector<double>& refs, double frac);
+
+// Like analyse, for a load-controlled path that may reach a limit point: a run that stops (the
+// state a step reaches past the limit point may be folded inside out, and its stresses cannot be
+// formed) is read up to where it stopped, and `stopped` keeps why it stopped. The caller decides
+// whether the path had reached its limit point before.
+Analysis analyse_to_limit(const Env& env, int nnos, double tol, CaseResult& r, std::string& stopped);
+
+// A ply of a strip laminate: thickness as a fraction of the laminate's, constants in its own axes
+// (L along the fibres, T across them in the plane and through the thickness, nu for every pair)
+// and the fibre angle from the span in degrees.
+struct StripPly {
+    double t, EL, ET, GLT, GTT, nu, angle;
+};
+
+// The plies of the thick-laminate tables: E_L / E_T = 25, G_LT / E_T = 0.5, G_TT / E_T = 0.2,
+// nu = 0.25, E_T = 1e6 psi.
+inline constexpr double kET = 1e6;
+StripPly table_ply(double t, double angle);
+
+// How the section file writes a ply: its material turned by the orientation direction, or (0 and
+// 90 degrees only) every direction along the span and the 90-degree ply with the constants of its
+// axes x and y, and of the planes xz and yz, exchanged.
+enum class PlyForm { turned, exchanged };
+
+// One shell section type of the plies of a laminate of thickness h: one material per ply, the
+// layers from the lower face up about the mid-plane.
+ShellSections ply_sections(const std::vector<StripPly>& plies, PlyForm form, double h);
+
+// Writes the model and shell section files of one run of a case into the folder `sub` of the
+// case's folder; returns the environment of that run.
+Env write_run_files(const Env& env, const std::string& sub, const Model& m, const ShellSections& sec);
+
 // A straight member of cubic frame elements.
 struct Member {
     std::vector<int> nodes;  // node numbers along the member
@@ -52,5 +92,11 @@ CaseResult roof_1270_090(const Env& env);
 CaseResult roof_1270_909(const Env& env);
 CaseResult roof_635_090(const Env& env);
 CaseResult roof_635_909(const Env& env);
+
+// Cases against a three-dimensional elasticity model: layered shells at large deflection, past
+// buckling and under compression along the fibres.
+CaseResult cross_ply_strip_cantilever(const Env& env);
+CaseResult cross_ply_panel_postbuckling(const Env& env);
+CaseResult compressed_ply(const Env& env);
 
 }  // namespace verify

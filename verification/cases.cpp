@@ -15,8 +15,6 @@ namespace verify {
 
 std::vector<double> zeros(int n) { return std::vector<double>(n, 0.0); }
 
-// Consistent nodal shares of a uniform line load along a lattice edge of `sides` cubic element sides
-// of equal length `side_length`: 1/8, 3/8, 3/8, 1/8 of each side's total.
 std::vector<double> edge_shares(int sides, double side_length) {
     std::vector<double> w(3 * sides + 1, 0.0);
     const double f[4] = {1.0 / 8, 3.0 / 8, 3.0 / 8, 1.0 / 8};
@@ -64,8 +62,6 @@ Series rows_series(const std::string& title, const std::vector<double>& lams, co
     return s;
 }
 
-// Checks of tabulated rows against a computed series (values in x, load factors in y): each row's
-// value is compared with the one computed at the step of the same load factor (NaN if none).
 void row_checks(CaseResult& r, const Series& c, const std::string& what, const std::string& factor,
                 const std::vector<double>& lams, const std::vector<double>& refs, double frac) {
     for (size_t k = 0; k < lams.size(); ++k) {
@@ -446,10 +442,8 @@ CaseResult hemisphere(const Env& env) {
 // ---------------------------------------------------------------------------------------------
 // Pinched cylinder on rigid diaphragms.
 
-// Like analyse, for a load-controlled path that may reach a limit point: a run that stops (the
-// state a step reaches past the limit point may be folded inside out, and its stresses cannot be
-// formed) is read up to where it stopped, and `stopped` keeps why it stopped. The caller decides
-// whether the path had reached its limit point before.
+}  // namespace
+
 Analysis analyse_to_limit(const Env& env, int nnos, double tol, CaseResult& r, std::string& stopped) {
     try {
         Analysis a = analyse(env, nnos, tol, r);
@@ -484,6 +478,9 @@ Analysis analyse_to_limit(const Env& env, int nnos, double tol, CaseResult& r, s
         return a;
     }
 }
+
+namespace {
+
 CaseResult pinched_cylinder(const Env& env) {
     CaseResult r = header("pinched-cylinder", "Pinched cylinder on rigid diaphragms",
                           "Sze, Liu and Lo (2004), table of the pinched cylinder with rigid diaphragms",
@@ -949,23 +946,14 @@ void cubic_triangle_shapes(double L1, double L2, double N[10]) {
     }
 }
 
-// A ply of a strip laminate: thickness as a fraction of the laminate's, constants in its own axes
-// (L along the fibres, T across them in the plane and through the thickness, nu for every pair)
-// and the fibre angle from the span in degrees.
-struct StripPly {
-    double t, EL, ET, GLT, GTT, nu, angle;
-};
+}  // namespace
 
-// The plies of the thick-laminate tables: E_L / E_T = 25, G_LT / E_T = 0.5, G_TT / E_T = 0.2,
-// nu = 0.25, E_T = 1e6 psi; an isotropic core of E_T / 100 (nu = 0.25) for the sandwich.
-constexpr double kET = 1e6;
 StripPly table_ply(double t, double angle) { return {t, 25 * kET, kET, 0.5 * kET, 0.2 * kET, 0.25, angle}; }
-StripPly core_ply(double t) { return {t, kET / 100, kET / 100, kET / 250, kET / 250, 0.25, 0}; }
 
-// How the section file writes a ply: its material turned by the orientation direction, or (0 and
-// 90 degrees only) every direction along the span and the 90-degree ply with the constants of its
-// axes x and y, and of the planes xz and yz, exchanged.
-enum class PlyForm { turned, exchanged };
+namespace {
+
+// An isotropic core of E_T / 100 (nu = 0.25) for the sandwich.
+StripPly core_ply(double t) { return {t, kET / 100, kET / 100, kET / 250, kET / 250, 0.25, 0}; }
 
 ShellMaterial strip_material(const StripPly& p, PlyForm form) {
     const double a = p.angle * kPi / 180;
@@ -978,8 +966,8 @@ ShellMaterial strip_material(const StripPly& p, PlyForm form) {
     return m;
 }
 
-// One shell section type of the plies of a laminate of thickness h: one material per ply, the
-// layers from the lower face up about the mid-plane.
+}  // namespace
+
 ShellSections ply_sections(const std::vector<StripPly>& plies, PlyForm form, double h) {
     ShellSections sec;
     sec.types.emplace_back();
@@ -992,8 +980,6 @@ ShellSections ply_sections(const std::vector<StripPly>& plies, PlyForm form, dou
     return sec;
 }
 
-// Writes the model and shell section files of one run of a case into the folder `sub` of the
-// case's folder; returns the environment of that run.
 Env write_run_files(const Env& env, const std::string& sub, const Model& m, const ShellSections& sec) {
     Env e = env;
     e.out = env.out / sub;
@@ -1002,6 +988,8 @@ Env write_run_files(const Env& env, const std::string& sub, const Model& m, cons
     write_shell_sections(e.out, sec);
     return e;
 }
+
+namespace {
 
 // Exact normalised deflection 100 E_T w / (q0 h S^4) at the mid-plane of a cross-ply strip (plies
 // at 0 or 90 degrees, or isotropic) of thickness 1 and span S.
@@ -1856,6 +1844,12 @@ const std::vector<CaseDef>& all_cases() {
         {"cross-ply-plates", "simply supported cross-ply plates against first-order theory", true, cross_ply_plates},
         {"cross-ply-plate-large", "cross-ply plate at large deflection in 5, 10 and 20 steps", false,
          cross_ply_plate_large},
+        {"cross-ply-strip-cantilever", "[0/90] cantilever strip at large deflection against a 3D model", false,
+         cross_ply_strip_cantilever},
+        {"cross-ply-panel-postbuckling", "[0/90/90/0] panel past buckling against a 3D model", false,
+         cross_ply_panel_postbuckling},
+        {"compressed-ply", "[0] ply compressed along its fibres: a positive definite tangent to 1.5 % strain", false,
+         compressed_ply},
     };
     return cases;
 }

@@ -87,7 +87,7 @@ std::string fmt(double v, int prec = 4) {
 }
 
 std::string pct(const Check& c) {
-    if (!std::isfinite(c.computed)) return "-";
+    if (!std::isfinite(c.computed) || !std::isfinite(c.reference)) return "-";
     char b[64];
     if (c.reference != 0)
         std::snprintf(b, sizeof b, "%+.2f %%", 100.0 * (c.computed - c.reference) / std::abs(c.reference));

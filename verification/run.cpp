@@ -116,6 +116,13 @@ Progress read_progress(const std::string& console) {
     Progress p;
     std::istringstream is(console);
     for (std::string l; std::getline(is, l);) {
+        // (The closing line "n steps ended on a tangent ..." counts them and names none.)
+        const auto t = tokens(l);
+        if (t.size() > 2 && t[0] == "step" && is_integer_token(t[1]) &&
+            l.find("ended on a tangent that is not positive definite") != std::string::npos) {
+            p.unstable_steps.push_back(std::stoi(t[1]));
+            continue;
+        }
         const auto a = l.find("ia=");
         const auto e = l.find("erro=");
         if (a == std::string::npos || e == std::string::npos) continue;

@@ -15,10 +15,13 @@ struct Dump {
     std::vector<std::vector<double>> values;
 };
 
-// Last Newton norm of every step, in step order, from the console lines "ia= k erro= e".
+// Last Newton norm of every step, in step order, from the console lines "ia= k erro= e"; and the
+// steps that ended on a tangent that is not positive definite, from the console lines "step n ended
+// on a tangent that is not positive definite, k negative pivots: ...".
 struct Progress {
     std::vector<double> last_norm;
     std::vector<int> iterations;
+    std::vector<int> unstable_steps;
 };
 
 struct RunOutcome {

@@ -12,6 +12,7 @@
 #include "common/tests/test_files.hpp"
 #include "elements/frame/tests/frame_fixture.hpp"
 #include "elements/shell/tests/shell_model.hpp"
+#include "verification/run.hpp"
 
 namespace {
 
@@ -160,9 +161,12 @@ TEST(UnstableEquilibrium, ColumnAboveItsEulerLoadIsReported) {
             EXPECT_EQ(console.find("may be unstable"), std::string::npos) << console;
             EXPECT_EQ(saida.find("may be unstable"), std::string::npos);
             EXPECT_EQ(r.c->drv.unstable_steps, 0);
+            EXPECT_TRUE(verify::read_progress(console).unstable_steps.empty());
             continue;
         }
         EXPECT_EQ(r.c->drv.unstable_steps, 2);
+        // The verification suite finds the steps in the console (the closing count names none).
+        EXPECT_EQ(verify::read_progress(console).unstable_steps, (std::vector<int>{1, 2})) << console;
         for (const std::string* text : {&console, &saida}) {
             EXPECT_EQ(occurrences(*text, phrase), 2) << *text;
             // Each step's line names the step and the negative pivots.
