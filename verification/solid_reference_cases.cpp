@@ -296,7 +296,7 @@ namespace {
 // A flat strip of one [0] ply, h = 1, 2 h long along its fibres (x) and h / 2 wide, 8 x 2 cells
 // (four cells per h along the fibres). The deflection and the director's in-plane components are
 // held at every node (nothing turns: the strip cannot buckle as a plate, and the only modes left
-// are those through the thickness); x = 0 held along x, its corner node also along y; a dead
+// are those through the thickness); x = 0 held along x, the centre line y = b / 2 along y; a dead
 // compression along -x over the edge x = 2 h, consistent shares, growing to E_L 2.5 % h b in
 // `steps` equal static steps. Traces the compressive strain (L - x) / L of the loaded edge, in %.
 
@@ -318,7 +318,10 @@ PathRun compressed_ply_run(const Env& env, int points, CaseResult& r) {
         add_fix(st.shell_fix, lat.node(0, j), held_slots({1}));
         st.loads[lat.node(lat.ni() - 1, j)] = load_row(m.ndofp, 1, -F / b * share[j]);
     }
-    add_fix(st.shell_fix, lat.node(0, 0), held_slots({2}));
+    // The centre line y = b / 2 held along y: the strip cannot bend in its own plane as a column
+    // (which it does near 0.75 % strain once the modes through the thickness are stable), and its
+    // Poisson widening stays free on both sides.
+    for (int i = 0; i < lat.ni(); ++i) add_fix(st.shell_fix, lat.node(i, lat.nj() / 2), held_slots({2}));
     m.stages.push_back(st);
     PathRun out = run_path(env, "points-" + std::to_string(points), m, ply_sections({ply}, PlyForm::turned, h), r);
     const int tip = lat.node(lat.ni() - 1, 0);
