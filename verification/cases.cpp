@@ -1845,11 +1845,11 @@ const std::vector<CaseDef>& all_cases() {
         {"cross-ply-plate-large", "cross-ply plate at large deflection in 5, 10 and 20 steps", false,
          cross_ply_plate_large},
         {"cross-ply-strip-cantilever", "[0/90] cantilever strip at large deflection against a 3D model", false,
-         cross_ply_strip_cantilever},
+         cross_ply_strip_cantilever, true},
         {"cross-ply-panel-postbuckling", "[0/90/90/0] panel past buckling against a 3D model", false,
-         cross_ply_panel_postbuckling},
+         cross_ply_panel_postbuckling, true},
         {"compressed-ply", "[0] ply compressed along its fibres: a positive definite tangent to 1.5 % strain", false,
-         compressed_ply},
+         compressed_ply, true},
     };
     return cases;
 }
