@@ -329,6 +329,23 @@ std::string unseen_deformation_cause(const FrameContext& c) {
 
 }  // namespace
 
+namespace {
+
+// The stop of jac1p: the current configuration at the section point has turned over (Jacobian
+// determinant det). Turned over in an iterate of the Newton iterations, it is a symptom of
+// iterations that run away (the driver decides). Kept out of line: the point's hot path does not
+// carry the message's construction.
+[[noreturn, gnu::cold, gnu::noinline]] void stop_turned_over(const FrameContext& c, double det) {
+    auto& w = c.pw();
+    c.stop_with_lines({{6, fort::list_line({"jacb negativo afp", c.drv.ia, w.iel, det, w.icam, w.igauss})}},
+                      fort::runaway_symptom(fort::FatalStop(
+                          "jacb negativo afp: frame element " + std::to_string(w.iel) + ", section triangle " +
+                          std::to_string(w.icam) + ", point " + std::to_string(w.igauss) +
+                          ", current Jacobian determinant " + std::to_string(det) + unseen_deformation_cause(c))));
+}
+
+}  // namespace
+
 void jac1p(const FrameContext& c) {
     auto& m = c.mdl;
     auto& w = c.pw();
@@ -436,16 +453,10 @@ void jac1p(const FrameContext& c) {
         termpl1(c);
         add_mode_term(c);
     }
-    // 12. the current configuration must keep its orientation. Turned over in an iterate of the
-    // Newton iterations, it is a symptom of iterations that run away (the driver decides).
+    // 12. the current configuration must keep its orientation
     const double det = det3(w.jac3c);
-    if (!(det > 0.0) || !std::isfinite(det)) {
-        c.stop_with_lines({{6, fort::list_line({"jacb negativo afp", c.drv.ia, w.iel, det, w.icam, w.igauss})}},
-                          fort::runaway_symptom(fort::FatalStop(
-                              "jacb negativo afp: frame element " + std::to_string(w.iel) + ", section triangle " +
-                              std::to_string(w.icam) + ", point " + std::to_string(w.igauss) +
-                              ", current Jacobian determinant " + std::to_string(det) + unseen_deformation_cause(c))));
-    }
+    if (!(det > 0.0) || !std::isfinite(det)) [[unlikely]]
+        stop_turned_over(c, det);
 }
 
 void section_point_geometry(const FrameContext& c, int p) {
