@@ -29,12 +29,8 @@ void element_normals(Ctx& c, const Arr1<double>& vec, Arr3<double>& x, bool rest
         for (int j = 1; j <= m.nne; ++j) {
             triangle_node_point(j, w.xi, w.eta);
             ftri10(w);
-            double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
-            for (int k = 1; k <= m.nne; ++k)
-                for (int r = 0; r < 3; ++r) {
-                    t1[r] += w.dsf(k, 1) * x(e, r + 1, k);
-                    t2[r] += w.dsf(k, 2) * x(e, r + 1, k);
-                }
+            double t1[3], t2[3];
+            surface_tangents(w, x, e, t1, t2);
             for (int r = 0; r < 3; ++r) {
                 w.tang(r + 1, 1) = t1[r];
                 w.tang(r + 1, 2) = t2[r];

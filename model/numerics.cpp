@@ -175,6 +175,15 @@ void invgj(int n, double* a, double* ainv) {
     }
 }
 
+void surface_tangents(const PointWork& w, const Arr3<double>& x, int e, double* t1, double* t2) {
+    for (int r = 0; r < 3; ++r) t1[r] = t2[r] = 0.0;
+    for (int k = 1; k <= 10; ++k)
+        for (int r = 0; r < 3; ++r) {
+            t1[r] += w.dsf(k, 1) * x(e, r + 1, k);
+            t2[r] += w.dsf(k, 2) * x(e, r + 1, k);
+        }
+}
+
 bool unit_vector(double* v) {
     const double l = std::sqrt(dot(v, v));
     if (!(l > 0.0) || !std::isfinite(l)) return false;

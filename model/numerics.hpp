@@ -18,6 +18,9 @@ void qtri4b(ModelState& m);
 
 // Shape functions of the 10-node cubic triangle at the work area's (xi, eta): leaves sf, dsf, zeta.
 void ftri10(PointWork& w);
+// Surface tangents t1 = sum N_k,xi x_k and t2 = sum N_k,eta x_k of the cubic triangle e whose
+// node positions x(e, 1..3, k) hold, at the point whose derivatives w.dsf hold (after ftri10).
+void surface_tangents(const PointWork& w, const Arr3<double>& x, int e, double* t1, double* t2);
 // Natural coordinates (xi, eta) of node k = 1..10 of the cubic triangle, in ftri10's node order;
 // the thirds are single-precision values widened, as the node stations have always been formed.
 void triangle_node_point(int k, double& xi, double& eta);

@@ -327,10 +327,6 @@ std::string unseen_deformation_cause(const FrameContext& c) {
     return points.empty() ? points : "; likely cause: " + points;
 }
 
-}  // namespace
-
-namespace {
-
 // The stop of jac1p: the current configuration at the section point has turned over (Jacobian
 // determinant det). Turned over in an iterate of the Newton iterations, it is a symptom of
 // iterations that run away (the driver decides). Kept out of line: the point's hot path does not

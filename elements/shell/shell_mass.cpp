@@ -97,12 +97,8 @@ int most_leaning_node(const model::ModelState& m, PointWork& w, int e, double& d
     for (int k = 1; k <= 10; ++k) {
         model::triangle_node_point(k, w.xi, w.eta);
         model::ftri10(w);
-        double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0}, nv[3], dir[3];
-        for (int n = 1; n <= 10; ++n)
-            for (int r = 0; r < 3; ++r) {
-                t1[r] += w.dsf(n, 1) * m.xcas(e, r + 1, n);
-                t2[r] += w.dsf(n, 2) * m.xcas(e, r + 1, n);
-            }
+        double t1[3], t2[3], nv[3], dir[3];
+        model::surface_tangents(w, m.xcas, e, t1, t2);
         model::cross(t1, t2, nv);
         for (int r = 0; r < 3; ++r) dir[r] = m.xcas(e, r + 5, k);
         if (!model::unit_vector(nv) || !model::unit_vector(dir)) continue;
@@ -198,12 +194,8 @@ void check_material_directions(Ctx& c) {
     const int e = c.pw().iel, is = m.isec(e);
     auto check_at = [&](const std::string& where) {
         model::ftri10(c.pw());
-        double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0}, nv[3], cr[3];
-        for (int n = 1; n <= 10; ++n)
-            for (int r = 0; r < 3; ++r) {
-                t1[r] += c.pw().dsf(n, 1) * m.xcas(e, r + 1, n);
-                t2[r] += c.pw().dsf(n, 2) * m.xcas(e, r + 1, n);
-            }
+        double t1[3], t2[3], nv[3], cr[3];
+        model::surface_tangents(c.pw(), m.xcas, e, t1, t2);
         model::cross(t1, t2, nv);
         if (!model::unit_vector(nv)) return;  // no normal: the reference Jacobian check reports it
         for (int ic = 1; ic <= s.ncamadas(is); ++ic) {

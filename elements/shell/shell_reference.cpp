@@ -46,13 +46,7 @@ void unit(double v[3]) {
 // and the unit normal n = t1 x t2 / |t1 x t2|; e2 = n x m / |n x m|.
 void tangents_normal_e2(Ctx& c, double t1[3], double t2[3], double nv[3], double e2[3]) {
     const auto& m = c.mdl;
-    for (int r = 0; r < 3; ++r) {
-        t1[r] = t2[r] = 0.0;
-        for (int k = 1; k <= 10; ++k) {
-            t1[r] += c.pw().dsf(k, 1) * m.xcas(c.pw().iel, r + 1, k);
-            t2[r] += c.pw().dsf(k, 2) * m.xcas(c.pw().iel, r + 1, k);
-        }
-    }
+    model::surface_tangents(c.pw(), m.xcas, c.pw().iel, t1, t2);
     double mv[3] = {c.scs.nexp(c.pw().imat, 1), c.scs.nexp(c.pw().imat, 2), c.scs.nexp(c.pw().imat, 3)};
     unit(mv);
     model::cross(t1, t2, nv);

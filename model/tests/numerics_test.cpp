@@ -89,6 +89,34 @@ TEST(Ftri10, DerivativesMatchFiniteDifferences) {
     }
 }
 
+// The surface tangents of an element whose nodes lie on a quadratic surface, which the cubic
+// interpolation holds exactly: x = (xi + xi^2 / 2, eta, xi eta) gives t1 = (1 + xi, 0, eta) and
+// t2 = (0, 1, xi). The element's rows of a two-element array are read, not the other's.
+TEST(SurfaceTangents, TangentsOfAQuadraticSurface) {
+    auto m = fresh();
+    Arr3<double> x;
+    x.allocate(2, 7, 10);
+    x.fill(99.0);
+    for (int k = 0; k < 10; ++k) {
+        const double a = nodes[k][0], b = nodes[k][1];
+        x(2, 1, k + 1) = a + 0.5 * a * a;
+        x(2, 2, k + 1) = b;
+        x(2, 3, k + 1) = a * b;
+    }
+    for (auto p : {std::pair{0.21, 0.33}, std::pair{1.0, 0.0}, std::pair{0.0, 0.0}}) {
+        m.xi = p.first;
+        m.eta = p.second;
+        ftri10(m);
+        double t1[3], t2[3];
+        surface_tangents(m, x, 2, t1, t2);
+        const double e1[3] = {1 + p.first, 0, p.second}, e2[3] = {0, 1, p.first};
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_NEAR(t1[r], e1[r], 1e-12) << r;
+            EXPECT_NEAR(t2[r], e2[r], 1e-12) << r;
+        }
+    }
+}
+
 // Exact integral over the reference triangle of xi^a eta^b: a! b! / (a + b + 2)!
 static double exact(int a, int b) {
     return std::tgamma(a + 1) * std::tgamma(b + 1) / std::tgamma(a + b + 3);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,8 @@ bool first_layer_axes(Ctx& c, int e, int k, Axes& a) {
     auto& w = c.pw();
     model::triangle_node_point(k, w.xi, w.eta);
     model::ftri10(w);
-    double t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
-    for (int j = 1; j <= 10; ++j)
-        for (int r = 0; r < 3; ++r) {
-            t1[r] += w.dsf(j, 1) * md.xcas(e, r + 1, j);
-            t2[r] += w.dsf(j, 2) * md.xcas(e, r + 1, j);
-        }
+    double t1[3], t2[3];
+    model::surface_tangents(w, md.xcas, e, t1, t2);
     const int mat = c.scs.imatcam(md.isec(e), 1);
     double m[3] = {c.scs.nexp(mat, 1), c.scs.nexp(mat, 2), c.scs.nexp(mat, 3)}, e2[3];
     model::cross(t1, t2, a.n);
@@ -110,7 +107,7 @@ void report_section_axes(Ctx& c) {
             line += " = " + vector_text(first.e1);
         } else {
             char deg[32];
-            std::snprintf(deg, sizeof deg, "%.1f", turn * 180.0 / 3.141592653589793);
+            std::snprintf(deg, sizeof deg, "%.1f", turn * 180.0 / std::numbers::pi);
             line += ", which varies over its elements (curved surface), turning through " + std::string(deg) +
                     " degrees: " + vector_text(first.e1) + " at local node " + std::to_string(first_node) +
                     " of element " + std::to_string(first_element);
