@@ -95,6 +95,16 @@ struct PointWork {
     Fix<3, 3> cgreen;
     Fix<6> egl;         // Green strain 11, 22, 12, 33, 13, 23 (deforc, deforp)
     Fix<4> zlay;        // transverse-shear factors of E13, E23; thickness factor (3) = (4)
+    // The transverse shear of a shell point split by its kinematics (poisc, shellel::parts::
+    // shear_split). The position x = y + z g + z^2 p g gives C13 = first-order shear (y,a . g with
+    // the metric mixing of a director not normal to the surface) + director-length shear (z l l,a)
+    // + the thickness parameter's terms. The profile zlay(1:2) scales the first only:
+    //   E13 = 1/2 (C13 - zoff(1) cfirst(1) + zlev(1) dlen(1)), E23 likewise with (2).
+    Fix<3, 3> fgrad1;  // F of the mapping y + z g (thickness parameter left out), local axes
+    Fix<2> cfirst;     // C13, C23 of that mapping: first-order plus director-length shear
+    Fix<2> dlen;       // sum over a of (J(a,f) J(3,3) + J(3,f) J(a,3)) (g,a . g - V,a . V), f = 1, 2 (J = jac3inv)
+    Fix<2> zoff;       // 1 - zlay(1:2): the share of the first-order shear the profile takes off
+    Fix<2> zlev;       // h/2 (z - zlay(1:2) z): puts the director-length shear back unscaled
     Fix<2> spt1;        // plane-stress coupling k1 E11 + k2 E22; its denominator 1 - nxy nyx
     double spt0 = 0;    // orthotropic Poisson determinant
     double kap1 = 0, kap2 = 0;  // coupling factors nxz + nxy nyz and nyz + nyx nxz of the point

@@ -29,6 +29,12 @@ struct ReferenceWork {
     // dedq4 E33, dedq5 E22, dedq6 E11.
     Arr2 dedq1, dedq2, dedq3, dedq4, dedq5, dedq6;  // (ndofp, 10)
     Arr4 wkm33;  // (3, 3, ndofp, ndofp): second derivative of C for the current node pair
+    // Derivatives of the parts of the transverse shear that the split of poisc reads (shellel::
+    // parts::shear_split): (1, f) of cfirst(f), C13 or C23 of the first-order mapping y + z g,
+    // (2, f) of dlen(f), the director-length shear metric; by parameter a of node k
+    // (shear_split_derivatives) and for the current node pair (shear_split_second_derivatives).
+    Arr4 dsdq;   // (2, 2, ndofp, 10)
+    Arr4 wkmsd;  // (2, 2, ndofp, ndofp)
     // Second derivatives of the Green strains for the current node pair: wkm1 E13, wkm2 E23,
     // wkm3 E11, wkm4 E12, wkm5 E33, wkm6 E22.
     Arr2 wkm1, wkm2, wkm3, wkm4, wkm5, wkm6;  // (ndofp, ndofp)

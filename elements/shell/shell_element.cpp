@@ -24,15 +24,17 @@ namespace {
 // Component of the nine-component tensors that each of the nine stands for among the six.
 constexpr int six_of_nine[9] = {0, 1, 2, 3, 4, 5, 3, 4, 5};
 
-// Strain derivatives of a parameter whose dF is the single row e_r v^T, with f = row r of F in
-// the axes of the parameter: dC = f v^T + v f^T, then the thickness factors of the point.
-inline void row_strains(const double f[3], const double v[3], double zl1, double zl2, double zl34, double k1,
-                        double k2, double p2, double out[6]) {
+// Strain derivatives of a parameter whose dF is the single row e_r v^T and whose dF1 (of the
+// first-order mapping) is e_r v1^T, with f and f1 = row r of F and F1 in the axes of the
+// parameter: dC = f v^T + v f^T, dC1 = f1 v1^T + v1 f1^T, then the factors of the point (the
+// shears by the split of parts::shear_split, less zoff dC1).
+inline void row_strains(const double f[3], const double v[3], const double f1[3], const double v1[3],
+                        const double zoff[2], double zl34, double k1, double k2, double p2, double out[6]) {
     out[0] = f[0] * v[0];
     out[1] = f[1] * v[1];
     out[3] = 0.5 * (f[0] * v[1] + v[0] * f[1]);
-    out[4] = 0.5 * zl1 * (f[0] * v[2] + v[0] * f[2]);
-    out[5] = 0.5 * zl2 * (f[1] * v[2] + v[1] * f[2]);
+    out[4] = 0.5 * ((f[0] * v[2] + v[0] * f[2]) - zoff[0] * (f1[0] * v1[2] + v1[0] * f1[2]));
+    out[5] = 0.5 * ((f[1] * v[2] + v[1] * f[2]) - zoff[1] * (f1[1] * v1[2] + v1[1] * f1[2]));
     out[2] = 0.25 * zl34 * (2.0 * f[2] * v[2]) - (k1 * out[0] + k2 * out[1]) / p2;
 }
 
@@ -47,30 +49,52 @@ inline void row_strains(const double f[3], const double v[3], double zl1, double
     const double h2 = 0.5 * c.scs.espessura(w.itec);
     const double z = parts::point_height(c), z2 = z * z;
     const double p = w.wfp1(1), px = w.wfp1(2), pe = w.wfp1(3);
-    double F[3][3], B3[3][3], Fg[3][3], iv[3][3];
+    double F[3][3], F1[3][3], B3[3][3], Fg[3][3], F1g[3][3], iv[3][3];
     for (int r = 0; r < 3; ++r)
         for (int j = 0; j < 3; ++j) {
             F[r][j] = w.fgrad(r + 1, j + 1);
+            F1[r][j] = w.fgrad1(r + 1, j + 1);
             B3[r][j] = w.base3(r + 1, j + 1);
             iv[r][j] = inv(r + 1, j + 1);
         }
     for (int s = 0; s < 3; ++s)
-        for (int j = 0; j < 3; ++j) Fg[s][j] = B3[s][0] * F[0][j] + B3[s][1] * F[1][j] + B3[s][2] * F[2][j];
+        for (int j = 0; j < 3; ++j) {
+            Fg[s][j] = B3[s][0] * F[0][j] + B3[s][1] * F[1][j] + B3[s][2] * F[2][j];
+            F1g[s][j] = B3[s][0] * F1[0][j] + B3[s][1] * F1[1][j] + B3[s][2] * F1[2][j];
+        }
     const double g[3] = {w.gsum[0], w.gsum[1], w.gsum[2]};
     const double gx[3] = {w.wfp1(4), w.wfp1(5), w.wfp1(6)};
     const double ge[3] = {w.wfp1(8), w.wfp1(9), w.wfp1(10)};
-    const double zl1 = w.zlay(1), zl2 = w.zlay(2), zl34 = w.zlay(3) + w.zlay(4);
+    const double zl34 = w.zlay(3) + w.zlay(4);
     const double k1 = w.kap1, k2 = w.kap2, p2 = w.spt1(2);
+    // The shear split of the point: zoff of the first-order C13, C23 taken off, zlev dlen put
+    // back; dlen = sum_a wd[f][a] g,a . g.
+    const double zoff[2] = {w.zoff(1), w.zoff(2)}, zlev[2] = {w.zlev(1), w.zlev(2)};
+    double wd[2][2];
+    for (int f = 0; f < 2; ++f)
+        for (int a = 0; a < 2; ++a) wd[f][a] = iv[a][f] * iv[2][2] + iv[2][f] * iv[a][2];
+    // g, g,xi, g,eta in global components, which the director's derivatives of dlen read.
+    double gG[3], gxG[3], geG[3];
+    for (int s = 0; s < 3; ++s) {
+        gG[s] = B3[s][0] * g[0] + B3[s][1] * g[1] + B3[s][2] * g[2];
+        gxG[s] = B3[s][0] * gx[0] + B3[s][1] * gx[1] + B3[s][2] * gx[2];
+        geG[s] = B3[s][0] * ge[0] + B3[s][1] * ge[1] + B3[s][2] * ge[2];
+    }
 
     // dF of every node parameter (dadqc), then the strain derivatives (dcdqc and the shell rule).
     for (int n = 0; n < 10; ++n) {
         auto& d = w.nd[n];
         const double dir[3] = {z * Nx[n] + z2 * (px * N[n] + p * Nx[n]), z * Ny[n] + z2 * (pe * N[n] + p * Ny[n]),
                                h2 * (N[n] + 2.0 * z * p * N[n])};
+        const double dir1[3] = {z * Nx[n], z * Ny[n], h2 * N[n]};
         for (int j = 0; j < 3; ++j) {
             d.w[j] = Nx[n] * iv[0][j] + Ny[n] * iv[1][j];
             d.u[j] = dir[0] * iv[0][j] + dir[1] * iv[1][j] + dir[2] * iv[2][j];
+            d.u1[j] = dir1[0] * iv[0][j] + dir1[1] * iv[1][j] + dir1[2] * iv[2][j];
         }
+        for (int f = 0; f < 2; ++f)
+            for (int s = 0; s < 3; ++s)
+                d.dl[f][s] = wd[f][0] * (Nx[n] * gG[s] + N[n] * gxG[s]) + wd[f][1] * (Ny[n] * gG[s] + N[n] * geG[s]);
         for (int r = 0; r < 3; ++r) {
             const double a1 = z2 * (Nx[n] * g[r] + N[n] * gx[r]);
             const double a2 = z2 * (Ny[n] * g[r] + N[n] * ge[r]);
@@ -80,9 +104,11 @@ inline void row_strains(const double f[3], const double v[3], double zl1, double
         const int c0 = 7 * n;
         double col[6];
         for (int s = 0; s < 3; ++s) {
-            row_strains(Fg[s], d.w, zl1, zl2, zl34, k1, k2, p2, col);
+            row_strains(Fg[s], d.w, F1g[s], d.w, zoff, zl34, k1, k2, p2, col);
             for (int i = 0; i < 6; ++i) w.bmat[i][c0 + s] = col[i];
-            row_strains(Fg[s], d.u, zl1, zl2, zl34, k1, k2, p2, col);
+            row_strains(Fg[s], d.u, F1g[s], d.u1, zoff, zl34, k1, k2, p2, col);
+            col[4] += 0.5 * zlev[0] * d.dl[0][s];
+            col[5] += 0.5 * zlev[1] * d.dl[1][s];
             for (int i = 0; i < 6; ++i) w.bmat[i][c0 + 4 + s] = col[i];
         }
         // Thickness parameter: dC = F^T t + t^T F.
@@ -97,8 +123,8 @@ inline void row_strains(const double f[3], const double v[3], double zl1, double
         bt[0] = 0.5 * dc[0][0];
         bt[1] = 0.5 * dc[1][1];
         bt[3] = 0.5 * dc[0][1];
-        bt[4] = 0.5 * zl1 * dc[0][2];
-        bt[5] = 0.5 * zl2 * dc[1][2];
+        bt[4] = 0.5 * dc[0][2];
+        bt[5] = 0.5 * dc[1][2];
         bt[2] = 0.25 * zl34 * dc[2][2] - (k1 * bt[0] + k2 * bt[1]) / p2;
         for (int i = 0; i < 6; ++i) w.bmat[i][c0 + 3] = bt[i];
     }
@@ -143,18 +169,29 @@ inline void row_strains(const double f[3], const double v[3], double zl1, double
     W[1][1] = 0.5 * (T(2) - k2 * T(3) / p2);
     W[2][2] = 0.25 * zl34 * T(3);
     W[0][1] = W[1][0] = 0.5 * T(4);
-    W[0][2] = W[2][0] = 0.5 * zl1 * T(5);
-    W[1][2] = W[2][1] = 0.5 * zl2 * T(6);
+    W[0][2] = W[2][0] = 0.5 * T(5);
+    W[1][2] = W[2][1] = 0.5 * T(6);
     for (auto& row : W)
         for (double& x : row) x *= 2.0 * wt;
-    // Per node: W w, W u, t W (local) and b t W (global rows).
-    double Ww[10][3], Wu[10][3], tW[10][3][3], P[10][3][3];
+    // The first-order part taken off: its weights on dF1 (shears only), and the director-length
+    // part put back: sum_f zlev S_f3 d2 dlen_f, with d2 (g,a . g) / dg_n dg_m = N_n,a N_m + N_n N_m,a.
+    const double v13 = -zoff[0] * T(5) * wt, v23 = -zoff[1] * T(6) * wt;
+    const double ld[2] = {zlev[0] * T(5) * wt, zlev[1] * T(6) * wt};
+    const double lx = ld[0] * wd[0][0] + ld[1] * wd[1][0], le = ld[0] * wd[0][1] + ld[1] * wd[1][1];
+    // Per node: W w, W u, W1 w, W1 u1, t W (local) and b t W (global rows).
+    double Ww[10][3], Wu[10][3], W1w[10][3], W1u[10][3], tW[10][3][3], P[10][3][3];
     for (int n = 0; n < 10; ++n) {
         const auto& d = w.nd[n];
         for (int i = 0; i < 3; ++i) {
             Ww[n][i] = W[i][0] * d.w[0] + W[i][1] * d.w[1] + W[i][2] * d.w[2];
             Wu[n][i] = W[i][0] * d.u[0] + W[i][1] * d.u[1] + W[i][2] * d.u[2];
         }
+        W1w[n][0] = v13 * d.w[2];
+        W1w[n][1] = v23 * d.w[2];
+        W1w[n][2] = v13 * d.w[0] + v23 * d.w[1];
+        W1u[n][0] = v13 * d.u1[2];
+        W1u[n][1] = v23 * d.u1[2];
+        W1u[n][2] = v13 * d.u1[0] + v23 * d.u1[1];
         for (int r = 0; r < 3; ++r)
             for (int j = 0; j < 3; ++j) tW[n][r][j] = d.t[r][0] * W[0][j] + d.t[r][1] * W[1][j] + d.t[r][2] * W[2][j];
         for (int s = 0; s < 3; ++s)
@@ -170,8 +207,11 @@ inline void row_strains(const double f[3], const double v[3], double zl1, double
             auto add = [&](int a, int b, double v) {
                 if (na != nb || a <= b) kb[70 * b + a] += v;
             };
-            const double ww = dot(da.w, Ww[nb]), wu = dot(da.w, Wu[nb]);
-            const double uw = dot(da.u, Ww[nb]), uu = dot(da.u, Wu[nb]);
+            const double ww = dot(da.w, Ww[nb]) + dot(da.w, W1w[nb]);
+            const double wu = dot(da.w, Wu[nb]) + dot(da.w, W1u[nb]);
+            const double uw = dot(da.u, Ww[nb]) + dot(da.u1, W1w[nb]);
+            const double uu = dot(da.u, Wu[nb]) + dot(da.u1, W1u[nb]) + lx * (Nx[na] * N[nb] + N[na] * Nx[nb]) +
+                              le * (Ny[na] * N[nb] + N[na] * Ny[nb]);
             for (int s = 0; s < 3; ++s) {
                 add(s, s, ww);
                 add(s, 4 + s, wu);

@@ -27,17 +27,25 @@ using fort::FFixed;
 struct NodeDerivs {
     double w[3];     // position parameter along local axis r: dF = e_r w^T
     double u[3];     // director parameter along local axis r: dF = e_r u^T
+    double u1[3];    // the same for F of the first-order mapping (fgrad1): dF1 = e_r u1^T
+    double dl[2][3]; // derivatives of dlen(1:2) by the director's global components
     double t[3][3];  // thickness parameter: dF = t (row index first)
 };
 
 // What the geometry of one layer at a surface point leaves that the kernels after gradef read:
 // the layer's local frame (point_frame) and the current sums p, p,xi, p,eta, g,xi, g,eta
-// (wfp1(1..10)) and g (gsum) of current_sums. section_geometry keeps it so that the element's loop
+// (wfp1(1..10)), g (gsum) and y,xi, y,eta (ysum) of current_sums, V and V,xi, V,eta (vbar, vsum)
+// of point_frame. section_geometry keeps it so that the element's loop
 // takes it instead of forming it again.
 struct LayerGeometry {
     FFixed<double, 3, 3> base3;
     double wfp1[10] = {};
     double gsum[3] = {};
+    // y,xi and y,eta; the reference director V (vbar) and V,xi, V,eta (vsum), which the shear
+    // split of poisc reads.
+    double ysum[2][3] = {};
+    double vsum[2][3] = {};
+    double vbar[3] = {};
 };
 
 // What the geometry of one thickness point leaves that the kernels after gradef read: jac3inv,

@@ -175,7 +175,14 @@ void take_layer_geometry(const ShellContext& c) {
     const auto& layer = w.section_layer_geometry(w.icam, w.igauss);
     w.base3 = layer.base3;
     for (int i = 0; i < 10; ++i) w.wfp1(i + 1) = layer.wfp1[i];
-    for (int r = 0; r < 3; ++r) w.gsum[r] = layer.gsum[r];
+    for (int r = 0; r < 3; ++r) {
+        w.gsum[r] = layer.gsum[r];
+        w.ysum[0][r] = layer.ysum[0][r];
+        w.ysum[1][r] = layer.ysum[1][r];
+        w.vsum[0][r] = layer.vsum[0][r];
+        w.vsum[1][r] = layer.vsum[1][r];
+        w.vbar[r] = layer.vbar[r];
+    }
 }
 
 void take_point_geometry(const ShellContext& c) {
@@ -262,7 +269,14 @@ void section_geometry(const ShellContext& c) {
         auto& layer = w.section_layer_geometry(ic, slot);
         layer.base3 = w.base3;
         for (int i = 0; i < 10; ++i) layer.wfp1[i] = w.wfp1(i + 1);
-        for (int r = 0; r < 3; ++r) layer.gsum[r] = w.gsum[r];
+        for (int r = 0; r < 3; ++r) {
+            layer.gsum[r] = w.gsum[r];
+            layer.ysum[0][r] = w.ysum[0][r];
+            layer.ysum[1][r] = w.ysum[1][r];
+            layer.vsum[0][r] = w.vsum[0][r];
+            layer.vsum[1][r] = w.vsum[1][r];
+            layer.vbar[r] = w.vbar[r];
+        }
         for (int jg = 1; jg <= ng3; ++jg) {
             w.igesp = jg;
             w.zt = m.zg3(jg);
@@ -300,6 +314,9 @@ void poisc(const ShellContext& c) {
     // profile alone and the law path dependent; see README, "Layered shell sections".)
     w.zlay(1) = s.enri4(is, w.icam, w.igesp);
     w.zlay(2) = s.enri3(is, w.icam, w.igesp);
+    // The profiles are those of the first-order shear alone; the shears of the director's change
+    // of length and of the thickness parameter keep the plies' moduli (parts::shear_split).
+    parts::shear_split(c);
 
     // Effective Poisson ratios: each given ratio belongs to the stiffer direction of its pair.
     const int im = w.imat;
@@ -326,6 +343,41 @@ void poisc(const ShellContext& c) {
     w.spt1(1) = w.kap1 * w.egl(1) + w.kap2 * w.egl(2);
 }
 
+void parts::shear_split(const ShellContext& c) {
+    auto& w = c.pw();
+    const auto& J = w.jac3inv;
+    const double h2 = 0.5 * c.scs.espessura(w.itec);
+    const double z = point_height(c);
+    // First-order mapping y + z g: A1 columns y,xi + z g,xi, y,eta + z g,eta and h/2 g (local
+    // rows), then F1 = A1 J.
+    double A[3][3];
+    for (int r = 0; r < 3; ++r) {
+        const double g = w.gsum[r];
+        A[r][0] = w.ysum[0][r] + z * w.wfp1(4 + r);
+        A[r][1] = w.ysum[1][r] + z * w.wfp1(8 + r);
+        A[r][2] = h2 * g;
+    }
+    for (int r = 0; r < 3; ++r)
+        for (int j = 1; j <= 3; ++j) w.fgrad1(r + 1, j) = A[r][0] * J(1, j) + A[r][1] * J(2, j) + A[r][2] * J(3, j);
+    // g,a . g = l l,a along xi and eta, less its reference value V,a . V: an interpolated
+    // director need not keep one length, and the strain is measured from the reference state.
+    double gg[2] = {0.0, 0.0};
+    for (int r = 0; r < 3; ++r) {
+        gg[0] += w.wfp1(4 + r) * w.gsum[r] - w.vsum[0][r] * w.vbar[r];
+        gg[1] += w.wfp1(8 + r) * w.gsum[r] - w.vsum[1][r] * w.vbar[r];
+    }
+    for (int f = 1; f <= 2; ++f) {
+        double cf = 0.0;
+        for (int r = 1; r <= 3; ++r) cf += w.fgrad1(r, f) * w.fgrad1(r, 3);
+        w.cfirst(f) = cf;
+        w.dlen(f) = (J(1, f) * J(3, 3) + J(3, f) * J(1, 3)) * gg[0] + (J(2, f) * J(3, 3) + J(3, f) * J(2, 3)) * gg[1];
+        // C13 = cfirst - h/2 z dlen (first order) + h/2 z dlen (director length) + the rest
+        // (thickness parameter): the profile scales the first term only.
+        w.zoff(f) = 1.0 - w.zlay(f);
+        w.zlev(f) = h2 * z * w.zoff(f);
+    }
+}
+
 void deforc(const ShellContext& c) {
     poisc(c);
     parts::point_strain(c);
@@ -335,10 +387,10 @@ void parts::point_strain(const ShellContext& c) {
     auto& w = c.pw();
     auto& k = w;
     auto& C = k.cgreen;
-    C(1, 3) = k.zlay(1) * C(1, 3);
-    C(3, 1) = k.zlay(1) * C(3, 1);
-    C(2, 3) = k.zlay(2) * C(2, 3);
-    C(3, 2) = k.zlay(2) * C(3, 2);
+    C(1, 3) = C(1, 3) - k.zoff(1) * k.cfirst(1) + k.zlev(1) * k.dlen(1);
+    C(3, 1) = C(1, 3);
+    C(2, 3) = C(2, 3) - k.zoff(2) * k.cfirst(2) + k.zlev(2) * k.dlen(2);
+    C(3, 2) = C(2, 3);
     k.egl(1) = (C(1, 1) - 1.0) / 2.0;
     k.egl(2) = (C(2, 2) - 1.0) / 2.0;
     k.egl(3) = C(1, 2) / 2.0;

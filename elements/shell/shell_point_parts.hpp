@@ -38,8 +38,19 @@ void take_point_geometry(const ShellContext& c);
 // Distance of the current thickness point (zt, itec) from the reference surface: e + zt h / 2.
 double point_height(const ShellContext& c);
 
-// The strain and stress of the point from cgreen and the factors of poisc: scales the transverse
-// shears of cgreen by zlay(1:2), forms egl and runs the material point (deforc after its poisc).
+// The one place that says which part of the transverse shear the section's profile scales
+// (poisc calls it once zlay(1:2) are set). Reads ysum, gsum, wfp1 (the layer's current sums),
+// jac3inv, zt, itec and zlay(1:2). Leaves fgrad1 (F of the first-order mapping y + z g), cfirst
+// (its C13, C23), dlen (the director-length shear metric) and the factors zoff, zlev, so that
+//   E13 = 1/2 (C13 - zoff(1) cfirst(1) + zlev(1) dlen(1))
+// (E23 with (2)) is the first-order shear y,a . g scaled by zlay, the director-length shear
+// z l l,a and the thickness parameter's terms unscaled. The point strain, the element's force
+// and tangent and the stress recovery all read these.
+void shear_split(const ShellContext& c);
+
+// The strain and stress of the point from cgreen and the factors of poisc: the transverse shears
+// of cgreen by the split of shear_split, forms egl and runs the material point (deforc after its
+// poisc).
 void point_strain(const ShellContext& c);
 
 // Sets surface point ig of the element's table (igauss, xi, eta) and its shape functions

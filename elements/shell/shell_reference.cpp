@@ -66,24 +66,78 @@ void store_tang_base3(Ctx& c, const double t1[3], const double t2[3], const doub
     }
 }
 
-// The Green-strain rows of the shell rule from the six components of a derivative of C, with
-// the factors of the point: E11, E22, E12 halves; E13, E23 scaled by zlay(1), zlay(2); E33 the
-// thickness factor less the plane-stress coupling. Returns the coupling work value
-// k1 E11 + k2 E22 in coupling.
+// The Green-strain rows of the shell rule from the six components of a derivative of C and the
+// same derivative of the parts of the transverse shear (f13, f23 of C13, C23 of the first-order
+// mapping y + z g; l13, l23 of the director-length metric dlen), with the factors of the point:
+// E11, E22, E12 halves; E13, E23 the first-order shear (f less the director-length shear
+// h/2 z l) scaled by zlay(1), zlay(2), the director-length shear and the thickness parameter's
+// shear (c - f) unscaled; E33 the thickness factor less the plane-stress coupling. Returns the
+// coupling work value k1 E11 + k2 E22 in coupling.
 struct ShellRule {
     double e11, e22, e33, e12, e13, e23, coupling;
 };
 
-ShellRule shell_rule(const Ctx& c, double c11, double c22, double c33, double c12, double c13, double c23) {
+ShellRule shell_rule(Ctx& c, double c11, double c22, double c33, double c12, double c13, double c23, double f13,
+                     double f23, double l13, double l23) {
     auto& w = c.pw();
+    const double hz = 0.5 * c.scs.espessura(w.itec) * parts::point_height(c);
     ShellRule s;
     s.e11 = 0.5 * c11;
     s.e22 = 0.5 * c22;
     s.e12 = 0.5 * c12;
-    s.e13 = 0.5 * w.zlay(1) * c13;
-    s.e23 = 0.5 * w.zlay(2) * c23;
+    s.e13 = 0.5 * (w.zlay(1) * (f13 - hz * l13) + hz * l13 + (c13 - f13));
+    s.e23 = 0.5 * (w.zlay(2) * (f23 - hz * l23) + hz * l23 + (c23 - f23));
     s.coupling = w.kap1 * s.e11 + w.kap2 * s.e22;
     s.e33 = 0.25 * (w.zlay(3) + w.zlay(4)) * c33 - s.coupling / w.spt1(2);
+    return s;
+}
+
+// The first-order mapping's gradient at the point from the element's current parameters in the
+// local axes (wkc1): A(r, :) = (y,xi + z g,xi, y,eta + z g,eta, h/2 g), row r; and the
+// derivative of A by local parameter a (1..7) of element node k: a position component r gives
+// row r = (N,xi, N,eta, 0), a director component r row r = (z N,xi, z N,eta, h/2 N), the
+// thickness parameter nothing.
+void first_order_mapping(Ctx& c, fort::FFixed<double, 3, 3>& A) {
+    const auto& w = c.pw();
+    const double h2 = 0.5 * c.scs.espessura(w.itec), z = parts::point_height(c);
+    for (int r = 1; r <= 3; ++r) {
+        double yx = 0, ye = 0, g = 0, gx = 0, ge = 0;
+        for (int n = 1; n <= 10; ++n) {
+            yx += w.dsf(n, 1) * w.wkc1(r, n);
+            ye += w.dsf(n, 2) * w.wkc1(r, n);
+            g += w.sf(n) * w.wkc1(4 + r, n);
+            gx += w.dsf(n, 1) * w.wkc1(4 + r, n);
+            ge += w.dsf(n, 2) * w.wkc1(4 + r, n);
+        }
+        A(r, 1) = yx + z * gx;
+        A(r, 2) = ye + z * ge;
+        A(r, 3) = h2 * g;
+    }
+}
+
+void first_order_mapping_derivative(Ctx& c, int k, int a, fort::FFixed<double, 3, 3>& dA) {
+    const auto& w = c.pw();
+    const double h2 = 0.5 * c.scs.espessura(w.itec), z = parts::point_height(c);
+    dA.fill(0.0);
+    if (a <= 3) {
+        dA(a, 1) = w.dsf(k, 1);
+        dA(a, 2) = w.dsf(k, 2);
+    } else if (a >= 5) {
+        dA(a - 4, 1) = z * w.dsf(k, 1);
+        dA(a - 4, 2) = z * w.dsf(k, 2);
+        dA(a - 4, 3) = h2 * w.sf(k);
+    }
+}
+
+// The director-length metric m(i, j) (convective axes) enters C(f, 3) as sum J(i, f) J(j, 3)
+// m(i, j); only m(a, 3) = m(3, a) = g,a . g is not zero, a = xi, eta. Returns that sum for
+// given m(1, 3), m(2, 3).
+double metric_to_shear(const Ctx& c, int f, double m13, double m23) {
+    const auto& J = c.pw().jac3inv;
+    const double m[3][3] = {{0, 0, m13}, {0, 0, m23}, {m13, m23, 0}};
+    double s = 0;
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) s += J(i, f) * J(j, 3) * m[i - 1][j - 1];
     return s;
 }
 
@@ -204,7 +258,9 @@ void poiscd(Ctx& c) {
     const int n = c.ref.ntk1;
     for (int a = 1; a <= 7; ++a) {
         auto d = [&](int i, int j) { return c.ref.dcdq(i, j, a, n); };
-        const ShellRule s = shell_rule(c, d(1, 1), d(2, 2), d(3, 3), d(1, 2), d(1, 3), d(2, 3));
+        auto sd = [&](int i, int f) { return c.ref.dsdq(i, f, a, n); };
+        const ShellRule s = shell_rule(c, d(1, 1), d(2, 2), d(3, 3), d(1, 2), d(1, 3), d(2, 3), sd(1, 1), sd(1, 2),
+                                       sd(2, 1), sd(2, 2));
         c.ref.dedq6(a, n) = s.e11;
         c.ref.dedq5(a, n) = s.e22;
         c.ref.dedq3(a, n) = s.e12;
@@ -221,7 +277,9 @@ void poiscdd(Ctx& c) {
     for (int a = 1; a <= 7; ++a)
         for (int b = 1; b <= 7; ++b) {
             auto d = [&](int i, int j) { return c.ref.wkm33(i, j, a, b); };
-            const ShellRule s = shell_rule(c, d(1, 1), d(2, 2), d(3, 3), d(1, 2), d(1, 3), d(2, 3));
+            auto sd = [&](int i, int f) { return c.ref.wkmsd(i, f, a, b); };
+            const ShellRule s = shell_rule(c, d(1, 1), d(2, 2), d(3, 3), d(1, 2), d(1, 3), d(2, 3), sd(1, 1),
+                                           sd(1, 2), sd(2, 1), sd(2, 2));
             c.ref.wkm3(a, b) = s.e11;
             c.ref.wkm6(a, b) = s.e22;
             c.ref.wkm4(a, b) = s.e12;
@@ -290,6 +348,70 @@ void dcdqc(Ctx& c) {
                 c.ref.dcdq(i, j, a, n) += s;
             }
     }
+}
+
+void shear_split_derivatives(Ctx& c) {
+    auto& w = c.pw();
+    check_node("shear_split_derivatives", "node ntk1", c.ref.ntk1);
+    check_range("shear_split_derivatives", "layer type", w.itec, 1, c.scs.nexc);
+    const int n = c.ref.ntk1;
+    fort::FFixed<double, 3, 3> A, dA, F1, dF1;
+    first_order_mapping(c, A);
+    times_inverse(c, [&](int r, int l) { return A(r, l); }, F1);
+    double g[3] = {0, 0, 0}, gx[3] = {0, 0, 0}, ge[3] = {0, 0, 0};
+    for (int r = 1; r <= 3; ++r)
+        for (int k = 1; k <= 10; ++k) {
+            g[r - 1] += w.sf(k) * w.wkc1(4 + r, k);
+            gx[r - 1] += w.dsf(k, 1) * w.wkc1(4 + r, k);
+            ge[r - 1] += w.dsf(k, 2) * w.wkc1(4 + r, k);
+        }
+    for (int a = 1; a <= 7; ++a) {
+        first_order_mapping_derivative(c, n, a, dA);
+        times_inverse(c, [&](int r, int l) { return dA(r, l); }, dF1);
+        // g,a . g by director component r: N,a g_r + N g,a_r.
+        double m13 = 0, m23 = 0;
+        if (a >= 5) {
+            const int r = a - 5;
+            m13 = w.dsf(n, 1) * g[r] + w.sf(n) * gx[r];
+            m23 = w.dsf(n, 2) * g[r] + w.sf(n) * ge[r];
+        }
+        for (int f = 1; f <= 2; ++f) {
+            double s = 0;
+            for (int r = 1; r <= 3; ++r) s += F1(r, f) * dF1(r, 3) + dF1(r, f) * F1(r, 3);
+            c.ref.dsdq(1, f, a, n) = s;
+            c.ref.dsdq(2, f, a, n) = metric_to_shear(c, f, m13, m23);
+        }
+    }
+}
+
+void shear_split_second_derivatives(Ctx& c) {
+    auto& w = c.pw();
+    check_node("shear_split_second_derivatives", "node ntk1", c.ref.ntk1);
+    check_node("shear_split_second_derivatives", "node ntk2", c.ref.ntk2);
+    check_range("shear_split_second_derivatives", "layer type", w.itec, 1, c.scs.nexc);
+    const int n1 = c.ref.ntk1, n2 = c.ref.ntk2;
+    fort::FFixed<double, 3, 3> dA, dFa, dFb;
+    for (int a = 1; a <= 7; ++a)
+        for (int b = 1; b <= 7; ++b) {
+            first_order_mapping_derivative(c, n1, a, dA);
+            times_inverse(c, [&](int r, int l) { return dA(r, l); }, dFa);
+            first_order_mapping_derivative(c, n2, b, dA);
+            times_inverse(c, [&](int r, int l) { return dA(r, l); }, dFb);
+            // The mapping is linear in the parameters: its C has second derivatives
+            // dFa^T dFb + dFb^T dFa alone; g,a . g has N1,a N2 + N1 N2,a for the same director
+            // component of both nodes.
+            double m13 = 0, m23 = 0;
+            if (a >= 5 && a == b) {
+                m13 = w.dsf(n1, 1) * w.sf(n2) + w.sf(n1) * w.dsf(n2, 1);
+                m23 = w.dsf(n1, 2) * w.sf(n2) + w.sf(n1) * w.dsf(n2, 2);
+            }
+            for (int f = 1; f <= 2; ++f) {
+                double s = 0;
+                for (int r = 1; r <= 3; ++r) s += dFa(r, f) * dFb(r, 3) + dFb(r, f) * dFa(r, 3);
+                c.ref.wkmsd(1, f, a, b) = s;
+                c.ref.wkmsd(2, f, a, b) = metric_to_shear(c, f, m13, m23);
+            }
+        }
 }
 
 void d1edq(Ctx& c) {

@@ -55,13 +55,16 @@ void basec2(Ctx& c);
 
 // Not called by the analysis.
 // poisc, then the first Green-strain derivatives of node ntk1 by the shell rule from
-// dcdq(:, :, a, ntk1), a = 1..7: dedq6 E11, dedq5 E22, dedq3 E12, dedq2 E13 and dedq1 E23 (these
-// two scaled by zlay(1), zlay(2)), dedq4 E33 with the thickness factor and the plane-stress
-// coupling of the point held fixed. Leaves spt1(1) = k1 dedq6 + k2 dedq5 of parameter 7.
+// dcdq(:, :, a, ntk1) and dsdq(:, :, a, ntk1) (shear_split_derivatives), a = 1..7: dedq6 E11,
+// dedq5 E22, dedq3 E12, dedq2 E13 and dedq1 E23 (their first-order part scaled by zlay(1),
+// zlay(2), the director-length and thickness parameter's parts not), dedq4 E33 with the
+// thickness factor and the plane-stress coupling of the point held fixed. Leaves spt1(1) =
+// k1 dedq6 + k2 dedq5 of parameter 7.
 void poiscd(Ctx& c);
 // Not called by the analysis.
 // poisc, then the second Green-strain derivatives of the node pair by the shell rule from
-// wkm33(:, :, a, b), a, b = 1..7: wkm3 E11, wkm6 E22, wkm4 E12, wkm1 E13, wkm2 E23, wkm5 E33.
+// wkm33(:, :, a, b) and wkmsd(:, :, a, b) (shear_split_second_derivatives), a, b = 1..7: wkm3
+// E11, wkm6 E22, wkm4 E12, wkm1 E13, wkm2 E23, wkm5 E33.
 // Leaves spt1(1) = k1 wkm3 + k2 wkm6 of the pair (7, 7).
 void poiscdd(Ctx& c);
 // Not called by the analysis.
@@ -86,6 +89,17 @@ void dadqc(Ctx& c);
 // Adds dC = F^T dF + dF^T F into dcdq(:, :, a, ntk1), a = 1..7, with F = jac3c jac3inv and
 // dF = dadq2(:, :, ntk1, a) jac3inv. Leaves wk9a = F and wk9b = dF of parameter 7.
 void dcdqc(Ctx& c);
+// Not called by the analysis.
+// Derivatives of the parts of the transverse shear that poisc splits (parts::shear_split), by
+// the seven local parameters of node ntk1, from the first-order mapping y + z g formed anew from
+// the element's current parameters (wkc1 of jac0c): dsdq(1, f, a, ntk1) of its C13 (f = 1) and
+// C23 (f = 2), dsdq(2, f, a, ntk1) of the director-length metric dlen(f). Reads itec, zt, sf,
+// dsf, wkc1, jac3inv. poiscd reads them.
+void shear_split_derivatives(Ctx& c);
+// Not called by the analysis.
+// The same for the node pair (ntk1, ntk2), second derivatives: wkmsd(:, :, a, b), a, b = 1..7
+// (the mapping is linear in the parameters, so exact). poiscdd reads them.
+void shear_split_second_derivatives(Ctx& c);
 // Not called by the analysis.
 // First Green-strain derivatives of node ntk1 by the plain rule (each strain half the derivative
 // of its component of C) for every parameter a = 1..ndofp: dedq1..dedq6(a, ntk1).

@@ -24,8 +24,10 @@ struct ReferenceForm {
 
 // Element iel at the current state: the work area's full tangent block (PointWork::kcas) and
 // fcas(:, iel) cleared, then at every point jac0c, jac1c, gradef, deforc; per
-// node dadqc, dcdqc, the first strain derivatives, forintc; per node pair (ntk2 >= ntk1) d2cdq (or
-// tzcas and d2cdqf when with_second_derivative_of_f), the second strain derivatives, rigcas; then
+// node dadqc, dcdqc, the first strain derivatives (by the shell rule: shear_split_derivatives
+// and poiscd), forintc; per node pair (ntk2 >= ntk1) d2cdq (or tzcas and d2cdqf when
+// with_second_derivative_of_f), the second strain derivatives (shear_split_second_derivatives
+// and poiscdd), rigcas; then
 // the upper triangle mirrored. No inertia: the internal force and the stiffness, as elcas gives them with
 // gama = 1. Leaves the block and fcas of iel holding them too, and the block's upper triangle
 // stored as the tangent of iel.
@@ -62,10 +64,12 @@ inline ReferenceForm reference_element(Ctx& c, StrainRule rule = StrainRule::she
                     c.ref.ntk1 = n;
                     dadqc(c);
                     dcdqc(c);
-                    if (rule == StrainRule::shell)
+                    if (rule == StrainRule::shell) {
+                        shear_split_derivatives(c);
                         poiscd(c);
-                    else
+                    } else {
                         d1edq(c);
+                    }
                     forintc(c);
                 }
                 for (int n1 = 1; n1 <= 10; ++n1)
@@ -78,10 +82,12 @@ inline ReferenceForm reference_element(Ctx& c, StrainRule rule = StrainRule::she
                         } else {
                             d2cdq(c);
                         }
-                        if (rule == StrainRule::shell)
+                        if (rule == StrainRule::shell) {
+                            shear_split_second_derivatives(c);
                             poiscdd(c);
-                        else
+                        } else {
                             d2edq(c);
+                        }
                         rigcas(c);
                     }
             }

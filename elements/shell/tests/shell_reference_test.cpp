@@ -76,7 +76,8 @@ void at_point(Ctx& c, int ig, int ic, int jg) {
     shellel::gradef(c);
 }
 
-// dadq2 and dcdq cleared, then dadqc and dcdqc for every node (the first derivatives of C).
+// dadq2 and dcdq cleared, then dadqc, dcdqc and shear_split_derivatives for every node (the
+// first derivatives of C and of the parts of its transverse shear).
 void first_derivatives_of_c(Ctx& c) {
     c.ref.dadq2.fill(0.0);
     c.ref.dcdq.fill(0.0);
@@ -84,6 +85,7 @@ void first_derivatives_of_c(Ctx& c) {
         c.ref.ntk1 = n;
         shellel::dadqc(c);
         shellel::dcdqc(c);
+        shellel::shear_split_derivatives(c);
     }
 }
 
@@ -391,6 +393,8 @@ TEST(ShellReference, SecondDerivativesOfCMatchCentralDifferences) {
         const auto full = c.ref.wkm33;
         shellel::d2cdq(c);
         const auto plain = c.ref.wkm33;
+        shellel::shear_split_second_derivatives(c);
+        const auto split = c.ref.wkmsd;
         shellel::poiscdd(c);  // left holding the coupling work value of the pair (7, 7)
         EXPECT_EQ(c.pw().spt1(1), c.pw().kap1 * c.ref.wkm3(7, 7) + c.pw().kap2 * c.ref.wkm6(7, 7));
         const auto b3 = c.pw().base3;
@@ -404,7 +408,12 @@ TEST(ShellReference, SecondDerivativesOfCMatchCentralDifferences) {
             for (int j = 1; j <= 3; ++j)
                 for (int b = 5; b <= 7; ++b)
                     td_scale = std::max({td_scale, std::fabs(full(i, j, 4, b)), std::fabs(full(i, j, b, 4))});
-        double err_full = 0, err_plain = 0, left_out = 0, err_td = 0;
+        double split_scale = 0;
+        for (int i = 1; i <= 2; ++i)
+            for (int f = 1; f <= 2; ++f)
+                for (int a = 1; a <= 7; ++a)
+                    for (int b = 1; b <= 7; ++b) split_scale = std::max(split_scale, std::fabs(split(i, f, a, b)));
+        double err_full = 0, err_plain = 0, left_out = 0, err_td = 0, err_split = 0;
         const int node = m.inc(1, n2);
         for (int b = 1; b <= 7; ++b) {
             // Local parameter b of node n2 as a change of the global parameters.
@@ -414,16 +423,20 @@ TEST(ShellReference, SecondDerivativesOfCMatchCentralDifferences) {
                 if (b <= 3) dq[s] = b3(s, b);
                 if (b >= 5) dq[4 + s] = b3(s, b - 4);
             }
-            // dcdq(i, j, a, n1) at entry (i - 1) + 3 (j - 1) + 9 (a - 1)
+            // dcdq(i, j, a, n1) at entry (i - 1) + 3 (j - 1) + 9 (a - 1), then dsdq(i, f, a, n1)
+            // at 63 + (i - 1) + 2 (f - 1) + 4 (a - 1)
             const auto D = testing_support::central_difference(
                 [&](double step) {
                     for (int a = 1; a <= 7; ++a) c.drv.qcur(m.dof(node, a)) += step * dq[a];
                     at_point(c, ig, ic, jg);
                     first_derivatives_of_c(c);
-                    std::vector<double> v(63);
+                    std::vector<double> v(91);
                     for (int i = 1; i <= 3; ++i)
                         for (int j = 1; j <= 3; ++j)
                             for (int a = 1; a <= 7; ++a) v[(i - 1) + 3 * (j - 1) + 9 * (a - 1)] = c.ref.dcdq(i, j, a, n1);
+                    for (int i = 1; i <= 2; ++i)
+                        for (int f = 1; f <= 2; ++f)
+                            for (int a = 1; a <= 7; ++a) v[63 + (i - 1) + 2 * (f - 1) + 4 * (a - 1)] = c.ref.dsdq(i, f, a, n1);
                     for (int a = 1; a <= 7; ++a) c.drv.qcur(m.dof(node, a)) -= step * dq[a];
                     return v;
                 },
@@ -440,7 +453,16 @@ TEST(ShellReference, SecondDerivativesOfCMatchCentralDifferences) {
                         } else
                             err_plain = std::max(err_plain, std::fabs(plain(i, j, a, b) - fd) / scale);
                     }
+            // The parts of the transverse shear come from a mapping linear in the parameters:
+            // their second derivatives are exact for every pair.
+            for (int i = 1; i <= 2; ++i)
+                for (int f = 1; f <= 2; ++f)
+                    for (int a = 1; a <= 7; ++a) {
+                        const double fd = D[63 + (i - 1) + 2 * (f - 1) + 4 * (a - 1)];
+                        err_split = std::max(err_split, std::fabs(split(i, f, a, b) - fd) / split_scale);
+                    }
         }
+        EXPECT_LT(err_split, 1e-8) << n1 << " " << n2;
         EXPECT_LT(err_full, 1e-8) << n1 << " " << n2;
         EXPECT_LT(err_plain, 1e-8) << n1 << " " << n2;
         EXPECT_LT(err_td, 1e-7) << n1 << " " << n2;
