@@ -1419,6 +1419,11 @@ CaseResult cross_ply_plate_large(const Env& env) {
         runs.push_back(std::move(run));
     }
     const double ref = runs[0].wh.back();
+    // The same plate in a 3D elasticity model (20-node bricks, nonlinear geometry, two or more
+    // bricks through each ply): w / h = 1.018 to 1.022 over its meshes. The shell cannot warp its
+    // section to relieve the shears of the director's change of length and of the thickness
+    // parameter, which a plate this thick bends with, so it comes out on the stiff side.
+    r.checks.push_back(rel_check("w / h at qmax, 20 steps, against 3D elasticity", 1.020, ref, 0.04));
     const int counts[3] = {20, 5, 10};
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(counts[i]);
@@ -1844,12 +1849,12 @@ const std::vector<CaseDef>& all_cases() {
         {"cross-ply-plates", "simply supported cross-ply plates against first-order theory", true, cross_ply_plates},
         {"cross-ply-plate-large", "cross-ply plate at large deflection in 5, 10 and 20 steps", false,
          cross_ply_plate_large},
-        {"cross-ply-strip-cantilever", "[0/90] cantilever strip at large deflection against a 3D model", false,
-         cross_ply_strip_cantilever, true},
+        {"cross-ply-strip-cantilever", "[0/90] cantilever strip at large deflection against a 3D model", true,
+         cross_ply_strip_cantilever},
         {"cross-ply-panel-postbuckling", "[0/90/90/0] panel past buckling against a 3D model", false,
-         cross_ply_panel_postbuckling, true},
-        {"compressed-ply", "[0] ply compressed along its fibres: a positive definite tangent to 1.5 % strain", false,
-         compressed_ply, true},
+         cross_ply_panel_postbuckling},
+        {"compressed-ply", "[0] ply compressed along its fibres: a positive definite tangent to 1.5 % strain", true,
+         compressed_ply},
     };
     return cases;
 }

@@ -185,7 +185,6 @@ int main(int argc, char** argv) {
     const bool draw = plots && have_gnuplot();
 
     std::vector<CaseResult> results;
-    std::vector<bool> open_case;  // per result: a case of a known fault not yet mended
     for (const auto& c : run) {
         std::cout << "running " << c.name << " ..." << std::flush;
         Env env{solver, out / c.name};
@@ -199,16 +198,15 @@ int main(int argc, char** argv) {
             r.title = c.what;
             r.error = e.what();
         }
-        std::cout << " " << (r.pass() ? "pass" : c.open && r.error.empty() ? "open" : "FAIL") << " ("
+        std::cout << " " << (r.pass() ? "pass" : "FAIL") << " ("
                   << fmt(r.seconds, 2) << " s)\n";
         results.push_back(r);
-        open_case.push_back(c.open);
     }
 
     // Table on the console.
     std::printf("\n%-24s %-40s %12s %12s %10s %10s  %s\n", "case", "quantity", "reference", "computed", "error",
                 "tolerance", "result");
-    int failed = 0, open = 0;
+    int failed = 0;
     for (size_t k = 0; k < results.size(); ++k) {
         const auto& r = results[k];
         if (!r.error.empty()) {
@@ -219,9 +217,9 @@ int main(int argc, char** argv) {
         for (const auto& c : r.checks) {
             std::printf("%-24s %-40s %12s %12s %10s %10s  %s\n", r.name.c_str(), c.label.c_str(),
                         fmt(c.reference).c_str(), fmt(c.computed).c_str(), pct(c).c_str(), c.tolerance.c_str(),
-                        verdict(c, open_case[k] ? "open" : "FAIL"));
+                        verdict(c, "FAIL"));
         }
-        if (!r.pass()) ++(open_case[k] ? open : failed);
+        if (!r.pass()) ++failed;
     }
 
     // Report with one plot per case.
@@ -237,7 +235,7 @@ int main(int argc, char** argv) {
         }
         for (const auto& c : r.checks)
             rep << "| " << r.name << " | " << c.label << " | " << fmt(c.reference) << " | " << fmt(c.computed) << " | "
-                << pct(c) << " | " << c.tolerance << " | " << verdict(c, open_case[k] ? "open" : "**FAIL**") << " |\n";
+                << pct(c) << " | " << c.tolerance << " | " << verdict(c, "**FAIL**") << " |\n";
     }
     for (const auto& r : results) {
         rep << "\n## " << r.title << " (`" << r.name << "`)\n\n";
@@ -255,8 +253,6 @@ int main(int argc, char** argv) {
     }
     rep.close();
     std::printf("\n%zu cases, %d failed", results.size(), failed);
-    // Cases of known faults not yet mended (verification/README.md says which and why).
-    if (open) std::printf(", %d open (a known fault not yet mended)", open);
     std::printf("; report: %s\n", (out / "report.md").c_str());
     if (!draw && plots) std::printf("(gnuplot not found: plots not drawn; scripts are in each case folder)\n");
     return failed ? 1 : 0;

@@ -56,10 +56,6 @@ struct CaseDef {
     const char* what;
     bool quick;  // part of the CI subset
     CaseResult (*run)(const Env&);
-    // A case that shows a known fault of the program not yet mended: its rows are judged as any
-    // case's, but a row that misses is shown "open", not "FAIL", and the case is counted apart, so
-    // that the suite still tells a change that breaks a passing case. A case that cannot run fails.
-    bool open = false;
 };
 
 const std::vector<CaseDef>& all_cases();

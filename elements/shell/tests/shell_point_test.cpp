@@ -182,3 +182,62 @@ TEST(ShellPoint, OrthotropicRatiosBelongToTheStifferDirection) {
     EXPECT_NEAR(c.pw().kap1, 0.1 + nxy * 0.2, 1e-15);
     EXPECT_NEAR(c.pw().kap2, 0.2 + nyx * 0.1, 1e-15);
 }
+
+// The transverse shear split by its kinematics, on the flat unit triangle (J = diag(1, 1, 2 / h))
+// under linear fields that the element interpolates exactly: a first-order shear (deflection
+// w = gx x + gy y, directors kept), a director whose length varies (l = 1 + kx x + ky y) and a
+// thickness parameter p = px x + py y. By hand, with z = e + zt h / 2:
+//   x,x = (1, 0, gx + z kx + z^2 (px l + p kx)),  x,3 = h / 2 (1 + 2 p z) l e3,
+//   C13 = (gx + z kx + z^2 (px l + p kx)) (1 + 2 p z) l,
+// of which the first-order shear y,x . g is gx l. The section's profile scales that part alone:
+// 2 E13 = zlay(1) gx l + (C13 - gx l), and E23 likewise along y. Each field alone and all three
+// together, at both eccentric layers and three thickness points.
+TEST(ShellPoint, ProfileScalesTheFirstOrderShearAlone) {
+    struct Case {
+        const char* name;
+        double gx, gy, kx, ky, px, py;
+    };
+    const Case cases[] = {{"first-order shear", 0.03, -0.02, 0, 0, 0, 0},
+                          {"director length", 0, 0, 0.4, -0.3, 0, 0},
+                          {"thickness parameter", 0, 0, 0, 0, 0.5, 0.8},
+                          {"all three", 0.03, -0.02, 0.4, -0.3, 0.5, 0.8}};
+    for (const auto& tc : cases) {
+        auto r = set_up(unit_triangle());
+        ASSERT_EQ(r->status, 0) << r->console;
+        Ctx& c = *r->c;
+        auto& m = c.mdl;
+        for (int k = 1; k <= 10; ++k) {
+            const int n = m.inc(1, k);
+            const double x = m.xcas(1, 1, k), y = m.xcas(1, 2, k);
+            set_param(c, n, 1, x);
+            set_param(c, n, 2, y);
+            set_param(c, n, 3, tc.gx * x + tc.gy * y);
+            set_param(c, n, 4, tc.px * x + tc.py * y);
+            set_param(c, n, 7, tc.kx * x + tc.ky * y);
+        }
+        const double xi = 0.3, eta = 0.2;
+        for (int ic = 1; ic <= 2; ++ic)
+            for (int g = 1; g <= m.ng3; ++g) {
+                at_point(c, xi, eta, ic, m.zg3(g));
+                c.pw().igesp = g;
+                const double h2 = ic == 1 ? 0.1 : 0.05, e = ic == 1 ? -0.15 : 0.05;
+                const double z = e + m.zg3(g) * h2;
+                const double l = 1 + tc.kx * xi + tc.ky * eta, p = tc.px * xi + tc.py * eta;
+                const double c13 = (tc.gx + z * tc.kx + z * z * (tc.px * l + p * tc.kx)) * (1 + 2 * p * z) * l;
+                const double c23 = (tc.gy + z * tc.ky + z * z * (tc.py * l + p * tc.ky)) * (1 + 2 * p * z) * l;
+                ASSERT_NEAR(c.pw().cgreen(1, 3), c13, 1e-13) << tc.name;
+                ASSERT_NEAR(c.pw().cgreen(2, 3), c23, 1e-13) << tc.name;
+                shellel::deforc(c);
+                const double z1 = c.scs.enri4(1, ic, g), z2 = c.scs.enri3(1, ic, g);
+                ASSERT_EQ(c.pw().zlay(1), z1);
+                ASSERT_EQ(c.pw().zlay(2), z2);
+                // The profile is not 1 at these points: a scaled part shows.
+                ASSERT_GT(std::fabs(z1 - 1), 0.01);
+                EXPECT_NEAR(c.pw().cgreen(1, 3), z1 * tc.gx * l + (c13 - tc.gx * l), 1e-13)
+                    << tc.name << " layer " << ic << " point " << g;
+                EXPECT_NEAR(c.pw().cgreen(2, 3), z2 * tc.gy * l + (c23 - tc.gy * l), 1e-13)
+                    << tc.name << " layer " << ic << " point " << g;
+                EXPECT_NEAR(c.pw().egl(5), 0.5 * c.pw().cgreen(1, 3), 1e-15);
+            }
+    }
+}
