@@ -24,17 +24,14 @@ namespace {
 // Component of the nine-component tensors that each of the nine stands for among the six.
 constexpr int six_of_nine[9] = {0, 1, 2, 3, 4, 5, 3, 4, 5};
 
-// Strain derivatives of a parameter whose dF is the single row e_r v^T and whose dF1 (of the
-// first-order mapping) is e_r v1^T, with f and f1 = row r of F and F1 in the axes of the
-// parameter: dC = f v^T + v f^T, dC1 = f1 v1^T + v1 f1^T, then the factors of the point (the
-// shears by the split of parts::shear_split, less zoff dC1).
-inline void row_strains(const double f[3], const double v[3], const double f1[3], const double v1[3],
-                        const double zoff[2], double zl34, double k1, double k2, double p2, double out[6]) {
+// Strain derivatives of a parameter whose dF is the single row e_r v^T, with f = row r of F in
+// the axes of the parameter: dC = f v^T + v f^T, then the factors of the point. The two
+// transverse shears (out[4], out[5]) are formed apart, from the split of the point.
+inline void row_strains(const double f[3], const double v[3], double zl34, double k1, double k2, double p2,
+                        double out[6]) {
     out[0] = f[0] * v[0];
     out[1] = f[1] * v[1];
     out[3] = 0.5 * (f[0] * v[1] + v[0] * f[1]);
-    out[4] = 0.5 * ((f[0] * v[2] + v[0] * f[2]) - zoff[0] * (f1[0] * v1[2] + v1[0] * f1[2]));
-    out[5] = 0.5 * ((f[1] * v[2] + v[1] * f[2]) - zoff[1] * (f1[1] * v1[2] + v1[1] * f1[2]));
     out[2] = 0.25 * zl34 * (2.0 * f[2] * v[2]) - (k1 * out[0] + k2 * out[1]) / p2;
 }
 
@@ -49,7 +46,7 @@ inline void row_strains(const double f[3], const double v[3], const double f1[3]
     const double h2 = 0.5 * c.scs.espessura(w.itec);
     const double z = parts::point_height(c), z2 = z * z;
     const double p = w.wfp1(1), px = w.wfp1(2), pe = w.wfp1(3);
-    double F[3][3], F1[3][3], B3[3][3], Fg[3][3], F1g[3][3], iv[3][3];
+    double F[3][3], F1[3][3], B3[3][3], Fg[3][3], iv[3][3];
     for (int r = 0; r < 3; ++r)
         for (int j = 0; j < 3; ++j) {
             F[r][j] = w.fgrad(r + 1, j + 1);
@@ -57,28 +54,51 @@ inline void row_strains(const double f[3], const double v[3], const double f1[3]
             B3[r][j] = w.base3(r + 1, j + 1);
             iv[r][j] = inv(r + 1, j + 1);
         }
-    for (int s = 0; s < 3; ++s)
-        for (int j = 0; j < 3; ++j) {
-            Fg[s][j] = B3[s][0] * F[0][j] + B3[s][1] * F[1][j] + B3[s][2] * F[2][j];
-            F1g[s][j] = B3[s][0] * F1[0][j] + B3[s][1] * F1[1][j] + B3[s][2] * F1[2][j];
-        }
     const double g[3] = {w.gsum[0], w.gsum[1], w.gsum[2]};
     const double gx[3] = {w.wfp1(4), w.wfp1(5), w.wfp1(6)};
     const double ge[3] = {w.wfp1(8), w.wfp1(9), w.wfp1(10)};
     const double zl34 = w.zlay(3) + w.zlay(4);
     const double k1 = w.kap1, k2 = w.kap2, p2 = w.spt1(2);
-    // The shear split of the point: zoff of the first-order C13, C23 taken off, zlev dlen put
-    // back; dlen = sum_a wd[f][a] g,a . g.
+    // The shear split of the point (parts::shear_split): zoff of the first-order C13, C23 taken
+    // off, zlev dlen put back, dlen = sum_a wd[f][a] (g,a . g - V,a . V).
     const double zoff[2] = {w.zoff(1), w.zoff(2)}, zlev[2] = {w.zlev(1), w.zlev(2)};
     double wd[2][2];
     for (int f = 0; f < 2; ++f)
         for (int a = 0; a < 2; ++a) wd[f][a] = iv[a][f] * iv[2][2] + iv[2][f] * iv[a][2];
-    // g, g,xi, g,eta in global components, which the director's derivatives of dlen read.
-    double gG[3], gxG[3], geG[3];
+    // Rows of F and of F1 (the first-order mapping) in global axes.
+    double F1g[3][3];
+    for (int s = 0; s < 3; ++s)
+        for (int j = 0; j < 3; ++j) {
+            Fg[s][j] = B3[s][0] * F[0][j] + B3[s][1] * F[1][j] + B3[s][2] * F[2][j];
+            F1g[s][j] = B3[s][0] * F1[0][j] + B3[s][1] * F1[1][j] + B3[s][2] * F1[2][j];
+        }
+    // The transverse shears' derivatives as coefficients of the shape functions. For global
+    // component s and shear f (E13: f = 0, E23: f = 1), with fs = row s of F - zoff F1 and
+    //   a_i = fs_f J(i, 3) + J(i, f) fs_3,  b_i = F_f J(i, 3) + J(i, f) F_3  (F = row s of F),
+    // a position parameter gives 2 E = N,xi a_1 + N,eta a_2 (its dF1 is its dF), and a director
+    // one 2 E = sum_i dir1_i a_i + dirp_i b_i + zlev d dlen, where dir1 = (z N,xi, z N,eta,
+    // h/2 N) is its first-order column of dA and dirp the thickness parameter's rest of it:
+    // E = N,xi cx + N,eta ce + N cn. d dlen / dg = sum_a wd[f][a] (N,a g + N g,a) (global g).
+    double px_[3][2], pe_[3][2], cx[3][2], ce[3][2], cn[3][2];
     for (int s = 0; s < 3; ++s) {
-        gG[s] = B3[s][0] * g[0] + B3[s][1] * g[1] + B3[s][2] * g[2];
-        gxG[s] = B3[s][0] * gx[0] + B3[s][1] * gx[1] + B3[s][2] * gx[2];
-        geG[s] = B3[s][0] * ge[0] + B3[s][1] * ge[1] + B3[s][2] * ge[2];
+        const double gG = B3[s][0] * g[0] + B3[s][1] * g[1] + B3[s][2] * g[2];
+        const double gxG = B3[s][0] * gx[0] + B3[s][1] * gx[1] + B3[s][2] * gx[2];
+        const double geG = B3[s][0] * ge[0] + B3[s][1] * ge[1] + B3[s][2] * ge[2];
+        for (int f = 0; f < 2; ++f) {
+            const double fsf = Fg[s][f] - zoff[f] * F1g[s][f], fs3 = Fg[s][2] - zoff[f] * F1g[s][2];
+            double a[3], b[3];
+            for (int i = 0; i < 3; ++i) {
+                a[i] = 0.5 * (fsf * iv[i][2] + iv[i][f] * fs3);
+                b[i] = 0.5 * (Fg[s][f] * iv[i][2] + iv[i][f] * Fg[s][2]);
+            }
+            const double hl = 0.5 * zlev[f];
+            px_[s][f] = a[0];
+            pe_[s][f] = a[1];
+            cx[s][f] = z * a[0] + z2 * p * b[0] + hl * wd[f][0] * gG;
+            ce[s][f] = z * a[1] + z2 * p * b[1] + hl * wd[f][1] * gG;
+            cn[s][f] = h2 * a[2] + z2 * (px * b[0] + pe * b[1]) + 2.0 * h2 * z * p * b[2] +
+                       hl * (wd[f][0] * gxG + wd[f][1] * geG);
+        }
     }
 
     // dF of every node parameter (dadqc), then the strain derivatives (dcdqc and the shell rule).
@@ -92,9 +112,6 @@ inline void row_strains(const double f[3], const double v[3], const double f1[3]
             d.u[j] = dir[0] * iv[0][j] + dir[1] * iv[1][j] + dir[2] * iv[2][j];
             d.u1[j] = dir1[0] * iv[0][j] + dir1[1] * iv[1][j] + dir1[2] * iv[2][j];
         }
-        for (int f = 0; f < 2; ++f)
-            for (int s = 0; s < 3; ++s)
-                d.dl[f][s] = wd[f][0] * (Nx[n] * gG[s] + N[n] * gxG[s]) + wd[f][1] * (Ny[n] * gG[s] + N[n] * geG[s]);
         for (int r = 0; r < 3; ++r) {
             const double a1 = z2 * (Nx[n] * g[r] + N[n] * gx[r]);
             const double a2 = z2 * (Ny[n] * g[r] + N[n] * ge[r]);
@@ -104,11 +121,13 @@ inline void row_strains(const double f[3], const double v[3], const double f1[3]
         const int c0 = 7 * n;
         double col[6];
         for (int s = 0; s < 3; ++s) {
-            row_strains(Fg[s], d.w, F1g[s], d.w, zoff, zl34, k1, k2, p2, col);
+            row_strains(Fg[s], d.w, zl34, k1, k2, p2, col);
+            col[4] = Nx[n] * px_[s][0] + Ny[n] * pe_[s][0];
+            col[5] = Nx[n] * px_[s][1] + Ny[n] * pe_[s][1];
             for (int i = 0; i < 6; ++i) w.bmat[i][c0 + s] = col[i];
-            row_strains(Fg[s], d.u, F1g[s], d.u1, zoff, zl34, k1, k2, p2, col);
-            col[4] += 0.5 * zlev[0] * d.dl[0][s];
-            col[5] += 0.5 * zlev[1] * d.dl[1][s];
+            row_strains(Fg[s], d.u, zl34, k1, k2, p2, col);
+            col[4] = Nx[n] * cx[s][0] + Ny[n] * ce[s][0] + N[n] * cn[s][0];
+            col[5] = Nx[n] * cx[s][1] + Ny[n] * ce[s][1] + N[n] * cn[s][1];
             for (int i = 0; i < 6; ++i) w.bmat[i][c0 + 4 + s] = col[i];
         }
         // Thickness parameter: dC = F^T t + t^T F.
@@ -178,20 +197,23 @@ inline void row_strains(const double f[3], const double v[3], const double f1[3]
     const double v13 = -zoff[0] * T(5) * wt, v23 = -zoff[1] * T(6) * wt;
     const double ld[2] = {zlev[0] * T(5) * wt, zlev[1] * T(6) * wt};
     const double lx = ld[0] * wd[0][0] + ld[1] * wd[1][0], le = ld[0] * wd[0][1] + ld[1] * wd[1][1];
-    // Per node: W w, W u, W1 w, W1 u1, t W (local) and b t W (global rows).
-    double Ww[10][3], Wu[10][3], W1w[10][3], W1u[10][3], tW[10][3][3], P[10][3][3];
+    // Per node: (W + W1) w and W u + W1 u1, which the position rows read; W w and W1 u1, which
+    // the director rows read with u and u1; lN = lx N,xi + le N,eta; t W (local) and b t W
+    // (global rows).
+    double Ww[10][3], Wu[10][3], W1u[10][3], Wsw[10][3], Wsu[10][3], lN[10], tW[10][3][3], P[10][3][3];
     for (int n = 0; n < 10; ++n) {
         const auto& d = w.nd[n];
-        for (int i = 0; i < 3; ++i) {
-            Ww[n][i] = W[i][0] * d.w[0] + W[i][1] * d.w[1] + W[i][2] * d.w[2];
-            Wu[n][i] = W[i][0] * d.u[0] + W[i][1] * d.u[1] + W[i][2] * d.u[2];
-        }
-        W1w[n][0] = v13 * d.w[2];
-        W1w[n][1] = v23 * d.w[2];
-        W1w[n][2] = v13 * d.w[0] + v23 * d.w[1];
         W1u[n][0] = v13 * d.u1[2];
         W1u[n][1] = v23 * d.u1[2];
         W1u[n][2] = v13 * d.u1[0] + v23 * d.u1[1];
+        const double W1w[3] = {v13 * d.w[2], v23 * d.w[2], v13 * d.w[0] + v23 * d.w[1]};
+        for (int i = 0; i < 3; ++i) {
+            Ww[n][i] = W[i][0] * d.w[0] + W[i][1] * d.w[1] + W[i][2] * d.w[2];
+            Wu[n][i] = W[i][0] * d.u[0] + W[i][1] * d.u[1] + W[i][2] * d.u[2];
+            Wsw[n][i] = Ww[n][i] + W1w[i];
+            Wsu[n][i] = Wu[n][i] + W1u[n][i];
+        }
+        lN[n] = lx * Nx[n] + le * Ny[n];
         for (int r = 0; r < 3; ++r)
             for (int j = 0; j < 3; ++j) tW[n][r][j] = d.t[r][0] * W[0][j] + d.t[r][1] * W[1][j] + d.t[r][2] * W[2][j];
         for (int s = 0; s < 3; ++s)
@@ -207,11 +229,12 @@ inline void row_strains(const double f[3], const double v[3], const double f1[3]
             auto add = [&](int a, int b, double v) {
                 if (na != nb || a <= b) kb[70 * b + a] += v;
             };
-            const double ww = dot(da.w, Ww[nb]) + dot(da.w, W1w[nb]);
-            const double wu = dot(da.w, Wu[nb]) + dot(da.w, W1u[nb]);
-            const double uw = dot(da.u, Ww[nb]) + dot(da.u1, W1w[nb]);
-            const double uu = dot(da.u, Wu[nb]) + dot(da.u1, W1u[nb]) + lx * (Nx[na] * N[nb] + N[na] * Nx[nb]) +
-                              le * (Ny[na] * N[nb] + N[na] * Ny[nb]);
+            // The first-order part's weights W1 on the position vector w (the same in F and F1)
+            // and on u1: uw by the symmetry of W1 from db's (W + W1) w less its W w.
+            const double ww = dot(da.w, Wsw[nb]);
+            const double wu = dot(da.w, Wsu[nb]);
+            const double uw = dot(da.u, Ww[nb]) + dot(db.w, W1u[na]);
+            const double uu = dot(da.u, Wu[nb]) + dot(da.u1, W1u[nb]) + lN[na] * N[nb] + N[na] * lN[nb];
             for (int s = 0; s < 3; ++s) {
                 add(s, s, ww);
                 add(s, 4 + s, wu);

@@ -28,7 +28,6 @@ struct NodeDerivs {
     double w[3];     // position parameter along local axis r: dF = e_r w^T
     double u[3];     // director parameter along local axis r: dF = e_r u^T
     double u1[3];    // the same for F of the first-order mapping (fgrad1): dF1 = e_r u1^T
-    double dl[2][3]; // derivatives of dlen(1:2) by the director's global components
     double t[3][3];  // thickness parameter: dF = t (row index first)
 };
 
