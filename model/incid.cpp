@@ -135,6 +135,41 @@ std::vector<double> lagrange_derivative_to_bernstein(int n) {
                     "straight member)");
 }
 
+// How far the interior nodes of frame element e lie from even spacing, as a fraction of the
+// element's length: node k sits at t_k, the length of the polyline of its nodes from the first
+// node to node k over the whole polyline's, and the largest |t_k - (k - 1) / (notp - 1)| is
+// returned. Equal chords give 0, on a straight member as on an arc.
+double interior_node_offset(const ModelState& m, int e) {
+    const int n = m.notp;
+    std::vector<double> t(static_cast<std::size_t>(n) + 1, 0.0);  // t[k], k = 1 .. n
+    for (int k = 2; k <= n; ++k) {
+        double d2 = 0.0;
+        for (int j = 1; j <= 3; ++j) d2 += (m.xp(e, j, k) - m.xp(e, j, k - 1)) * (m.xp(e, j, k) - m.xp(e, j, k - 1));
+        t[static_cast<std::size_t>(k)] = t[static_cast<std::size_t>(k - 1)] + std::sqrt(d2);
+    }
+    double off = 0.0;
+    for (int k = 2; k < n; ++k)
+        off = std::max(off, std::fabs(t[static_cast<std::size_t>(k)] / t[static_cast<std::size_t>(n)] -
+                                      static_cast<double>(k - 1) / (n - 1)));
+    return off;
+}
+
+// Element numbers in rising order as ranges, "1-4, 9 and 12-15"; past the first `shown` ranges
+// the rest is cut to ", ...".
+std::string number_ranges(const std::vector<int>& v, std::size_t shown) {
+    std::vector<std::string> r;
+    for (std::size_t i = 0; i < v.size();) {
+        std::size_t j = i;
+        while (j + 1 < v.size() && v[j + 1] == v[j] + 1) ++j;
+        r.push_back(std::to_string(v[i]) + (j > i ? "-" + std::to_string(v[j]) : ""));
+        i = j + 1;
+    }
+    std::string s;
+    for (std::size_t i = 0; i < r.size() && i < shown; ++i)
+        s += (i == 0 ? "" : i + 1 == r.size() ? " and " : ", ") + r[i];
+    return r.size() > shown ? s + ", ..." : s;
+}
+
 }  // namespace
 
 void read_shell_incidences(Ctx& c) {
@@ -331,6 +366,70 @@ std::string too_few_axial_points(const ModelState& m) {
            "), fewer than the " + std::to_string(m.notp - 1) + " that an element of " + std::to_string(m.notp) +
            " nodes needs: each element has a deformation of its interior nodes that no integration point sees "
            "and nothing resists; give ng1 of at least " + std::to_string(m.notp - 1) + " (notp - 1)";
+}
+
+// The deflection of a cantilever of the frame-spring section 10 m long under a tip load, in 1 to 8
+// elements integrated at notp points, against the converged member (docs/input-reference.md, ng1):
+// 2-node elements 99 % short in 1 element to 77 % in 8, 3-node elements evenly spaced 26 to 0.9 %;
+// 4-node elements evenly spaced 3.8 to 0.3 % (0 with the Poisson ratios of 0 for the pairs x-y and
+// x-z that sectionprep writes), and with interior nodes pushed apart from even spacing (the most
+// stiffening arrangement) by 0.005 of the element's length 5.9 to 0.7 %, by 0.01 9.5 to 1.7 %, by
+// 0.02 20 to 5.5 %, at 1/4 and 1/2 of the length 21 to 41 %. At notp - 1 points the 3- and 4-node
+// elements all come within 1.4 % from 2 elements on. Above this offset, then, an element of 4 or
+// more nodes at notp points is named.
+constexpr double kLockingNodeOffset = 0.005;
+
+void warn_axial_points_lock(Ctx& c) {
+    const ModelState& m = c.mdl;
+    if (m.nelp == 0 || m.ng1 != m.notp) return;
+    // The element's axis and section vectors are polynomials of degree notp - 1 in its coordinate.
+    // Bending under a moment that varies along the axis turns the sections by a polynomial one
+    // degree above the slope that a 3-node element's axis can take (a 2-node element's axis takes
+    // no bending at all), and where the interior nodes are unevenly spaced the bent axis is no
+    // polynomial of the element's coordinate: such an element cannot bend without shear strain.
+    // Held at as many points as nodes, that shear is resisted by the section's G A and stiffens the
+    // bending (the exact bending of a uniform moment, interpolated at the nodes, keeps shear strains
+    // of 13 % of its turn over the element at the 4 points of an element with interior nodes at 1/4
+    // and 1/2 of its length, and 2.4 % at 3); at one point fewer the leftover shear is small, nil on
+    // evenly spaced nodes. Evenly spaced elements of 4 nodes or more bend under a linearly varying
+    // moment without shear and are left alone.
+    std::vector<int> named;
+    double worst = 0.0;
+    int worst_el = 0;
+    for (int e = 1; e <= m.nelp; ++e) {
+        const double off = m.notp <= 3 ? 0.0 : interior_node_offset(m, e);
+        if (m.notp <= 3 || off > kLockingNodeOffset) named.push_back(e);
+        if (off > worst) {
+            worst = off;
+            worst_el = e;
+        }
+    }
+    if (named.empty()) return;
+    const int nn = static_cast<int>(named.size());
+    const std::string all = nn == 1 ? "the frame element" : nn == 2 ? "both frame elements"
+                                                                     : "all " + std::to_string(nn) + " frame elements";
+    const std::string which =
+        (nn == m.nelp ? all : std::to_string(nn) + " of the " + std::to_string(m.nelp) + " frame elements") + " (" +
+        number_ranges(named, 5) + ")";
+    char offset[200] = "";
+    if (m.notp > 3)
+        std::snprintf(offset, sizeof offset,
+                      ", and the interior nodes lie off even spacing by more than %.3g of the element's length "
+                      "(up to %.3g, element %d)",
+                      kLockingNodeOffset, worst, worst_el);
+    const std::string why =
+        m.notp > 3 ? std::string("such an element cannot bend without shear strain at its points, and its bending is "
+                                 "stiffened (a cantilever in 1 to 8 elements with interior nodes at 1/4 and 1/2 of "
+                                 "each deflects 21 to 41 % too little)")
+                   : "an element of " + std::to_string(m.notp) + " nodes cannot bend" +
+                         (m.notp == 3 ? " under a varying moment" : "") +
+                         " without shear strain at its points, and its bending is stiffened (a cantilever in 1 to 8 "
+                         "evenly spaced elements deflects " +
+                         (m.notp == 3 ? "26 to 0.9" : "99 to 77") + " % too little)";
+    c.io.warning(which + (nn == 1 ? " is" : " are") + " integrated at ng1 = " + std::to_string(m.ng1) +
+                 " points along the axis (pavimento.txt, line " + std::to_string(m.frame_counts_line) +
+                 "), as many as the element's nodes" + offset + ": " + why + "; for members in bending give ng1 = " +
+                 std::to_string(m.notp - 1) + " (notp - 1)");
 }
 
 void stop_unconnected_node(Ctx& c, int node) {

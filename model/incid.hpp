@@ -40,6 +40,12 @@ std::string frame_node_lines(const ModelState& m, int e);
 // Empty when ng1 is enough or there are no frame elements.
 std::string too_few_axial_points(const ModelState& m);
 
+// After read_coordinates, once a run: frame elements integrated at as many points along their axis
+// as they have nodes (ng1 = notp) whose bending that stiffens much, those of 3 nodes or fewer and
+// those whose interior nodes lie off even spacing by more than 0.005 of the element's length, are
+// named in a warning (console and saida) that gives notp - 1 as the count for members in bending.
+void warn_axial_points_lock(Ctx& c);
+
 // Stops of the numbering on an inconsistent mesh, each a console line then the end of the run:
 // a node in no element (node, when given, named in the stop message only), and a node shared by
 // frame elements that is not an end of the element in slot `slot` of its list.

@@ -374,6 +374,7 @@ void lepav(Ctx& c) {
     if (m.nelp != 0) lemola(c);  // spring materials (mola.txt)
     read_coordinates(c);        // node and key-node coordinates, reference positions of frame nodes
     check_element_node_positions(c);  // no two nodes of an element at one position
+    warn_axial_points_lock(c);        // frame elements that notp axial points stiffen
 
     number_equations(c);  // parameters and equations with the frame node vectors; ndof, q0, nodtab
     fit_node_tables(c);   // node lists, frame slot and joint-item tables cut to the model's counts

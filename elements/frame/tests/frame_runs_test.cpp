@@ -695,3 +695,106 @@ TEST(FrameRuns, MemberOnPostsIsTheSameWhicheverElementsAreListedFirst) {
             EXPECT_NEAR(first[k], last[k], 1e-6 * big) << "node " << k / 3 + 1 << ", direction " << k % 3 + 1;
     }
 }
+
+namespace {
+
+// A cantilever 10 long along x of a 0.2 (along y) by 0.4 (along z) rectangle without Poisson
+// contraction, in nelp elements of notp nodes integrated at ng1 axial points, clamped at node 1 and
+// loaded by P along z at its tip (key node far along y: section axis x1 along y, x2 along z).
+// Element e has its interior nodes at the fractions inner(e) of its length (empty: evenly spaced).
+// The words of the warning on frame elements integrated at as many points as nodes.
+const std::string kPointsWarning = "integrated at ng1 = ";
+
+template <class Inner>
+Member cantilever_of(int notp, int ng1, int nelp, Inner inner) {
+    Member s;
+    s.mesh = frametest::rectangle(0.2, 0.4);
+    s.nu = 0.0;
+    s.length = 10.0;
+    s.notp = notp;
+    s.ng1 = ng1;
+    s.nelp = nelp;
+    s.key = {0.0, 1e6, 0.0};
+    const double le = s.length / nelp;
+    s.coords.push_back({0.0, 0.0, 0.0});
+    for (int e = 1; e <= nelp; ++e) {
+        const std::vector<double> f = inner(e);
+        for (int k = 2; k <= notp; ++k) {
+            const double t = k == notp || f.empty() ? (k - 1.0) / (notp - 1) : f[static_cast<std::size_t>(k - 2)];
+            s.coords.push_back({le * (e - 1 + t), 0.0, 0.0});
+        }
+    }
+    s.fix(1);
+    s.load(s.nnodes(), 3, 1e-6);
+    return s;
+}
+
+}  // namespace
+
+// Integrated at one point fewer than their nodes, elements bend freely however their interior nodes
+// sit: the cantilever in 4 elements deflects P L^3 / (3 E I) + P L / (G A) within 1 % (E I and G A
+// of the rectangle, G = E / 2), with cubic elements evenly spaced or with interior nodes at 1/4 and
+// 1/2 or at 0.45 and 0.55 of each element, and with quadratic ones evenly spaced or with the middle
+// node at 0.3 or 0.4 (at as many points as nodes these deflect 21 to 92 % too little).
+TEST(FrameRuns, CantileverAtOnePointFewerThanNodesBendsHoweverItsNodesSit) {
+    const double E = 1000.0, I = 0.2 * std::pow(0.4, 3) / 12, GA = E / 2 * 0.2 * 0.4, L = 10.0, P = 1e-6;
+    const double want = P * L * L * L / (3 * E * I) + P * L / GA;
+    const std::vector<std::vector<double>> cubic = {{}, {0.25, 0.5}, {0.45, 0.55}}, quadratic = {{}, {0.3}, {0.4}};
+    for (int notp : {4, 3})
+        for (const auto& inner : notp == 4 ? cubic : quadratic) {
+            SCOPED_TRACE("notp " + std::to_string(notp) + ", interior nodes at " +
+                         (inner.empty() ? std::string("even spacing") : std::to_string(inner[0]) + " ..."));
+            const Member s = cantilever_of(notp, notp - 1, 4, [&](int) { return inner; });
+            FrameRun r;
+            ASSERT_EQ(r.run(s), 0) << r.console();
+            EXPECT_NEAR(r.u(s.nnodes(), 3), want, 0.01 * want);
+            EXPECT_EQ(r.console().find(kPointsWarning), std::string::npos) << r.console();
+        }
+}
+
+// Frame elements integrated at as many points as nodes are named in one warning, on the console and
+// in saida, where that stiffens their bending much: elements of 3 nodes or fewer, and elements whose
+// interior nodes lie off even spacing by more than 0.005 of their length. Evenly spaced cubic
+// elements, cubic ones within that offset and every element at notp - 1 points get none.
+TEST(FrameRuns, WarningNamesElementsThatAsManyPointsAsNodesStiffen) {
+    const std::vector<double> even = {}, quarter = {0.25, 0.5}, near = {1.0 / 3 - 0.004, 2.0 / 3};
+    struct Case {
+        int notp, ng1, nelp;
+        std::vector<double> inner;  // interior nodes of the elements in `uneven` (the others even)
+        std::vector<int> uneven;
+        const char* named;  // the elements the warning names, empty: no warning
+    };
+    const Case cases[] = {
+        {4, 4, 4, even, {}, ""},
+        {4, 4, 4, near, {1, 2, 3, 4}, ""},
+        {4, 3, 4, quarter, {1, 2, 3, 4}, ""},
+        {3, 2, 4, even, {}, ""},
+        {4, 4, 4, quarter, {1, 2, 3, 4}, "all 4 frame elements (1-4)"},
+        {4, 4, 9, quarter, {2, 3, 5, 7, 8, 9}, "6 of the 9 frame elements (2-3, 5 and 7-9)"},
+        {3, 3, 4, even, {}, "all 4 frame elements (1-4)"},
+        {2, 2, 2, even, {}, "both frame elements (1-2)"},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE("notp " + std::to_string(tc.notp) + ", ng1 " + std::to_string(tc.ng1) + ", " +
+                     std::to_string(tc.uneven.size()) + " elements unevenly spaced");
+        const Member s = cantilever_of(tc.notp, tc.ng1, tc.nelp, [&](int e) {
+            return std::find(tc.uneven.begin(), tc.uneven.end(), e) != tc.uneven.end() ? tc.inner : even;
+        });
+        FrameRun r;
+        ASSERT_EQ(r.run(s, 0), 0) << r.console();
+        const std::string console = r.console(), saida = testfiles::read_text(r.dir.p / "saida");
+        const std::string named = tc.named;
+        if (named.empty()) {
+            EXPECT_EQ(console.find(kPointsWarning), std::string::npos) << console;
+            continue;
+        }
+        const std::string advice = "give ng1 = " + std::to_string(tc.notp - 1) + " (notp - 1)";
+        for (const std::string* log : {&console, &saida}) {
+            const std::size_t at = log->find("warning: " + named + " are " + kPointsWarning + std::to_string(tc.ng1));
+            ASSERT_NE(at, std::string::npos) << *log;
+            EXPECT_NE(log->find(advice, at), std::string::npos) << *log;
+            EXPECT_EQ(log->find(kPointsWarning, log->find(kPointsWarning) + 1), std::string::npos)
+                << "given twice:\n" << *log;
+        }
+    }
+}
