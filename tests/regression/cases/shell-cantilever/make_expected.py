@@ -8,7 +8,10 @@ edge). One static step (gama = 1: no inertia). The plate is a cantilever beam of
   deflection  w(x) = -(P x^2 (3L - x) / (6 E I) + P x / (k G A)),  I = b h^3 / 12, A = b h, k = 5/6
   moment per unit width  m(x) = P (L - x) / b     (momentoxz, first moment of stress 11)
   shear per unit width   q = -P / b               (cortantexz, resultant of stress 13)
-and every other resultant is zero. Display vectors: the director (0, 0, 1) times
+and every other resultant is zero (the resultant files are compared within 1e-3 N/m absolute, 0.1 %
+of q: the thickness parameter's shear, which the section's profile leaves unscaled, takes a small
+share of the first-order shear in this two-triangle mesh and leaves up to 5.2e-4 N/m of cortanteyz
+at the nodes). Display vectors: the director (0, 0, 1) times
 rdat2 / (largest |value| + 0.001) / 3 times the value, rdat2 = 1.
 """
 import os
