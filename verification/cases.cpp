@@ -138,8 +138,14 @@ CaseResult end_moment(const Env& env) {
         Stage s;
         s.npt = 1;
         s.ccarga[0] = 1.0;
-        if (k == 1)
+        if (k == 1) {
+            // Every node held across the strip (y and the director's y component): the roll-up
+            // stays in its plane, as the exact arc does (nu = 0), and the strip cannot kink out of
+            // it (see the notes).
+            for (int i = 1; i < lat.ni(); ++i)
+                for (int j = 0; j < lat.nj(); ++j) add_fix(s.shell_fix, lat.node(i, j), held_slots({2, 6}));
             for (int j = 0; j < lat.nj(); ++j) add_fix(s.shell_fix, lat.node(0, j), kClamp);
+        }
         for (int j = 0; j < lat.nj(); ++j) {
             auto v = zeros(m.ndofp);
             v[4] = -M / b * w[j] * std::cos(theta);
@@ -183,14 +189,24 @@ CaseResult end_moment(const Env& env) {
     r.checks.push_back(rel_check("W at M/Mmax = 0.5", 7.639, W[N / 2], 0.01));
     r.checks.push_back(abs_check("-U at M/Mmax = 1.0", 12.000, -U[N], 0.01 * L, "1 % of L"));
     r.checks.push_back(abs_check("W at M/Mmax = 1.0", 0.0, W[N], 0.01 * L, "1 % of L"));
-    r.notes.push_back("24 x 1 cells (48 cubic triangles), one layer, ng3 = 3; 40 load stages of one static step.");
+    r.notes.push_back("24 x 1 cells (48 cubic triangles), one layer, ng3 = 3; 40 load stages of one static step; "
+                      "every node held across the strip (y and the director's y component).");
     r.notes.push_back(
-        "Mesh: with 12 x 1 cells (30 degrees of the full turn per element) the Newton iterations stop converging "
+        "Held across: under the dead couple the flat rolled-up strip is an unstable equilibrium from about 278 "
+        "degrees on (one negative pivot of the tangent from there to the full turn, the tip's sideways "
+        "displacement changing sign: the strip kinks out of its plane). Free across, a stage a degree or two past "
+        "that angle leaves the plane and ends on a wrong state with the end turned 20 to 30 degrees, or follows "
+        "the unstable arc, as small changes decide: on 24 x 1 cells 36, 40 and 44 stages were lost and 38, 42, 46, "
+        "48, 60 and 80 passed, on 48 x 1 cells 36 and 38 lost. The exact solution is flat (nu = 0), so holding "
+        "the strip across changes nothing of it and removes the mode: every stage count from 34 to 80 then passes "
+        "on 24 x 1 and 48 x 1 cells.");
+    r.notes.push_back(
+        "Mesh (measured free across): with 12 x 1 cells (30 degrees of the full turn per element) the Newton "
+        "iterations stop converging "
         "near M = 0.77 Mmax for 60 and 120 stages (40 iterations, then a jump to a wrong state), while 40 stages "
         "pass and the same mesh with the end rotation prescribed converges through the full turn in 5-6 "
-        "iterations a stage; 24 x 1 cells converge with every stage count tried. Stages of 12 degrees or more "
-        "end on the wrong equilibrium near the full turn (the unstable equilibrium of the dead couple lies "
-        "2 / theta radians short of the target).");
+        "iterations a stage. Stages of 12 degrees or more end on the wrong equilibrium near the full turn, held "
+        "across or not (the unstable equilibrium of the dead couple lies 2 / theta radians short of the target).");
     r.notes.push_back(
         "Loading convention: the load input has no follower moment (the follower families are read but not "
         "applied), and a dead couple on the director parameters acts as M cos(theta) once the end has turned. "
