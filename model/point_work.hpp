@@ -90,7 +90,7 @@ struct PointWork {
     // Deformation gradient F = A1 A0^-1 in rows 1..3 (rows 4..6 zero) and C = F^T F, from gradef
     // at a shell or frame point; read by the point strain (deforc, deforp), the element drivers,
     // the Cauchy stresses (cauchc, cauchp) and the face outputs. After deforc the shears of the
-    // shell's cgreen are scaled by zlay.
+    // shell's cgreen hold the first-order part scaled by zlay (shellel::parts::shear_split).
     Fix<6, 3> fgrad;
     Fix<3, 3> cgreen;
     Fix<6> egl;         // Green strain 11, 22, 12, 33, 13, 23 (deforc, deforp)
@@ -104,7 +104,7 @@ struct PointWork {
     Fix<2> cfirst;     // C13, C23 of that mapping: first-order plus director-length shear
     Fix<2> dlen;       // sum over a of (J(a,f) J(3,3) + J(3,f) J(a,3)) (g,a . g - V,a . V), f = 1, 2 (J = jac3inv)
     Fix<2> zoff;       // 1 - zlay(1:2): the share of the first-order shear the profile takes off
-    Fix<2> zlev;       // h/2 (z - zlay(1:2) z): puts the director-length shear back unscaled
+    Fix<2> zlev;       // h/2 z (1 - zlay(1:2)): puts the director-length shear back unscaled
     Fix<2> spt1;        // plane-stress coupling k1 E11 + k2 E22; its denominator 1 - nxy nyx
     double spt0 = 0;    // orthotropic Poisson determinant
     double kap1 = 0, kap2 = 0;  // coupling factors nxz + nxy nyz and nyz + nyx nxz of the point

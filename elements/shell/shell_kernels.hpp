@@ -41,10 +41,13 @@ void jac1c(const ShellContext& c);
 // fgrad (F in rows 1..3) and cgreen (C = F^T F). The one gradient routine of both elements: the
 // frame section points (jac0p, jac1p) call it too.
 void gradef(const ElementContext& c);
-// Thickness-direction data of the point. Reads cgreen, iel, icam, igesp, itec, imat and the
-// section tables. Leaves egl(1:2), spt2 (effective Poisson ratios yz, xz, yx, xy), spt0, spt1,
-// zlay, kap1, kap2. The transverse-shear factors zlay(1:2) are the stretching profiles of the
-// section read in the layer's axes, enri4 and enri3 at (section, icam, igesp), whatever the strain.
+// Thickness-direction data of the point. Reads cgreen, iel, icam, igesp, itec, imat, the section
+// tables and, for the split of the transverse shear, jac3inv, zt and the layer's current sums
+// (ysum, gsum, wfp1; vsum, vbar of the reference). Leaves egl(1:2), spt2 (effective Poisson ratios
+// yz, xz, yx, xy), spt0, spt1, zlay, kap1, kap2 and the split (parts::shear_split: fgrad1, cfirst,
+// dlen, zoff, zlev). The transverse-shear factors zlay(1:2) are the stretching profiles of the
+// section read in the layer's axes, enri4 and enri3 at (section, icam, igesp), whatever the strain;
+// they scale the first-order part of the shear only.
 void poisc(const ShellContext& c);
 // The geometry of the section at the current surface point. Reads iel, igauss (the slot it
 // fills), sf, dsf, the element's xcasc and the section tables; runs the geometry and gradef at
@@ -54,8 +57,8 @@ void poisc(const ShellContext& c);
 // igesp, zt); leaves the other point values of its last point.
 void section_geometry(const ShellContext& c);
 // Point strain and stress. Reads cgreen, tpt and the cursor of poisc; the point's material
-// history (hisc1, hisc2, dano, eref_c: slots of the context's element, which iel must be). Runs poisc, scales the transverse shears of cgreen by
-// zlay, forms egl, then the material point (thermal strain from tpt, constitutive update, damage
+// history (hisc1, hisc2, dano, eref_c: slots of the context's element, which iel must be). Runs poisc, scales the first-order part of the
+// transverse shears of cgreen by zlay (the split of poisc), forms egl, then the material point (thermal strain from tpt, constitutive update, damage
 // update when ia > 2, which updates the history). Leaves egl, epsgl, deps, dmat1, ddet, dtan,
 // tens and the curve tables of the material.
 void deforc(const ShellContext& c);
