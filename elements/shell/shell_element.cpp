@@ -7,8 +7,11 @@
 // point folded into the position and director columns), the force B^T S, the material tangent
 // B^T (D - Ddet) B and the initial-stress tangent sum S_ij d2E_ij, which equals
 // 2 <dF_a W, dF_b> for a symmetric 3x3 weight matrix W formed from the stress and the thickness
-// factors of the point. The term the tangent leaves out is that of the pointwise per-pair form:
-// the second derivative of F (thickness parameter against director).
+// factors of the point. The transverse shears are split as parts::shear_split says: the
+// first-order part (of F1, the gradient of the mapping y + z g) scaled by the section's profile,
+// the rest unscaled; F1 is linear in the parameters, so the split's initial-stress terms are
+// exact. The term the tangent leaves out is that of the pointwise per-pair form: the second
+// derivative of F (thickness parameter against director).
 #include <cmath>
 
 #include "common/planted_race.hpp"
@@ -229,8 +232,8 @@ inline void row_strains(const double f[3], const double v[3], double zl34, doubl
             auto add = [&](int a, int b, double v) {
                 if (na != nb || a <= b) kb[70 * b + a] += v;
             };
-            // The first-order part's weights W1 on the position vector w (the same in F and F1)
-            // and on u1: uw by the symmetry of W1 from db's (W + W1) w less its W w.
+            // The first-order part's weights W1 act on the position vector w (the same in F and
+            // F1) and on u1; W1 is symmetric, so uw takes its share as db.w . W1 u1 of na.
             const double ww = dot(da.w, Wsw[nb]);
             const double wu = dot(da.w, Wsu[nb]);
             const double uw = dot(da.u, Ww[nb]) + dot(db.w, W1u[na]);
