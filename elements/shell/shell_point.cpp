@@ -16,6 +16,20 @@ namespace parts {
 
 namespace {
 
+// The sums over the nodes that a layer's geometry keeps (LayerGeometry) and the work area holds
+// under the same names: g, y,xi and y,eta (current), V, V,xi and V,eta (reference).
+template <class From, class To>
+void copy_layer_sums(const From& a, To& b) {
+    for (int r = 0; r < 3; ++r) {
+        b.gsum[r] = a.gsum[r];
+        b.vbar[r] = a.vbar[r];
+        for (int k = 0; k < 2; ++k) {
+            b.ysum[k][r] = a.ysum[k][r];
+            b.vsum[k][r] = a.vsum[k][r];
+        }
+    }
+}
+
 // v / |v|; a zero or non-finite length leaves non-finite components, which the set-up check of
 // the reference Jacobian reports.
 void unit(double v[3]) {
@@ -175,14 +189,7 @@ void take_layer_geometry(const ShellContext& c) {
     const auto& layer = w.section_layer_geometry(w.icam, w.igauss);
     w.base3 = layer.base3;
     for (int i = 0; i < 10; ++i) w.wfp1(i + 1) = layer.wfp1[i];
-    for (int r = 0; r < 3; ++r) {
-        w.gsum[r] = layer.gsum[r];
-        w.ysum[0][r] = layer.ysum[0][r];
-        w.ysum[1][r] = layer.ysum[1][r];
-        w.vsum[0][r] = layer.vsum[0][r];
-        w.vsum[1][r] = layer.vsum[1][r];
-        w.vbar[r] = layer.vbar[r];
-    }
+    copy_layer_sums(layer, w);
 }
 
 void take_point_geometry(const ShellContext& c) {
@@ -269,14 +276,7 @@ void section_geometry(const ShellContext& c) {
         auto& layer = w.section_layer_geometry(ic, slot);
         layer.base3 = w.base3;
         for (int i = 0; i < 10; ++i) layer.wfp1[i] = w.wfp1(i + 1);
-        for (int r = 0; r < 3; ++r) {
-            layer.gsum[r] = w.gsum[r];
-            layer.ysum[0][r] = w.ysum[0][r];
-            layer.ysum[1][r] = w.ysum[1][r];
-            layer.vsum[0][r] = w.vsum[0][r];
-            layer.vsum[1][r] = w.vsum[1][r];
-            layer.vbar[r] = w.vbar[r];
-        }
+        parts::copy_layer_sums(w, layer);
         for (int jg = 1; jg <= ng3; ++jg) {
             w.igesp = jg;
             w.zt = m.zg3(jg);
