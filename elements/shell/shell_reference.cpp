@@ -93,25 +93,28 @@ ShellRule shell_rule(Ctx& c, double c11, double c22, double c33, double c12, dou
 }
 
 // The first-order mapping's gradient at the point from the element's current parameters in the
-// local axes (wkc1): A(r, :) = (y,xi + z g,xi, y,eta + z g,eta, h/2 g), row r; and the
-// derivative of A by local parameter a (1..7) of element node k: a position component r gives
-// row r = (N,xi, N,eta, 0), a director component r row r = (z N,xi, z N,eta, h/2 N), the
-// thickness parameter nothing.
-void first_order_mapping(Ctx& c, fort::FFixed<double, 3, 3>& A) {
+// local axes (wkc1): A(r, :) = (y,xi + z g,xi, y,eta + z g,eta, h/2 g), row r, with g, g,xi and
+// g,eta left in g[3][3] (g[0] g, g[1] g,xi, g[2] g,eta); and the derivative of A by local
+// parameter a (1..7) of element node k: a position component r gives row r = (N,xi, N,eta, 0), a
+// director component r row r = (z N,xi, z N,eta, h/2 N), the thickness parameter nothing.
+void first_order_mapping(Ctx& c, fort::FFixed<double, 3, 3>& A, double g[3][3]) {
     const auto& w = c.pw();
     const double h2 = 0.5 * c.scs.espessura(w.itec), z = parts::point_height(c);
     for (int r = 1; r <= 3; ++r) {
-        double yx = 0, ye = 0, g = 0, gx = 0, ge = 0;
+        double yx = 0, ye = 0, v = 0, vx = 0, ve = 0;
         for (int n = 1; n <= 10; ++n) {
             yx += w.dsf(n, 1) * w.wkc1(r, n);
             ye += w.dsf(n, 2) * w.wkc1(r, n);
-            g += w.sf(n) * w.wkc1(4 + r, n);
-            gx += w.dsf(n, 1) * w.wkc1(4 + r, n);
-            ge += w.dsf(n, 2) * w.wkc1(4 + r, n);
+            v += w.sf(n) * w.wkc1(4 + r, n);
+            vx += w.dsf(n, 1) * w.wkc1(4 + r, n);
+            ve += w.dsf(n, 2) * w.wkc1(4 + r, n);
         }
-        A(r, 1) = yx + z * gx;
-        A(r, 2) = ye + z * ge;
-        A(r, 3) = h2 * g;
+        A(r, 1) = yx + z * vx;
+        A(r, 2) = ye + z * ve;
+        A(r, 3) = h2 * v;
+        g[0][r - 1] = v;
+        g[1][r - 1] = vx;
+        g[2][r - 1] = ve;
     }
 }
 
@@ -129,16 +132,23 @@ void first_order_mapping_derivative(Ctx& c, int k, int a, fort::FFixed<double, 3
     }
 }
 
-// The director-length metric m(i, j) (convective axes) enters C(f, 3) as sum J(i, f) J(j, 3)
-// m(i, j); only m(a, 3) = m(3, a) = g,a . g is not zero, a = xi, eta. Returns that sum for
-// given m(1, 3), m(2, 3).
-double metric_to_shear(const Ctx& c, int f, double m13, double m23) {
+// Into out(1, f) and out(2, f), f = 1, 2: the part of C(f, 3) of the first-order mapping from two
+// of its gradients P and Q (P^T Q + Q^T P), and the director-length metric's, sum J(i, f) J(j, 3)
+// m(i, j) with m(a, 3) = m(3, a) = m13, m23 the (derivative of) g,a . g, a = xi, eta, and every
+// other entry 0.
+template <class Out>
+void shear_parts(const Ctx& c, const fort::FFixed<double, 3, 3>& P, const fort::FFixed<double, 3, 3>& Q, double m13,
+                 double m23, Out out) {
     const auto& J = c.pw().jac3inv;
     const double m[3][3] = {{0, 0, m13}, {0, 0, m23}, {m13, m23, 0}};
-    double s = 0;
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) s += J(i, f) * J(j, 3) * m[i - 1][j - 1];
-    return s;
+    for (int f = 1; f <= 2; ++f) {
+        double s = 0, l = 0;
+        for (int r = 1; r <= 3; ++r) s += P(r, f) * Q(r, 3) + Q(r, f) * P(r, 3);
+        for (int i = 1; i <= 3; ++i)
+            for (int j = 1; j <= 3; ++j) l += J(i, f) * J(j, 3) * m[i - 1][j - 1];
+        out(1, f) = s;
+        out(2, f) = l;
+    }
 }
 
 // The shear factors of zlayr: the E13 and E23 factors of the stretching profiles from the layer
@@ -356,15 +366,9 @@ void shear_split_derivatives(Ctx& c) {
     check_range("shear_split_derivatives", "layer type", w.itec, 1, c.scs.nexc);
     const int n = c.ref.ntk1;
     fort::FFixed<double, 3, 3> A, dA, F1, dF1;
-    first_order_mapping(c, A);
+    double g[3][3];
+    first_order_mapping(c, A, g);
     times_inverse(c, [&](int r, int l) { return A(r, l); }, F1);
-    double g[3] = {0, 0, 0}, gx[3] = {0, 0, 0}, ge[3] = {0, 0, 0};
-    for (int r = 1; r <= 3; ++r)
-        for (int k = 1; k <= 10; ++k) {
-            g[r - 1] += w.sf(k) * w.wkc1(4 + r, k);
-            gx[r - 1] += w.dsf(k, 1) * w.wkc1(4 + r, k);
-            ge[r - 1] += w.dsf(k, 2) * w.wkc1(4 + r, k);
-        }
     for (int a = 1; a <= 7; ++a) {
         first_order_mapping_derivative(c, n, a, dA);
         times_inverse(c, [&](int r, int l) { return dA(r, l); }, dF1);
@@ -372,15 +376,10 @@ void shear_split_derivatives(Ctx& c) {
         double m13 = 0, m23 = 0;
         if (a >= 5) {
             const int r = a - 5;
-            m13 = w.dsf(n, 1) * g[r] + w.sf(n) * gx[r];
-            m23 = w.dsf(n, 2) * g[r] + w.sf(n) * ge[r];
+            m13 = w.dsf(n, 1) * g[0][r] + w.sf(n) * g[1][r];
+            m23 = w.dsf(n, 2) * g[0][r] + w.sf(n) * g[2][r];
         }
-        for (int f = 1; f <= 2; ++f) {
-            double s = 0;
-            for (int r = 1; r <= 3; ++r) s += F1(r, f) * dF1(r, 3) + dF1(r, f) * F1(r, 3);
-            c.ref.dsdq(1, f, a, n) = s;
-            c.ref.dsdq(2, f, a, n) = metric_to_shear(c, f, m13, m23);
-        }
+        shear_parts(c, F1, dF1, m13, m23, [&](int i, int f) -> double& { return c.ref.dsdq(i, f, a, n); });
     }
 }
 
@@ -405,12 +404,7 @@ void shear_split_second_derivatives(Ctx& c) {
                 m13 = w.dsf(n1, 1) * w.sf(n2) + w.sf(n1) * w.dsf(n2, 1);
                 m23 = w.dsf(n1, 2) * w.sf(n2) + w.sf(n1) * w.dsf(n2, 2);
             }
-            for (int f = 1; f <= 2; ++f) {
-                double s = 0;
-                for (int r = 1; r <= 3; ++r) s += dFa(r, f) * dFb(r, 3) + dFb(r, f) * dFa(r, 3);
-                c.ref.wkmsd(1, f, a, b) = s;
-                c.ref.wkmsd(2, f, a, b) = metric_to_shear(c, f, m13, m23);
-            }
+            shear_parts(c, dFa, dFb, m13, m23, [&](int i, int f) -> double& { return c.ref.wkmsd(i, f, a, b); });
         }
 }
 
