@@ -75,6 +75,8 @@ public:
     OutFile& con() { return out(6); }
     // Whether an output unit is open and has not failed: one that can still take a line.
     bool is_open_out(int unit) const;
+    // Whether an input unit has been opened (its file may still have been missing: found()).
+    bool is_open_in(int unit) const { return ins_.count(unit) != 0; }
 
     // Warnings of the input units ("<file>, line <n>: <what>") go to the console as
     // "warning: ..." and, once set, to this output unit as well when it is open (the run's log).

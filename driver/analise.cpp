@@ -11,6 +11,7 @@
 #include "common/exit_status.hpp"
 #include "common/fatal.hpp"
 #include "driver/assembly.hpp"
+#include "driver/control_file.hpp"
 #include "driver/interrupt.hpp"
 #include "driver/lefase.hpp"
 #include "driver/loads.hpp"
@@ -117,6 +118,7 @@ void open_run_files(Ctx& c) {
     io.open_in(32, "multex.txt");
     io.open_in(31, trimmed(d.arq_sec_portico));
     io.open_in(7, "posicaoatual.txt");
+    io.open_in(control_file_unit, control_file_name);  // optional: absent, the model runs as it stands
     check_needed_inputs(c);
     io.open_out(57, "stempcasc.txt");
     io.open_out(58, "stempportico.txt");
@@ -445,6 +447,7 @@ void analise(Ctx& c) {
     c.io.con().list({"inicio", d.hora0, d.min0, d.seg0, d.cent0});
 
     model::lepav(c);
+    read_control_file(c);
     warn_uniform_thermal_load(c);
     // A model whose elements or joints have no routines in this build stops here, before any
     // result is formed.
