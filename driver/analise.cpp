@@ -318,6 +318,7 @@ void output_sequence(Ctx& c) {
         call(t.writers.wesfp1);
         call(t.writers.wesfp2);
     }
+    call(t.writers.vtk);
 }
 
 void run_stages(Ctx& c) {

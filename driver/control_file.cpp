@@ -8,6 +8,7 @@
 
 #include "common/fatal.hpp"
 #include "model/context.hpp"
+#include "output/vtk/vtk_output.hpp"
 
 namespace driver {
 
@@ -129,6 +130,7 @@ std::vector<ControlRecord> parse_control_text(const std::string& text, const std
 const std::vector<ControlKeyword>& control_keywords() {
     // One line a keyword; each subsystem's routine keeps what the record sets in its own state.
     static const std::vector<ControlKeyword> table = {
+        {"vtk", vtkout::take_vtk_record, "the ParaView result files: none, all or every k-th output step"},
     };
     return table;
 }

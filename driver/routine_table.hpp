@@ -69,7 +69,7 @@ struct JointRoutines {
 
 // Result files of an output step (output/), called in this order: dumpos, wdesl; with shell
 // elements tsaic (shell family), wesfc1, wesfc2; with frame elements wsecex, tsaip (frame
-// family), wesfp1, wesfp2.
+// family), wesfp1, wesfp2; last the ParaView files (vtk).
 struct WriterRoutines {
     void (*dumpos)(Ctx&) = nullptr;  // node positions to saida
     void (*wdesl)(Ctx&) = nullptr;   // displacements to desnov.txt
@@ -78,6 +78,7 @@ struct WriterRoutines {
     void (*wsecex)(Ctx&) = nullptr;  // expanded frame cross-sections
     void (*wesfp1)(Ctx&) = nullptr;  // frame forces (c.out.esfp 1-3) to esfport1.txt
     void (*wesfp2)(Ctx&) = nullptr;  // frame moments (c.out.esfp 4-6) to esfport2.txt
+    void (*vtk)(Ctx&) = nullptr;     // ParaView files of the step (output/vtk), after all the others
 };
 
 struct RoutineTable {

@@ -16,6 +16,7 @@
 #include "model/reference_work.hpp"
 #include "output/extra/extra_state.hpp"
 #include "output/output_state.hpp"
+#include "output/vtk/vtk_state.hpp"
 #include "sections/frame/frame_section_state.hpp"
 #include "sections/shell/shell_section_state.hpp"
 
@@ -29,6 +30,7 @@ struct Ctx {
     frameel::FrameElementState frm;   // frame element
     joints::JointState jnt;           // joints between frame elements
     output::OutputState out;          // result routines of the output steps
+    vtkout::VtkState vtk;             // ParaView result files of the output steps
     extra::ExtraState ext;            // further result routines (energies, principal stresses)
     materials::MaterialState mat;     // history of every integration point
     ReferenceWork ref;                // scratch and cursor of the reference routines, which the analysis does not call

@@ -11,6 +11,17 @@ root=$(pwd)
 # (small; examples/generators runs them from build/tools) are built; the tests and benchmarks are
 # not needed here.
 scripts/setup.sh build --target=solver --target=verify --target=modelgen --target=sectionprep
+# The picture of the last ParaView file of a run folder: the deformed structure coloured by the
+# length of its displacement, drawn without a display (scripts/render_picture.py: VTK's reader,
+# gnuplot's pngcairo).
+picture() {
+  local dir=$1 last
+  last=$(ls "$dir"/results/step_*.vtu 2>/dev/null | tail -n 1)
+  [ -n "$last" ] || return 0
+  if /usr/bin/python3 "$root/scripts/render_picture.py" "$last" "$dir/deformed.png"; then
+    echo "picture of the deformed structure at its last output step: $dir/deformed.png"
+  fi
+}
 name=${1:-end-moment}
 work=$root/run/$name
 rm -rf "$work"
@@ -22,6 +33,8 @@ if [ "$name" = end-moment ]; then
   echo
   echo "results of the end-moment roll-up are in $work/end-moment (log: saida; displacements: desnov.txt)"
   echo "plot of the tip displacement against the moment: $work/end-moment.png; report: $work/report.md"
+  echo "ParaView files: $work/end-moment/results.pvd"
+  picture "$work/end-moment"
   exit 0
 fi
 if [ ! -d "examples/$name" ]; then
@@ -40,4 +53,5 @@ elif [ "$status" -ne 0 ]; then
   echo "example '$name' stopped with status $status (the message is above and at the end of saida)" >&2
   exit "$status"
 fi
-echo "results of example '$name' are in $work (log: saida)"
+echo "results of example '$name' are in $work (log: saida; ParaView files: results.pvd)"
+picture "$work"

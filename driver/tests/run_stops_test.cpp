@@ -108,7 +108,7 @@ TEST(SolverRunStops, ResultFileOnAFullDiskIsAWriteError) {
             std::uintmax_t largest = 0;
             std::string largest_name;
             for (const auto& e : fs::directory_iterator(full.p))
-                if (e.file_size() > largest) {
+                if (e.is_regular_file() && e.file_size() > largest) {
                     largest = e.file_size();
                     largest_name = e.path().filename().string();
                 }

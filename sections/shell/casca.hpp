@@ -33,6 +33,15 @@ void homcam2(Ctx& c);
 // of each profile to saida. Needs c.mdl.zg3, c.mdl.wg3 filled at 1 .. c.mdl.ng3.
 void enrcas(Ctx& c);
 
+// The axes of the first layer of shell element e's section at local node k in the reference
+// configuration, as the element forms them: n = t1 x t2 of the surface, e2 = n x m (m the first
+// layer's material direction), e1 = e2 x n, each made a unit vector. False where m is parallel to
+// the normal. Uses the work area's shape functions (c.pw()).
+struct FirstLayerAxes {
+    double e1[3], n[3];
+};
+bool first_layer_axes(Ctx& c, int e, int k, FirstLayerAxes& a);
+
 // Names in saida, once per section type that a shell element uses, the axes of the force and
 // moment files: e1, its first layer's material direction projected on the surface (one vector
 // where it is the same at every element node of the type, else where it starts and how far it

@@ -24,14 +24,21 @@ namespace {
 // Axes that agree to this are the same (components for the normal, the angle in radians for e1).
 constexpr double kSameAxis = 1e-6;
 
-struct Axes {
-    double e1[3], n[3];
-};
+double largest_difference(const double* a, const double* b) {
+    return std::max({std::fabs(a[0] - b[0]), std::fabs(a[1] - b[1]), std::fabs(a[2] - b[2])});
+}
 
-// The axes of the first layer of element e's section at local node k, as the element forms them:
-// n = t1 x t2 of the surface, e2 = n x m, e1 = e2 x n, each made a unit vector. False where the
-// material direction m is parallel to the normal (the set-up of the element stops on it later).
-bool first_layer_axes(Ctx& c, int e, int k, Axes& a) {
+// (x, y, z) with four decimals; a component that rounds to zero is written 0.0000, never -0.0000.
+std::string vector_text(const double* v) {
+    char b[96];
+    auto zeroed = [](double x) { return std::fabs(x) < 5e-5 ? 0.0 : x; };
+    std::snprintf(b, sizeof b, "(%.4f, %.4f, %.4f)", zeroed(v[0]), zeroed(v[1]), zeroed(v[2]));
+    return b;
+}
+
+}  // namespace
+
+bool first_layer_axes(Ctx& c, int e, int k, FirstLayerAxes& a) {
     const auto& md = c.mdl;
     auto& w = c.pw();
     model::triangle_node_point(k, w.xi, w.eta);
@@ -48,20 +55,6 @@ bool first_layer_axes(Ctx& c, int e, int k, Axes& a) {
     return model::unit_vector(a.e1);
 }
 
-double largest_difference(const double* a, const double* b) {
-    return std::max({std::fabs(a[0] - b[0]), std::fabs(a[1] - b[1]), std::fabs(a[2] - b[2])});
-}
-
-// (x, y, z) with four decimals; a component that rounds to zero is written 0.0000, never -0.0000.
-std::string vector_text(const double* v) {
-    char b[96];
-    auto zeroed = [](double x) { return std::fabs(x) < 5e-5 ? 0.0 : x; };
-    std::snprintf(b, sizeof b, "(%.4f, %.4f, %.4f)", zeroed(v[0]), zeroed(v[1]), zeroed(v[2]));
-    return b;
-}
-
-}  // namespace
-
 void report_section_axes(Ctx& c) {
     const auto& md = c.mdl;
     if (md.nel == 0 || !md.xcas.allocated() || !c.pw().sf.allocated()) return;
@@ -69,7 +62,7 @@ void report_section_axes(Ctx& c) {
     std::vector<std::array<double, 3>> e1s;  // e1 at every element node of the type
     for (int k = 1; k <= c.scs.ntsc; ++k) {
         bool n_same = true;
-        Axes first{}, a{};
+        FirstLayerAxes first{}, a{};
         int first_element = 0, first_node = 0;
         e1s.clear();
         for (int e = 1; e <= md.nel; ++e) {

@@ -33,7 +33,8 @@ endif()
 
 execute_process(COMMAND ${SOLVER} WORKING_DIRECTORY ${WORK_DIR}-again RESULT_VARIABLE rc2
                 OUTPUT_FILE ${WORK_DIR}-again/console ERROR_FILE ${WORK_DIR}-again/errors)
-file(GLOB written RELATIVE ${WORK_DIR} ${WORK_DIR}/*)
+# Every file, those of subfolders (the ParaView step files) too.
+file(GLOB_RECURSE written RELATIVE ${WORK_DIR} ${WORK_DIR}/*)
 foreach(f ${written})
   if(NOT f STREQUAL "console")
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/${f} ${WORK_DIR}-again/${f} RESULT_VARIABLE same)

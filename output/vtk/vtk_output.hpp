@@ -1,0 +1,39 @@
+// ParaView result files of a run: at the output steps the control file selects (every one by
+// default), one VTK XML unstructured grid "results/step_<step>.vtu" of the whole model (shell
+// elements as order-3 Lagrange triangles, frame elements as Lagrange curves) and the collection
+// "results.pvd" that lists the files with their times, in the run's folder beside the text
+// results (the folder of the run's units, c.io.folder()).
+#pragma once
+#include <string>
+
+#include "model/context.hpp"
+
+namespace driver {
+struct ControlRecord;
+}
+
+namespace vtkout {
+
+// Names of the collection and of the folder of its files, in the run's folder.
+inline constexpr const char* collection_name = "results.pvd";
+inline constexpr const char* step_folder = "results";
+
+// The routine of the output step: writes the step's file and adds it to the collection when the
+// setting selects the step. A write the system refuses stops the run with "cannot write to
+// <file>: <reason>", the file left under a temporary name removed and the collection listing
+// only the files written whole.
+void write_step(Ctx& c);
+
+// The whole file of the current state (positions in qcur, the force lists of the output step)
+// at the physical time given (NaN: not known, left out).
+std::string step_file_text(Ctx& c, double time);
+
+// Record "vtk" of the control file: "vtk none", "vtk all" or "vtk every <k>" (k >= 1).
+void take_vtk_record(Ctx& c, const driver::ControlRecord& r);
+
+// Writes bytes to path under a temporary name in the same folder (".part" added), then gives it
+// its name: a file of that name is always whole. Stops with "cannot write to <shown>: <reason>"
+// (shown: the name the run's messages give the file), the temporary file removed.
+void write_whole_file(const std::string& path, const std::string& bytes, const std::string& shown);
+
+}  // namespace vtkout
