@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 
 #include "common/exit_status.hpp"
+#include "verification/pictures.hpp"
 #include "verification/suite.hpp"
 
 namespace fs = std::filesystem;
@@ -250,6 +251,8 @@ int main(int argc, char** argv) {
         for (const auto& n : r.notes) rep << "- " << n << "\n";
         const std::string png = plot(out, r, draw);
         if (!png.empty()) rep << "\n![" << r.title << "](" << png << ")\n";
+        const std::string shape = draw_deformed_shape(out, r.name, draw);
+        if (!shape.empty()) rep << "\n![" << r.title << ", deformed shape](" << shape << ")\n";
     }
     rep.close();
     std::printf("\n%zu cases, %d failed", results.size(), failed);
