@@ -342,6 +342,71 @@ TEST(VtkRun, CurvedShellFilesMatchTheRunAndTheCubicMap) {
     EXPECT_GT(curvature_offset, 1e-3) << "the elements are curved";
 }
 
+// A flat square plate of 1 x 1 cells clamped along y = 0, pulled along y at its other edge, the
+// load reaching its value at the end of each stage; stages of npt steps of dt each.
+verify::Model pulled_plate(const std::vector<std::pair<int, double>>& stages, int nprint) {
+    verify::Lattice lat{1, 1};
+    verify::Model m;
+    m.nodes = verify::lattice_nodes(lat, [](double s, double t) { return verify::Vec3{s, t, 0.0}; });
+    m.shells = lat.triangles();
+    m.shell_section.assign(m.shells.size(), 1);
+    m.nprint = nprint;
+    for (const auto& [npt, dt] : stages) {
+        verify::Stage st;
+        st.npt = npt;
+        st.gama = 1.0;
+        st.dt = dt;
+        st.ccarga[0] = 1.0;
+        if (m.stages.empty())
+            for (int i = 0; i < lat.ni(); ++i) verify::add_fix(st.shell_fix, lat.node(i, 0), verify::held_slots({1, 2, 3, 5, 6, 7}));
+        for (int i = 0; i < lat.ni(); ++i) {
+            std::vector<double> v(static_cast<std::size_t>(m.ndofp), 0.0);
+            v[1] = 1e-3 * static_cast<double>(m.stages.size() + 1);
+            st.loads[lat.node(i, lat.nj() - 1)] = v;
+        }
+        m.stages.push_back(st);
+    }
+    return m;
+}
+
+// The collection's times: the stages' times follow one another (1 step of dt 1, then 2 of dt 0.5:
+// 1, 1.5, 2); where a stage passes without an output step (nprint 3: the second stage's one step
+// is step 2), its length in time is not known and the files are listed by step (1 and 3), each
+// file keeping its stage's time.
+TEST(VtkRun, CollectionTimesFollowTheStagesOrTheStepsWhereAStageIsUnseen) {
+    struct Case {
+        std::vector<std::pair<int, double>> stages;
+        int nprint;
+        std::vector<double> times;
+        std::vector<std::string> files;
+        std::vector<double> stage_times;
+    };
+    const Case cases[] = {
+        {{{1, 1.0}, {2, 0.5}}, 1, {1.0, 1.5, 2.0}, {"results/step_000001.vtu", "results/step_000002.vtu", "results/step_000003.vtu"}, {1.0, 0.5, 1.0}},
+        {{{1, 1.0}, {1, 1.0}, {2, 0.25}}, 3, {1.0, 3.0}, {"results/step_000001.vtu", "results/step_000003.vtu"}, {1.0, 0.25}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE("nprint " + std::to_string(k.nprint));
+        TempDir d("vtk_times");
+        const verify::Model m = pulled_plate(k.stages, k.nprint);
+        verify::write_model(d.p, m);
+        verify::ShellSections sec;
+        sec.types = {{verify::ShellLayer{0.05, 0.0, 1}}};
+        sec.materials = {verify::isotropic_shell(1e5, 0.3)};
+        verify::write_shell_sections(d.p, sec);
+        const auto run = verify::run_solver(SOLVER_EXE, d.p);
+        ASSERT_EQ(run.status, 0) << run.console;
+        const Read r = read_with_vtk(d.p);
+        ASSERT_EQ(r.status, 0) << r.text;
+        ASSERT_EQ(r.entries.size(), k.times.size()) << r.text;
+        for (std::size_t i = 0; i < k.times.size(); ++i) {
+            EXPECT_DOUBLE_EQ(r.entries[i].first, k.times[i]);
+            EXPECT_EQ(r.entries[i].second, k.files[i]);
+            EXPECT_DOUBLE_EQ(r.fields.at(k.files[i]).at("StageTime"), k.stage_times[i]);
+        }
+    }
+}
+
 // The frame example: Lagrange curves of its elements, positions of the run, the frame lists and
 // their axes, times that grow.
 TEST(VtkRun, FrameExampleFilesMatchTheRun) {
