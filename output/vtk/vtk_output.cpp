@@ -15,6 +15,7 @@
 #include "driver/control_file.hpp"
 #include "model/numerics.hpp"
 #include "output/vtk/cell_orders.hpp"
+#include "output/vtk/layer_stresses.hpp"
 #include "output/vtk/vtu_file.hpp"
 #include "sections/shell/casca.hpp"
 
@@ -318,7 +319,10 @@ std::string step_file_text(Ctx& c, double time) {
         f.add(Section::point_data, "Velocity", 3, v);
         f.add(Section::point_data, "Acceleration", 3, a);
     }
-    if (m.nel > 0) add_shell_fields(c, f);
+    if (m.nel > 0) {
+        add_shell_fields(c, f);
+        add_layer_stresses(c, f);
+    }
     if (m.nelp > 0) add_frame_fields(c, f);
 
     f.add(Section::cell_data, "ElementNumber", 1, number);

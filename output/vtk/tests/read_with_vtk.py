@@ -14,6 +14,8 @@ Printed lines:
   position <point> <x + ux> <y + uy> <z + uz>        (Points plus Displacement)
   array <point|cell|field> <name> <components> <tuples>
   field <name> <value>
+  values <name> <every component of every tuple>     (point arrays normaly and stress..., blanks
+                                                     in the name written as +)
   location <file> <cell> <r> <s> <x> <y> <z>
 """
 import os
@@ -67,6 +69,11 @@ def main():
             for i in range(data.GetNumberOfArrays()):
                 a = data.GetArray(i)
                 print("array", kind, a.GetName(), a.GetNumberOfComponents(), a.GetNumberOfTuples())
+        for i in range(pd.GetNumberOfArrays()):
+            a = pd.GetArray(i)
+            if a.GetName() == "normaly" or a.GetName().startswith("stress "):
+                vals = [a.GetComponent(t, k) for t in range(a.GetNumberOfTuples()) for k in range(a.GetNumberOfComponents())]
+                print("values", a.GetName().replace(" ", "+"), *(repr(x) for x in vals))
         fd = g.GetFieldData()
         for i in range(fd.GetNumberOfArrays()):
             a = fd.GetAbstractArray(i)

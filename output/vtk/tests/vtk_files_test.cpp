@@ -5,6 +5,7 @@
 // cubic triangle's ordering checked by the position VTK interpolates inside a curved element.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -154,6 +155,8 @@ struct Read {
     std::map<std::string, std::vector<std::string>> arrays;  // file: "kind name components"
     std::map<std::string, std::map<std::string, double>> fields;
     std::vector<std::array<double, 3>> locations;
+    // file: array name: the values of every tuple, one after another (from "values" lines)
+    std::map<std::string, std::map<std::string, std::vector<double>>> values;
 };
 
 Read read_with_vtk(const fs::path& dir, const fs::path& queries = {}) {
@@ -201,6 +204,13 @@ Read read_with_vtk(const fs::path& dir, const fs::path& queries = {}) {
             double v = 0;
             s >> name >> v;
             r.fields[file][name] = v;
+        } else if (what == "values") {
+            std::string name;
+            s >> name;
+            std::replace(name.begin(), name.end(), '+', ' ');
+            double v = 0;
+            auto& to = r.values[file][name];
+            while (s >> v) to.push_back(v);
         } else if (what == "location") {
             std::string f;
             int cell = 0;
@@ -405,6 +415,59 @@ TEST(VtkRun, CollectionTimesFollowTheStagesOrTheStepsWhereAStageIsUnseen) {
             EXPECT_DOUBLE_EQ(r.fields.at(k.files[i]).at("StageTime"), k.stage_times[i]);
         }
     }
+}
+
+// Layer stresses against the closed form: a symmetric laminate of three layers (outer ones 0.01
+// thick of E 1e5, the middle one 0.03 of E 3e5, all nu 0.3) stretched along y by an edge force
+// F = 1.1 per unit width (consistent loads 1/8, 3/8, 3/8, 1/8 on the edge's nodes), free to
+// contract across: every layer strains by eps = F / sum(E t) = 1e-4, so S22 = E eps is 10 in the
+// outer layers and 30 in the middle one at every point, S11 = S33 = S12 = 0; N22 (normaly) is F.
+TEST(VtkRun, LayerStressesOfAStretchedLaminate) {
+    TempDir d("vtk_layers");
+    verify::Lattice lat{1, 1};
+    verify::Model m;
+    m.nodes = verify::lattice_nodes(lat, [](double s, double t) { return verify::Vec3{s, t, 0.0}; });
+    m.shells = lat.triangles();
+    m.shell_section.assign(m.shells.size(), 1);
+    verify::Stage st;
+    st.ccarga[0] = 1.0;
+    for (int j = 0; j < lat.nj(); ++j)
+        for (int i = 0; i < lat.ni(); ++i) verify::add_fix(st.shell_fix, lat.node(i, j), verify::held_slots({3}));
+    for (int i = 0; i < lat.ni(); ++i) verify::add_fix(st.shell_fix, lat.node(i, 0), verify::held_slots({2}));
+    verify::add_fix(st.shell_fix, lat.node(0, 0), verify::held_slots({1}));
+    const double F = 1.1, share[4] = {1.0 / 8, 3.0 / 8, 3.0 / 8, 1.0 / 8};
+    for (int i = 0; i < lat.ni(); ++i) {
+        std::vector<double> v(static_cast<std::size_t>(m.ndofp), 0.0);
+        v[1] = F * share[i];
+        st.loads[lat.node(i, lat.nj() - 1)] = v;
+    }
+    m.stages = {st};
+    verify::write_model(d.p, m);
+    verify::ShellSections sec;
+    sec.types = {{verify::ShellLayer{0.01, -0.02, 1}, verify::ShellLayer{0.03, 0.0, 2}, verify::ShellLayer{0.01, 0.02, 1}}};
+    sec.materials = {verify::isotropic_shell(1e5, 0.3), verify::isotropic_shell(3e5, 0.3)};
+    verify::write_shell_sections(d.p, sec);
+    const auto run = verify::run_solver(SOLVER_EXE, d.p);
+    ASSERT_EQ(run.status, 0) << run.console;
+    const Read r = read_with_vtk(d.p);
+    ASSERT_EQ(r.status, 0) << r.text;
+    const std::string file = "results/step_000001.vtu";
+    const auto& v = r.values.at(file);
+    const std::size_t nn = m.nodes.size();
+    for (int l = 1; l <= 3; ++l)
+        for (int j = 1; j <= 3; ++j) {
+            const std::string name = "stress layer " + std::to_string(l) + " point " + std::to_string(j);
+            ASSERT_TRUE(v.count(name)) << name;
+            const auto& a = v.at(name);
+            ASSERT_EQ(a.size(), 6 * nn) << name;
+            const double want = l == 2 ? 30.0 : 10.0;
+            for (std::size_t n = 0; n < nn; ++n) {
+                EXPECT_NEAR(a[6 * n + 1], want, 2e-3 * want) << name << ", node " << n + 1;
+                for (const int t : {0, 2, 3}) EXPECT_NEAR(a[6 * n + static_cast<std::size_t>(t)], 0.0, 2e-3 * want) << name << ", node " << n + 1 << ", component " << t;
+            }
+        }
+    EXPECT_FALSE(v.count("stress layer 4 point 1"));
+    for (const double n22 : v.at("normaly")) EXPECT_NEAR(n22, F, 2e-3 * F);
 }
 
 // The frame example: Lagrange curves of its elements, positions of the run, the frame lists and
