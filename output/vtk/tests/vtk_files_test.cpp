@@ -527,19 +527,24 @@ TEST(VtkRun, FullDiskStopsTheRunWithoutAHalfWrittenFile) {
     }
 }
 
-// "vtk none": no collection and no step file; the text results are the same bytes as with the
-// files written.
+// "vtk none": no collection and no step file; every text result (saida with its position dumps
+// included) is the same bytes as with the files written, on a shell and a frame example.
 TEST(VtkRun, NoneWritesNoFileAndLeavesTheTextResultsAlone) {
-    TempDir a("vtk_none"), b("vtk_all");
-    for (const auto* d : {&a, &b}) testfiles::copy_example(d->p, "shell-plate");
-    testfiles::write_lines(a.p / "controle.txt", {"vtk none"});
-    ASSERT_EQ(verify::run_solver(SOLVER_EXE, a.p).status, 0);
-    ASSERT_EQ(verify::run_solver(SOLVER_EXE, b.p).status, 0);
-    EXPECT_FALSE(fs::exists(a.p / "results.pvd"));
-    EXPECT_TRUE(!fs::exists(a.p / "results") || fs::is_empty(a.p / "results"));
-    EXPECT_TRUE(fs::exists(b.p / "results.pvd"));
-    for (const char* f : {"desnov.txt", "esforcos1.txt", "esforcos2.txt"})
-        EXPECT_EQ(testfiles::read_text(a.p / f), testfiles::read_text(b.p / f)) << f;
+    for (const char* example : {"shell-plate", "frame-spring"}) {
+        SCOPED_TRACE(example);
+        TempDir a("vtk_none"), b("vtk_all");
+        for (const auto* d : {&a, &b}) testfiles::copy_example(d->p, example);
+        testfiles::write_lines(a.p / "controle.txt", {"vtk none"});
+        ASSERT_EQ(verify::run_solver(SOLVER_EXE, a.p).status, 0);
+        ASSERT_EQ(verify::run_solver(SOLVER_EXE, b.p).status, 0);
+        EXPECT_FALSE(fs::exists(a.p / "results.pvd"));
+        EXPECT_TRUE(!fs::exists(a.p / "results") || fs::is_empty(a.p / "results"));
+        EXPECT_TRUE(fs::exists(b.p / "results.pvd"));
+        for (const char* f : {"saida", "desnov.txt", "esforcos1.txt", "esforcos2.txt", "esfport1.txt", "esfport2.txt", "fort.500"}) {
+            EXPECT_EQ(fs::exists(a.p / f), fs::exists(b.p / f)) << f;
+            EXPECT_EQ(testfiles::read_text(a.p / f), testfiles::read_text(b.p / f)) << f;
+        }
+    }
 }
 
 #endif
