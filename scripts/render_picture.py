@@ -95,7 +95,14 @@ def main():
             plots.append("'%s' using 1:2:3:4 with lines lw 3 lc palette notitle" % lines)
         if not plots:
             sys.exit("render_picture.py: no shell or frame element in " + a.vtu)
-        script = "\n".join([
+        # Equal ranges on the three axes about the deformed structure's centre, so that a flat or
+        # straight structure keeps a readable axis across it.
+        ranges = []
+        span = max(max(p[k] for p in x) - min(p[k] for p in x) for k in range(3)) or 1.0
+        for k, axis in enumerate("xyz"):
+            centre = 0.5 * (max(p[k] for p in x) + min(p[k] for p in x))
+            ranges.append("set %srange [%.9g:%.9g]" % (axis, centre - 0.55 * span, centre + 0.55 * span))
+        script = "\n".join(ranges + [
             "set terminal pngcairo size 1200,900 font ',11'",
             "set output '%s'" % a.png.replace("'", "''"),
             "set title '%s' noenhanced" % title.replace("'", "''"),
