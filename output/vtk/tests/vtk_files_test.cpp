@@ -468,6 +468,17 @@ TEST(VtkRun, LayerStressesOfAStretchedLaminate) {
         }
     EXPECT_FALSE(v.count("stress layer 4 point 1"));
     for (const double n22 : v.at("normaly")) EXPECT_NEAR(n22, F, 2e-3 * F);
+    // The section's thickness 0.05 and its director, the plate's normal (0, 0, 1), strained by
+    // 1e-4; the axes of the lists e1 = x (the layers' material direction) and n = z.
+    for (const double t : v.at("Thickness")) EXPECT_NEAR(t, 0.05, 1e-3 * 0.05);
+    const std::vector<std::pair<const char*, std::array<double, 3>>> vectors = {
+        {"Director", {0, 0, 1}}, {"e1", {1, 0, 0}}, {"n", {0, 0, 1}}};
+    for (const auto& [name, want] : vectors) {
+        const auto& a = v.at(name);
+        ASSERT_EQ(a.size(), 3 * nn) << name;
+        for (std::size_t n = 0; n < nn; ++n)
+            for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(a[3 * n + j], want[j], 1e-3) << name << ", node " << n + 1;
+    }
 }
 
 // The frame example: Lagrange curves of its elements, positions of the run, the frame lists and
@@ -535,10 +546,15 @@ TEST(VtkRun, NoneWritesNoFileAndLeavesTheTextResultsAlone) {
         TempDir a("vtk_none"), b("vtk_all");
         for (const auto* d : {&a, &b}) testfiles::copy_example(d->p, example);
         testfiles::write_lines(a.p / "controle.txt", {"vtk none"});
+        // The files of an earlier run go; a file of the user's in the folder stays.
+        fs::create_directory(a.p / "results");
+        for (const char* f : {"results.pvd", "results/step_000099.vtu", "results/notes.txt"})
+            testfiles::write_lines(a.p / f, {"from before"});
         ASSERT_EQ(verify::run_solver(SOLVER_EXE, a.p).status, 0);
         ASSERT_EQ(verify::run_solver(SOLVER_EXE, b.p).status, 0);
         EXPECT_FALSE(fs::exists(a.p / "results.pvd"));
-        EXPECT_TRUE(!fs::exists(a.p / "results") || fs::is_empty(a.p / "results"));
+        EXPECT_FALSE(fs::exists(a.p / "results/step_000099.vtu"));
+        EXPECT_TRUE(fs::exists(a.p / "results/notes.txt"));
         EXPECT_TRUE(fs::exists(b.p / "results.pvd"));
         for (const char* f : {"saida", "desnov.txt", "esforcos1.txt", "esforcos2.txt", "esfport1.txt", "esfport2.txt", "fort.500"}) {
             EXPECT_EQ(fs::exists(a.p / f), fs::exists(b.p / f)) << f;
