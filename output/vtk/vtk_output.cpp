@@ -67,7 +67,8 @@ std::string in_folder(const Ctx& c, const std::string& name) {
     return dir.empty() ? name : dir + "/" + name;
 }
 
-// The whole collection, written anew (the first file, or the switch from times to steps).
+}  // namespace
+
 void write_collection(const std::string& path, VtkState& s) {
     std::string text = collection_head;
     for (const auto& e : s.entries) text += entry_line(e, s.by_step);
@@ -76,9 +77,6 @@ void write_collection(const std::string& path, VtkState& s) {
     write_whole_file(path, text, collection_name);
 }
 
-// The last entry written over the closing lines of the collection, and the closing lines after
-// it. Where the system refuses, the collection is cut back to its previous entries and closed
-// again, so that it lists only files written whole.
 void append_to_collection(const std::string& path, VtkState& s) {
     const int fd = ::open(path.c_str(), O_WRONLY);
     if (fd < 0) cannot_write(collection_name, errno);
@@ -94,6 +92,8 @@ void append_to_collection(const std::string& path, VtkState& s) {
     if (::close(fd) != 0) cannot_write(collection_name, errno);
     s.trailer_offset += static_cast<long>(add.size());
 }
+
+namespace {
 
 // ---- the run's time
 

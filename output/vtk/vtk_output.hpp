@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/context.hpp"
+#include "output/vtk/vtk_state.hpp"
 
 namespace driver {
 struct ControlRecord;
@@ -27,6 +28,15 @@ void write_step(Ctx& c);
 // The whole file of the current state (positions in qcur, the force lists of the output step)
 // at the physical time given (NaN: not known, left out).
 std::string step_file_text(Ctx& c, double time);
+
+// The collection at path (messages name it collection_name) from s.entries, listed by time or,
+// when s.by_step, by step: written whole anew (the first file, or the switch from times to
+// steps), or the last entry written over its closing lines and the closing lines after it. Where
+// the system refuses an entry, the collection is cut back to its previous entries and closed
+// again, so that it lists only files written whole, and the run stops with "cannot write to
+// results.pvd: <reason>". Both leave s.trailer_offset at the closing lines.
+void write_collection(const std::string& path, VtkState& s);
+void append_to_collection(const std::string& path, VtkState& s);
 
 // Record "vtk" of the control file: "vtk none", "vtk all" or "vtk every <k>" (k >= 1).
 void take_vtk_record(Ctx& c, const driver::ControlRecord& r);

@@ -4,6 +4,9 @@
 // positions of its position dumps, the counts and cell types, the collection's times, and the
 // cubic triangle's ordering checked by the position VTK interpolates inside a curved element.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -136,6 +139,46 @@ TEST(VtkControl, RecordSetsTheIntervalOrStopsAtItsLine) {
             EXPECT_TRUE(testfiles::has(e.what(), k.message)) << e.what();
         }
     }
+}
+
+// ---- the collection on a disk that fills
+
+// An entry that the disk refuses part way (a file-size limit 20 bytes past the collection's
+// size, in a copy of the test process) leaves the collection as it was, its earlier entries
+// closed, and stops naming it; without the limit the entry goes in before the closing lines.
+TEST(VtkCollection, EntryRefusedByTheDiskLeavesTheEarlierEntriesClosed) {
+    TempDir d("vtk_pvd");
+    const fs::path pvd = d.p / "results.pvd";
+    vtkout::VtkState s;
+    s.entries = {{1, 0.5, "results/step_000001.vtu"}};
+    vtkout::write_collection(pvd.string(), s);
+    const std::string before = testfiles::read_text(pvd);
+    ASSERT_TRUE(testfiles::has(before, "timestep=\"0.5\"")) << before;
+    s.entries.push_back({2, 1.0, "results/step_000002.vtu"});
+    const auto end = testfiles::run_forked(d.p / "err", [&] {
+        const rlim_t limit = before.size() + 20;
+        const struct rlimit l = {limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &l);
+        ::signal(SIGXFSZ, SIG_IGN);
+        try {
+            vtkout::append_to_collection(pvd.string(), s);
+        } catch (const fort::FatalStop& e) {
+            const std::string m = std::string(e.what()) + "\n";
+            (void)!::write(2, m.data(), m.size());
+            ::_exit(3);
+        }
+        ::_exit(0);
+    });
+    EXPECT_EQ(end.status, 3);
+    EXPECT_TRUE(testfiles::has(testfiles::read_text(d.p / "err"), "cannot write to results.pvd: File too large"))
+        << testfiles::read_text(d.p / "err");
+    EXPECT_EQ(testfiles::read_text(pvd), before);
+    vtkout::append_to_collection(pvd.string(), s);
+    const std::string after = testfiles::read_text(pvd);
+    EXPECT_TRUE(testfiles::has(after, "timestep=\"0.5\" group=\"\" part=\"0\" file=\"results/step_000001.vtu\"/>\n"
+                                      "    <DataSet timestep=\"1\" group=\"\" part=\"0\" file=\"results/step_000002.vtu\"/>\n"
+                                      "  </Collection>\n</VTKFile>\n"))
+        << after;
 }
 
 #ifdef SOLVER_EXE
