@@ -74,7 +74,7 @@ void write_collection(const std::string& path, VtkState& s) {
     for (const auto& e : s.entries) text += entry_line(e, s.by_step);
     s.trailer_offset = static_cast<long>(text.size());
     text += collection_tail;
-    write_whole_file(path, text, collection_name);
+    write_whole_file(path, {text}, collection_name);
 }
 
 void append_to_collection(const std::string& path, VtkState& s) {
@@ -258,7 +258,7 @@ void add_frame_fields(Ctx& c, VtuFile& f) {
 
 }  // namespace
 
-std::string step_file_text(Ctx& c, double time) {
+VtuFile step_file(Ctx& c, double time) {
     const auto& m = c.mdl;
     const auto& d = c.drv;
     const long cells = static_cast<long>(m.nel) + m.nelp;
@@ -329,18 +329,22 @@ std::string step_file_text(Ctx& c, double time) {
     f.add(Section::cell_data, "ElementKind", 1, kind);
     f.add(Section::cell_data, "SectionType", 1, section);
     f.add(Section::cell_data, "LayerCount", 1, layers);
-    return f.text();
+    return f;
 }
 
-void write_whole_file(const std::string& path, const std::string& bytes, const std::string& shown) {
+void write_whole_file(const std::string& path, std::initializer_list<std::string_view> pieces, const std::string& shown) {
     const std::string temporary = path + ".part";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) cannot_write(shown, errno);
-    if (!write_all(fd, bytes.data(), bytes.size(), 0)) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        cannot_write(shown, err);
+    off_t at = 0;
+    for (const std::string_view piece : pieces) {
+        if (!write_all(fd, piece.data(), piece.size(), at)) {
+            const int err = errno;
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            cannot_write(shown, err);
+        }
+        at += static_cast<off_t>(piece.size());
     }
     if (::close(fd) != 0) {
         const int err = errno;
@@ -366,8 +370,8 @@ void write_step(Ctx& c) {
     if (ec) cannot_write(std::string(step_folder) + "/", ec.value());
     char name[64];
     std::snprintf(name, sizeof name, "%s/step_%06d.vtu", step_folder, d.passo);
-    write_whole_file(in_folder(c, name), step_file_text(c, s.time_known ? t : std::numeric_limits<double>::quiet_NaN()),
-                     name);
+    const VtuFile f = step_file(c, s.time_known ? t : std::numeric_limits<double>::quiet_NaN());
+    write_whole_file(in_folder(c, name), {f.head(), f.appended(), VtuFile::tail}, name);
     // Times that do not grow from file to file (a stage of unknown length behind) would be sorted
     // and merged by the reader: the collection then lists the files by step.
     const bool switch_to_steps = !s.by_step && (!s.time_known || (!s.entries.empty() && t <= s.entries.back().time));

@@ -4,10 +4,13 @@
 // "results.pvd" that lists the files with their times, in the run's folder beside the text
 // results (the folder of the run's units, c.io.folder()).
 #pragma once
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "model/context.hpp"
 #include "output/vtk/vtk_state.hpp"
+#include "output/vtk/vtu_file.hpp"
 
 namespace driver {
 struct ControlRecord;
@@ -25,9 +28,9 @@ inline constexpr const char* step_folder = "results";
 // only the files written whole.
 void write_step(Ctx& c);
 
-// The whole file of the current state (positions in qcur, the force lists of the output step)
-// at the physical time given (NaN: not known, left out).
-std::string step_file_text(Ctx& c, double time);
+// The file of the current state (positions in qcur, the force lists of the output step) at the
+// physical time given (NaN: not known, left out).
+VtuFile step_file(Ctx& c, double time);
 
 // The collection at path (messages name it collection_name) from s.entries, listed by time or,
 // when s.by_step, by step: written whole anew (the first file, or the switch from times to
@@ -41,9 +44,11 @@ void append_to_collection(const std::string& path, VtkState& s);
 // Record "vtk" of the control file: "vtk none", "vtk all" or "vtk every <k>" (k >= 1).
 void take_vtk_record(Ctx& c, const driver::ControlRecord& r);
 
-// Writes bytes to path under a temporary name in the same folder (".part" added), then gives it
+// Writes the bytes to path under a temporary name in the same folder (".part" added), then gives it
 // its name: a file of that name is always whole. Stops with "cannot write to <shown>: <reason>"
 // (shown: the name the run's messages give the file), the temporary file removed.
-void write_whole_file(const std::string& path, const std::string& bytes, const std::string& shown);
+// The bytes are the pieces one after another (a step file's XML part and its appended data,
+// written without joining them in memory).
+void write_whole_file(const std::string& path, std::initializer_list<std::string_view> pieces, const std::string& shown);
 
 }  // namespace vtkout

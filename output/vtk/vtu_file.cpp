@@ -63,9 +63,8 @@ void VtuFile::add(Section s, const std::string& name, int ncomp, const std::vect
     add_bytes(s, name, "UInt8", ncomp, static_cast<long>(data.size()) / ncomp, data.data(), data.size(), {});
 }
 
-std::string VtuFile::text() const {
+std::string VtuFile::head() const {
     std::string t;
-    t.reserve(appended_.size() + 4096);
     t += "<?xml version=\"1.0\"?>\n";
     t += "<VTKFile type=\"UnstructuredGrid\" version=\"1.0\" byte_order=\"LittleEndian\" header_type=\"UInt64\">\n";
     t += "  <UnstructuredGrid>\n";
@@ -81,8 +80,6 @@ std::string VtuFile::text() const {
     t += "      <CellData>\n" + xml_[static_cast<int>(Section::cell_data)] + "      </CellData>\n";
     t += "    </Piece>\n  </UnstructuredGrid>\n";
     t += "  <AppendedData encoding=\"raw\">\n   _";
-    t += appended_;
-    t += "\n  </AppendedData>\n</VTKFile>\n";
     return t;
 }
 

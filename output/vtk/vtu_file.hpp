@@ -1,7 +1,7 @@
 // One VTK XML unstructured-grid file (.vtu) built in memory: one piece, binary arrays appended
 // raw after the XML part, each preceded by its byte count as a 64-bit integer
 // (header_type="UInt64", little-endian, file version 1.0). Arrays are added section by section;
-// text() gives the whole file.
+// the file is head(), appended() and tail in that order (text() joins them, a copy).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -30,8 +30,13 @@ public:
     // The point data array that Warp By Vector and glyphs take as the vectors of the points.
     void set_point_vectors(const std::string& name) { point_vectors_ = name; }
 
+    // The XML part up to the '_' that starts the appended data; the appended data; the closing
+    // lines after it.
+    std::string head() const;
+    const std::string& appended() const { return appended_; }
+    static constexpr const char* tail = "\n  </AppendedData>\n</VTKFile>\n";
     // The whole file.
-    std::string text() const;
+    std::string text() const { return head() + appended_ + tail; }
 
 private:
     void add_bytes(Section s, const std::string& name, const char* type, int ncomp, long tuples, const void* data,
