@@ -14,7 +14,8 @@ Printed lines:
   position <point> <x + ux> <y + uy> <z + uz>        (Points plus Displacement)
   array <point|cell|field> <name> <components> <tuples>
   field <name> <value>
-  values <name> <every component of every tuple>     (point arrays normaly, Thickness, Director, e1, n, stress..., blanks
+  values <name> <every component of every tuple>     (point arrays normaly, Thickness, Director, e1, n, Displacement,
+                                                     Velocity, stress..., blanks
                                                      in the name written as +)
   location <file> <cell> <r> <s> <x> <y> <z>
 """
@@ -71,7 +72,7 @@ def main():
                 print("array", kind, a.GetName(), a.GetNumberOfComponents(), a.GetNumberOfTuples())
         for i in range(pd.GetNumberOfArrays()):
             a = pd.GetArray(i)
-            if a.GetName() in ("normaly", "Thickness", "Director", "e1", "n") or a.GetName().startswith("stress "):
+            if a.GetName() in ("normaly", "Thickness", "Director", "e1", "n", "Displacement", "Velocity") or a.GetName().startswith("stress "):
                 vals = [a.GetComponent(t, k) for t in range(a.GetNumberOfTuples()) for k in range(a.GetNumberOfComponents())]
                 print("values", a.GetName().replace(" ", "+"), *(repr(x) for x in vals))
         fd = g.GetFieldData()

@@ -581,6 +581,31 @@ TEST(VtkRun, FullDiskStopsTheRunWithoutAHalfWrittenFile) {
     }
 }
 
+// A dynamic stage's velocities: the shell plate example (Newmark beta 0.25, gama 0.5, dt 0.01,
+// from rest) has v1 = 2 u1 / dt and v2 = 2 (u2 - u1) / dt - v1 at every node, the trapezoidal
+// rule's relation of the steps' displacements u (written beside them in the files).
+TEST(VtkRun, DynamicStageVelocitiesFollowTheTrapezoidalRule) {
+    TempDir d("vtk_dynamic");
+    testfiles::copy_example(d.p, "shell-plate");
+    ASSERT_EQ(verify::run_solver(SOLVER_EXE, d.p).status, 0);
+    const Read r = read_with_vtk(d.p);
+    ASSERT_EQ(r.status, 0) << r.text;
+    ASSERT_EQ(r.entries.size(), 2u);
+    const auto& s1 = r.values.at("results/step_000001.vtu");
+    const auto& s2 = r.values.at("results/step_000002.vtu");
+    const auto &u1 = s1.at("Displacement"), &v1 = s1.at("Velocity"), &u2 = s2.at("Displacement"), &v2 = s2.at("Velocity");
+    ASSERT_EQ(u1.size(), 48u);
+    const double dt = 0.01;
+    double vmax = 0;
+    for (std::size_t i = 0; i < u1.size(); ++i) {
+        const double w1 = 2 * u1[i] / dt, w2 = 2 * (u2[i] - u1[i]) / dt - v1[i];
+        EXPECT_NEAR(v1[i], w1, 1e-9 * (1 + std::fabs(w1))) << "component " << i;
+        EXPECT_NEAR(v2[i], w2, 1e-9 * (1 + std::fabs(w2))) << "component " << i;
+        vmax = std::max(vmax, std::fabs(v2[i]));
+    }
+    EXPECT_GT(vmax, 1e-3) << "the plate moves";
+}
+
 // "vtk none": no collection and no step file; every text result (saida with its position dumps
 // included) is the same bytes as with the files written, on a shell and a frame example.
 TEST(VtkRun, NoneWritesNoFileAndLeavesTheTextResultsAlone) {
