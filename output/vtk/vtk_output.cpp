@@ -261,7 +261,12 @@ void add_frame_fields(Ctx& c, VtuFile& f) {
 VtuFile step_file(Ctx& c, double time) {
     const auto& m = c.mdl;
     const auto& d = c.drv;
-    const long cells = static_cast<long>(m.nel) + m.nelp;
+    // Joint items (springs between frame elements at a node), one vertex cell each.
+    long items = 0;
+    const bool joints = m.nitem.allocated() && c.jnt.ligst2.allocated();
+    if (joints)
+        for (int n = 1; n <= m.nnos; ++n) items += m.nitem(n);
+    const long cells = static_cast<long>(m.nel) + m.nelp + items;
     VtuFile f(m.nnos, cells);
     f.add(Section::field, "Step", 1, std::vector<std::int32_t>{d.passo});
     if (!std::isnan(time)) f.add(Section::field, "Time", 1, Vec{time});
@@ -299,6 +304,29 @@ VtuFile step_file(Ctx& c, double time) {
         section.push_back(m.isecp(e));
         layers.push_back(0);
     }
+    // The joint items: rotation of the spring at the end of the step (the change of the angle
+    // between its two vectors), its plastic rotation and its moment k0 (rotation - plastic).
+    Vec rotation, plastic, moment;
+    if (items > 0) {
+        rotation.assign(offsets.size(), 0.0);
+        plastic.assign(offsets.size(), 0.0);
+        moment.assign(offsets.size(), 0.0);
+        for (int n = 1; n <= m.nnos; ++n)
+            for (int j = 1; j <= m.nitem(n); ++j) {
+                conn.push_back(n - 1);
+                offsets.push_back(static_cast<std::int64_t>(conn.size()));
+                types.push_back(vtk_vertex);
+                number.push_back(j);
+                kind.push_back(3);
+                const int spring = m.item_spring(n, j);
+                section.push_back(spring);
+                layers.push_back(0);
+                const double th = c.jnt.ligst2(n, j), tp = c.jnt.ligst3(n, j);
+                rotation.push_back(th);
+                plastic.push_back(tp);
+                moment.push_back(m.rigidez(spring) * (th - tp));
+            }
+    }
     f.add(Section::cells, "connectivity", 1, conn);
     f.add(Section::cells, "offsets", 1, offsets);
     f.add(Section::cells, "types", 1, types);
@@ -329,6 +357,11 @@ VtuFile step_file(Ctx& c, double time) {
     f.add(Section::cell_data, "ElementKind", 1, kind);
     f.add(Section::cell_data, "SectionType", 1, section);
     f.add(Section::cell_data, "LayerCount", 1, layers);
+    if (items > 0) {
+        f.add(Section::cell_data, "JointRotation", 1, rotation);
+        f.add(Section::cell_data, "JointPlasticRotation", 1, plastic);
+        f.add(Section::cell_data, "JointMoment", 1, moment);
+    }
     return f;
 }
 

@@ -10,6 +10,7 @@
 namespace vtkout {
 
 // VTK's cell type codes of the cells these files hold.
+inline constexpr std::uint8_t vtk_vertex = 1;
 inline constexpr std::uint8_t vtk_lagrange_curve = 68;
 inline constexpr std::uint8_t vtk_lagrange_triangle = 69;
 

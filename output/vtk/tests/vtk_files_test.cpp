@@ -525,7 +525,14 @@ TEST(VtkRun, LayerStressesOfAStretchedLaminate) {
 }
 
 // The frame example: Lagrange curves of its elements, positions of the run, the frame lists and
-// their axes, times that grow.
+// their axes, times that grow; its joint item (a spring at the corner, node 4) as a vertex cell
+// whose rotation at the end of step N is the "detet" that saida prints at the start of step
+// N + 1 (the angle of the step's final positions) within the step's last Newton increment (the
+// spring's rotation is that of its last evaluation in the step: 1e-15 apart in the elastic
+// steps, up to 5e-7 in the plastic ones), and whose moment follows the spring's law by hand:
+// on loading past the largest rotation so far the diagram's moment (k0 1e6 up to 1e4 at 0.01,
+// then 5e4 per radian), on unloading from that peak elastically, M = M_peak + k0 (rotation -
+// rotation_peak).
 TEST(VtkRun, FrameExampleFilesMatchTheRun) {
     TempDir d("vtk_frame");
     testfiles::copy_example(d.p, "frame-spring");
@@ -536,8 +543,8 @@ TEST(VtkRun, FrameExampleFilesMatchTheRun) {
     ASSERT_FALSE(r.entries.empty());
     const std::string file = r.entries.back().second;
     const auto& types = r.types.at(file);
-    ASSERT_FALSE(types.empty());
-    for (const int t : types) EXPECT_EQ(t, 68);
+    ASSERT_EQ(types.size(), 3u) << "two frame elements and a joint item";
+    EXPECT_EQ(types, (std::vector<int>{68, 68, 1}));
     const long nnos = r.counts.at(file).first;
     const auto dumps = verify::read_dumps(d.p / "saida", static_cast<int>(nnos));
     ASSERT_EQ(dumps.size(), r.entries.size());
@@ -550,6 +557,32 @@ TEST(VtkRun, FrameExampleFilesMatchTheRun) {
         EXPECT_TRUE(has_array(r, file, a)) << a;
     // Times grow with the steps.
     for (std::size_t k = 1; k < r.entries.size(); ++k) EXPECT_GT(r.entries[k].first, r.entries[k - 1].first);
+    // saida's detet lines, one at the start of every step.
+    std::vector<double> detet;
+    for (const auto& l : testfiles::read_lines(d.p / "saida"))
+        if (l.find("detet=") != std::string::npos) detet.push_back(std::stod(l.substr(l.find('=') + 1)));
+    ASSERT_EQ(detet.size(), r.entries.size());
+    double peak = 0, peak_moment = 0;  // the rotation of largest size so far (one sense here) and its moment
+    bool unloaded = false;
+    for (std::size_t k = 0; k < r.entries.size(); ++k) {
+        const auto& v = r.values.at(r.entries[k].second);
+        ASSERT_EQ(v.at("ElementKind"), (std::vector<double>{1, 1, 3}));
+        const double th = v.at("JointRotation")[2], mo = v.at("JointMoment")[2];
+        if (k + 1 < r.entries.size()) EXPECT_NEAR(th, detet[k + 1], 1e-6) << "step " << k + 1;
+        const double a = std::fabs(th), sense = th < 0 ? -1 : 1;
+        double want = 0;
+        if (a >= std::fabs(peak)) {
+            want = sense * (a <= 0.01 ? 1e6 * a : 1e4 + 5e4 * (a - 0.01));
+            peak = th;
+            peak_moment = want;
+        } else {
+            want = peak_moment + 1e6 * (th - peak);
+            unloaded = true;
+        }
+        EXPECT_NEAR(mo, want, 1e-6 * std::max(1.0, std::fabs(want))) << "step " << k + 1 << ", rotation " << th;
+    }
+    EXPECT_GT(std::fabs(peak), 0.01) << "the spring yields";
+    EXPECT_TRUE(unloaded);
 }
 
 // A file that the disk refuses stops the run naming it; no file of that name is left, and the
