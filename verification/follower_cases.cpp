@@ -2,6 +2,7 @@
 // a cantilever strip bent past a right angle by a follower pressure, against the exact circle and
 // the elastica of that load, solved here by shooting.
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -258,6 +259,179 @@ CaseResult follower_strip(const Env& env) {
     return r;
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// Time laws from tables: a column loaded at its tip by a sine law written as a formula and as a
+// table sampled off the step times, and the same column shaken at its base by a ground
+// acceleration record.
+
+// A cantilever column of 8 cubic elements along z, 6 long, 0.2 x 0.2, steel-like, held at its base
+// but for the slots given free.
+struct Column {
+    Model m;
+    Member mem;
+};
+
+Column steel_column(const std::vector<int>& base_held) {
+    Column c;
+    c.m.ndofp = 12;
+    c.m.itmax = 40;
+    c.m.tol = 1e-9;
+    c.m.keys = {Vec3{10, 0, 3}};
+    c.mem = add_member(c.m, 0, Vec3{0, 0, 0}, Vec3{0, 0, 6}, 8, 1, 0);
+    c.m.cube_half = 1e3;
+    Stage s;
+    for (int n : c.mem.nodes) s.frame_fix[n] = held_slots({2}, c.m.ndofp);  // in the x-z plane
+    s.frame_fix[c.mem.nodes.front()] = held_slots({1, 2, 3, 5, 6, 7, 9, 10, 11}, c.m.ndofp);
+    for (int k : base_held) s.frame_fix[c.mem.nodes.front()][k - 1] = 1;
+    c.m.stages.push_back(s);
+    return c;
+}
+
+Analysis run_column(const Env& env, const std::string& sub, const Model& m, const std::string& control,
+                    const std::vector<std::pair<std::string, std::string>>& files, CaseResult& r) {
+    Env e = env;
+    e.out = env.out / sub;
+    std::filesystem::create_directories(e.out);
+    write_model(e.out, m);
+    write_frame_sections(e.out, {FrameSection{0.2, 0.2, 1, 2, 2e11, 0.0, 7850}});
+    write_springs(e.out, {});
+    if (!control.empty()) std::ofstream(e.out / "controle.txt") << control;
+    for (const auto& [name, text] : files) std::ofstream(e.out / name) << text;
+    return analyse(e, (int)m.nodes.size(), m.tol, r);
+}
+
+// A synthetic ground acceleration record of an earthquake's character: a sum of 60 sines between 0.5
+// and 12 Hz with a spectrum falling above 3 Hz and phases from a fixed linear congruential sequence,
+// under an envelope that rises as t^2 over 1.5 s, holds to 5 s and decays as exp(-0.6 (t - 5));
+// scaled to a peak of 3 (0.3 g in m/s^2). Sampled every 0.005 s over 12 s.
+std::vector<std::pair<double, double>> synthetic_record() {
+    std::uint64_t state = 12345;
+    auto uniform = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return double(state >> 11) / double(1ULL << 53);
+    };
+    std::vector<double> f, amp, ph;
+    for (int k = 0; k < 60; ++k) {
+        const double fk = 0.5 + 11.5 * k / 59.0;
+        f.push_back(fk);
+        amp.push_back(1.0 / (1.0 + std::pow(fk / 3.0, 2)));
+        ph.push_back(2 * kPi * uniform());
+    }
+    std::vector<std::pair<double, double>> rec;
+    double peak = 0;
+    for (int i = 0; i <= 2400; ++i) {
+        const double t = 0.005 * i;
+        const double env = t < 1.5 ? (t / 1.5) * (t / 1.5) : t < 5 ? 1.0 : std::exp(-0.6 * (t - 5));
+        double a = 0;
+        for (std::size_t k = 0; k < f.size(); ++k) a += amp[k] * std::sin(2 * kPi * f[k] * t + ph[k]);
+        rec.push_back({t, env * a});
+        peak = std::max(peak, std::fabs(env * a));
+    }
+    for (auto& p : rec) p.second *= 3.0 / peak;
+    return rec;
+}
+
+CaseResult tabulated_laws(const Env& env) {
+    CaseResult r = header("tabulated-laws",
+                          "Time laws from tables: a formula law against its table, and a column shaken at its base "
+                          "by a ground acceleration record",
+                          "the formula law's run (same model); the average-acceleration identity "
+                          "u(i+1) - 2 u(i) + u(i-1) = dt^2 (a(i+1) + 2 a(i) + a(i-1)) / 4 of the base motion",
+                          "time", "tip displacement");
+    // A: tip load 1e4 sin(2 pi 2 t), 150 steps of 0.01; the table samples the sine every 0.0037,
+    // off the step times: linear interpolation errs by at most h^2 w^2 / 8 = 3.5e-4 of the amplitude.
+    const double P = 1e4, w = 2 * kPi * 2, dt = 0.01, h = 0.0037;
+    const int npt = 150;
+    std::vector<double> formula_tip, table_tip, times;
+    for (int variant = 0; variant < 2; ++variant) {
+        Column c = steel_column({});
+        Stage& s = c.m.stages[0];
+        s.npt = npt;
+        s.beta = 0.25;
+        s.gama = 0.5;
+        s.dt = dt;
+        s.loads[c.mem.nodes.back()] = load_row(c.m.ndofp, 1, P);
+        std::string control, text;
+        if (variant == 0) {
+            s.ccarga[3] = 1.0;  // sin(w t)
+            s.ccarga[4] = w;
+        } else {
+            control = "# the nodal load law of stage 1 from a table\ntable 1 nodal sine.txt\n";
+            std::ostringstream t;
+            t.precision(17);
+            for (int k = 0; k * h <= npt * dt + h; ++k) t << k * h << " " << std::sin(w * k * h) << "\n";
+            text = t.str();
+        }
+        const auto a = run_column(env, variant == 0 ? "formula" : "table", c.m, control, {{"sine.txt", text}}, r);
+        auto& out = variant == 0 ? formula_tip : table_tip;
+        for (const auto& d : a.dumps) {
+            if (d.step < 1) continue;
+            out.push_back(node_of(d, c.mem.nodes.back())[0]);
+            if (variant == 0) times.push_back(d.step * dt);
+        }
+    }
+    double peak = 0, diff = 0;
+    for (std::size_t i = 0; i < std::min(formula_tip.size(), table_tip.size()); ++i) {
+        peak = std::max(peak, std::fabs(formula_tip[i]));
+        diff = std::max(diff, std::fabs(formula_tip[i] - table_tip[i]));
+    }
+    r.checks.push_back(abs_check("table against formula: largest tip difference / peak", 0.0, diff / peak,
+                                 h * h * w * w / 8, "h^2 w^2 / 8"));
+    r.checks.push_back(Check{"steps written by the table run", double(npt), double(table_tip.size()), 0.0, "equal"});
+
+    // B: the base driven by the synthetic record through "table 1 base record.txt acceleration", slot 1
+    // of the base prescribed with a settlement amplitude of 1: 1000 steps of 0.01 s.
+    const auto rec = synthetic_record();
+    std::ostringstream t;
+    t.precision(10);
+    t << "# synthetic ground acceleration (m/s^2) every 0.005 s\n";
+    for (const auto& [tt, a] : rec) t << tt << " " << a << "\n";
+    Column c = steel_column({});
+    Stage& s = c.m.stages[0];
+    const int nb = 1000;
+    s.npt = nb;
+    s.beta = 0.25;
+    s.gama = 0.5;
+    s.dt = dt;
+    const int base = c.mem.nodes.front(), tip = c.mem.nodes.back();
+    auto settle = zeros(c.m.ndofp);
+    settle[0] = 1.0;
+    s.frame_settle[base] = settle;
+    c.m.nprint = 1;
+    const auto a = run_column(env, "ground-motion", c.m, "table 1 base record.txt acceleration\n",
+                              {{"record.txt", t.str()}}, r);
+    std::vector<double> ub(nb + 1, 0.0), rel;
+    Series tip_rel{"tip displacement relative to the base", {}, {}}, ground{"ground displacement", {}, {}};
+    for (const auto& d : a.dumps) {
+        if (d.step < 1 || d.step > nb) continue;
+        ub[d.step] = node_of(d, base)[0];
+        const double x = node_of(d, tip)[0] - ub[d.step];
+        tip_rel.x.push_back(d.step * dt);
+        tip_rel.y.push_back(x);
+        ground.x.push_back(d.step * dt);
+        ground.y.push_back(ub[d.step]);
+    }
+    // the record at the step times, linear between its samples (every 0.005 s: the step times are
+    // samples), the ground at rest before it
+    auto arec = [&](int i) { return i == 0 ? 0.0 : rec[std::min<std::size_t>(2 * i, rec.size() - 1)].second; };
+    double worst = 0;
+    for (int i = 1; i < nb; ++i) {
+        const double lhs = (ub[i + 1] - 2 * ub[i] + ub[i - 1]) / (dt * dt);
+        const double rhs = (arec(i + 1) + 2 * arec(i) + arec(i - 1)) / 4;
+        worst = std::max(worst, std::fabs(lhs - rhs));
+    }
+    r.checks.push_back(abs_check("base acceleration against the record (largest difference, m/s^2)", 0.0, worst,
+                                 0.03, "1 % of the peak 3 (the baseline)"));
+    r.checks.push_back(abs_check("ground back at rest at the stage's end (m)", 0.0, ub[nb], 1e-9, "1e-9"));
+    r.series = {tip_rel, ground};
+    r.xlabel = "time (s)";
+    r.ylabel = "displacement (m)";
+    r.notes.push_back("Column 6 m, 0.2 x 0.2, E = 2e11, rho = 7850 (first frequency about 4.6 Hz), 8 cubic elements, "
+                      "average acceleration (beta 0.25, gama 0.5), dt = 0.01.");
+    return r;
+}
+
 }  // namespace
 
 const std::vector<CaseDef>& follower_cases() {
@@ -266,6 +440,8 @@ const std::vector<CaseDef>& follower_cases() {
          true, follower_rollup},
         {"follower-pressure-strip", "cantilever strip under a follower and a dead pressure against the elastica", true,
          follower_strip},
+        {"tabulated-laws", "a formula law against its table; a column shaken by a ground acceleration record", false,
+         tabulated_laws},
     };
     return cases;
 }
