@@ -432,6 +432,132 @@ CaseResult tabulated_laws(const Env& env) {
     return r;
 }
 
+// ---------------------------------------------------------------------------------------------
+// A long cylinder (a ring slice in plane strain) under external pressure: a follower pressure
+// (hydrostatic) buckles it at 3 EI / R^3, a pressure of fixed direction (radial at the reference)
+// at 4 EI / R^3 (Timoshenko and Gere, Theory of Elastic Stability, 1961, 7.4; Simitses, An
+// Introduction to the Elastic Stability of Structures, 1976, 6.3: the constant-direction load).
+// The ring is ovalised by 1e-3 R in its second mode and loaded in steps; the critical pressure is
+// read from the growth of the ovalisation by Southwell's line, delta = p_cr delta / p - w0.
+CaseResult ring_pressure(const Env& env) {
+    CaseResult r = header("ring-pressure", "Long cylinder under external pressure: follower against fixed direction",
+                          "closed forms: p_cr = 3 EI / R^3 (pressure normal to the deformed surface), 4 EI / R^3 "
+                          "(pressure of fixed direction); EI = E h^3 / 12 per unit length (nu = 0)",
+                          "p R^3 / EI", "ovalisation / R");
+    const double R = 1.0, h = 0.01, E = 1e7, b = 0.05, w0 = 1e-3 * R;
+    const double EI = E * h * h * h / 12;
+    const int nc = 24;  // cells around
+    const int ni = 3 * nc, nj = 4;  // lattice points around (the seam closed) and along
+    auto id = [&](int i, int j) { return j * ni + (i % ni) + 1; };
+    Model base;
+    for (int j = 0; j < nj; ++j)
+        for (int i = 0; i < ni; ++i) {
+            const double th = 2 * kPi * i / ni, rr = R + w0 * std::cos(2 * th);
+            base.nodes.push_back(Vec3{rr * std::cos(th), rr * std::sin(th), b * j / (nj - 1)});
+        }
+    const Lattice lat{nc, 1};
+    for (auto t : lat.triangles()) {
+        for (int& n : t) {
+            const int i = (n - 1) % lat.ni(), j = (n - 1) / lat.ni();
+            n = id(i, j);
+        }
+        base.shells.push_back(t);
+    }
+    base.shell_section.assign(base.shells.size(), 1);
+    base.cube_half = 1e6;
+    base.itmax = 40;
+    Series curves[2];
+    for (int follower = 1; follower >= 0; --follower) {
+        const char* kind = follower ? "follower" : "fixed direction";
+        const double pcr = (follower ? 3.0 : 4.0) * EI / (R * R * R);
+        Model m = base;
+        Stage s;
+        const int N = 19;  // to 0.95 p_cr in steps of 0.05 p_cr
+        s.npt = N;
+        s.gama = 1.0;
+        s.dt = 1.0;
+        const double p = 0.05 * pcr;  // per unit of the law f = t
+        for (int j = 0; j < nj; ++j)
+            for (int i = 0; i < ni; ++i) {
+                // plane strain: no axial motion, the directors' axial part held; the double symmetry
+                // of the ovalisation holds the rigid motions
+                std::vector<int> held{3, 7};
+                if (i == 0 || i == ni / 2) held.push_back(2);
+                if (i == ni / 4 || i == 3 * ni / 4) held.push_back(1);
+                add_fix(s.shell_fix, id(i, j), held_slots(std::initializer_list<int>{}, 7));
+                auto& f = s.shell_fix[id(i, j)];
+                for (int k : held) f[k - 1] = 1;
+            }
+        for (int e = 1; e <= (int)m.shells.size(); ++e) {
+            if (follower) {
+                s.shell_followers[e] = {-p, -p, -p};  // against the outward directors
+            } else {
+                // radial at the reference, inwards; per unit area of the mid-surface (the shell
+                // loads of fixed direction are integrated over the outer face, larger by 1 + h/2R)
+                const auto& t = m.shells[e - 1];
+                std::array<double, 9> q{};
+                const int corner[3] = {t[0], t[3], t[9]};
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3& x = m.nodes[corner[k] - 1];
+                    const double th = std::atan2(x.y, x.x), scale = 1.0 / (1.0 + h / (2 * R));
+                    q[k] = -p * scale * std::cos(th);
+                    q[3 + k] = -p * scale * std::sin(th);
+                }
+                s.shell_dist[e] = q;
+            }
+        }
+        (follower ? s.cdistnc : s.cdist)[1] = 1.0;
+        m.stages.push_back(s);
+        const Env e = write_run_files(env, follower ? "follower" : "fixed-direction", m, one_layer(h, isotropic_shell(E, 0.0)));
+        const auto a = analyse(e, (int)m.nodes.size(), m.tol, r);
+        // ovalisation: half the difference of the radii at 0 and 90 degrees, less the initial one
+        std::vector<double> delta, ratio, loads;
+        for (const auto& d : a.dumps) {
+            if (d.step < 1 || d.step > N) continue;
+            const auto& q0 = node_of(d, id(0, 0));
+            const auto& q90 = node_of(d, id(ni / 4, 0));
+            const double oval = 0.5 * (std::hypot(q0[0], q0[1]) - std::hypot(q90[0], q90[1])) - w0;
+            const double load = 0.05 * pcr * d.step;
+            delta.push_back(oval);
+            ratio.push_back(oval / load);
+            loads.push_back(load);
+            curves[follower].x.push_back(load * R * R * R / EI);
+            curves[follower].y.push_back(oval / R);
+        }
+        // Southwell: delta = p_cr (delta / p) - w0, fitted over the steps from 0.5 p_cr on
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        int n = 0;
+        for (std::size_t k = 0; k < delta.size(); ++k) {
+            if (loads[k] < 0.5 * pcr - 1e-12) continue;
+            sx += ratio[k];
+            sy += delta[k];
+            sxx += ratio[k] * ratio[k];
+            sxy += ratio[k] * delta[k];
+            ++n;
+        }
+        const double slope = n >= 2 ? (n * sxy - sx * sy) / (n * sxx - sx * sx) : std::nan("");
+        r.checks.push_back(rel_check(std::string(kind) + ": p_cr R^3 / EI from Southwell's line",
+                                     follower ? 3.0 : 4.0, slope * R * R * R / EI, 0.02));
+        curves[follower].title = std::string("computed, ") + kind;
+        if (!a.progress.unstable_steps.empty())
+            r.notes.push_back(std::string(kind) + ": first step on a tangent that is not positive definite: " +
+                              std::to_string(a.progress.unstable_steps.front()) + " (p = " +
+                              std::to_string(0.05 * a.progress.unstable_steps.front()) + " p_cr)");
+    }
+    Series ref3{"w0 p/(p_cr - p), p_cr = 3 EI/R^3", {}, {}, Series::curve}, ref4{"the same, 4 EI/R^3", {}, {}, Series::curve};
+    for (int k = 1; k <= 95; ++k) {
+        const double l3 = 3.0 * k / 100, l4 = 4.0 * k / 100;
+        ref3.x.push_back(l3);
+        ref3.y.push_back(w0 / R * l3 / (3.0 - l3));
+        ref4.x.push_back(l4);
+        ref4.y.push_back(w0 / R * l4 / (4.0 - l4));
+    }
+    r.series = {ref3, ref4, curves[1], curves[0]};
+    r.notes.push_back("24 cells around (48 cubic triangles), R = 1, h = 0.01, E = 1e7, nu = 0, a slice 0.05 long in plane "
+                      "strain; initial ovalisation 1e-3 R cos 2 theta; 19 static steps to 0.95 p_cr.");
+    return r;
+}
+
 }  // namespace
 
 const std::vector<CaseDef>& follower_cases() {
@@ -442,6 +568,8 @@ const std::vector<CaseDef>& follower_cases() {
          follower_strip},
         {"tabulated-laws", "a formula law against its table; a column shaken by a ground acceleration record", false,
          tabulated_laws},
+        {"ring-pressure", "long cylinder under a follower and a fixed-direction external pressure", false,
+         ring_pressure},
     };
     return cases;
 }
