@@ -558,6 +558,68 @@ CaseResult ring_pressure(const Env& env) {
     return r;
 }
 
+// ---------------------------------------------------------------------------------------------
+// A clamped square plate under a pressure that deflects its centre by 3.4 thicknesses, against
+// CalculiX 2.20: bench/ccx_plate_deck.sh with 24 x 24 S8R shells, 4e6 Pa, NLGEOM, increments of
+// 0.05 (its *DLOAD P on shells follows the deformation: on the cantilever strip of
+// follower-pressure-strip at q L^3 / EI = 12 it gives the tip at -U/L = 0.8188, W/L = 0.8485,
+// the follower elastica's 0.8211 and 0.8486, not the dead load's 0.401 and 0.742). Centre
+// deflection 0.342452 (16 x 16: 0.342021); with the pressure's consistent nodal forces as
+// *CLOAD of fixed direction on 16 x 16: 0.342023, the same to 5e-6: at this deflection the plate's
+// slopes are small and the follower and the dead pressure differ by less than the meshes do.
+CaseResult plate_ccx(const Env& env) {
+    CaseResult r = header("plate-follower-ccx",
+                          "Clamped square plate under a follower and a dead pressure, centre deflection 3.4 h",
+                          "CalculiX 2.20, 24 x 24 S8R, NLGEOM, *DLOAD P (follower) and 16 x 16 with *CLOAD (dead): "
+                          "centre deflection 0.34245 and 0.34202",
+                          "p / 4e6", "centre deflection / h");
+    const double a = 10, h = 0.1, E = 2e11, nu = 0.3, p = 4e6, ref = 0.342452;
+    const int N = 20;
+    for (int cells : {8, 12}) {
+        for (int follower = 1; follower >= 0; --follower) {
+            if (cells == 12 && !follower) continue;
+            const Lattice lat{cells, cells};
+            Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) { return Vec3{s * a, t * a, 0}; }));
+            m.itmax = 40;
+            Stage st;
+            st.npt = N;
+            st.gama = 1.0;
+            st.dt = 1.0;
+            for (int j = 0; j < lat.nj(); ++j)
+                for (int i = 0; i < lat.ni(); ++i)
+                    if (i == 0 || j == 0 || i == lat.ni() - 1 || j == lat.nj() - 1)
+                        add_fix(st.shell_fix, lat.node(i, j), {1, 1, 1, 0, 1, 1, 1});
+            for (int e = 1; e <= (int)m.shells.size(); ++e) {
+                if (follower)
+                    st.shell_followers[e] = {p, p, p};
+                else
+                    st.shell_dist[e] = {0, 0, 0, 0, 0, 0, p, p, p};
+            }
+            (follower ? st.cdistnc : st.cdist)[1] = 1.0 / N;
+            m.stages.push_back(st);
+            const std::string sub = std::to_string(cells) + (follower ? "-follower" : "-dead");
+            const Env e = write_run_files(env, sub, m, one_layer(h, isotropic_shell(E, nu)));
+            const auto an = analyse(e, (int)m.nodes.size(), m.tol, r);
+            const int centre = lat.node(lat.ni() / 2, lat.nj() / 2);
+            Series c{std::to_string(cells) + " x " + std::to_string(cells) + (follower ? ", follower" : ", dead"), {}, {}};
+            double w = std::nan("");
+            for (const auto& d : an.dumps) {
+                if (d.step < 1 || d.step > N) continue;
+                w = node_of(d, centre)[2];
+                c.x.push_back(double(d.step) / N);
+                c.y.push_back(w / h);
+            }
+            r.series.push_back(c);
+            r.checks.push_back(rel_check(std::to_string(cells) + " x " + std::to_string(cells) + " cells, " +
+                                             (follower ? "follower" : "dead") + ": centre deflection",
+                                         follower ? ref : 0.342023, w, 0.02));
+        }
+    }
+    r.notes.push_back("Full plate 10 x 10, h = 0.1, E = 2e11, nu = 0.3, edges clamped (positions and directors held); "
+                      "20 static steps; 8 x 8 and 12 x 12 cells of two cubic triangles.");
+    return r;
+}
+
 }  // namespace
 
 const std::vector<CaseDef>& follower_cases() {
@@ -570,6 +632,7 @@ const std::vector<CaseDef>& follower_cases() {
          tabulated_laws},
         {"ring-pressure", "long cylinder under a follower and a fixed-direction external pressure", false,
          ring_pressure},
+        {"plate-follower-ccx", "clamped plate under a follower and a dead pressure against CalculiX", false, plate_ccx},
     };
     return cases;
 }
