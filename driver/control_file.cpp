@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/fatal.hpp"
+#include "driver/follower.hpp"
 #include "driver/time_tables.hpp"
 #include "model/context.hpp"
 
@@ -131,6 +132,7 @@ const std::vector<ControlKeyword>& control_keywords() {
     // One line a keyword; each subsystem's routine keeps what the record sets in its own state.
     static const std::vector<ControlKeyword> table = {
         {"table", take_table_record, "a stage's time law from a table file of (time, value) pairs"},
+        {"frame_pressure", take_frame_pressure, "a follower load along a frame element, on its current section vector"},
     };
     return table;
 }

@@ -8,6 +8,7 @@
 
 #include "common/fatal.hpp"
 #include "driver/assembly.hpp"
+#include "driver/control_file.hpp"
 #include "driver/newmark.hpp"
 #include "driver/time_tables.hpp"
 #include "model/numerics.hpp"
@@ -202,6 +203,30 @@ void frame_node_load(const double P[6], double f, const double vn[3], const doub
         }
 }
 
+void frame_element_load(int np, const double* mp, const double* q, double f, const double* u, double* F, double* K) {
+    const int nf = 3 * np;
+    std::fill(F, F + nf, 0.0);
+    std::fill(K, K + nf * nf, 0.0);
+    for (int j = 0; j < np; ++j) {
+        const double* v = u + 3 * j;
+        const double len = std::sqrt(model::dot(v, v));
+        if (!(len > 0.0) || !std::isfinite(len))
+            throw fort::FatalStop("follower load of a frame element: a section vector of zero or non-finite length");
+        double uh[3];
+        for (int b = 0; b < 3; ++b) uh[b] = v[b] / len;
+        for (int i = 0; i < np; ++i) {
+            const double w = f * mp[i * np + j] * q[j];
+            if (w == 0.0) continue;
+            for (int a = 0; a < 3; ++a) {
+                F[3 * i + a] += w * uh[a];
+                // d(u/|u|)/du = (I - uh uh^T) / |u|
+                for (int b = 0; b < 3; ++b)
+                    K[(3 * i + a) * nf + 3 * j + b] += w * ((a == b ? 1.0 : 0.0) - uh[a] * uh[b]) / len;
+            }
+        }
+    }
+}
+
 void follower_stage(Ctx& c) {
     auto& fl = c.drv.follower;
     const auto& m = c.mdl;
@@ -242,9 +267,24 @@ void follower_stage(Ctx& c) {
             for (int a = 0; a < 3; ++a) fl.node_ref.push_back(m.xp(e, 9 + a, k));
         }
     }
+    fl.frame_loaded.clear();
+    fl.frame_slot.assign(static_cast<std::size_t>(std::max(m.nelp, 0)) + 1, 0);
+    for (std::size_t k = 0; k < fl.frame_pressures.size(); ++k) {
+        const auto& fp = fl.frame_pressures[k];
+        if (fp.stage != fl.stage) continue;
+        int& slot = fl.frame_slot[static_cast<std::size_t>(fp.element)];
+        if (slot != 0) {
+            fl.frame_loaded[static_cast<std::size_t>(slot - 1)] = static_cast<int>(k);  // the last record counts
+        } else {
+            fl.frame_loaded.push_back(static_cast<int>(k));
+            slot = static_cast<int>(fl.frame_loaded.size());
+        }
+    }
+    const std::size_t nf = static_cast<std::size_t>(3 * std::max(m.notp, 0));
+    fl.frame_k.assign(fl.frame_loaded.size() * nf * nf, 0.0);
     fl.shell_k.assign(fl.shell_elements.size() * 900, 0.0);
     fl.node_k.assign(fl.frame_nodes.size() * 36, 0.0);
-    fl.active = !fl.shell_elements.empty() || !fl.frame_nodes.empty();
+    fl.active = !fl.shell_elements.empty() || !fl.frame_nodes.empty() || !fl.frame_loaded.empty();
     if (!fl.shell_elements.empty()) shape_tables(c);
 }
 
@@ -303,6 +343,34 @@ void follower_pass(Ctx& c) {
         frame_node_load(P, fl.fnode, vn, vm, F, fl.node_k.data() + s * 36);
         for (int r = 0; r < 6; ++r) d.pdistnc(m.dof(n, slot[r])) += F[r];
     }
+
+    // Frame elements: a load per unit length along the current section vector.
+    const int notp = m.notp;
+    const std::size_t nf = static_cast<std::size_t>(3 * notp);
+    for (std::size_t s = 0; s < fl.frame_loaded.size(); ++s) {
+        const auto& fp = fl.frame_pressures[static_cast<std::size_t>(fl.frame_loaded[s])];
+        const int e = fp.element, first = fp.vector == 1 ? 5 : 9;
+        std::vector<double> u(nf);
+        for (int j = 1; j <= notp; ++j) {
+            const int n = m.incp(e, j);
+            if (m.nbc > 0 && d.nbcnode.allocated() && d.nbcnode(n) != 0)
+                throw fort::FatalStop("follower load of frame element " + std::to_string(e) + ": its node " +
+                                      std::to_string(n) +
+                                      " has a skew support; follower loads act only on nodes held in the global axes");
+            const int slot_e = m.nodpos(n, e);
+            for (int b = 0; b < 3; ++b)
+                u[3 * (j - 1) + b] = m.xp(e, first + b, j) + d.qcur(m.dof(n, m.nodtab(n, slot_e, first + b)));
+        }
+        std::vector<double> F(nf);
+        std::vector<double> mp(static_cast<std::size_t>(notp * notp));
+        for (int i = 1; i <= notp; ++i)
+            for (int j = 1; j <= notp; ++j) mp[static_cast<std::size_t>((i - 1) * notp + j - 1)] = m.mp(i, j, e);
+        frame_element_load(notp, mp.data(), fp.q.data(), fl.fnode, u.data(), F.data(), fl.frame_k.data() + s * nf * nf);
+        for (int i = 1; i <= notp; ++i) {
+            const int n = m.incp(e, i);
+            for (int a = 0; a < 3; ++a) d.pdistnc(m.dof(n, a + 1)) += F[static_cast<std::size_t>(3 * (i - 1) + a)];
+        }
+    }
 }
 
 void follower_rows(Ctx& c, int n) {
@@ -333,6 +401,45 @@ void follower_rows(Ctx& c, int n) {
             }
         }
     }
+    // Frame elements with a follower load along their length at the node: the rows of the node's
+    // positions against the loaded vectors of the element's nodes, and the rows of the node's
+    // loaded vector against the element's positions (the transposed block), each half.
+    if (!fl.frame_loaded.empty() && m.nelp > 0) {
+        const int np = m.notp;
+        const std::size_t nf = static_cast<std::size_t>(3 * np);
+        for (int jj = 1; jj <= m.ncp(n); ++jj) {
+            const int e = m.lcp(n, jj);
+            const int s = fl.frame_slot[static_cast<std::size_t>(e)];
+            if (s == 0) continue;
+            const auto& fp = fl.frame_pressures[static_cast<std::size_t>(fl.frame_loaded[static_cast<std::size_t>(s - 1)])];
+            const int first = fp.vector == 1 ? 5 : 9;
+            const double* K = fl.frame_k.data() + static_cast<std::size_t>(s - 1) * nf * nf;
+            int i = 1;
+            while (i <= np && m.incp(e, i) != n) ++i;
+            const int sn = m.nodpos(n, e);
+            for (int k = 1; k <= np; ++k) {
+                const int nk = m.incp(e, k);
+                const int sk = m.nodpos(nk, e);
+                for (int b = 0; b < 3; ++b) {
+                    // positions of node n (rows) against the vector of node k (column)
+                    const int colv = m.dof(nk, m.nodtab(nk, sk, first + b));
+                    if (d.dof_fixed(colv) == 0) {
+                        const KrowColumn kc = krow_column(c, colv);
+                        for (int a = 0; a < 3; ++a)
+                            kc(a + 1) -= 0.5 * K[static_cast<std::size_t>(3 * (i - 1) + a) * nf + 3 * (k - 1) + b];
+                    }
+                    // the vector of node n (rows) against the positions of node k (column)
+                    const int colp = m.dof(nk, b + 1);
+                    if (d.dof_fixed(colp) == 0) {
+                        const KrowColumn kc = krow_column(c, colp);
+                        for (int a = 0; a < 3; ++a)
+                            kc(m.nodtab(n, sn, first + a)) -=
+                                0.5 * K[static_cast<std::size_t>(3 * (k - 1) + b) * nf + 3 * (i - 1) + a];
+                    }
+                }
+            }
+        }
+    }
     // A loaded frame node: rows of its slots 5-7 and 9-11 against the same.
     if (!fl.frame_nodes.empty()) {
         const int s = fl.node_slot[static_cast<std::size_t>(n)];
@@ -348,5 +455,26 @@ void follower_rows(Ctx& c, int n) {
     }
 }
 
-}  // namespace driver
+void take_frame_pressure(Ctx& c, const ControlRecord& r) {
+    const auto& m = c.mdl;
+    r.expect_count(5, 5, "a stage number, a frame element, the vector (vn or vm) and the intensities at the element's "
+                         "first and last node");
+    FollowerState::FramePressure fp;
+    fp.stage = r.integer(1, "the stage number");
+    if (fp.stage < 1 || fp.stage > m.nfc)
+        r.fail("stage " + std::to_string(fp.stage) + " is not a stage of the model; expected 1 to " + std::to_string(m.nfc));
+    fp.element = r.integer(2, "the frame element");
+    if (fp.element < 1 || fp.element > m.nelp)
+        r.fail("frame element " + std::to_string(fp.element) + " is not in the model; expected 1 to " +
+               std::to_string(m.nelp));
+    const std::string v = r.option(3, "the section vector");
+    if (v != "vn" && v != "vm") r.fail("'" + r.values[2] + "' for the section vector; expected vn or vm");
+    fp.vector = v == "vn" ? 1 : 2;
+    const double q1 = r.real(4, "the intensity at the first node"), q2 = r.real(5, "the intensity at the last node");
+    fp.q.resize(static_cast<std::size_t>(m.notp));
+    for (int j = 0; j < m.notp; ++j) fp.q[static_cast<std::size_t>(j)] = q1 + (q2 - q1) * j / std::max(1, m.notp - 1);
+    fp.line = r.line;
+    c.drv.follower.frame_pressures.push_back(std::move(fp));
+}
 
+}  // namespace driver

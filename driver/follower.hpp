@@ -8,6 +8,8 @@
 
 namespace driver {
 
+struct ControlRecord;
+
 // Pressure qnc along the shell directors, the nodal vector pdistnc of the step: the routine of the
 // stage data, kept for comparison (the analysis uses follower_pass).
 void cargdnc(Ctx& c);
@@ -49,6 +51,18 @@ void shell_pressure_load(const double x[10][3], const double q[10], double f, in
 // six values P (slots 5, 6, 7, 9, 10, 11) and the law value f, and their derivatives K (6 x 6, row
 // by row) with respect to (vn, vm).
 void frame_node_load(const double P[6], double f, const double vn[3], const double vm[3], double F[6], double K[36]);
+
+// A follower load along a frame element: with mp the element's load integrals (np x np, row by
+// row), q the intensities at its np nodes (per unit reference length), f the law value and u the
+// current loaded section vector at each node (3 np), the forces on the positions
+// F_i = f sum_j mp(i, j) q_j u_j / |u_j| (3 np) and their derivatives K (3 np x 3 np, row by row)
+// with respect to the vectors u.
+void frame_element_load(int np, const double* mp, const double* q, double f, const double* u, double* F, double* K);
+
+// The control record "frame_pressure <stage> <element> <vn|vm> <q first> <q last>": in that stage
+// the frame element carries a load per unit length along its current section vector, linear from
+// the first to the last node, times the follower nodal law cncons.
+void take_frame_pressure(Ctx& c, const ControlRecord& r);
 
 // Adds minus the symmetric part of the load stiffness into the rows of node n (the row block of
 // the assembly's node walk, krow_column): the tangent of fint - pdistnc that the symmetric sparse

@@ -29,6 +29,23 @@ struct FollowerState {
     // d(generalised force)/d(vector) of each loaded frame node at the last iterate: 6 x 6, rows
     // and columns the node's slots 5, 6, 7, 9, 10, 11, stored row by row.
     std::vector<double> node_k;
+    // Follower loads along the length of frame elements, from the control file (keyword
+    // frame_pressure): in stage `stage`, element `element` carries a load per unit reference
+    // length along its current section vector vn (vector 1) or vm (vector 2), of intensity q at its
+    // nodes (linear between the end values), line: the control record's line.
+    struct FramePressure {
+        int stage = 0, element = 0, vector = 1;
+        std::vector<double> q;
+        long line = 0;
+    };
+    std::vector<FramePressure> frame_pressures;
+    // Of these, the records of the current stage (indices into frame_pressures), the slot of each
+    // frame element among them (frame_slot(e) = position plus 1, 0: none; the last record of an
+    // element counts), and their load stiffness: d(force on the positions of element node i)/
+    // d(loaded vector of element node j), (3 notp) x (3 notp) row by row, row 3 (i - 1) + a,
+    // column 3 (j - 1) + b.
+    std::vector<int> frame_loaded, frame_slot;
+    std::vector<double> frame_k;
     // Shape functions of the cubic triangle and their two derivatives at the points of surface
     // table B (10 values each a point), formed once.
     std::vector<double> sf, dsf1, dsf2;

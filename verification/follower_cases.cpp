@@ -620,6 +620,91 @@ CaseResult plate_ccx(const Env& env) {
     return r;
 }
 
+// Cantilever frame member under a uniform follower load along its length (on its current section
+// vector vm, normal to the deformed axis up to the shear angle), and under a dead load of the same
+// intensity, against the elastica of follower-pressure-strip.
+CaseResult follower_frame(const Env& env) {
+    CaseResult r = header("follower-pressure-frame",
+                          "Cantilever frame member under a uniform load normal to its deformed axis, and under a dead "
+                          "load of the same intensity",
+                          "inextensible elastica of the load, solved by shooting in verify",
+                          "q L^3 / EI", "tip displacement / L");
+    const double L = 10, b = 0.02, d = 0.06, E = 1e7;
+    const double EI = E * d * b * b * b / 12, lam_max = 12.0, q = lam_max * EI / (L * L * L);
+    const int N = 24;
+    for (int follower = 1; follower >= 0; --follower) {
+        const char* kind = follower ? "follower" : "dead";
+        Model m;
+        m.ndofp = 12;
+        m.itmax = 40;
+        m.tol = 1e-9;
+        m.keys = {Vec3{10, 0, 5}};
+        const auto mem = add_member(m, 0, Vec3{0, 0, 0}, Vec3{0, 0, L}, 16, 1, 0);
+        const int tip = mem.nodes.back();
+        Stage s;
+        s.npt = N;
+        s.gama = 1.0;
+        s.dt = 1.0;
+        for (int n : mem.nodes) s.frame_fix[n] = held_slots({2}, m.ndofp);
+        s.frame_fix[mem.nodes.front()] = held_slots({1, 2, 3, 5, 6, 7, 9, 10, 11}, m.ndofp);
+        std::string control;
+        if (follower) {
+            // the follower law cncons carries the frame element loads of the control file
+            s.cncons[1] = 1.0 / N;
+            std::ostringstream c;
+            c.precision(17);
+            for (int e = 1; e <= (int)m.frames.size(); ++e) c << "frame_pressure 1 " << e << " vm " << q << " " << q << "\n";
+            control = c.str();
+        } else {
+            for (int e = 1; e <= (int)m.frames.size(); ++e) s.frame_dist[e] = {q, q, 0, 0, 0, 0};
+            s.cdistp[1] = 1.0 / N;
+        }
+        m.stages.push_back(s);
+        m.cube_half = 1e3;
+        Env e = env;
+        e.out = env.out / kind;
+        std::filesystem::create_directories(e.out);
+        write_model(e.out, m);
+        write_frame_sections(e.out, {FrameSection{b, d, 1, 2, E, 0.0}});
+        write_springs(e.out, {});
+        if (!control.empty()) std::ofstream(e.out / "controle.txt") << control;
+        const auto a = analyse(e, (int)m.nodes.size(), m.tol, r);
+        Series got{std::string("computed W/L, ") + kind, {}, {}}, ref{std::string("elastica W/L, ") + kind, {}, {},
+                                                                       Series::curve};
+        for (const auto& dp : a.dumps) {
+            if (dp.step < 1 || dp.step > N) continue;
+            const auto& qt = node_of(dp, tip);
+            const double lam = lam_max * dp.step / N;
+            got.x.push_back(lam);
+            got.y.push_back(qt[0] / L);
+            if (dp.step % 6 == 0) {
+                const ElasticaTip t = elastica(lam, follower);
+                std::ostringstream l;
+                l << kind << ": tip W / L at q L^3 / EI = " << lam << " (tip turned " << std::lround(t.angle * 180 / kPi)
+                  << " deg)";
+                r.checks.push_back(rel_check(l.str(), t.w, qt[0] / L, 0.01));
+                std::ostringstream lu;
+                lu << kind << ": tip -U / L at q L^3 / EI = " << lam;
+                r.checks.push_back(rel_check(lu.str(), -t.u, (L - qt[2]) / L, 0.01));
+            }
+        }
+        for (int k = 1; k <= 60; ++k) {
+            const double lam = lam_max * k / 60;
+            ref.x.push_back(lam);
+            ref.y.push_back(elastica(lam, follower).w);
+        }
+        r.series.push_back(ref);
+        r.series.push_back(got);
+        const auto norms = step_norms(e.out / "console.txt");
+        if (!norms.empty())
+            r.notes.push_back(std::string(kind) + ": Newton norms of the last step: " + norms_text(norms.back()));
+    }
+    r.notes.push_back("16 cubic elements, 0.02 x 0.06, E = 1e7, nu = 0; the follower load given by the control file's "
+                      "frame_pressure records on vm with the law cncons = t / 24; the dead load as the frame "
+                      "distributed load along x.");
+    return r;
+}
+
 }  // namespace
 
 const std::vector<CaseDef>& follower_cases() {
@@ -628,6 +713,8 @@ const std::vector<CaseDef>& follower_cases() {
          true, follower_rollup},
         {"follower-pressure-strip", "cantilever strip under a follower and a dead pressure against the elastica", true,
          follower_strip},
+        {"follower-pressure-frame", "cantilever frame member under a follower and a dead load against the elastica",
+         true, follower_frame},
         {"tabulated-laws", "a formula law against its table; a column shaken by a ground acceleration record", false,
          tabulated_laws},
         {"ring-pressure", "long cylinder under a follower and a fixed-direction external pressure", false,

@@ -81,7 +81,12 @@ void write_stage(std::ostream& o, const Model& m, const Stage& s, int k) {
     }
     o << "time law of the nodal loads: c1 ... c11\n";
     law(o, s.ccarga);
-    // A family without records keeps the zero law as it has always been written.
+    // A family without records and without a law keeps the zero law as it has always been written.
+    auto zero = [](const std::array<double, 11>& cf) {
+        for (double x : cf)
+            if (x != 0.0) return false;
+        return true;
+    };
     auto block = [&](const char* count, const char* caption, const char* law_caption, const auto& rows,
                      const std::array<double, 11>& cf) {
         o << count << "\n" << rows.size() << "\n" << caption << "\n";
@@ -91,7 +96,7 @@ void write_stage(std::ostream& o, const Model& m, const Stage& s, int k) {
             o << "\n";
         }
         o << law_caption << "\n";
-        if (rows.empty())
+        if (rows.empty() && zero(cf))
             o << kZeroLaw;
         else
             law(o, cf);
@@ -104,7 +109,7 @@ void write_stage(std::ostream& o, const Model& m, const Stage& s, int k) {
         o << "\n";
     }
     o << "time law of the non-conservative nodal loads\n";
-    if (s.followers.empty())
+    if (s.followers.empty() && zero(s.cncons))
         o << kZeroLaw;
     else
         law(o, s.cncons);

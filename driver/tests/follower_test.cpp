@@ -239,3 +239,34 @@ TEST(FollowerFrameNode, LoadStiffnessIsTheDerivativeOfTheForces) {
         for (int i = 0; i < 6; ++i) EXPECT_NEAR((Fp[i] - Fm[i]) / (2 * h), K[i * 6 + k], 1e-8) << i << " " << k;
     }
 }
+
+// A follower load along a frame element: the forces are the load integrals times the intensities
+// along the current unit vectors, and their derivative with respect to the vectors is the load
+// stiffness (against central differences).
+TEST(FollowerFrameElement, ForcesAlongTheVectorsAndTheirDerivative) {
+    const int np = 3;
+    const double mp[9] = {0.4, 0.1, -0.05, 0.1, 1.2, 0.1, -0.05, 0.1, 0.4};
+    const double q[3] = {2.0, 3.0, 4.0};
+    double u[9] = {1.0, 0.0, 0.0, 0.9, 0.3, 0.1, 0.2, 1.1, -0.3};
+    double F[9], K[81], Fp[9], Fm[9], Kx[81];
+    driver::frame_element_load(np, mp, q, 0.5, u, F, K);
+    // node 1: u_1 = e1 is unit: its share along e1 alone
+    for (int i = 0; i < 3; ++i) {
+        double expect[3] = {0, 0, 0};
+        for (int j = 0; j < 3; ++j) {
+            const double len = std::sqrt(u[3 * j] * u[3 * j] + u[3 * j + 1] * u[3 * j + 1] + u[3 * j + 2] * u[3 * j + 2]);
+            for (int a = 0; a < 3; ++a) expect[a] += 0.5 * mp[i * 3 + j] * q[j] * u[3 * j + a] / len;
+        }
+        for (int a = 0; a < 3; ++a) EXPECT_NEAR(F[3 * i + a], expect[a], 1e-14);
+    }
+    const double h = 1e-6;
+    for (int k = 0; k < 9; ++k) {
+        double up[9], um[9];
+        for (int a = 0; a < 9; ++a) up[a] = um[a] = u[a];
+        up[k] += h;
+        um[k] -= h;
+        driver::frame_element_load(np, mp, q, 0.5, up, Fp, Kx);
+        driver::frame_element_load(np, mp, q, 0.5, um, Fm, Kx);
+        for (int i = 0; i < 9; ++i) EXPECT_NEAR((Fp[i] - Fm[i]) / (2 * h), K[i * 9 + k], 1e-8) << i << " " << k;
+    }
+}
