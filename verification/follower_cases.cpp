@@ -432,6 +432,49 @@ CaseResult tabulated_laws(const Env& env) {
     return r;
 }
 
+
+// A ring slice of shells: nc cells of two cubic triangles around a cylinder of radius R (radius
+// R + w0 cos 2 theta: ovalised), one cell of length b along z; the lattice seam closed, node
+// (i, j) (i around, j = 0..3 along) numbered ring_node(3 nc, i, j); directors outwards.
+int ring_node(int ni, int i, int j) { return j * ni + (i % ni) + 1; }
+
+Model ring_model(int nc, double R, double b, double w0) {
+    const int ni = 3 * nc, nj = 4;
+    Model m;
+    for (int j = 0; j < nj; ++j)
+        for (int i = 0; i < ni; ++i) {
+            const double th = 2 * kPi * i / ni, rr = R + w0 * std::cos(2 * th);
+            m.nodes.push_back(Vec3{rr * std::cos(th), rr * std::sin(th), b * j / (nj - 1)});
+        }
+    const Lattice lat{nc, 1};
+    for (auto t : lat.triangles()) {
+        for (int& n : t) {
+            const int i = (n - 1) % lat.ni(), j = (n - 1) / lat.ni();
+            n = ring_node(ni, i, j);
+        }
+        m.shells.push_back(t);
+    }
+    m.shell_section.assign(m.shells.size(), 1);
+    m.cube_half = 1e6;
+    m.itmax = 40;
+    return m;
+}
+
+// Plane strain of the slice: no axial motion and the directors' axial parts held at every node; the
+// double symmetry of the ovalisation holds the rigid motions (y held at 0 and 180 degrees, x at 90
+// and 270).
+void ring_supports(Stage& s, int nc) {
+    const int ni = 3 * nc;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < ni; ++i) {
+            std::vector<int> codes(7, 0);
+            codes[2] = codes[6] = 1;
+            if (i == 0 || i == ni / 2) codes[1] = 1;
+            if (i == ni / 4 || i == 3 * ni / 4) codes[0] = 1;
+            s.shell_fix[ring_node(ni, i, j)] = codes;
+        }
+}
+
 // ---------------------------------------------------------------------------------------------
 // A long cylinder (a ring slice in plane strain) under external pressure: a follower pressure
 // (hydrostatic) buckles it at 3 EI / R^3, a pressure of fixed direction (radial at the reference)
@@ -447,25 +490,9 @@ CaseResult ring_pressure(const Env& env) {
     const double R = 1.0, h = 0.01, E = 1e7, b = 0.05, w0 = 1e-3 * R;
     const double EI = E * h * h * h / 12;
     const int nc = 24;  // cells around
-    const int ni = 3 * nc, nj = 4;  // lattice points around (the seam closed) and along
-    auto id = [&](int i, int j) { return j * ni + (i % ni) + 1; };
-    Model base;
-    for (int j = 0; j < nj; ++j)
-        for (int i = 0; i < ni; ++i) {
-            const double th = 2 * kPi * i / ni, rr = R + w0 * std::cos(2 * th);
-            base.nodes.push_back(Vec3{rr * std::cos(th), rr * std::sin(th), b * j / (nj - 1)});
-        }
-    const Lattice lat{nc, 1};
-    for (auto t : lat.triangles()) {
-        for (int& n : t) {
-            const int i = (n - 1) % lat.ni(), j = (n - 1) / lat.ni();
-            n = id(i, j);
-        }
-        base.shells.push_back(t);
-    }
-    base.shell_section.assign(base.shells.size(), 1);
-    base.cube_half = 1e6;
-    base.itmax = 40;
+    const int ni = 3 * nc;  // lattice points around (the seam closed)
+    auto id = [&](int i, int j) { return ring_node(ni, i, j); };
+    const Model base = ring_model(nc, R, b, w0);
     Series curves[2];
     for (int follower = 1; follower >= 0; --follower) {
         const char* kind = follower ? "follower" : "fixed direction";
@@ -477,17 +504,7 @@ CaseResult ring_pressure(const Env& env) {
         s.gama = 1.0;
         s.dt = 1.0;
         const double p = 0.05 * pcr;  // per unit of the law f = t
-        for (int j = 0; j < nj; ++j)
-            for (int i = 0; i < ni; ++i) {
-                // plane strain: no axial motion, the directors' axial part held; the double symmetry
-                // of the ovalisation holds the rigid motions
-                std::vector<int> held{3, 7};
-                if (i == 0 || i == ni / 2) held.push_back(2);
-                if (i == ni / 4 || i == 3 * ni / 4) held.push_back(1);
-                add_fix(s.shell_fix, id(i, j), held_slots(std::initializer_list<int>{}, 7));
-                auto& f = s.shell_fix[id(i, j)];
-                for (int k : held) f[k - 1] = 1;
-            }
+        ring_supports(s, nc);
         for (int e = 1; e <= (int)m.shells.size(); ++e) {
             if (follower) {
                 s.shell_followers[e] = {-p, -p, -p};  // against the outward directors
@@ -705,6 +722,64 @@ CaseResult follower_frame(const Env& env) {
     return r;
 }
 
+// A ring slice under a follower pressure applied at once, in a dynamic stage: it breathes about the
+// static radius change p R^2 / (E h) with twice that amplitude and the period 2 pi R sqrt(rho / E)
+// of the membrane's radial mode (plane strain, nu = 0).
+CaseResult ring_breathing(const Env& env) {
+    CaseResult r = header("ring-breathing", "Ring slice breathing under a suddenly applied follower pressure",
+                          "closed form of the ring's radial mode: u(t) = u_s (1 - cos w t), u_s = p R^2 / (E h), "
+                          "w = sqrt(E / rho) / R",
+                          "t / T", "radial displacement / u_s");
+    const double R = 1.0, h = 0.01, E = 1e7, rho = 1.0, b = 0.05, p = 10.0;
+    const double w = std::sqrt(E / rho) / R, T = 2 * kPi / w, us = p * R * R / (E * h);
+    const int nc = 24, per = 40, npt = 2 * per;
+    Model m = ring_model(nc, R, b, 0.0);
+    Stage s;
+    s.npt = npt;
+    s.beta = 0.25;
+    s.gama = 0.5;
+    s.dt = T / per;
+    ring_supports(s, nc);
+    for (int e = 1; e <= (int)m.shells.size(); ++e) s.shell_followers[e] = {-p, -p, -p};
+    s.cdistnc[0] = 1.0;
+    m.stages.push_back(s);
+    const Env e = write_run_files(env, "run", m, one_layer(h, isotropic_shell(E, 0.0, rho)));
+    const auto a = analyse(e, (int)m.nodes.size(), m.tol, r);
+    Series got{"computed", {}, {}}, ref{"closed form", {}, {}, Series::curve};
+    double peak = 0, t_peak = 0, low = 1e300, t_back = std::nan("");
+    for (const auto& d : a.dumps) {
+        if (d.step < 1 || d.step > npt) continue;
+        const auto& q = node_of(d, ring_node(3 * nc, 0, 0));
+        const double u = R - std::hypot(q[0], q[1]);  // inwards
+        got.x.push_back(d.step * s.dt / T);
+        got.y.push_back(u / us);
+        if (d.step <= per && u > peak) {
+            peak = u;
+            t_peak = d.step * s.dt;
+        }
+        if (d.step > per / 2 && d.step <= 3 * per / 2 && u < low) {
+            low = u;
+            t_back = d.step * s.dt;
+        }
+    }
+    for (int k = 0; k <= 200; ++k) {
+        ref.x.push_back(2.0 * k / 200);
+        ref.y.push_back(1 - std::cos(2 * kPi * 2.0 * k / 200));
+    }
+    r.series = {ref, got};
+    r.checks.push_back(rel_check("largest inward displacement / u_s", 2.0, peak / us, 0.01));
+    // The run starts with no acceleration (none is formed from the equilibrium of the first state),
+    // so the load acts from the middle of the first step on: the closed form's times shift by dt/2.
+    const double shift = 0.5 / per;
+    r.checks.push_back(abs_check("time of the largest displacement / T", 0.5 + shift, t_peak / T, 1.0 / per, "one step"));
+    r.checks.push_back(abs_check("back at the start radius (smallest displacement) at t / T", 1.0 + shift, t_back / T,
+                                 1.0 / per, "one step"));
+    r.checks.push_back(abs_check("smallest displacement there / u_s", 0.0, low / us, 0.01, "1 %"));
+    r.notes.push_back("24 cells around, R = 1, h = 0.01, E = 1e7, rho = 1, nu = 0, p = 10 (u_s = 1e-6 R); average "
+                      "acceleration, 40 steps a period (period elongation (w dt)^2 / 12 = 0.2 %).");
+    return r;
+}
+
 }  // namespace
 
 const std::vector<CaseDef>& follower_cases() {
@@ -719,6 +794,8 @@ const std::vector<CaseDef>& follower_cases() {
          tabulated_laws},
         {"ring-pressure", "long cylinder under a follower and a fixed-direction external pressure", false,
          ring_pressure},
+        {"ring-breathing", "ring slice breathing under a suddenly applied follower pressure (dynamic)", false,
+         ring_breathing},
         {"plate-follower-ccx", "clamped plate under a follower and a dead pressure against CalculiX", false, plate_ccx},
     };
     return cases;

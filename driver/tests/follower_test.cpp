@@ -5,8 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "common/fatal.hpp"
+#include "driver/control_file.hpp"
 #include "driver/follower.hpp"
 #include "model/numerics.hpp"
+#include "timeloop_fixture.hpp"
 
 namespace {
 
@@ -268,5 +271,32 @@ TEST(FollowerFrameElement, ForcesAlongTheVectorsAndTheirDerivative) {
         driver::frame_element_load(np, mp, q, 0.5, up, Fp, Kx);
         driver::frame_element_load(np, mp, q, 0.5, um, Fm, Kx);
         for (int i = 0; i < 9; ++i) EXPECT_NEAR((Fp[i] - Fm[i]) / (2 * h), K[i * 9 + k], 1e-8) << i << " " << k;
+    }
+}
+
+// The control record of a follower load along a frame element: intensities linear from the first
+// to the last node; a stage or element outside the model, or another vector, stops at its line.
+TEST(FollowerFrameElement, ControlRecordAndItsRefusals) {
+    auto c = tl::make_model({12, 12, 12, 12}, 12);
+    tl::add_elements(*c, 0, 1, 4);
+    c->mdl.nfc = 2;
+    const auto ok = driver::parse_control_text("frame_pressure 2 1 VM 3 6\n", "controle.txt");
+    driver::take_frame_pressure(*c, ok.at(0));
+    const auto& fp = c->drv.follower.frame_pressures.at(0);
+    EXPECT_EQ(fp.stage, 2);
+    EXPECT_EQ(fp.element, 1);
+    EXPECT_EQ(fp.vector, 2);
+    ASSERT_EQ(fp.q.size(), 4u);
+    const double expect[4] = {3, 4, 5, 6};
+    for (int j = 0; j < 4; ++j) EXPECT_DOUBLE_EQ(fp.q[j], expect[j]);
+    for (const char* bad : {"frame_pressure 3 1 vm 1 1", "frame_pressure 1 2 vm 1 1", "frame_pressure 1 1 vx 1 1",
+                            "frame_pressure 1 1 vm 1", "frame_pressure 1 1 vm 1 x"}) {
+        const auto r = driver::parse_control_text(std::string("# c\n") + bad + "\n", "controle.txt");
+        try {
+            driver::take_frame_pressure(*c, r.at(0));
+            ADD_FAILURE() << bad;
+        } catch (const fort::InputError& e) {
+            EXPECT_EQ(e.line, 2) << bad;
+        }
     }
 }
