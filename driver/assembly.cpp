@@ -8,6 +8,7 @@
 
 #include "common/fatal.hpp"
 #include "driver/element_pass.hpp"
+#include "driver/follower.hpp"
 #include "driver/item_loop.hpp"
 #include "model/couplings.hpp"
 
@@ -68,6 +69,7 @@ void node_block(Ctx& c, int n) {
     }
     if (d.rt.joints.monlig)
         for (int j = 1; j <= m.nitem(n); ++j) d.rt.joints.monlig(c, n, j);
+    if (d.follower.active) follower_rows(c, n);
 }
 
 struct PatternBuilder {
@@ -289,6 +291,7 @@ void monpor(Ctx& c, int n) {
 
 void montag(Ctx& c) {
     element_pass(c);
+    follower_pass(c);
     assemble_rows(c);
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "common/fatal.hpp"
+#include "driver/follower.hpp"
+#include "driver/time_tables.hpp"
 #include "model/context.hpp"
 #include "output/vtk/vtk_output.hpp"
 
@@ -131,6 +133,8 @@ const std::vector<ControlKeyword>& control_keywords() {
     // One line a keyword; each subsystem's routine keeps what the record sets in its own state.
     static const std::vector<ControlKeyword> table = {
         {"vtk", vtkout::take_vtk_record, "the ParaView result files: none, all or every k-th output step"},
+        {"table", take_table_record, "a stage's time law from a table file of (time, value) pairs"},
+        {"frame_pressure", take_frame_pressure, "a follower load along a frame element, on its current section vector"},
     };
     return table;
 }

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "common/farray.hpp"
+#include "driver/follower_state.hpp"
 #include "driver/routine_table.hpp"
 #include "driver/sparse_solver.hpp"
+#include "driver/time_tables.hpp"
 
 struct Ctx;
 
@@ -106,6 +108,11 @@ struct DriverState {
     // Time laws of the stage (11 coefficients each): base movement, nodal loads, follower nodal
     // loads, shell distributed loads, follower shell loads, frame distributed loads.
     fort::FFixed<double, 11> cbase, ccarga, cncons, cdist, cdistnc, cdistp;
+    // Follower loads acting in the iterations: their elements and nodes, law values and load
+    // stiffness (driver/follower.hpp).
+    FollowerState follower;
+    // Tabulated time laws named in the control file (driver/time_tables.hpp).
+    TimeTableState tables;
 
     // Newton iterations: increment norm of the last iteration.
     double erro = 0;

@@ -8,6 +8,7 @@
 
 #include "common/readcheck.hpp"
 #include "driver/loads.hpp"
+#include "driver/time_tables.hpp"
 #include "driver/newmark.hpp"
 
 namespace driver {
@@ -513,6 +514,7 @@ void read_stage(Ctx& c) {
     // The stage ends here: values left on its last line, and after the last stage any line that
     // follows, reach nothing.
     d.stages_read = d.stages_read + 1;
+    warn_replaced_formulas(c);
     if (d.stages_read == m.nfc)
         rd.check_rest("the last load stage");
     else

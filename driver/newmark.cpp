@@ -6,6 +6,7 @@
 
 #include "common/fatal.hpp"
 #include "driver/skew.hpp"
+#include "driver/time_tables.hpp"
 
 namespace driver {
 
@@ -29,11 +30,14 @@ void check_time_laws(Ctx& c, int stage) {
     const struct {
         const fort::FFixed<double, 11>& cf;
         const char* name;
-    } laws[] = {{d.cbase, "the base movement law (cbase)"},
-                {d.ccarga, "the nodal load law (ccarga)"},
-                {d.cdist, "the shell distributed load law (cdist)"},
-                {d.cdistp, "the frame distributed load law (cdistp)"}};
+        LawFamily family;
+    } laws[] = {{d.cbase, "the base movement law (cbase)", LawFamily::base},
+                {d.ccarga, "the nodal load law (ccarga)", LawFamily::nodal},
+                {d.cdist, "the shell distributed load law (cdist)", LawFamily::shell},
+                {d.cdistp, "the frame distributed load law (cdistp)", LawFamily::frame}};
     for (const auto& l : laws) {
+        // a law from a table holds the table's values, finite numbers
+        if (stage_has_table(c, l.family)) continue;
         const double f = time_law_value(l.cf, t);
         if (std::isfinite(f)) continue;
         char tv[40];
@@ -132,10 +136,10 @@ void predictor(Ctx& c) {
     }
 
     const double t = d.ipasso * dt;
-    const double fc = time_law_value(d.ccarga, t);
-    const double fb = time_law_value(d.cbase, t);
-    const double fd = time_law_value(d.cdist, t);
-    const double fp = time_law_value(d.cdistp, t);
+    const double fc = stage_law_value(c, LawFamily::nodal, t);
+    const double fb = stage_law_value(c, LawFamily::base, t);
+    const double fd = stage_law_value(c, LawFamily::shell, t);
+    const double fp = stage_law_value(c, LawFamily::frame, t);
 
     if (m.nbc > 0) skew_mark_nodes(c);
     const bool skew = m.nbc > 0;

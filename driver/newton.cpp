@@ -18,6 +18,10 @@ void residuo(Ctx& c) {
     c.drv.dx.fill(0.0);
     for (long i = 1; i <= m.ndof; ++i)
         if (c.drv.dof_fixed(i) != 1) c.drv.dx(i) = c.drv.fext(i) - c.drv.fint(i);
+    // The follower loads of the iterate act on the loaded equations (code 0) like fext.
+    if (c.drv.follower.active)
+        for (long i = 1; i <= m.ndof; ++i)
+            if (c.drv.dof_fixed(i) == 0) c.drv.dx(i) += c.drv.pdistnc(i);
 }
 
 namespace {

@@ -99,4 +99,7 @@ CaseResult cross_ply_strip_cantilever(const Env& env);
 CaseResult cross_ply_panel_postbuckling(const Env& env);
 CaseResult compressed_ply(const Env& env);
 
+// Cases of verification/follower_cases.cpp: follower moment and pressure.
+const std::vector<CaseDef>& follower_cases();
+
 }  // namespace verify

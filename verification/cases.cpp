@@ -1838,8 +1838,14 @@ CaseResult bar_impact(const Env& env) {
 
 }  // namespace
 
+// The cases of the topic files after those of this file.
+std::vector<CaseDef> with_topic_cases(std::vector<CaseDef> v) {
+    for (const auto& c : follower_cases()) v.push_back(c);
+    return v;
+}
+
 const std::vector<CaseDef>& all_cases() {
-    static const std::vector<CaseDef> cases = {
+    static const std::vector<CaseDef> cases = with_topic_cases({
         {"end-moment", "cantilever rolled up by an end moment", true, end_moment},
         {"column-elastica", "post-buckling of a cantilever column", true, column},
         {"lee-frame", "Lee's frame", false, lee_frame},
@@ -1871,7 +1877,7 @@ const std::vector<CaseDef>& all_cases() {
          cross_ply_panel_postbuckling},
         {"compressed-ply", "[0] ply compressed along its fibres: a positive definite tangent to 1.5 % strain", true,
          compressed_ply},
-    };
+    });
     return cases;
 }
 

@@ -81,18 +81,44 @@ void write_stage(std::ostream& o, const Model& m, const Stage& s, int k) {
     }
     o << "time law of the nodal loads: c1 ... c11\n";
     law(o, s.ccarga);
-    o << "nodes with non-conservative loads\n0\n";
+    // A family without records and without a law keeps the zero law as it has always been written.
+    auto zero = [](const std::array<double, 11>& cf) {
+        for (double x : cf)
+            if (x != 0.0) return false;
+        return true;
+    };
+    auto block = [&](const char* count, const char* caption, const char* law_caption, const auto& rows,
+                     const std::array<double, 11>& cf) {
+        o << count << "\n" << rows.size() << "\n" << caption << "\n";
+        for (const auto& [n, v] : rows) {
+            o << n;
+            for (double x : v) o << " " << num(x);
+            o << "\n";
+        }
+        o << law_caption << "\n";
+        if (rows.empty() && zero(cf))
+            o << kZeroLaw;
+        else
+            law(o, cf);
+    };
+    o << "nodes with non-conservative loads\n" << s.followers.size() << "\n";
     o << "non-conservative nodal loads\nno, fn5, fn6, fn7, fn9, fn10, fn11\n";
-    o << "time law of the non-conservative nodal loads\n" << kZeroLaw;
-    o << "shell elements with distributed loads\n0\n";
-    o << "element, qx at nodes 1 4 10, qy at 1 4 10, qz at 1 4 10\n";
-    o << "time law of the shell distributed loads\n" << kZeroLaw;
-    o << "shell elements with non-conservative distributed loads\n0\n";
-    o << "element, intensity at nodes 1 4 10\n";
-    o << "time law of the non-conservative distributed loads\n" << kZeroLaw;
-    o << "frame elements with distributed loads\n0\n";
-    o << "element, qx first last, qy first last, qz first last\n";
-    o << "time law of the frame distributed loads\n" << kZeroLaw;
+    for (const auto& [n, v] : s.followers) {
+        o << n;
+        for (double x : v) o << " " << num(x);
+        o << "\n";
+    }
+    o << "time law of the non-conservative nodal loads\n";
+    if (s.followers.empty() && zero(s.cncons))
+        o << kZeroLaw;
+    else
+        law(o, s.cncons);
+    block("shell elements with distributed loads", "element, qx at nodes 1 4 10, qy at 1 4 10, qz at 1 4 10",
+          "time law of the shell distributed loads", s.shell_dist, s.cdist);
+    block("shell elements with non-conservative distributed loads", "element, intensity at nodes 1 4 10",
+          "time law of the non-conservative distributed loads", s.shell_followers, s.cdistnc);
+    block("frame elements with distributed loads", "element, qx first last, qy first last, qz first last",
+          "time law of the frame distributed loads", s.frame_dist, s.cdistp);
 }
 
 }  // namespace

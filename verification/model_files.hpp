@@ -26,6 +26,18 @@ struct Stage {
     std::array<double, 11> cbase{};
     std::map<int, std::vector<double>> loads;
     std::array<double, 11> ccarga{};
+    // Follower loads (written only when given; their laws then with them): nodal values of slots
+    // 5, 6, 7, 9, 10, 11 of frame nodes; shell elements' intensity at corners 1, 4, 10.
+    std::map<int, std::array<double, 6>> followers;
+    std::array<double, 11> cncons{};
+    std::map<int, std::array<double, 3>> shell_followers;
+    std::array<double, 11> cdistnc{};
+    // Shell distributed loads (qx, qy, qz at corners 1, 4, 10) and frame distributed loads (qx, qy,
+    // qz at the first and last node), with their laws.
+    std::map<int, std::array<double, 9>> shell_dist;
+    std::array<double, 11> cdist{};
+    std::map<int, std::array<double, 6>> frame_dist;
+    std::array<double, 11> cdistp{};
 };
 
 struct FrameElement {
