@@ -9,7 +9,7 @@ Usage: render_picture.py <file.vtu> <picture.png> [--field NAME] [--scale S] [--
   --field  the point array that colours the picture (default Displacement); a vector is drawn by
            its length, NAME:k takes its component k (0, 1, 2)
   --scale  the factor on the displacement (default: the largest displacement drawn as a tenth of
-           the structure's size, 1 when it is larger already)
+           the structure's size, 1 when it is larger already); the title ends with the factor
 """
 import argparse
 import math
@@ -35,6 +35,8 @@ def main():
     p.add_argument("--title", default=None)
     a = p.parse_args()
 
+    if not os.path.isfile(a.vtu):
+        sys.exit("render_picture.py: no file " + a.vtu)
     r = vtk.vtkXMLUnstructuredGridReader()
     r.SetFileName(a.vtu)
     r.Update()
@@ -87,7 +89,7 @@ def main():
                         l.write("%.9g %.9g %.9g %.9g\n" % (x[q][0], x[q][1], x[q][2], v[q]))
                     l.write("\n\n")
                     nline += 1
-        title = a.title or "%s, %s; displacement x %.4g" % (os.path.basename(a.vtu), a.field, scale)
+        title = "%s; displacement x %.4g" % (a.title or "%s, %s" % (os.path.basename(a.vtu), a.field), scale)
         plots = []
         if nsurf:
             plots.append("'%s' using 1:2:3:4 with pm3d notitle" % surf)
