@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/fatal.hpp"
+#include "eigen/eigen_control.hpp"
 #include "model/context.hpp"
 
 namespace driver {
@@ -129,6 +130,9 @@ std::vector<ControlRecord> parse_control_text(const std::string& text, const std
 const std::vector<ControlKeyword>& control_keywords() {
     // One line a keyword; each subsystem's routine keeps what the record sets in its own state.
     static const std::vector<ControlKeyword> table = {
+        {"frequencies", eigen::take_frequencies, "natural frequencies and mode shapes of a state"},
+        {"buckling", eigen::take_buckling, "buckling load factors and modes of a stage's load"},
+        {"imperfection", eigen::take_imperfection, "a stage's start displaced by a mode"},
     };
     return table;
 }

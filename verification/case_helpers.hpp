@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "verification/laminate_theory.hpp"
 #include "verification/suite.hpp"
 
 namespace verify {
@@ -75,6 +76,10 @@ enum class PlyForm { turned, exchanged };
 // layers from the lower face up about the mid-plane.
 ShellSections ply_sections(const std::vector<StripPly>& plies, PlyForm form, double h);
 
+// The plies of the plate theory (verification/laminate_theory.hpp) from those of a strip laminate
+// at 0 or 90 degrees.
+std::vector<laminate::Ply> theory_plies(const std::vector<StripPly>& plies);
+
 // Writes the model and shell section files of one run of a case into the folder `sub` of the
 // case's folder; returns the environment of that run.
 Env write_run_files(const Env& env, const std::string& sub, const Model& m, const ShellSections& sec);
@@ -98,5 +103,13 @@ CaseResult roof_635_909(const Env& env);
 CaseResult cross_ply_strip_cantilever(const Env& env);
 CaseResult cross_ply_panel_postbuckling(const Env& env);
 CaseResult compressed_ply(const Env& env);
+
+// Cases of the eigen-analyses (verification/eigen_cases.cpp).
+CaseResult plate_modes(const Env& env);
+CaseResult cantilever_modes(const Env& env);
+CaseResult euler_columns(const Env& env);
+CaseResult loaded_column(const Env& env);
+CaseResult cross_ply_plate_modes(const Env& env);
+CaseResult panel_buckling(const Env& env);
 
 }  // namespace verify
