@@ -6,6 +6,9 @@
 // masses, the mode file), its factorisations and solves, and the growth of the process's peak
 // memory (VmHWM) over the run's, which the analysis's own factorisation and its vectors make.
 //
+// The step runs at least 4 iterations and at most 5 (itmax 4); the ratio is taken to 5 iterations
+// at the step's mean time per iteration.
+//
 // Usage: eigen_bench [cells per side] [-n count,count,...]
 //   defaults: 40 cells (102,487 parameters) and 10 modes; -n 1,5,10,20 shows the growth with the
 //   number of modes.
@@ -43,6 +46,8 @@ int main(int argc, char** argv) {
     const double run_peak = peak_mb();
     std::printf("plate %d x %d cells: %ld parameters; %zu Newton iterations %.2f s (stage %.2f s); peak %.0f MB\n", cells,
                 cells, c.mdl.ndof, t.size(), newton, run->seconds, run_peak);
+    // The time of 5 iterations at the step's mean per iteration.
+    const double five = t.size() > 0 ? 5.0 * newton / static_cast<double>(t.size()) : 0.0;
     for (const int n : counts) {
         eigen::EigenRequest q;
         q.count = n;
@@ -55,7 +60,7 @@ int main(int argc, char** argv) {
         std::printf("%3d modes: %.2f s = %.2f of the 5 Newton iterations; %d factorisations, %d solves; f1 = %.6g Hz, "
                     "f%d = %.6g Hz; peak %.0f MB (+%.0f MB over the run)\n"
                     "           assembly of K and M %.2f s, eigensolver %.2f s, modal masses and file %.2f s\n",
-                    n, s, s / newton, r.factorisations, r.operator_solves,
+                    n, s, s / five, r.factorisations, r.operator_solves,
                     std::sqrt(r.eigenvalue(1)) / 6.283185307179586, r.nmodes,
                     std::sqrt(r.eigenvalue(r.nmodes)) / 6.283185307179586, peak_mb(),
                     peak_mb() - run_peak, r.seconds_assembly, r.seconds_eigensolver, r.seconds_output);

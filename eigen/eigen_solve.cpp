@@ -212,13 +212,26 @@ ModeSet vibration_modes(const SymmetricTriplets& K, const SymmetricTriplets& M, 
     std::vector<int> order(static_cast<std::size_t>(lam.size()));
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) { return lam(a) < lam(b); });
-    std::vector<double> mphi(static_cast<std::size_t>(K.n));
+    std::vector<double> mphi(static_cast<std::size_t>(K.n)), kphi(mphi.size());
     for (int k : order) {
-        std::vector<double> phi(vec.col(k).data(), vec.col(k).data() + K.n), p(phi.size());
-        // Purified: (K - sigma M)^-1 M phi is the same mode with the massless components
-        // condensed; then unit modal mass.
-        Mnz.multiply(phi.data(), mphi.data());
-        op.perform_op(mphi.data(), p.data());
+        std::vector<double> p(vec.col(k).data(), vec.col(k).data() + K.n);
+        // Every Lanczos vector lies in the range of the operator, so the massless components of a
+        // converged mode are those condensed from the others, and its residual K phi - lambda M
+        // phi is small. Where it is not (the iterations restarted from a vector of their own),
+        // the mode is purified: (K - sigma M)^-1 M phi is the same mode with those components
+        // condensed. Then unit modal mass.
+        Mnz.multiply(p.data(), mphi.data());
+        K.multiply(p.data(), kphi.data());
+        double rr = 0, kk = 0;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const double res = kphi[i] - lam(k) * mphi[i];
+            rr += res * res;
+            kk += kphi[i] * kphi[i];
+        }
+        if (!(rr <= 1e-12 * kk)) {
+            op.perform_op(mphi.data(), p.data());
+            ++out.purified;
+        }
         Mnz.multiply(p.data(), mphi.data());
         const double mm = std::inner_product(p.begin(), p.end(), mphi.begin(), 0.0);
         if (!(mm > 0)) continue;

@@ -13,8 +13,9 @@
 // 0 there. An equation with stiffness and no mass (the shell's thickness parameter, whose mass is
 // zero) belongs to the range of K - sigma M but not to that of M: its eigenvalue is infinite, the
 // transformed one 0, so it never converges among the sought ones; the iterations start from a
-// vector in the range of the operator, and each mode is applied the operator once more at the end
-// ("purified"), so that its massless components are those statically condensed from the others.
+// vector in the range of the operator, which every Lanczos vector then stays in, so that a mode's
+// massless components are those statically condensed from the others; a mode whose residual
+// K phi - lambda M phi says otherwise is applied the operator once more ("purified").
 #pragma once
 #include <vector>
 
@@ -29,6 +30,7 @@ struct ModeSet {
     int factorisations = 0;                   // factorisations made
     long solves = 0;                          // solves with the factors
     int negative_pivots = 0;                  // negative pivots of the last factorisation (indefinite path)
+    int purified = 0;                         // modes applied the operator once more (vibration)
 };
 
 // The `count` eigenpairs of K phi = lambda M phi nearest sigma (sigma = 0: the lowest). K and M on
