@@ -111,5 +111,6 @@ CaseResult euler_columns(const Env& env);
 CaseResult loaded_column(const Env& env);
 CaseResult cross_ply_plate_modes(const Env& env);
 CaseResult panel_buckling(const Env& env);
+CaseResult cylinder_buckling(const Env& env);
 
 }  // namespace verify

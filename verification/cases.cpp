@@ -1882,6 +1882,7 @@ const std::vector<CaseDef>& all_cases() {
         {"cross-ply-plate-modes", "lowest frequency of cross-ply plates against first-order theory", false,
          cross_ply_plate_modes},
         {"panel-buckling", "buckling load of the [0/90/90/0] panel", false, panel_buckling},
+        {"cylinder-buckling", "buckling load of a clamped cylinder against CalculiX", false, cylinder_buckling},
     };
     return cases;
 }

@@ -387,4 +387,63 @@ CaseResult panel_buckling(const Env& env) {
     return r;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Buckling of a clamped cylinder under axial compression against a CalculiX *BUCKLE run.
+CaseResult cylinder_buckling(const Env& env) {
+    CaseResult r = header("cylinder-buckling", "Buckling load of a clamped cylinder under axial compression",
+                          "CalculiX 2.20 *BUCKLE, S8R shells, of the deck bench/ccx_cylinder_deck.sh: 1212.3 on 48 x 32 "
+                          "and 1213.7 on 72 x 48 elements over the quarter; classical E h^2 / (R sqrt(3 (1 - nu^2))) "
+                          "= 1210.7",
+                          "cells around the quarter", "Ncr (force per unit length)");
+    const double R = 100, L = 100, h = 1, E = 200000, nu = 0.3, ccx = 1213.7;
+    const double classical = E * h * h / (R * std::sqrt(3 * (1 - nu * nu)));
+    const double N = 0.5 * ccx;
+    Series comp{"computed", {}, {}};
+    for (const auto& [na, nz] : {std::pair<int, int>{16, 10}, std::pair<int, int>{24, 16}}) {
+        const Lattice lat{na, nz};
+        Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) {
+            return Vec3{R * std::cos(0.5 * kPi * s), R * std::sin(0.5 * kPi * s), L * t};
+        }));
+        m.tol = 1e-9;
+        Stage stg = ramp_stage(1, 0.0, 1.0);
+        for (int i = 0; i < lat.ni(); ++i) {
+            add_fix(stg.shell_fix, lat.node(i, 0), held_slots({1, 2, 3, 5, 6, 7}));
+            add_fix(stg.shell_fix, lat.node(i, lat.nj() - 1), held_slots({1, 2, 5, 6, 7}));
+        }
+        for (int j = 0; j < lat.nj(); ++j) {
+            add_fix(stg.shell_fix, lat.node(0, j), held_slots({2, 6}));             // plane y = 0
+            add_fix(stg.shell_fix, lat.node(lat.ni() - 1, j), held_slots({1, 5}));  // plane x = 0
+        }
+        const auto share = edge_shares(na, 0.5 * kPi * R / na);
+        for (int i = 0; i < lat.ni(); ++i) {
+            auto& row = stg.loads[lat.node(i, lat.nj() - 1)];
+            if (row.empty()) row = zeros(m.ndofp);
+            row[2] -= N * share[i];
+        }
+        m.stages.push_back(stg);
+        const std::string tag = std::to_string(na) + " x " + std::to_string(nz) + " cells";
+        const Env e = write_run_files(env, "cells" + std::to_string(na), m,
+                                      ShellSections{{{ShellLayer{h, 0.0, 1}}}, {isotropic_shell(E, nu)}});
+        std::vector<std::vector<Mode>> got;
+        const auto modes = run_modes(e, (int)m.nodes.size(), "buckling 3\n", {"buckling_1.txt"}, r, got);
+        const double ncr = modes[0].load_factor * N;
+        r.checks.push_back(rel_check("Ncr against CalculiX S8R, " + tag, ccx, ncr, 0.005));
+        Check cl = rel_check("Ncr against the classical value, " + tag, classical, ncr, 0.0);
+        cl.kind = Check::info;
+        cl.tolerance = "information";
+        r.checks.push_back(cl);
+        comp.x.push_back(na);
+        comp.y.push_back(ncr);
+    }
+    Series ref{"CalculiX S8R", {16, 24}, {ccx, ccx}, Series::curve};
+    r.series = {ref, comp};
+    r.notes.push_back("Quarter cylinder R = 100, L = 100, h = 1 (R / h = 100), steel E = 200000, nu = 0.3; the lower end "
+                      "clamped (positions and director held), the upper end held but along the axis, symmetry on the "
+                      "planes x = 0 and y = 0 (the displacement and the director component across the plane held); a "
+                      "dead axial compression 0.5 x 1213.7 per unit length on the upper edge (consistent shares), one "
+                      "static step, `buckling 3` at the reference. CalculiX with the same supports (rotations for the "
+                      "director), *BUCKLE of a unit compression.");
+    return r;
+}
+
 }  // namespace verify
