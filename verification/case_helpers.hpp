@@ -107,6 +107,7 @@ CaseResult compressed_ply(const Env& env);
 // Cases of the eigen-analyses (verification/eigen_cases.cpp).
 CaseResult plate_modes(const Env& env);
 CaseResult cantilever_modes(const Env& env);
+CaseResult thick_beam_modes(const Env& env);
 CaseResult euler_columns(const Env& env);
 CaseResult loaded_column(const Env& env);
 CaseResult cross_ply_plate_modes(const Env& env);

@@ -1877,6 +1877,7 @@ const std::vector<CaseDef>& all_cases() {
          compressed_ply},
         {"plate-modes", "natural frequencies of a square plate", true, plate_modes},
         {"cantilever-modes", "natural frequencies of a cantilever member", true, cantilever_modes},
+        {"thick-beam-modes", "bending frequencies of a thick member against Timoshenko", false, thick_beam_modes},
         {"euler-columns", "buckling loads of Euler columns", true, euler_columns},
         {"loaded-column", "first frequency of a column under an axial load", false, loaded_column},
         {"cross-ply-plate-modes", "lowest frequency of cross-ply plates against first-order theory", false,

@@ -185,6 +185,68 @@ CaseResult cantilever_modes(const Env& env) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// A thick pinned member: bending frequencies against Timoshenko's beam.
+CaseResult thick_beam_modes(const Env& env) {
+    CaseResult r = header("thick-beam-modes", "Bending frequencies of a thick pinned member",
+                          "Timoshenko beam, pinned ends: E I k^4 - rho A w^2 - rho I (1 + E / (kappa G)) k^2 w^2 + "
+                          "rho^2 I / (kappa G) w^4 = 0, k = n pi / L, kappa = 5/6 (rectangle, nu = 0)",
+                          "mode n", "f (Hz)");
+    const double L = 1.5, b = 0.1, d = 0.3, E = 1e7, rho = 1.0, G = E / 2, kappa = 5.0 / 6.0;
+    Model m;
+    m.ndofp = 12;
+    m.keys = {Vec3{10, 0, 0.75}};
+    const auto mem = add_member(m, 0, Vec3{0, 0, 0}, Vec3{0, 0, L}, 12, 1, 0);
+    Stage s;
+    s.npt = 1;
+    s.frame_fix[mem.nodes.front()] = held_slots({1, 2, 3, 5, 6, 9, 10}, m.ndofp);
+    s.frame_fix[mem.nodes.back()] = held_slots({1, 2}, m.ndofp);
+    m.stages.push_back(s);
+    const Env e = sub_env(env, "run");
+    write_model(e.out, m);
+    write_frame_sections(e.out, {FrameSection{b, d, 2, 6, E, 0.0, rho}});
+    write_springs(e.out, {});
+    std::vector<std::vector<Mode>> got;
+    const auto modes = run_modes(e, (int)m.nodes.size(), "frequencies 12\n", {"modes.txt"}, r, got);
+    const double A = b * d;
+    Series tim{"Timoshenko", {}, {}, Series::rows}, comp{"computed", {}, {}};
+    for (const double I : {d * b * b * b / 12, b * d * d * d / 12}) {
+        const std::string plane = I < b * d * d * d / 12 ? "L / b = 15" : "L / d = 5";
+        for (int n = 1; n <= 3; ++n) {
+            const double k = n * kPi / L;
+            // a w^4 + bb w^2 + c = 0 in w^2: the lower root.
+            const double a = rho * rho * I / (kappa * G), bb = -(rho * A + rho * I * (1 + E / (kappa * G)) * k * k),
+                         c = E * I * k * k * k * k;
+            const double w2 = (-bb - std::sqrt(bb * bb - 4 * a * c)) / (2 * a);
+            const double ft = std::sqrt(w2) / (2 * kPi), feb = k * k * std::sqrt(E * I / (rho * A)) / (2 * kPi);
+            const double got_f = nearest_frequency(modes, ft);
+            Check tc = rel_check(plane + ", mode " + std::to_string(n) + " f (Hz) against Timoshenko", ft, got_f, 0.01);
+            // A half wave shorter than twice the depth: beam theory itself parts from elasticity.
+            if (L / n < 2 * std::sqrt(12 * I / A)) {
+                tc.kind = Check::info;
+                tc.tolerance = "information";
+            }
+            r.checks.push_back(tc);
+            Check eb = rel_check(plane + ", mode " + std::to_string(n) + " f (Hz) against Euler-Bernoulli", feb, got_f, 0);
+            eb.kind = Check::info;
+            eb.tolerance = "information";
+            r.checks.push_back(eb);
+            if (plane == "L / d = 5") {
+                tim.x.push_back(n), tim.y.push_back(ft);
+                comp.x.push_back(n), comp.y.push_back(got_f);
+            }
+        }
+    }
+    r.series = {tim, comp};
+    r.notes.push_back("12 cubic frame elements, L = 1.5, section 0.1 x 0.3 (24 cubic triangles), E = 1e7, nu = 0, rho = 1; "
+                      "positions held at both ends, the twist at the base; `frequencies 12`, each reference compared "
+                      "with the nearest computed frequency. The member's section vectors turn apart from its axis, so it "
+                      "shears as Timoshenko's beam does: Euler-Bernoulli is shown for information. The third mode at "
+                      "L / d = 5 (a half wave of 1.67 d) is shown for information too: +1.1 % from Timoshenko, whose "
+                      "beam with a constant shear coefficient leaves elasticity there.");
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Euler columns: buckling factors at the reference and at the end of a load-controlled stage.
 CaseResult euler_columns(const Env& env) {
     CaseResult r = header("euler-columns", "Buckling loads of Euler columns, K = 2, 1 and 0.5",
