@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,12 @@ const EigenResult& run_analysis(Ctx& c, const EigenRequest& q) {
         }
     } catch (const fort::FatalStop& e) {
         throw fort::FatalStop(request_title(q) + " (control file line " + std::to_string(q.line) + "): " + e.what());
+    } catch (const std::bad_alloc&) {
+        throw;  // the program's own message names the model's size
+    } catch (const std::exception& e) {
+        // The Lanczos iterations' own failures (a tridiagonal eigenproblem that does not converge).
+        throw fort::FatalStop(request_title(q) + " (control file line " + std::to_string(q.line) +
+                              "): the eigensolver failed: " + e.what());
     }
     r.nmodes = static_cast<int>(ms.values.size());
     r.shift = ms.shift;
