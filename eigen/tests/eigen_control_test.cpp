@@ -30,7 +30,7 @@ TEST(EigenControl, RecordsSetTheRequests) {
     Ctx c;
     c.mdl.nfc = 3;
     take_all(c, "frequencies 10\nFREQUENCIES 4 end 2 near 12.5 # loaded\nbuckling 3 stage 2\nbuckling 2, end, 1\n"
-                "frequencies 5 stage 3\n");
+                "frequencies 5 stage 3\nimperfection 2 buckling 2 -0.5\n");
     const auto& q = c.eig.requests;
     ASSERT_EQ(q.size(), 5u);
     EXPECT_EQ(q[0].count, 10);
@@ -47,6 +47,14 @@ TEST(EigenControl, RecordsSetTheRequests) {
     EXPECT_EQ(q[2].file, "buckling_2.txt");
     EXPECT_EQ(q[3].file, "buckling_end_1.txt");
     EXPECT_EQ(q[4].file, "modes_stage_3.txt");
+    // The buckling analysis at the end of stage 1 runs before stage 2 starts.
+    ASSERT_EQ(c.eig.imperfections.size(), 1u);
+    const auto& im = c.eig.imperfections[0];
+    EXPECT_EQ(im.stage, 2);
+    EXPECT_EQ(im.from, eigen::Problem::buckling);
+    EXPECT_EQ(im.mode, 2);
+    EXPECT_DOUBLE_EQ(im.amplitude, -0.5);
+    EXPECT_EQ(im.line, 6);
 }
 
 TEST(EigenControl, BadRecordsStopAtTheirLine) {
@@ -66,6 +74,15 @@ TEST(EigenControl, BadRecordsStopAtTheirLine) {
         {"frequencies 3 end 1 stage 2\n", "the state is given twice"},
         {"frequencies 3\nfrequencies 5 reference\n", "line 2: frequencies: the same analysis of the same state is asked "
                                                      "for on line 1"},
+        {"imperfection 1 buckling 1 0.01\n", "expected a 'buckling' record before this line whose analysis runs before stage 1"},
+        {"buckling 2 end 1\nimperfection 1 buckling 1 0.01\n", "line 2: imperfection: expected a 'buckling' record"},
+        {"buckling 2\nimperfection 2 buckling 3 0.01\n", "mode 3 is not among the 2 modes"},
+        {"frequencies 2\nimperfection 2 modes 1 0.01\n", "expected frequencies or buckling as value 2, found 'modes'"},
+        {"frequencies 2\nimperfection 4 frequencies 1 0.01\n", "stage 4 does not exist"},
+        {"frequencies 2\nimperfection 2 frequencies 1\n", "expected a stage, frequencies or buckling, a mode number and an "
+                                                        "amplitude after the keyword, found 3 values"},
+        {"frequencies 2\nimperfection 2 frequencies 1 0.1\nimperfection 2 frequencies 2 0.1\n",
+         "line 3: imperfection: stage 2 has an imperfection already, on line 2"},
     };
     for (const auto& b : cases) {
         Ctx c;
