@@ -44,8 +44,10 @@ int main(int argc, char** argv) {
     double newton = 0;
     for (std::size_t i = 0; i < t.size(); ++i) newton += t.elements[i] + t.assembly[i] + t.factorisation[i] + t.solve[i];
     const double run_peak = peak_mb();
-    std::printf("plate %d x %d cells: %ld parameters; %zu Newton iterations %.2f s (stage %.2f s); peak %.0f MB\n", cells,
-                cells, c.mdl.ndof, t.size(), newton, run->seconds, run_peak);
+    std::printf("plate %d x %d cells: %ld parameters; %zu Newton iterations %.2f s (stage %.2f s); peak %.0f MB; the "
+                "Newton factorisation holds %ld MB (%ld entries)\n",
+                cells, cells, c.mdl.ndof, t.size(), newton, run->seconds, run_peak, c.drv.sps.factor_megabytes(),
+                c.drv.sps.factor_entries());
     // The time of 5 iterations at the step's mean per iteration.
     const double five = t.size() > 0 ? 5.0 * newton / static_cast<double>(t.size()) : 0.0;
     for (const int n : counts) {
