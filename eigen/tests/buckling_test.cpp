@@ -120,3 +120,20 @@ TEST(Buckling, LoadedColumnFrequencyFallsTowardEulerLoad) {
         EXPECT_NEAR(loaded[0].frequency / want, 1.0, alpha < 0.95 ? 0.005 : 0.03) << alpha;
     }
 }
+
+// Past the Euler load the straight column is unstable: its first omega^2 is negative, omega_10^2
+// (1 - P / Pe), found through the symmetric indefinite factorisation and written as a negative
+// frequency, -f_10 sqrt(P / Pe - 1).
+TEST(Buckling, ColumnPastTheEulerLoadHasANegativeOmegaSquared) {
+    const Column col;
+    const double A = col.b * col.d;
+    const double f10 = kPi / (2 * col.L * col.L) * std::sqrt(col.E * col.I1() / (col.rho * A));
+    TempDir d;
+    write_column(d.p, col, {1, 2, 3, 5, 6, 9, 10}, {1, 2}, 1.2, 4);
+    write_control(d.p, "frequencies 1 end 1\n");
+    run(d.p);
+    const auto loaded = read_modes(d.p / "modes_end_1.txt");
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_LT(loaded[0].omega2, 0.0);
+    EXPECT_NEAR(loaded[0].frequency / (-f10 * std::sqrt(0.2)), 1.0, 0.01);
+}
