@@ -83,9 +83,17 @@ std::vector<std::string> result_table(const Ctx& c, const EigenResult& r) {
         out.push_back("  mode  frequency (Hz)    period (s)    modal mass x   share x  modal mass y   share y  "
                       "modal mass z   share z");
         double sum[3] = {0, 0, 0};
+        // omega^2 within rounding of 0 against the largest found: a mode without stiffness.
+        double largest = 0;
+        for (int k = 1; k <= r.nmodes; ++k) largest = std::max(largest, std::fabs(r.eigenvalue(k)));
+        auto zero = [&](double w2) { return std::fabs(w2) <= 1e-9 * largest; };
+        bool any_zero = false, negative = false;
         for (int k = 1; k <= r.nmodes; ++k) {
-            const double w2 = r.eigenvalue(k), w = std::sqrt(std::max(w2, 0.0)), f = w / kTwoPi;
-            std::string l = fmt("%6.0f", k) + fmt("  %14.6e", w2 < 0 ? -f : f) + fmt("  %12.5e", f > 0 ? 1.0 / f : 0.0);
+            const double w2 = zero(r.eigenvalue(k)) ? 0.0 : r.eigenvalue(k);
+            any_zero = any_zero || w2 == 0.0;
+            negative = negative || w2 < 0.0;
+            const double w = std::sqrt(std::fabs(w2)), f = w / kTwoPi;
+            std::string l = fmt("%6.0f", k) + fmt("  %14.6e", w2 < 0 ? -f : f) + fmt("  %12.5e", w2 > 0 ? 1.0 / f : 0.0);
             for (int d = 1; d <= 3; ++d) {
                 const double share = r.total_mass[d - 1] > 0 ? r.modal_mass(k, d) / r.total_mass[d - 1] : 0.0;
                 sum[d - 1] += share;
@@ -97,8 +105,9 @@ std::vector<std::string> result_table(const Ctx& c, const EigenResult& r) {
                       fmt("%.6e", r.total_mass[1]) + ", z " + fmt("%.6e", r.total_mass[2]) +
                       "; the modes found carry " + fmt("%.2f%%", 100 * sum[0]) + ", " + fmt("%.2f%%", 100 * sum[1]) +
                       ", " + fmt("%.2f%%", 100 * sum[2]) + " of it");
-        bool negative = false;
-        for (int k = 1; k <= r.nmodes; ++k) negative = negative || r.eigenvalue(k) < 0;
+        if (any_zero)
+            out.push_back("  a frequency of 0 is a mode without stiffness: a rigid-body motion or a mechanism (check "
+                          "the supports)");
         if (negative)
             out.push_back("  a negative frequency stands for omega^2 < 0: the state is unstable along that mode");
     } else {

@@ -258,8 +258,9 @@ ModeSet buckling_modes(const SymmetricTriplets& K0, const SymmetricTriplets& Kd,
         out.negative_pivots = f.solver.negative_pivots();
         throw fort::FatalStop("the tangent stiffness of the state is not positive definite (" +
                               std::to_string(out.negative_pivots) +
-                              " negative pivots): the state is past a critical point, and no buckling load factor "
-                              "above it is defined");
+                              " negative pivots): the state is past a critical point, or the structure has a mode "
+                              "without stiffness (a mechanism: check its supports); no buckling load factor above it "
+                              "is defined");
     }
     ProductOp aop(Kd, -1.0);
     InverseOp bop(K0, f);
