@@ -21,6 +21,7 @@
 #include "driver/ptgauss.hpp"
 #include "driver/ressis.hpp"
 #include "driver/temperatures.hpp"
+#include "eigen/eigen_analysis.hpp"
 #include "model/incid.hpp"
 #include "model/lepav.hpp"
 #include "model/topology.hpp"
@@ -328,6 +329,7 @@ void run_stages(Ctx& c) {
     increment_lengths(c);
     for (int ifase = 1; ifase <= m.nfc; ++ifase) {
         lefase(c);
+        eigen::at_stage_start(c, ifase);  // analyses of the reference positions asked for in the control file
         c.drv.dxstep.fill(0.0);
         const int npt = d.npt;
         for (d.ipasso = 1; d.ipasso <= npt; ++d.ipasso) {
@@ -360,6 +362,7 @@ void run_stages(Ctx& c) {
             }
             for (long i = 1; i <= m.ndof; ++i) c.drv.dxstep(i) = c.drv.qcur(i) - c.drv.xprev(i);
         }
+        eigen::at_stage_end(c, ifase);  // analyses of the stage's converged state
     }
 }
 

@@ -9,6 +9,7 @@
 #include "common/fatal.hpp"
 #include "driver/follower.hpp"
 #include "driver/time_tables.hpp"
+#include "eigen/eigen_control.hpp"
 #include "model/context.hpp"
 #include "output/vtk/vtk_output.hpp"
 
@@ -135,6 +136,9 @@ const std::vector<ControlKeyword>& control_keywords() {
         {"vtk", vtkout::take_vtk_record, "the ParaView result files: none, all or every k-th output step"},
         {"table", take_table_record, "a stage's time law from a table file of (time, value) pairs"},
         {"frame_pressure", take_frame_pressure, "a follower load along a frame element, on its current section vector"},
+        {"frequencies", eigen::take_frequencies, "natural frequencies and mode shapes of a state"},
+        {"buckling", eigen::take_buckling, "buckling load factors and modes of a stage's load"},
+        {"imperfection", eigen::take_imperfection, "a stage's start displaced by a mode"},
     };
     return table;
 }

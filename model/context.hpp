@@ -7,6 +7,7 @@
 
 #include "common/units.hpp"
 #include "driver/driver_state.hpp"
+#include "eigen/eigen_state.hpp"
 #include "elements/frame/frame_element_state.hpp"
 #include "elements/joints/joint_state.hpp"
 #include "elements/shell/shell_element_state.hpp"
@@ -33,6 +34,7 @@ struct Ctx {
     vtkout::VtkState vtk;             // ParaView result files of the output steps
     extra::ExtraState ext;            // further result routines (energies, principal stresses)
     materials::MaterialState mat;     // history of every integration point
+    eigen::EigenState eig;            // eigen-analyses asked for and their results
     ReferenceWork ref;                // scratch and cursor of the reference routines, which the analysis does not call
 
     // Work areas of the element computations, one per thread of the element pass (the first is

@@ -8,12 +8,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # libsuitesparse-dev: CHOLMOD headers and library (supernodal Cholesky); Debian ships CHOLMOD's
-# header only in this package. gnuplot-nox draws the plots of the verification report.
+# header only in this package. libspectra-dev: the Lanczos eigensolver of the eigen-analyses
+# (header-only, brings libeigen3-dev). gnuplot-nox draws the plots of the verification report.
 # libopenblas0-pthread: the OpenBLAS built with POSIX threads, the BLAS the program is measured with
 # (see below). python3-vtk9: VTK's own reader of the ParaView result files, for their tests and for
 # the pictures of scripts/render_picture.py (which gnuplot-nox draws).
 pkgs=(g++ cmake make libgtest-dev libmumps-seq-5.5 libmumps-headers-dev libsuitesparse-dev libopenblas0-pthread
-  gnuplot-nox python3-vtk9)
+  libspectra-dev gnuplot-nox python3-vtk9)
 scripts/install-packages.sh "${pkgs[@]}"
 
 # MUMPS and CHOLMOD load BLAS and LAPACK through libblas.so.3 and liblapack.so.3, which the

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "verification/laminate_theory.hpp"
 #include "verification/suite.hpp"
 
 namespace verify {
@@ -75,6 +76,10 @@ enum class PlyForm { turned, exchanged };
 // layers from the lower face up about the mid-plane.
 ShellSections ply_sections(const std::vector<StripPly>& plies, PlyForm form, double h);
 
+// The plies of the plate theory (verification/laminate_theory.hpp) from those of a strip laminate
+// at 0 or 90 degrees.
+std::vector<laminate::Ply> theory_plies(const std::vector<StripPly>& plies);
+
 // Writes the model and shell section files of one run of a case into the folder `sub` of the
 // case's folder; returns the environment of that run.
 Env write_run_files(const Env& env, const std::string& sub, const Model& m, const ShellSections& sec);
@@ -101,5 +106,15 @@ CaseResult compressed_ply(const Env& env);
 
 // Cases of verification/follower_cases.cpp: follower moment and pressure.
 const std::vector<CaseDef>& follower_cases();
+
+// Cases of the eigen-analyses (verification/eigen_cases.cpp).
+CaseResult plate_modes(const Env& env);
+CaseResult cantilever_modes(const Env& env);
+CaseResult thick_beam_modes(const Env& env);
+CaseResult euler_columns(const Env& env);
+CaseResult loaded_column(const Env& env);
+CaseResult cross_ply_plate_modes(const Env& env);
+CaseResult panel_buckling(const Env& env);
+CaseResult cylinder_buckling(const Env& env);
 
 }  // namespace verify

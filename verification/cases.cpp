@@ -1298,6 +1298,8 @@ CaseResult angle_ply_strip(const Env& env) {
 // Simply supported cross-ply plates under a uniform pressure, against first-order theory with the
 // stack's equilibrium shear stiffnesses (Navier's series, verification/laminate_theory.cpp).
 
+}  // namespace
+
 std::vector<laminate::Ply> theory_plies(const std::vector<StripPly>& plies) {
     std::vector<laminate::Ply> out;
     for (const auto& p : plies) {
@@ -1306,6 +1308,8 @@ std::vector<laminate::Ply> theory_plies(const std::vector<StripPly>& plies) {
     }
     return out;
 }
+
+namespace {
 
 // Normalised centre deflection 100 E_T w / (q a^4 / h^3) of the square plate a = S h of the theory.
 double navier_plate(const std::vector<StripPly>& plies, double S) {
@@ -1877,6 +1881,15 @@ const std::vector<CaseDef>& all_cases() {
          cross_ply_panel_postbuckling},
         {"compressed-ply", "[0] ply compressed along its fibres: a positive definite tangent to 1.5 % strain", true,
          compressed_ply},
+        {"plate-modes", "natural frequencies of a square plate", true, plate_modes},
+        {"cantilever-modes", "natural frequencies of a cantilever member", true, cantilever_modes},
+        {"thick-beam-modes", "bending frequencies of a thick member against Timoshenko", false, thick_beam_modes},
+        {"euler-columns", "buckling loads of Euler columns", true, euler_columns},
+        {"loaded-column", "first frequency of a column under an axial load", false, loaded_column},
+        {"cross-ply-plate-modes", "lowest frequency of cross-ply plates against first-order theory", false,
+         cross_ply_plate_modes},
+        {"panel-buckling", "buckling load of the [0/90/90/0] panel", false, panel_buckling},
+        {"cylinder-buckling", "buckling load of a clamped cylinder against CalculiX", false, cylinder_buckling},
     });
     return cases;
 }

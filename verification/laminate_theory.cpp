@@ -1,5 +1,6 @@
 #include "verification/laminate_theory.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -99,12 +100,13 @@ Stiffness cross_ply_stiffness(const std::vector<Ply>& plies) {
     return s;
 }
 
-NavierTerm navier_uniform_term(const Stiffness& s, double a, double b, double q, int m, int n) {
+void navier_matrix(const Stiffness& s, double a, double b, int m, int n, double M[5][5]) {
     const auto& A = s.A;
     const auto& B = s.B;
     const auto& D = s.D;
     const double al = m * kPi / a, be = n * kPi / b;
-    double M[5][5] = {};
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) M[i][j] = 0;
     M[0][0] = A[0][0] * al * al + A[2][2] * be * be;
     M[0][1] = (A[0][1] + A[2][2]) * al * be;
     M[0][3] = B[0][0] * al * al + B[2][2] * be * be;
@@ -120,9 +122,62 @@ NavierTerm navier_uniform_term(const Stiffness& s, double a, double b, double q,
     M[4][4] = D[2][2] * al * al + D[1][1] * be * be + s.Ky;
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < i; ++j) M[i][j] = M[j][i];
+}
+
+NavierTerm navier_uniform_term(const Stiffness& s, double a, double b, double q, int m, int n) {
+    double M[5][5] = {};
+    navier_matrix(s, a, b, m, n, M);
     double r[5] = {0, 0, 16 * q / (kPi * kPi * m * n), 0, 0}, x[5];
     solve5(M, r, x);
     return NavierTerm{m, n, x[0], x[1], x[2], x[3], x[4]};
+}
+
+double navier_lowest_omega2(const Stiffness& s, double a, double b, double I0, double I2, int m, int n) {
+    double L[5][5];
+    navier_matrix(s, a, b, m, n, L);
+    // S = W L W with W = diag(1 / sqrt(I)): symmetric, its eigenvalues the omega^2. Jacobi's
+    // rotations to a diagonal.
+    const double w[5] = {1 / std::sqrt(I0), 1 / std::sqrt(I0), 1 / std::sqrt(I0), 1 / std::sqrt(I2), 1 / std::sqrt(I2)};
+    double S[5][5];
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) S[i][j] = w[i] * L[i][j] * w[j];
+    for (int sweep = 0; sweep < 100; ++sweep) {
+        double off = 0, diag = 0;
+        for (int i = 0; i < 5; ++i) {
+            diag += S[i][i] * S[i][i];
+            for (int j = i + 1; j < 5; ++j) off += S[i][j] * S[i][j];
+        }
+        if (off <= 1e-30 * diag) break;
+        for (int p = 0; p < 5; ++p)
+            for (int q = p + 1; q < 5; ++q) {
+                if (S[p][q] == 0) continue;
+                const double th = (S[q][q] - S[p][p]) / (2 * S[p][q]);
+                const double t = (th >= 0 ? 1 : -1) / (std::fabs(th) + std::sqrt(th * th + 1));
+                const double c = 1 / std::sqrt(t * t + 1), sn = t * c;
+                for (int k = 0; k < 5; ++k) {
+                    const double kp = S[k][p], kq = S[k][q];
+                    S[k][p] = c * kp - sn * kq;
+                    S[k][q] = sn * kp + c * kq;
+                }
+                for (int k = 0; k < 5; ++k) {
+                    const double pk = S[p][k], qk = S[q][k];
+                    S[p][k] = c * pk - sn * qk;
+                    S[q][k] = sn * pk + c * qk;
+                }
+            }
+    }
+    double low = S[0][0];
+    for (int i = 1; i < 5; ++i) low = std::min(low, S[i][i]);
+    return low;
+}
+
+double navier_buckling_nx(const Stiffness& s, double a, double b, int m, int n) {
+    double L[5][5];
+    navier_matrix(s, a, b, m, n, L);
+    double e[5] = {0, 0, 1, 0, 0}, x[5];
+    solve5(L, e, x);
+    const double al = m * kPi / a;
+    return 1.0 / (al * al * x[2]);
 }
 
 std::vector<PlateValues> navier_uniform(const Stiffness& s, double a, double b, double q,

@@ -50,6 +50,20 @@ struct NavierTerm {
 
 NavierTerm navier_uniform_term(const Stiffness& s, double a, double b, double q, int m, int n);
 
+// The five equations of term (m, n) of that series: L x = f for the amplitudes x = (U, V, W, X, Y).
+void navier_matrix(const Stiffness& s, double a, double b, int m, int n, double L[5][5]);
+
+// Free vibration of the same plate in the shape of term (m, n): the lowest omega^2 of
+// L x = omega^2 diag(I0, I0, I0, I2, I2) x, I0 the mass and I2 the rotary inertia per unit area
+// (integrals of rho and rho z^2 through the thickness, about the mid-plane; rho z integrates to 0
+// for plies of one density placed symmetrically in thickness about it, as here).
+double navier_lowest_omega2(const Stiffness& s, double a, double b, double I0, double I2, int m, int n);
+
+// Buckling of the same plate under a uniform compression Nx along x (force per unit width) in the
+// shape of term (m, n): the prebuckling state a uniform membrane force, whose geometric stiffness
+// adds -Nx al^2 to the deflection's equation; Nx = 1 / (al^2 (L^-1)_WW).
+double navier_buckling_nx(const Stiffness& s, double a, double b, int m, int n);
+
 // Where the plate's values are wanted, and what they are there: the deflection w (along +z), the
 // moments Mx, My (integrals of z sigma_xx, z sigma_yy through the thickness, z along +z) and the
 // shear forces Qx = Kx (phi_x + w,x), Qy = Ky (phi_y + w,y).
