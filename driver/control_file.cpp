@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/fatal.hpp"
+#include "materials/materials.hpp"
 #include "model/context.hpp"
 
 namespace driver {
@@ -129,6 +130,7 @@ std::vector<ControlRecord> parse_control_text(const std::string& text, const std
 const std::vector<ControlKeyword>& control_keywords() {
     // One line a keyword; each subsystem's routine keeps what the record sets in its own state.
     static const std::vector<ControlKeyword> table = {
+        {"plasticity", materials::take_plasticity, "the law of the shell and frame material points"},
     };
     return table;
 }

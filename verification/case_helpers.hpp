@@ -99,4 +99,8 @@ CaseResult cross_ply_strip_cantilever(const Env& env);
 CaseResult cross_ply_panel_postbuckling(const Env& env);
 CaseResult compressed_ply(const Env& env);
 
+// Elastic-plastic cases (plastic_cases.cpp).
+CaseResult plastic_frame_cantilever(const Env& env);
+CaseResult plastic_membrane_patch(const Env& env);
+
 }  // namespace verify

@@ -1871,6 +1871,9 @@ const std::vector<CaseDef>& all_cases() {
          cross_ply_panel_postbuckling},
         {"compressed-ply", "[0] ply compressed along its fibres: a positive definite tangent to 1.5 % strain", true,
          compressed_ply},
+        {"plastic-frame-cantilever", "frame cantilever to 1.15 Pc and back, 1 to 80 steps a leg", true,
+         plastic_frame_cantilever},
+        {"plastic-membrane-patch", "membrane patch in strain cycles against J2", true, plastic_membrane_patch},
     };
     return cases;
 }
