@@ -26,6 +26,7 @@ struct StripRun {
     plasticruns::ViewerFile moments;
     std::vector<int> iterations;
     std::vector<int> tip_nodes;
+    std::vector<std::string> console;
 };
 
 // Cantilever strip along x, clamped at x = 0, end moment (per unit width) m at x = L as director
@@ -72,6 +73,7 @@ StripRun run_strip(int n, int layers, double peak, const std::string& name) {
     verify::write_model(tmp.p, m);
     verify::write_shell_sections(tmp.p, sec);
     plasticruns::run(tmp.p);
+    r.console = testfiles::read_lines(tmp.p / "console.txt");
     r.dumps = verify::read_dumps(tmp.p / "saida", static_cast<int>(m.nodes.size()));
     r.moments = plasticruns::read_viewer(tmp.p / "esforcos2.txt");
     r.iterations = plasticruns::iterations(tmp.p / "console.txt");
@@ -128,6 +130,26 @@ TEST(ShellPlastic, StripPastItsPlasticMomentFollowsTheSectionAndItsListsHoldItsM
     }
     ASSERT_EQ(r.iterations.size(), static_cast<std::size_t>(2 * n));
     for (std::size_t k = 0; k < r.iterations.size(); ++k) EXPECT_LE(r.iterations[k], 6) << "step " << k + 1;
+}
+
+}  // namespace
+
+namespace {
+
+// One layer of 3 points carries 86 % of the plastic moment: the first yield of the run names the
+// section type and the counts that bring it within 1 %; five layers of 3 points need no warning.
+TEST(ShellPlastic, TooFewThicknessPointsAreNamedOnceAtFirstYield) {
+    const auto r1 = run_strip(2, 1, 1.0, "shell_plastic_thin");
+    int warnings = 0;
+    for (const auto& l : r1.console)
+        if (l.find("warning: shell section type 1 yields with 1 layer of 3 Gauss points each") != std::string::npos) {
+            ++warnings;
+            EXPECT_NE(l.find("86.1 %"), std::string::npos) << l;
+            EXPECT_NE(l.find("use ng3 = 10, or each layer split into 2 equal layers"), std::string::npos) << l;
+        }
+    EXPECT_EQ(warnings, 1);
+    const auto r5 = run_strip(2, 5, 1.0, "shell_plastic_thick");
+    for (const auto& l : r5.console) EXPECT_EQ(l.find("warning: shell section type"), std::string::npos) << l;
 }
 
 }  // namespace
