@@ -22,6 +22,7 @@
 #include "driver/ressis.hpp"
 #include "driver/temperatures.hpp"
 #include "eigen/eigen_analysis.hpp"
+#include "materials/thin_layers.hpp"
 #include "model/incid.hpp"
 #include "model/lepav.hpp"
 #include "model/topology.hpp"
@@ -346,6 +347,7 @@ void run_stages(Ctx& c) {
             // A step whose iterations ran away leaves no state to go on from: the run ends.
             if (d.runaway_step != 0) return;
             corrector(c);
+            materials::warn_at_first_yield(c);
             c.io.con().list({"numero de iteracoes", d.ia, d.passo});
             if (is_output_step(d.passo, m.nprint)) {
                 try {

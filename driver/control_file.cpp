@@ -10,6 +10,7 @@
 #include "driver/follower.hpp"
 #include "driver/time_tables.hpp"
 #include "eigen/eigen_control.hpp"
+#include "materials/materials.hpp"
 #include "model/context.hpp"
 #include "output/vtk/vtk_output.hpp"
 
@@ -139,6 +140,7 @@ const std::vector<ControlKeyword>& control_keywords() {
         {"frequencies", eigen::take_frequencies, "natural frequencies and mode shapes of a state"},
         {"buckling", eigen::take_buckling, "buckling load factors and modes of a stage's load"},
         {"imperfection", eigen::take_imperfection, "a stage's start displaced by a mode"},
+        {"plasticity", materials::take_plasticity, "the law of the shell and frame material points"},
     };
     return table;
 }

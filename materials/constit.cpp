@@ -49,11 +49,12 @@ void copy_curves_frame(const ElementContext& c, MaterialFamily& f, int m, int n)
     copy_curves(f, va, cb, m, n);
 }
 
-// Criterion constants, trial stress, direction weights and segment data of the point (the work
-// tables hold the point's curves).
-void criterion_from_curves(PointWork& mt, MaterialFamily& f, int n, const PointStrain& er) {
+}  // namespace
+
+namespace detail {
+
+CriterionConstants criterion_constants(PointWork& mt, const MaterialFamily& f) {
     auto& V = f.v;
-    auto& CC = f.cc;
     const double sq3 = 1.7320508075688772;
 
     // Yield stresses of the directions, from point 1 of the curves.
@@ -74,8 +75,39 @@ void criterion_from_curves(PointWork& mt, MaterialFamily& f, int n, const PointS
     mt.xcrit = (alfa * gama - delta * beta) / disc;
     const double kappa = (6.0 * alfa - gama * beta) / (-disc);
     for (int j = 1; j <= 6; ++j) mt.fatl(j) = mt.fatl(j) * kappa;
+    return {r, kappa, px, py, pz};
+}
+
+void scale_frame_curves(PointWork& w, int n, double tau) {
+    for (int k = 1; k <= n + 1; ++k) {
+        w.curvp1(k) *= tau;
+        w.curvp2(k) *= tau;
+        w.curvp3(k) *= tau;
+        w.curvp4(k) *= tau;
+        w.curvp5(k) *= tau;
+        w.curvp6(k) *= tau;
+        for (int r = 1; r <= 2; ++r) {
+            w.curp1(r, k) *= tau;
+            w.curp2(r, k) *= tau;
+            w.curp3(r, k) *= tau;
+        }
+    }
+}
+
+}  // namespace detail
+
+namespace {
+
+// Criterion constants, trial stress, direction weights and segment data of the point (the work
+// tables hold the point's curves).
+void criterion_from_curves(PointWork& mt, MaterialFamily& f, int n, const PointStrain& er) {
+    auto& V = f.v;
+    auto& CC = f.cc;
+    const auto cr = detail::criterion_constants(mt, f);
+    const double r2 = cr.r * cr.r;
+    const double px = cr.px, py = cr.py, pz = cr.pz;
     const double rho = r2 / (3.0 * px) + r2 / (3.0 * py) + r2 / (3.0 * pz);
-    const double mu = r2 * kappa;
+    const double mu = r2 * cr.kappa;
 
     // Trial stress about the reference strain.
     detail::stress_about_reference(mt, er);
@@ -158,6 +190,25 @@ void curvap(const ElementContext& c) {
     copy_criterion(w, f, m);
 }
 
+void elastic_shell(const ShellContext& c) {
+    auto& w = c.pw();
+    detail::build_orthotropic(w, detail::shell_constants(c, w.imat));
+    curvac(c);
+}
+
+void elastic_frame(const FrameContext& c) {
+    auto& w = c.pw();
+    const int m = w.imat;
+    const double tau = temperature_factor(c);
+    auto e = detail::frame_constants(c, m);
+    e.e1 *= tau;
+    e.e2 *= tau;
+    e.e3 *= tau;
+    detail::build_orthotropic(w, e);
+    curvap(c);
+    if (tau != 1.0) detail::scale_frame_curves(w, c.fcs.npcurv(m), tau);
+}
+
 void constc(const ShellContext& c) {
     auto& w = c.pw();
     const int m = w.imat;
@@ -183,21 +234,7 @@ void constp(const FrameContext& c) {
     if (c.drv.ia <= 1) return;
     auto& fs = c.fcs;
     const int n = fs.npcurv(m);
-    if (tau != 1.0) {
-        for (int k = 1; k <= n + 1; ++k) {
-            w.curvp1(k) *= tau;
-            w.curvp2(k) *= tau;
-            w.curvp3(k) *= tau;
-            w.curvp4(k) *= tau;
-            w.curvp5(k) *= tau;
-            w.curvp6(k) *= tau;
-            for (int r = 1; r <= 2; ++r) {
-                w.curp1(r, k) *= tau;
-                w.curp2(r, k) *= tau;
-                w.curp3(r, k) *= tau;
-            }
-        }
-    }
+    if (tau != 1.0) detail::scale_frame_curves(w, n, tau);
     auto f = detail::frame_family(c);
     criterion_from_curves(w, f, n, detail::frame_point_strain(c));
 }

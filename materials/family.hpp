@@ -46,6 +46,17 @@ inline Elastic frame_constants(const ElementContext& c, int m) {
     return {f.exp(m), f.eyp(m), f.ezp(m), f.mixp(m), f.mip(m), f.mizp(m), f.rgixyp(m), f.rgixzp(m), f.rgiyzp(m)};
 }
 
+// The criterion constants of the point's work tables (point 1 of the curves: the yield
+// stresses): xcrit, and fatl scaled by kappa. r is the mean yield stress sqrt((px + py + pz) / 3),
+// p the products of the tensile and compressive yield stresses of x, y, z.
+struct CriterionConstants {
+    double r, kappa, px, py, pz;
+};
+CriterionConstants criterion_constants(PointWork& mt, const MaterialFamily& f);
+
+// The frame work tables (curvp*, curp* 1..3, points 1 to n + 1) times the temperature factor tau.
+void scale_frame_curves(PointWork& w, int n, double tau);
+
 // The work tables must hold the longest curve of the family plus one row; normally the section
 // reader creates them so. Creates them here when it has not (largest count over the materials).
 inline void ensure_work_tables(MaterialFamily& f, const fort::Arr1<int>& counts, int n) {

@@ -14,12 +14,46 @@ void HistoryCopy::each(S& s, F&& move) const {
                     move(s.hisc2(e_, a, b, c));
                     move(s.dano(e_, a, b, c));
                     for (int j = 1; j <= 6; ++j) move(s.eref_c(e_, a, b, c, j));
+                    if (s.epn_c.allocated()) {
+                        for (int j = 1; j <= 6; ++j) move(s.epn_c(e_, a, b, c, j));
+                        move(s.alfn_c(e_, a, b, c));
+                        move(s.passo_c(e_, a, b, c));
+                    }
                 } else {
                     move(s.hisp1(e_, a, b, c));
                     move(s.hisp2(e_, a, b, c));
                     for (int j = 1; j <= 6; ++j) move(s.eref_p(e_, a, b, c, j));
+                    if (s.epn_p.allocated()) {
+                        for (int j = 1; j <= 6; ++j) move(s.epn_p(e_, a, b, c, j));
+                        move(s.alfn_p(e_, a, b, c));
+                        move(s.passo_p(e_, a, b, c));
+                    }
                 }
             }
+}
+
+namespace {
+
+// Whether any entry of element e's slice of a (nel, ...) array is not zero.
+template <class A>
+bool any_nonzero(const A& a, int e) {
+    if (a.extent(1) == 0) return false;
+    const long n = static_cast<long>(a.size()) / a.extent(1);
+    for (long i = 0; i < n; ++i)
+        if (a.data()[static_cast<std::size_t>((e - 1) + i * a.extent(1))] != 0.0) return true;
+    return false;
+}
+
+}  // namespace
+
+bool shell_element_yielded(const MaterialState& s, int e) {
+    if (!s.hisc2.allocated() || e < 1 || e > s.hisc2.extent(1)) return false;
+    return any_nonzero(s.hisc2, e) || any_nonzero(s.eref_c, e);
+}
+
+bool frame_element_yielded(const MaterialState& s, int e) {
+    if (!s.hisp2.allocated() || e < 1 || e > s.hisp2.extent(1)) return false;
+    return any_nonzero(s.hisp2, e) || any_nonzero(s.eref_p, e);
 }
 
 void HistoryCopy::save_shell(const MaterialState& s, int e) {

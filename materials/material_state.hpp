@@ -16,7 +16,26 @@ struct MaterialState {
     fort::Arr5<double> eref_c;  // (nel, maxcam, 10, ng3, 6): reference (permanent) strain of each shell point
     fort::Arr4<double> hisp1, hisp2;  // (nelp, maxtri, ng1, npga): history variables of each frame point
     fort::Arr5<double> eref_p;        // (nelp, maxtri, ng1, npga, 6): reference strain of each frame point
+    // The state a step starts from, which the return mapping of every iteration of the step
+    // starts from: taken from the point's last evaluation when the point is first evaluated in a
+    // new step (the step number is kept beside it).
+    fort::Arr5<double> epn_c;         // (nel, maxcam, 10, ng3, 6): plastic strain at the step's start, shell point
+    fort::Arr4<double> alfn_c;        // (nel, maxcam, 10, ng3): accumulated equivalent plastic strain at the step's start
+    fort::Arr4<double> passo_c;       // (nel, maxcam, 10, ng3): the step whose start epn_c, alfn_c hold
+    fort::Arr5<double> epn_p;         // (nelp, maxtri, ng1, npga, 6): the same for each frame point
+    fort::Arr4<double> alfn_p, passo_p;
+    bool first_yield_seen = false;    // a shell point has yielded in this run (its section was checked for thin layers)
+    // The law of the points: 0 the damage update (reference strain along the elastic strain of
+    // the stress, from the third iteration of a step on); 1 the return mapping (controle.txt
+    // "plasticity return-mapping").
+    int law = 0;
 };
+
+// Whether a point of shell element e (frame element e) has yielded: a plastic (reference) strain
+// or a hardening that is not zero. The stress recovery evaluates the element's nodes directly
+// while every history of the element is virgin.
+bool shell_element_yielded(const MaterialState& s, int e);
+bool frame_element_yielded(const MaterialState& s, int e);
 
 // A copy of point histories taken before a stress recovery that updates them and put back after
 // it: every point of one shell element (each layer, point index and thickness point), one shell

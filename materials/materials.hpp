@@ -75,6 +75,32 @@ double temperature_factor(const ElementContext& c);
 void danoc(const ShellContext& c);
 void danop(const FrameContext& c);
 
+// ---- plastic update (the point sequences run it at every iteration)
+// Elastic matrices and the material's curves and criterion tables of the point (constc and
+// constp without the damage update's criterion data): reads imat and for frames tptp; the frame's curves
+// are scaled by the temperature factor.
+void elastic_shell(const ShellContext& c);
+void elastic_frame(const FrameContext& c);
+// Reads epsgl, the matrices, the curve and criterion tables and the point's history. The
+// associative backward-Euler return from the state of the step's start (taken from the last
+// evaluation when the point is first evaluated in step c.drv.passo) on the section's criterion,
+// isotropic hardening on the accumulated equivalent plastic strain (materials/return_mapping.hpp).
+// Leaves the point's plastic strain in eref_c / eref_p, its accumulated plastic strain in hisc2 /
+// hisp2 (and dano), its equivalent stress in hisc1 / hisp1, and dmat1 less the consistent tangent in
+// ddet (zero on an elastic step). A point whose linear criterion part alone exceeds the threshold
+// (unequal tensile and compressive curves) is released as the damage update releases it. A return that does
+// not converge stops the run with "deterioração total" in saida.
+void plastic_update_shell(const ShellContext& c);
+void plastic_update_frame(const FrameContext& c);
+}  // namespace materials
+namespace driver {
+struct ControlRecord;
+}
+namespace materials {
+// controle.txt "plasticity return-mapping" (law 1) or "plasticity damage-update" (law 0, without
+// the record): MaterialState::law.
+void take_plasticity(Ctx& c, const driver::ControlRecord& r);
+
 // ---- whole evaluation of one point
 // Sets the point (the cursor, tpt or tptp, imat and for shells itec), forms epsgl = green less the
 // thermal strain on the normal components, runs

@@ -24,18 +24,27 @@ void strain_less_thermal(PointWork& m, const double* green, double theta) {
     for (int j = 4; j <= 6; ++j) m.epsgl(j) = green[j - 1];
 }
 
-// The evaluation of the point once it is set: strain less the thermal strain theta, constitutive
-// update, damage update from the third iteration on, then stress about the reference strain (which
-// eref gives) and the tangent. The family's routines come as template arguments, so the calls stay
-// direct.
-template <class Context, void (*constitutiva)(const Context&), void (*dano)(const Context&),
-          PointStrain (*eref)(const Context&)>
+// The evaluation of the point once it is set: strain less the thermal strain theta; law 1: elastic
+// matrices and curves, the plastic update (from the first iteration on); then stress about the
+// plastic strain (which eref gives) and the tangent. A point that does not yield keeps its plastic
+// strain and gets the elastic matrix. The family's routines come as template arguments, so the
+// calls stay direct.
+// The damage update of law 0 runs instead of the plastic update from the third iteration on, after
+// the constitutive update.
+template <class Context, void (*elastic)(const Context&), void (*plastic)(const Context&),
+          void (*constitutiva)(const Context&), void (*dano)(const Context&), PointStrain (*eref)(const Context&)>
 void evaluate_set_point(const Context& c, const double* green, double theta) {
     auto& w = c.pw();
     strain_less_thermal(w, green, theta);
-    constitutiva(c);
-    w.ddet.fill(0.0);
-    if (c.drv.ia > 2) dano(c);
+    if (c.mat.law == 1) {
+        elastic(c);
+        w.ddet.fill(0.0);
+        plastic(c);
+    } else {
+        constitutiva(c);
+        w.ddet.fill(0.0);
+        if (c.drv.ia > 2) dano(c);
+    }
     stress_and_tangent(w, eref(c));
 }
 
@@ -62,7 +71,7 @@ void evaluate_shell_point(const ShellContext& c, int iel, int icam, int igauss, 
     w.imat = c.scs.imatcam(is, icam);
     w.tpt = tpt;
     const double theta = c.scs.dilatacao(w.imat) * (tpt - (md.temperaturamax + md.tempmin) / 2.0);
-    evaluate_set_point<ShellContext, constc, danoc, detail::shell_point_strain>(c, green, theta);
+    evaluate_set_point<ShellContext, elastic_shell, plastic_update_shell, constc, danoc, detail::shell_point_strain>(c, green, theta);
 }
 
 void evaluate_frame_point(const FrameContext& c, int iel, int icam, int igaxial, int igauss, double tptp, const double* green) {
@@ -76,7 +85,7 @@ void evaluate_frame_point(const FrameContext& c, int iel, int icam, int igaxial,
     w.imat = c.fcs.matsec(md.isecp(iel), icam);
     w.tptp = tptp;
     const double theta = c.fcs.dilp(w.imat) * (tptp - (md.temperaturamax + md.tempmin) / 2.0);
-    evaluate_set_point<FrameContext, constp, danop, detail::frame_point_strain>(c, green, theta);
+    evaluate_set_point<FrameContext, elastic_frame, plastic_update_frame, constp, danop, detail::frame_point_strain>(c, green, theta);
 }
 
 void evaluate_frame_point(const FrameContext& c, int iel, int icam, int igaxial, int igauss, double tptp, const fort::FFixed<double, 3, 3>& cg) {

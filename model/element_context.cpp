@@ -13,6 +13,9 @@ ShellSlots::ShellSlots(Ctx& c, PointWork& w, int e)
       hisc2(c.mat.hisc2, e),
       dano(c.mat.dano, e),
       eref_c(c.mat.eref_c, e),
+      epn_c(c.mat.epn_c, e),
+      alfn_c(c.mat.alfn_c, e),
+      passo_c(c.mat.passo_c, e),
       e_(e) {}
 
 FrameSlots::FrameSlots(Ctx& c, PointWork& w, int e)
@@ -26,6 +29,9 @@ FrameSlots::FrameSlots(Ctx& c, PointWork& w, int e)
       hisp1(c.mat.hisp1, e),
       hisp2(c.mat.hisp2, e),
       eref_p(c.mat.eref_p, e),
+      epn_p(c.mat.epn_p, e),
+      alfn_p(c.mat.alfn_p, e),
+      passo_p(c.mat.passo_p, e),
       e_(e) {}
 
 ElementContext::ElementContext(Ctx& c) : ElementContext(c, c.pw()) {}

@@ -109,6 +109,8 @@ struct ShellSlots {
     ElementSlice<3, true> xcasc, qcas, qncas, rncas;    // (7, 10): gathered parameters
     ElementSlice<4, true> hisc1, hisc2, dano;           // (maxcam, 10, ng3): point histories
     ElementSlice<5, true> eref_c;                       // (maxcam, 10, ng3, 6)
+    ElementSlice<5, true> epn_c;                        // (maxcam, 10, ng3, 6): plastic strain at the step's start
+    ElementSlice<4, true> alfn_c, passo_c;              // (maxcam, 10, ng3): its accumulated plastic strain, its step
 
 private:
     int e_;
@@ -125,6 +127,8 @@ struct FrameSlots {
     ElementSlice<3, true> xpc, qpor, qnpor, rnpor;    // (ndofp, notp): gathered parameters
     ElementSlice<4, true> hisp1, hisp2;               // (maxtri, ng1, npga): point histories
     ElementSlice<5, true> eref_p;                     // (maxtri, ng1, npga, 6)
+    ElementSlice<5, true> epn_p;                      // (maxtri, ng1, npga, 6): plastic strain at the step's start
+    ElementSlice<4, true> alfn_p, passo_p;            // (maxtri, ng1, npga): its accumulated plastic strain, its step
 
 private:
     int e_;

@@ -117,4 +117,8 @@ CaseResult cross_ply_plate_modes(const Env& env);
 CaseResult panel_buckling(const Env& env);
 CaseResult cylinder_buckling(const Env& env);
 
+// Elastic-plastic cases (plastic_cases.cpp).
+CaseResult plastic_frame_cantilever(const Env& env);
+CaseResult plastic_membrane_patch(const Env& env);
+
 }  // namespace verify

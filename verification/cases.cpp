@@ -1890,6 +1890,9 @@ const std::vector<CaseDef>& all_cases() {
          cross_ply_plate_modes},
         {"panel-buckling", "buckling load of the [0/90/90/0] panel", false, panel_buckling},
         {"cylinder-buckling", "buckling load of a clamped cylinder against CalculiX", false, cylinder_buckling},
+        {"plastic-frame-cantilever", "frame cantilever to 1.15 Pc and back, 1 to 80 steps a leg", true,
+         plastic_frame_cantilever},
+        {"plastic-membrane-patch", "membrane patch in strain cycles against J2", true, plastic_membrane_patch},
     });
     return cases;
 }

@@ -301,7 +301,10 @@ void write_shell_sections(const fs::path& dir, const ShellSections& s) {
     }
     // Elastic to a strain of 1: the first yield stress lies far above any stress of the cases.
     o << "point counts of the stress-strain curves\n";
-    for (int k = 0; k < nmat; ++k) o << "material\n" << k + 1 << "\nnumber of segments\n1\n";
+    for (int k = 0; k < nmat; ++k) {
+        const auto& cv = s.materials[k].curve;
+        o << "material\n" << k + 1 << "\nnumber of segments\n" << (cv.empty() ? 1 : cv.size() - 1) << "\n";
+    }
     for (int k = 0; k < nmat; ++k) {
         const auto& a = s.materials[k];
         o << "material\n" << k + 1 << "\n";
@@ -310,6 +313,12 @@ void write_shell_sections(const fs::path& dir, const ShellSections& s) {
                               "curve y", "curve z"};
         for (int d = 0; d < 3; ++d) {
             o << cap[d] << "\n";
+            if (!a.curve.empty()) {
+                for (const auto& row : a.curve)
+                    o << num(row.stress) << " " << num(row.strain) << " " << num(row.stress) << " " << num(row.strain)
+                      << "\n";
+                continue;
+            }
             o << num(e[d]) << " 1.0 " << num(e[d]) << " 1.0\n";
             o << num(1.5 * e[d]) << " 2.0 " << num(1.5 * e[d]) << " 2.0\n";
         }
@@ -366,13 +375,22 @@ void write_frame_sections(const fs::path& dir, const std::vector<FrameSection>& 
         o << "\n";
     }
     o << "points of the stress-strain curves\n";
-    for (int k = 0; k < ns; ++k) o << "material, additional points\n" << k + 1 << " 0\n";
+    for (int k = 0; k < ns; ++k) {
+        const auto& cv = secs[k].curve;
+        o << "material, additional points\n" << k + 1 << " " << (cv.empty() ? 0 : cv.size() - 1) << "\n";
+    }
     for (int k = 0; k < ns; ++k) {
         const double e = secs[k].e;
         o << "material\n" << k + 1 << "\n";
-        for (const char* d : {"x", "y", "z"})
-            o << "curve " << d << ": tensile stress, tensile strain, compressive stress, compressive strain\n"
-              << num(e) << " 1.0 " << num(e) << " 1.0\n";
+        for (const char* d : {"x", "y", "z"}) {
+            o << "curve " << d << ": tensile stress, tensile strain, compressive stress, compressive strain\n";
+            if (secs[k].curve.empty()) {
+                o << num(e) << " 1.0 " << num(e) << " 1.0\n";
+                continue;
+            }
+            for (const auto& row : secs[k].curve)
+                o << num(row.stress) << " " << num(row.strain) << " " << num(row.stress) << " " << num(row.strain) << "\n";
+        }
     }
     if (!o) throw std::runtime_error("cannot write the frame section file in " + dir.string());
 }

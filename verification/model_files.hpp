@@ -69,10 +69,17 @@ struct Model {
 
 // Orthotropic shell material: moduli and ratios along its axes x, y, z, shear moduli, density and
 // the direction whose projection on the shell surface is axis x.
+// One row of a stress-strain curve: stress and strain, the same in tension and compression and in
+// the directions x, y and z. The first row is the yield point.
+struct CurveRow {
+    double stress, strain;
+};
+
 struct ShellMaterial {
     double ex, ey, ez, nxy, nxz, nyz, rho;
     double gxy, gxz, gyz;
     Vec3 dir{1, 0, 0};
+    std::vector<CurveRow> curve{};  // empty: elastic up to a strain of 1
 };
 
 // A shell section type: layers from the given thickness and eccentricity, each with a material.
@@ -91,6 +98,7 @@ struct FrameSection {
     double b, d;
     int nx = 1, ny = 2;
     double e, nu, rho = 0.0;
+    std::vector<CurveRow> curve{};  // empty: yield stress e at a strain of 1
 };
 
 // Spring material of the joints: elastic stiffness and a single elastic segment up to a moment far

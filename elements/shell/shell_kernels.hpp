@@ -115,5 +115,10 @@ void section_axes_stress(const ShellContext& c);
 // afterwards, so an output step does not change the analysis; a point reaching total damage
 // still stops the run. Leaves the work area at the last point.
 void tsaic(Ctx& c);
+// The same for element e when a point of it has yielded (materials::shell_element_yielded): the
+// stresses at its own surface points of table B, each on its own history, carried to the ten
+// nodes with extrB; the resultants are added into forc1..forc4, momc1..momc3 at (e, node) and
+// sig11..sig23 (e, node) set. The histories are put back afterwards.
+void recover_from_surface_points(Ctx& c, int e);
 
 }  // namespace shellel

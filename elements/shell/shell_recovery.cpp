@@ -100,6 +100,10 @@ void tsaic(Ctx& c) {
     for (auto* a : {&c.out.forc1, &c.out.forc2, &c.out.forc3, &c.out.forc4, &c.out.momc1, &c.out.momc2, &c.out.momc3}) a->fill(0.0);
     for (int e = 1; e <= m.nel; ++e) {
         pw.iel = e;
+        if (materials::shell_element_yielded(c.mat, e)) {
+            recover_from_surface_points(c, e);
+            continue;
+        }
         element_history(c, e, true);
         gathc(c);
         const int is = m.isec(e);

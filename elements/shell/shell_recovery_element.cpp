@@ -37,6 +37,10 @@ void tsaic2(Ctx& c) {
     // Ten recovery points, the nodes of the cubic triangle, and their room in the result arrays.
     check_range("tsaic2", "nodes per shell element", m.nne, 10, 10);
     check_range("tsaic2", "recovery points", 10, 1, c.out.forc4.extent(2));
+    if (materials::shell_element_yielded(c.mat, e)) {
+        recover_from_surface_points(c, e);
+        return;
+    }
     element_history(c, e, true);
     gathc(c);
     const int is = m.isec(e);

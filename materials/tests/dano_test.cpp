@@ -1,3 +1,6 @@
+// The damage update (danoc, danop: the law of the points without the control record "plasticity
+// return-mapping"; return_mapping_test.cpp tests the return mapping) through its point sequence,
+// and the point sequence of the analysis with the return mapping.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,7 +50,7 @@ TEST_P(DamageUpdate, TwiceTheYieldStressReturnsHalfway) {
     const double nu = 0.3;
     p.material(curva(nu, {{sy, sy / E}, {sy, 10 * sy / E}}));
     const auto eps = uniaxial(2 * sy, E, nu);
-    p.evaluate_set_point(3, eps);
+    p.damage_sequence(3, eps);
     auto& m = p.mat();
     EXPECT_NEAR(m.tens(1), sy, 1e-7 * sy);
     EXPECT_NEAR(m.tens(2), 0.0, 1e-9 * sy);
@@ -85,7 +88,7 @@ TEST_P(DamageUpdate, HardensAlongItsCurveAndUnloadsElastically) {
     p.material(curva(0.0, {{sy, ey}, {sy + et * 0.05, ey + 0.05}}));
     double dano_ant = 0, h_ant = 0;
     for (double e : {0.002, 0.003, 0.004, 0.006}) {
-        p.evaluate_set_point(3, axial(e));
+        p.damage_sequence(3, axial(e));
         const double want = sy + et * (e - ey);
         EXPECT_NEAR(p.mat().tens(1), want, 1e-5 * want) << e;
         EXPECT_NEAR(p.eref(1), e - want / E, 1e-9) << e;
@@ -99,7 +102,7 @@ TEST_P(DamageUpdate, HardensAlongItsCurveAndUnloadsElastically) {
     }
     const double s6 = p.mat().tens(1);
     const double ep = p.eref(1);
-    p.evaluate_set_point(3, axial(0.005));
+    p.damage_sequence(3, axial(0.005));
     EXPECT_NEAR(p.mat().tens(1), s6 - E * 0.001, 1e-6 * s6);
     EXPECT_EQ(p.eref(1), ep);
     EXPECT_EQ(p.hist2(), h_ant);
@@ -118,11 +121,11 @@ TEST_P(DamageUpdate, BreakpointSplitsTheEvaluationInTwoPasses) {
     PointBench p(GetParam());
     const double ey = sy / E, e2 = ey + 50.0 / 20000, e3 = e2 + 20.0 / 2000;
     p.material(curva(0.0, {{sy, ey}, {300, e2}, {320, e3}}));
-    p.evaluate_set_point(3, axial(0.006));
+    p.damage_sequence(3, axial(0.006));
     EXPECT_NEAR(p.mat().tens(1), 300 + 2000 * (0.006 - e2), 1e-5);
     EXPECT_NEAR(p.mat().epsgl(1), 0.006, 1e-18);
     // The breakpoint now lies behind the point: the second segment alone.
-    p.evaluate_set_point(3, axial(0.008));
+    p.damage_sequence(3, axial(0.008));
     EXPECT_NEAR(p.mat().tens(1), 300 + 2000 * (0.008 - e2), 1e-5);
     expect_finite(p);
 }
@@ -133,12 +136,12 @@ TEST_P(DamageUpdate, CompressionUsesTheCompressiveBranch) {
     const double ey = sy / E, et = 20000;
     Material m = isotropo(E, 0.0, {{sy, ey, sy, ey}, {sy, 0.05, sy + et * (0.05 - ey), 0.05}});
     p.material(m);
-    p.evaluate_set_point(3, axial(-0.003));
+    p.damage_sequence(3, axial(-0.003));
     EXPECT_NEAR(p.mat().tens(1), -(sy + et * (0.003 - ey)), 1e-3);
     // A fresh point in tension: the tensile branch has zero slope.
     PointBench q(GetParam());
     q.material(m);
-    q.evaluate_set_point(3, axial(0.003));
+    q.damage_sequence(3, axial(0.003));
     EXPECT_NEAR(q.mat().tens(1), sy, 1e-3);
 }
 
@@ -147,10 +150,10 @@ TEST_P(DamageUpdate, CompressionUsesTheCompressiveBranch) {
 TEST_P(DamageUpdate, ExhaustedPointIsReleased) {
     PointBench p(GetParam());
     p.material(curva(0.3, {{sy, sy / E}, {sy, 10 * sy / E}}));
-    p.evaluate_set_point(2, uniaxial(sy / 2, E, 0.3));
+    p.damage_sequence(2, uniaxial(sy / 2, E, 0.3));
     p.hist2() = -2 * p.mat().xcrit;
     const auto eps = uniaxial(sy / 2, E, 0.3);
-    p.evaluate_set_point(3, eps);
+    p.damage_sequence(3, eps);
     auto& m = p.mat();
     const double f = static_cast<double>(0.99f);
     for (int i = 1; i <= 9; ++i) {
@@ -170,11 +173,11 @@ TEST_P(DamageUpdate, SofteningEndsInRelease) {
     const double ey = sy / E;
     p.material(curva(0.0, {{sy, ey}, {0.0, ey + 0.01}}));
     for (double e : {0.002, 0.004, 0.008}) {
-        p.evaluate_set_point(3, axial(e));
+        p.damage_sequence(3, axial(e));
         EXPECT_NEAR(p.mat().tens(1), sy - 25000 * (e - ey), 1e-3) << e;
     }
     for (double e : {0.011, 0.012, 0.014, 0.016, 0.02, 0.03}) {
-        p.evaluate_set_point(3, axial(e));
+        p.damage_sequence(3, axial(e));
         expect_finite(p);
     }
     EXPECT_EQ(p.mat().tens(1), 0.0);
@@ -185,10 +188,10 @@ TEST_P(DamageUpdate, SofteningEndsInRelease) {
 TEST_P(DamageUpdate, TotalDeteriorationStopsTheRun) {
     PointBench p(GetParam());
     p.material(curva(0.3, {{sy, sy / E}, {sy, 10 * sy / E}}));
-    p.evaluate_set_point(2, uniaxial(sy / 2, E, 0.3));
+    p.damage_sequence(2, uniaxial(sy / 2, E, 0.3));
     p.hist2() = -p.mat().xcrit;  // no strength left
     try {
-        p.evaluate_set_point(3, uniaxial(1e-4 * sy, E, 0.3));
+        p.damage_sequence(3, uniaxial(1e-4 * sy, E, 0.3));
         FAIL() << "no stop";
     } catch (const fort::FatalStop& e) {
         // the log has the line of the law; the run's message also says where
@@ -224,7 +227,7 @@ TEST_P(DamageUpdate, NearlyHydrostaticStatesLeaveNoNaN) {
         const double v[7] = {0, g[0], g[1], g[2], 0, 0, 0};
         if (forma(v) >= 0) continue;
         ++achados;
-        p.evaluate_set_point(3, g);
+        p.damage_sequence(3, g);
         expect_finite(p);
         EXPECT_EQ(p.hist1(), 0.0);
     }
@@ -240,7 +243,7 @@ TEST_P(DamageUpdate, NearlyHydrostaticStatesLeaveNoNaN) {
         for (int j = 1; j <= 6; ++j) v[j] = mt.tens(j);
         if (forma(v) >= 0) continue;
         ++achados;
-        p.evaluate_set_point(3, g);
+        p.damage_sequence(3, g);
         expect_finite(p);
         EXPECT_EQ(mt.ddet(1, 1), 0.0);  // elastic
     }
@@ -253,13 +256,13 @@ TEST_P(DamageUpdate, NonIncreasingBreakpointsRestoreTheStrain) {
     PointBench p(GetParam());
     const double ey = sy / E;
     p.material(curva(0.0, {{sy, ey}, {300, 0.005}, {310, 0.003}, {320, 0.02}}));
-    p.evaluate_set_point(3, axial(0.006));  // crosses the second and third breakpoints in one evaluation
+    p.damage_sequence(3, axial(0.006));  // crosses the second and third breakpoints in one evaluation
     EXPECT_NEAR(p.mat().epsgl(1), 0.006, 1e-18);
     expect_finite(p);
     PointBench q(GetParam());
     q.material(curva(0.0, {{sy, ey}, {300, 0.005}, {310, 0.003}, {320, 0.02}}));
     q.hist1() = 0.004 / sq3;  // the third breakpoint lies behind, the second ahead
-    q.evaluate_set_point(3, axial(0.006));
+    q.damage_sequence(3, axial(0.006));
     EXPECT_NEAR(q.mat().epsgl(1), 0.006, 1e-18);
     expect_finite(q);
 }
@@ -330,11 +333,19 @@ TEST(MaterialsRoots, TheSameRootsInEveryUnitOfStress) {
 
 TEST_P(DamageUpdate, PointSequenceFormsStrainStressAndTangent) {
     PointBench p(GetParam());
-    Material m = curva(0.3, {{sy, sy / E}, {sy, 10 * sy / E}});
+    // Yield at four times sy: the first state below is elastic.
+    const double s4 = 4 * sy;
+    Material m = curva(0.3, {{s4, s4 / E}, {s4, 10 * s4 / E}});
     m.dil = 1e-5;
     p.material(m);
     auto& c = p.c();
-    p.eref(1) = 0.0001;
+    // The plastic strain the step starts from: taken from the history at the step's first evaluation.
+    // (A frame point that has yielded frees its strains across the section: its elastic step is
+    // checked at a point that has not.)
+    const double e0 = p.fam == Kind::Shell ? 0.0001 : 0.0;
+    c.mat.law = 1;  // the return mapping
+    p.eref(1) = e0;
+    c.drv.passo = 1;
     const std::array<double, 6> green = {0.002, 0.001, 0.0, 0.0005, 0.0, 0.0};
     // 100 degrees above the middle of the range: thermal strain 1e-3 on the normal components.
     p.evaluate_set_point(1, green, 410.0);
@@ -348,26 +359,25 @@ TEST_P(DamageUpdate, PointSequenceFormsStrainStressAndTangent) {
     } else {
         EXPECT_EQ(c.pw().tptp, 410.0);
     }
-    double d[10] = {0, 0.001 - 0.0001, 0, -0.001, 0.0005, 0, 0, 0.0005, 0, 0};
+    double d[10] = {0, 0.001 - e0, 0, -0.001, 0.0005, 0, 0, 0.0005, 0, 0};
     for (int r = 1; r <= 9; ++r) {
         double s = 0;
         for (int j = 1; j <= 9; ++j) s += mt.dmat1(r, j) * d[j];
         EXPECT_NEAR(mt.tens(r), s, 1e-12 * E * 1e-3);
         for (int j = 1; j <= 9; ++j) EXPECT_EQ(mt.dtan(r, j), mt.dmat1(r, j));
     }
-    // Beyond yield at the second iteration: no damage update yet, the reference stays.
-    p.evaluate_set_point(2, uniaxial(3 * sy, E, 0.3), 310.0);
-    EXPECT_EQ(p.eref(1), 0.0001);
-    EXPECT_EQ(p.hist1(), 0.0);
-    // From the third on it runs.
-    p.evaluate_set_point(3, uniaxial(3 * sy, E, 0.3), 310.0);
-    EXPECT_NE(p.eref(1), 0.0001);
+    // Beyond yield the return runs from the first iteration of the step on (the damage update waits for
+    // the third).
+    p.evaluate_set_point(1, uniaxial(3 * s4, E, 0.3), 310.0);
+    EXPECT_NE(p.eref(1), e0);
     EXPECT_GT(p.hist1(), 0.0);
+    EXPECT_GT(p.hist2(), 0.0);
 }
 
 TEST(MaterialsFrame, PointSequenceFromCauchyGreen) {
     PointBench p(Kind::Frame);
-    Material m = curva(0.3, {{sy, sy / E}, {sy, 10 * sy / E}});
+    // Elastic at this strain: yield at ten times sy.
+    Material m = curva(0.3, {{10 * sy, 10 * sy / E}, {10 * sy, 100 * sy / E}});
     m.dil = 1e-5;
     p.material(m);
     fort::FFixed<double, 3, 3> cg;

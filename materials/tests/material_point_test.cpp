@@ -1,9 +1,10 @@
 // A material read from a shell section file and from a frame section file by the section
-// readers, then evaluated at one point by the point sequences: a uniaxial stress along x, in
-// tension and in compression, past yield at the third iteration of a step. Stress, tangent and
-// history are checked against a hand calculation, so any mismatch between the tables the readers
-// fill and the tables the material laws read (directions, tension and compression, strain and
-// stress columns, elastic constants) shows.
+// readers, then evaluated at one point by the point sequence: a uniaxial trial stress along x, in
+// tension and in compression, past yield at the first iteration of a step. The returned state is
+// checked against the law's defining relations by hand (stress from the elastic law about the
+// plastic strain, normality, the x curve's stress at the accumulated plastic strain, plastic work),
+// so any mismatch between the tables the readers fill and the tables the material laws read
+// (directions, tension and compression, strain and stress columns, elastic constants) shows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -138,6 +139,9 @@ TEST_P(MaterialPoint, UniaxialPointPastYieldMatchesTheHandCalculation) {
         c.mat.hisc2.allocate(1, 200, 10, md.ng3);
         c.mat.dano.allocate(1, 200, 10, md.ng3);
         c.mat.eref_c.allocate(1, 200, 10, md.ng3, 6);
+        c.mat.epn_c.allocate(1, 200, 10, md.ng3, 6);
+        c.mat.alfn_c.allocate(1, 200, 10, md.ng3);
+        c.mat.passo_c.allocate(1, 200, 10, md.ng3);
     } else {
         std::ofstream(pasta.p / "sec_portico.txt") << frame_section_text();
         c.io.open_in(31, "sec_portico.txt");
@@ -154,6 +158,9 @@ TEST_P(MaterialPoint, UniaxialPointPastYieldMatchesTheHandCalculation) {
         c.mat.hisp1.allocate(1, 200, md.ng1, 10);
         c.mat.hisp2.allocate(1, 200, md.ng1, 10);
         c.mat.eref_p.allocate(1, 200, md.ng1, 10, 6);
+        c.mat.epn_p.allocate(1, 200, md.ng1, 10, 6);
+        c.mat.alfn_p.allocate(1, 200, md.ng1, 10);
+        c.mat.passo_p.allocate(1, 200, md.ng1, 10);
     }
 
     // Hand calculation. Compliance: each coupling -nu / (larger modulus of its pair).
@@ -161,28 +168,21 @@ TEST_P(MaterialPoint, UniaxialPointPastYieldMatchesTheHandCalculation) {
     double D3[3][3];
     inverse3(C3, D3);
     const double s = k.s;
-    const double q[3] = {s * C3[0][0], s * C3[1][0], s * C3[2][0]};  // strain of the uniaxial stress
+    const double q[3] = {s * C3[0][0], s * C3[1][0], s * C3[2][0]};  // strain of the uniaxial trial stress
     // Criterion: the halved single-precision deviatoric form, threshold SY / sqrt 3, no linear part.
     const double a = 0.3333333432674408;
-    const double X = SY / std::sqrt(3.0);
-    // Plastic modulus of the x curve of the branch: E0 from the tensile first point, the slope of
-    // segment 1 of the branch.
+    // Hardening of the x curve of the branch, against plastic strain: E0 from the tensile first
+    // point, the second point at plastic strain (e2 - e1) - (s2 - s1) / E0.
     const double e0 = 250 / 0.00125;
-    const double st = s > 0 ? (300.0 - 250) / (0.02 - 0.00125) : (400.0 - 250) / (0.03 - 0.00125);
-    const double H = e0 * st / (e0 - st);
-    const double qmq = a * (q[0] * q[0] + q[1] * q[1] + q[2] * q[2] - (q[0] * q[1] + q[0] * q[2] + q[1] * q[2]));
-    const double ch = H * std::sqrt(qmq);
-    const double rs = std::sqrt(a) * std::fabs(s);
-    const double lam = (rs - X) / (rs + ch);  // (1 - lam) rs = X + lam ch
-    const double v[3] = {1, -0.5, -0.5};
-    double dv1 = 0;
-    for (int i = 0; i < 3; ++i) dv1 += D3[0][i] * v[i];
-    const double ddet11 = 0.5 * rs * dv1 / (0.5 * rs + ch);
+    const double s2 = s > 0 ? 300.0 : 400.0, e2 = s > 0 ? 0.02 : 0.03;
+    const double H = (s2 - 250) / ((e2 - 0.00125) - (s2 - 250) / e0);
 
     // The point: the Green strain holds the thermal strain of 50 degrees above the middle.
     const double theta = DIL * 50;
     const double green[6] = {q[0] + theta, q[1] + theta, q[2] + theta, 0, 0, 0};
-    c.drv.ia = 3;
+    c.drv.ia = 0;
+    c.drv.passo = 1;
+    c.mat.law = 1;  // the return mapping
     if (k.casca)
         materials::evaluate_shell_point(c, 1, 1, 1, 1, 360.0, green);
     else
@@ -190,29 +190,50 @@ TEST_P(MaterialPoint, UniaxialPointPastYieldMatchesTheHandCalculation) {
 
     auto& mt = c.pw();
     const double tol = 1e-9 * std::fabs(s);
-    EXPECT_NEAR(mt.tens(1), (1 - lam) * s, tol);
-    EXPECT_NEAR(mt.tens(2), 0.0, tol);
-    EXPECT_NEAR(mt.tens(3), 0.0, tol);
-    for (int j = 4; j <= 9; ++j) EXPECT_NEAR(mt.tens(j), 0.0, tol);
-    // Tangent: the elastic stiffness less the correction on the x diagonal entry.
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) {
-            const double want = D3[i - 1][j - 1] - (i == 1 && j == 1 ? ddet11 : 0.0);
-            EXPECT_NEAR(mt.dtan(i, j), want, 1e-9 * E1) << i << "," << j;
-        }
-    const double g[10] = {0, 0, 0, 0, G12, G13, G23, G12, G13, G23};
-    for (int i = 4; i <= 9; ++i) EXPECT_NEAR(mt.dtan(i, i), 2 * g[i], 1e-9 * E1) << i;
-    // History: reference strain moved by lam q, hardening offset ch lam, equivalent strain.
+    double S[3], ep[3];
     for (int j = 1; j <= 3; ++j) {
-        const double er = k.casca ? c.mat.eref_c(1, 1, 1, 1, j) : c.mat.eref_p(1, 1, 1, 1, j);
-        EXPECT_NEAR(er, lam * q[j - 1], 1e-9 * std::fabs(q[0])) << j;
+        S[j - 1] = mt.tens(j);
+        ep[j - 1] = k.casca ? c.mat.eref_c(1, 1, 1, 1, j) : c.mat.eref_p(1, 1, 1, 1, j);
     }
-    EXPECT_NEAR(k.casca ? c.mat.hisc2(1, 1, 1, 1) : c.mat.hisp2(1, 1, 1, 1), ch * lam, 1e-9 * ch);
-    EXPECT_NEAR(k.casca ? c.mat.hisc1(1, 1, 1, 1) : c.mat.hisp1(1, 1, 1, 1), std::sqrt(qmq), 1e-9 * std::sqrt(qmq));
+    for (int j = 4; j <= 9; ++j) EXPECT_NEAR(mt.tens(j), 0.0, tol);
+    // Stress: the elastic law about the plastic strain.
+    for (int i = 0; i < 3; ++i) {
+        double v = 0;
+        for (int j = 0; j < 3; ++j) v += D3[i][j] * (mt.epsgl(j + 1) - ep[j]);
+        EXPECT_NEAR(S[i], v, tol) << i;
+    }
+    if (!k.casca) {
+        // A frame fibre flows axially (and in shear), not across the member.
+        EXPECT_EQ(ep[1], 0.0);
+        EXPECT_EQ(ep[2], 0.0);
+        EXPECT_GT(std::fabs(ep[0]), 0.0);
+    }
+    // Normality (shells): the plastic strain along M S, deviatoric.
+    const double ms[3] = {a * (S[0] - 0.5 * S[1] - 0.5 * S[2]), a * (S[1] - 0.5 * S[0] - 0.5 * S[2]),
+                          a * (S[2] - 0.5 * S[0] - 0.5 * S[1])};
+    const double scale_ep = std::fabs(ep[0]);
     if (k.casca) {
-        EXPECT_NEAR(c.mat.dano(1, 1, 1, 1), lam, 1e-9);
+        EXPECT_NEAR(ep[0] * ms[1] - ep[1] * ms[0], 0.0, 1e-7 * scale_ep * std::fabs(ms[0]));
+        EXPECT_NEAR(ep[0] * ms[2] - ep[2] * ms[0], 0.0, 1e-7 * scale_ep * std::fabs(ms[0]));
+        EXPECT_NEAR(ep[0] + ep[1] + ep[2], 0.0, 1e-7 * scale_ep);
     }
-    EXPECT_GT(lam, 0.5);  // well past yield
+    // On the hardened surface: the equivalent stress sqrt(3 S M S) is the x curve's stress at the
+    // accumulated plastic strain alpha, and the plastic work S : ep equals it times alpha.
+    const double alpha = k.casca ? c.mat.hisc2(1, 1, 1, 1) : c.mat.hisp2(1, 1, 1, 1);
+    const double seq = std::sqrt(3 * (S[0] * ms[0] + S[1] * ms[1] + S[2] * ms[2]));
+    EXPECT_NEAR(seq, 250 + H * alpha, 1e-9 * 250);
+    if (k.casca) {
+        EXPECT_NEAR(S[0] * ep[0] + S[1] * ep[1] + S[2] * ep[2], seq * alpha, 1e-8 * seq * alpha);
+    }
+    EXPECT_NEAR(k.casca ? c.mat.hisc1(1, 1, 1, 1) : c.mat.hisp1(1, 1, 1, 1), seq, 1e-9 * seq);
+    if (k.casca) {
+        EXPECT_EQ(c.mat.dano(1, 1, 1, 1), alpha);
+    }
+    EXPECT_GT(alpha, 0.5 * (std::fabs(s) - 250) / e0);  // well past yield
+    // The tangent is the consistent one: symmetric, and below the elastic one along x.
+    for (int i = 1; i <= 6; ++i)
+        for (int j = 1; j <= 6; ++j) EXPECT_NEAR(mt.dtan(i, j), mt.dtan(j, i), 1e-9 * E1);
+    EXPECT_LT(mt.dtan(1, 1), D3[0][0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Materials, MaterialPoint,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "materials/family.hpp"
 #include "materials/materials.hpp"
 
 namespace pointbench {
@@ -108,6 +109,9 @@ public:
             c.mat.hisc2.allocate(1, 200, 10, md.ng3);
             c.mat.dano.allocate(1, 200, 10, md.ng3);
             c.mat.eref_c.allocate(1, 200, 10, md.ng3, 6);
+            c.mat.epn_c.allocate(1, 200, 10, md.ng3, 6);
+            c.mat.alfn_c.allocate(1, 200, 10, md.ng3);
+            c.mat.passo_c.allocate(1, 200, 10, md.ng3);
         } else {
             md.nelp = 1;
             md.isecp.allocate(1);
@@ -130,6 +134,9 @@ public:
             c.mat.hisp1.allocate(1, 200, md.ng1, 10);
             c.mat.hisp2.allocate(1, 200, md.ng1, 10);
             c.mat.eref_p.allocate(1, 200, md.ng1, 10, 6);
+            c.mat.epn_p.allocate(1, 200, md.ng1, 10, 6);
+            c.mat.alfn_p.allocate(1, 200, md.ng1, 10);
+            c.mat.passo_p.allocate(1, 200, md.ng1, 10);
         }
     }
     ~PointBench() {
@@ -207,6 +214,46 @@ public:
             materials::evaluate_shell_point(*cp, 1, 1, 1, 1, temp, green.data());
         else
             materials::evaluate_frame_point(*cp, 1, 1, 1, 1, temp, green.data());
+    }
+
+    // The point sequence of the damage update (law 0): strain less the thermal strain,
+    // constitutive update, damage update from the third iteration on, stress about the reference
+    // strain and the tangent dmat1 - ddet.
+    void damage_sequence(int ia, const std::array<double, 6>& green, double temp = 310.0) {
+        auto& c = *cp;
+        c.drv.ia = ia;
+        marca();
+        auto& w = c.pw();
+        const auto& md = c.mdl;
+        double dil;
+        if (fam == Kind::Shell) {
+            w.itec = c.scs.itecc(1, 1);
+            w.imat = c.scs.imatcam(1, 1);
+            w.tpt = temp;
+            dil = c.scs.dilatacao(w.imat);
+        } else {
+            w.imat = c.fcs.matsec(1, 1);
+            w.tptp = temp;
+            dil = c.fcs.dilp(w.imat);
+        }
+        const double theta = dil * (temp - (md.temperaturamax + md.tempmin) / 2.0);
+        for (int j = 1; j <= 3; ++j) w.epsgl(j) = green[static_cast<std::size_t>(j - 1)] - theta;
+        for (int j = 4; j <= 6; ++j) w.epsgl(j) = green[static_cast<std::size_t>(j - 1)];
+        if (fam == Kind::Shell) {
+            const ShellContext sc(c);
+            materials::constc(sc);
+            w.ddet.fill(0.0);
+            if (ia > 2) materials::danoc(sc);
+            materials::detail::stress_about_reference(w, materials::detail::shell_point_strain(sc));
+        } else {
+            const FrameContext fc(c);
+            materials::constp(fc);
+            w.ddet.fill(0.0);
+            if (ia > 2) materials::danop(fc);
+            materials::detail::stress_about_reference(w, materials::detail::frame_point_strain(fc));
+        }
+        for (int col = 1; col <= 9; ++col)
+            for (int r = 1; r <= 9; ++r) w.dtan(r, col) = w.dmat1(r, col) - w.ddet(r, col);
     }
 
     // Constitutive update alone, with epsgl as given.
