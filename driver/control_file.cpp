@@ -7,6 +7,8 @@
 #include <string>
 
 #include "common/fatal.hpp"
+#include "driver/cutback.hpp"
+#include "driver/path_control.hpp"
 #include "model/context.hpp"
 
 namespace driver {
@@ -129,6 +131,8 @@ std::vector<ControlRecord> parse_control_text(const std::string& text, const std
 const std::vector<ControlKeyword>& control_keywords() {
     // One line a keyword; each subsystem's routine keeps what the record sets in its own state.
     static const std::vector<ControlKeyword> table = {
+        {"arclength", take_arclength, "arc-length control of a static stage: its first arc and where it stops"},
+        {"cutback", take_cutback, "whether a stage cuts back steps that fail, and its smallest sub-step"},
     };
     return table;
 }

@@ -35,7 +35,7 @@ inline void direction(Ctx& c, bool reference, const fort::Arr3<double>& ref, con
 
 void cargdnc(Ctx& c) {
     auto& m = c.mdl;
-    const double f = time_law_value(c.drv.cdistnc, c.drv.ipasso * c.drv.dt);
+    const double f = time_law_value(c.drv.cdistnc, step_time(c.drv));
     const bool reference = c.drv.ipasso == 1 && c.drv.ia == 0;
     c.drv.pdistnc.fill(0.0);
     for (int e = 1; e <= m.nel; ++e) {
@@ -52,7 +52,7 @@ void cargdnc(Ctx& c) {
 
 void cargnnc(Ctx& c) {
     auto& m = c.mdl;
-    const double f = time_law_value(c.drv.cncons, c.drv.ipasso * c.drv.dt);
+    const double f = time_law_value(c.drv.cncons, step_time(c.drv));
     const bool reference = c.drv.ipasso == 1 && c.drv.ia == 0;
     c.drv.pdistnc.fill(0.0);
     for (int e = 1; e <= m.nelp; ++e) {

@@ -131,7 +131,7 @@ void predictor(Ctx& c) {
         c.drv.rn(i) = c.drv.vcur(i) + c.drv.acel(i) * (1.0 - gama) * dt;
     }
 
-    const double t = d.ipasso * dt;
+    const double t = step_time(d);
     const double fc = time_law_value(d.ccarga, t);
     const double fb = time_law_value(d.cbase, t);
     const double fd = time_law_value(d.cdist, t);
