@@ -28,6 +28,7 @@ struct ArcLengthStage {
     bool stop_at_value = false;    // stop once the followed parameter's displacement reaches `value` in size
     double value = 0;
     int desired_iterations = 6;    // the iterations an increment should take: the arc adapts to them
+    double largest = 0;            // the largest arc an increment may take (0: 10 times the first)
 };
 
 struct DriverState {

@@ -221,7 +221,8 @@ void solve_increment(Ctx& c, int stage) {
     d.in_sub_step = false;
     report_unstable_step(c);
     const double grow = std::sqrt(static_cast<double>(s.desired_iterations) / std::max(1, d.ia));
-    d.arc_ds = std::clamp(ds * std::clamp(grow, 0.5, 2.0), smallest, 25.0 * s.length);
+    const double largest = s.largest > 0 ? s.largest : 10.0 * s.length;
+    d.arc_ds = std::clamp(ds * std::clamp(grow, 0.5, 2.0), std::min(smallest, largest), largest);
     const double u = followed_displacement(c, s);
     log_line(c, "step " + std::to_string(d.passo) + ": load factor " + real_text(d.load_factor) + ", arc length " +
                     real_text(ds) + ", " + std::to_string(d.ia) + " iterations");
@@ -259,7 +260,7 @@ void take_arclength(Ctx& c, const ControlRecord& r) {
     if (!(s.length > 0)) r.fail("expected a first arc length above 0, found " + r.word(2, ""));
     std::size_t k = 3;
     while (k <= r.count()) {
-        const std::string key = r.option(k, "a setting: increments, factor, node or iterations");
+        const std::string key = r.option(k, "a setting: increments, factor, node, largest or iterations");
         if (key == "increments") {
             s.increments = r.integer(k + 1, "the most increments");
             if (s.increments < 1) r.fail("expected at least 1 increment, found " + r.word(k + 1, ""));
@@ -283,12 +284,16 @@ void take_arclength(Ctx& c, const ControlRecord& r) {
                 s.value = r.real(k + 1, "the displacement to stop at");
                 k += 2;
             }
+        } else if (key == "largest") {
+            s.largest = r.real(k + 1, "the largest arc length");
+            if (!(s.largest > 0)) r.fail("expected a largest arc length above 0, found " + r.word(k + 1, ""));
+            k += 2;
         } else if (key == "iterations") {
             s.desired_iterations = r.integer(k + 1, "the iterations an increment should take");
             if (s.desired_iterations < 1) r.fail("expected at least 1 iteration, found " + r.word(k + 1, ""));
             k += 2;
         } else {
-            r.fail("expected increments, factor, node or iterations as value " + std::to_string(k) + ", found '" +
+            r.fail("expected increments, factor, node, largest or iterations as value " + std::to_string(k) + ", found '" +
                    r.word(k, "") + "'");
         }
     }

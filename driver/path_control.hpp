@@ -37,7 +37,8 @@ int start_arclength_stage(Ctx& c, int stage);
 // from its start with half the arc, down to the stage's smallest fraction of the first arc (the
 // cut-back's); one that fails there ends the run as a step whose iterations ran away. After an
 // increment the arc is scaled by sqrt(desired iterations / iterations taken), within a half and
-// twice. Writes one line to saida and one to the path file.
+// twice, and kept within the largest arc (10 times the first unless set). Writes one line to
+// saida and one to the path file.
 void solve_increment(Ctx& c, int stage);
 
 // After an increment: whether the stage has reached its stop (the load factor, or the followed
@@ -49,7 +50,7 @@ bool arclength_stage_done(const Ctx& c, int stage);
 void end_arclength_stage(Ctx& c);
 
 // Control file record "arclength <stage> <first arc length> [increments N] [factor F]
-// [node N P [value U]] [iterations I]".
+// [node N P [value U]] [largest D] [iterations I]".
 void take_arclength(Ctx& c, const ControlRecord& r);
 
 }  // namespace driver
