@@ -1843,6 +1843,8 @@ const std::vector<CaseDef>& all_cases() {
         {"end-moment", "cantilever rolled up by an end moment", true, end_moment},
         {"column-elastica", "post-buckling of a cantilever column", true, column},
         {"lee-frame", "Lee's frame", false, lee_frame},
+        {"lee-frame-arclength", "Lee's frame under arc-length control, through its limit points", false,
+         lee_frame_arclength},
         {"plate-frequency", "first frequency of a square plate", false, plate_frequency},
         {"held-strip", "strip in cylindrical bending with held ends", true, held_strip},
         {"slit-annular-plate", "slit annular plate", false, slit_annulus},
