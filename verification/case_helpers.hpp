@@ -91,6 +91,9 @@ Member add_member(Model& m, int first, Vec3 P, Vec3 Q, int ne, int key, int code
 CaseResult roof_1270_090(const Env& env);
 // Path following (path_cases.cpp).
 CaseResult lee_frame_arclength(const Env& env);
+CaseResult roof_1270_090_arc(const Env& env);
+CaseResult roof_1270_909_arc(const Env& env);
+CaseResult roof_635_909_arc(const Env& env);
 CaseResult roof_1270_909(const Env& env);
 CaseResult roof_635_090(const Env& env);
 CaseResult roof_635_909(const Env& env);
