@@ -786,6 +786,24 @@ TEST(SolverRun, BadInputStopsNamingFileAndLine) {
     }
 }
 
+// The optional control file: one that holds only comments and blank lines changes nothing, and a
+// record whose keyword the program does not know stops the run at its line before any step.
+TEST(SolverRun, ControlFileOfCommentsChangesNothingAndAnUnknownKeywordStopsAtItsLine) {
+    TempDir plain, commented, unknown;
+    for (const TempDir* d : {&plain, &commented, &unknown}) example(*d);
+    write_lines(commented.p / "controle.txt", {"# settings of the run", "", "   # none yet"});
+    write_lines(unknown.p / "controle.txt", {"# settings of the run", "NoSuchKeyword 1 2"});
+    ASSERT_EQ(run_solver(plain.p), 0);
+    ASSERT_EQ(run_solver(commented.p), 0);
+    EXPECT_EQ(read_lines(plain.p / "desnov.txt"), read_lines(commented.p / "desnov.txt"));
+    EXPECT_NE(run_solver(unknown.p), 0);
+    const Lines err = read_lines(unknown.p / "console.err");
+    ASSERT_FALSE(err.empty());
+    EXPECT_TRUE(has(err.front(), "controle.txt, line 2: unknown keyword 'nosuchkeyword'")) << err.front();
+    const Lines out = read_lines(unknown.p / "console.out");
+    EXPECT_EQ(std::count_if(out.begin(), out.end(), [](const std::string& l) { return has(l, "numero de iteracoes"); }), 0);
+}
+
 // A coordinate written with a decimal comma reads as two values, and the run says so: the line
 // "3 2,0 0.0 0.0" runs with x 2, y 0, z 0 (here where the node belongs, by chance) and a warning
 // naming the file, the line and the value left over is on the console and in saida.
