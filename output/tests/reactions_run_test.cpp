@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "common/tests/child_run.hpp"
 #include "common/tests/test_files.hpp"
@@ -56,4 +58,62 @@ TEST(Reactions, CantileverBaseAgainstStatics) {
     }
 }
 
+#endif
+
+#ifdef SOLVER_EXE
+#include "driver/tests/reactions_file.hpp"
+#include "verification/model_files.hpp"
+#include "verification/run.hpp"
+
+// A dynamic balance: a column (0.1 x 0.3, L = 10, density 1, E = 1e7, nu = 0) whose base is moved
+// up as c t^2 (the base law c3 = 1 on a settlement of 1 along z), the rest free. Its axial
+// period, 4 L / sqrt(E / rho) = 0.013, is far below the step of 0.1, so the whole column follows
+// the base as one body once the Newmark scheme's damping (beta 0.49, gama 0.9) has taken out the
+// start's vibration: the base reaction is the column's mass times its acceleration,
+// rho A L 2 c = 0.6 along z, with no external load.
+TEST(Reactions, DynamicBaseReactionIsTheMassTimesTheAcceleration) {
+    using namespace verify;
+    const testfiles::TempDir d("reactions_run_test");
+    Model m;
+    m.ndofp = 12;
+    m.itmax = 30;
+    m.tol = 1e-9;
+    const int ne = 4, nn = 3 * ne + 1;
+    const double L = 10;
+    for (int i = 0; i < nn; ++i) m.nodes.push_back(Vec3{0, 0, L * i / (nn - 1)});
+    m.keys = {Vec3{10, 0, 5}};
+    for (int e = 0; e < ne; ++e) {
+        FrameElement f;
+        f.nodes = {3 * e + 1, 3 * e + 2, 3 * e + 3, 3 * e + 4};
+        m.frames.push_back(f);
+    }
+    Stage s;
+    s.npt = 30;
+    s.beta = 0.49;
+    s.gama = 0.9;
+    s.dt = 0.1;
+    s.frame_fix[1] = held_slots({1, 2, 3, 5, 6, 7, 9, 10, 11}, m.ndofp);
+    std::vector<double> settle(m.ndofp, 0.0);
+    settle[2] = 1.0;
+    s.frame_settle[1] = settle;
+    s.cbase = {0, 0, 1.0, 0, 0, 0, 0, 0, 0, 0, 0};  // f(t) = t^2
+    m.stages.push_back(s);
+    m.cube_half = 1e6;
+    write_model(d.p, m);
+    write_frame_sections(d.p, {FrameSection{0.1, 0.3, 1, 2, 1e7, 0.0, 1.0}});
+    write_springs(d.p, {});
+    const RunOutcome o = run_solver(SOLVER_EXE, d.p);
+    ASSERT_EQ(o.status, 0) << o.console.substr(o.console.size() > 2000 ? o.console.size() - 2000 : 0);
+    const auto blocks = reactions_file::read(d.p / "reacoes.txt");
+    ASSERT_EQ(blocks.size(), 30u);
+    const double mass_times_acceleration = 1.0 * 0.1 * 0.3 * L * 2.0;
+    for (std::size_t k = 19; k < blocks.size(); ++k) {
+        SCOPED_TRACE("step " + std::to_string(blocks[k].step));
+        EXPECT_NEAR(blocks[k].sum[2], mass_times_acceleration, 0.01 * mass_times_acceleration);
+        EXPECT_NEAR(blocks[k].sum[0], 0.0, 1e-6);
+        EXPECT_NEAR(blocks[k].sum[1], 0.0, 1e-6);
+    }
+    if (std::getenv("PATH_TEST_PRINT"))
+        for (const auto& b : blocks) std::printf("%ld %g\n", b.step, b.sum[2]);
+}
 #endif
