@@ -117,3 +117,46 @@ TEST(Reactions, DynamicBaseReactionIsTheMassTimesTheAcceleration) {
         for (const auto& b : blocks) std::printf("%ld %g\n", b.step, b.sum[2]);
 }
 #endif
+
+#ifdef SOLVER_EXE
+// The shell plate example (3 x 3 m, edge x = 0 clamped) made static and loaded by a uniform
+// pressure q along -z on both its elements instead of its corner load: the consistent nodal loads
+// of the pressure fall on the clamped edge's nodes too, where they go straight into the supports.
+// The reactions then hold the whole load, -q times the area of 9 m^2 along z, and its moment
+// about the origin, that of the resultant at the plate's centre (1.5, 1.5, 0): (-13.5 q, 13.5 q,
+// 0) with q negative. The load is small (a deflection of some micrometres): its arm stays put.
+TEST(Reactions, PlatePressureIsHeldByTheClampedEdge) {
+    const testfiles::TempDir d("reactions_run_test");
+    testfiles::copy_example(d.p, "shell-plate");
+    testfiles::Lines p = testfiles::read_lines(d.p / "pavimento.txt");
+    const double q = -10.0;
+    bool stepped = false, loaded = false, distributed = false, law = false;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        if (p[k] == "0.25 0.5 0.01") p[k] = "0.25 1.0 1.0", stepped = true;  // static steps
+        if (p[k].rfind("16 0.0 0.0 -1000.0", 0) == 0) p[k].replace(11, 7, "0.0"), loaded = true;
+        if (p[k] == "shell elements with distributed loads" && p[k + 1] == "0") {
+            const std::string v = column_fixture::real(q);
+            p[k + 1] = "2";
+            p.insert(p.begin() + static_cast<long>(k) + 3, {"1 0 0 0 0 0 0 " + v + " " + v + " " + v,
+                                                           "2 0 0 0 0 0 0 " + v + " " + v + " " + v});
+            distributed = true;
+        }
+        if (p[k] == "time law of the shell distributed loads") p[k + 1] = "1.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0", law = true;
+    }
+    ASSERT_TRUE(stepped && loaded && distributed && law);
+    testfiles::write_lines(d.p / "pavimento.txt", p);
+    const testfiles::ChildEnd e = testfiles::run_child(d.p, SOLVER_EXE);
+    ASSERT_EQ(e.status, 0) << testfiles::read_text(d.p / "console.err") << testfiles::read_text(d.p / "console.out");
+    const auto blocks = reactions_file::read(d.p / "reacoes.txt");
+    ASSERT_EQ(blocks.size(), 2u);
+    for (const auto& b : blocks) {
+        SCOPED_TRACE("step " + std::to_string(b.step));
+        EXPECT_NEAR(b.sum[0], 0.0, 1e-6 * 9 * std::fabs(q));
+        EXPECT_NEAR(b.sum[1], 0.0, 1e-6 * 9 * std::fabs(q));
+        EXPECT_NEAR(b.sum[2], -9 * q, 1e-6 * 9 * std::fabs(q));
+        EXPECT_NEAR(b.moment[0], -13.5 * q, 1e-4 * 13.5 * std::fabs(q));
+        EXPECT_NEAR(b.moment[1], 13.5 * q, 1e-4 * 13.5 * std::fabs(q));
+        EXPECT_NEAR(b.moment[2], 0.0, 1e-4 * 13.5 * std::fabs(q));
+    }
+}
+#endif
