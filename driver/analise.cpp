@@ -12,12 +12,14 @@
 #include "common/fatal.hpp"
 #include "driver/assembly.hpp"
 #include "driver/control_file.hpp"
+#include "driver/cutback.hpp"
 #include "driver/interrupt.hpp"
 #include "driver/lefase.hpp"
 #include "driver/loads.hpp"
 #include "driver/newmark.hpp"
 #include "driver/newton.hpp"
 #include "driver/parallel_blas.hpp"
+#include "driver/path_control.hpp"
 #include "driver/ptgauss.hpp"
 #include "driver/ressis.hpp"
 #include "driver/temperatures.hpp"
@@ -26,6 +28,7 @@
 #include "model/incid.hpp"
 #include "model/lepav.hpp"
 #include "model/topology.hpp"
+#include "output/reactions.hpp"
 #include "output/writers.hpp"
 #include "sections/shell/casca.hpp"
 
@@ -131,6 +134,7 @@ void open_run_files(Ctx& c) {
     io.open_out(99, "esforcos2.txt");
     io.open_out(64, "esfport1.txt");
     io.open_out(63, "esfport2.txt");
+    io.open_out(output::reactions_unit, "reacoes.txt");
 }
 
 void clock_time(short& hora, short& min, short& seg, short& cent) {
@@ -306,6 +310,7 @@ void output_sequence(Ctx& c) {
     auto call = [&](void (*r)(Ctx&)) {
         if (r) r(c);
     };
+    output::compute_reactions(c);
     call(t.output_step);
     call(t.writers.dumpos);
     call(t.writers.wdesl);
@@ -320,6 +325,7 @@ void output_sequence(Ctx& c) {
         call(t.writers.wesfp1);
         call(t.writers.wesfp2);
     }
+    output::write_reactions(c);
     call(t.writers.vtk);
 }
 
@@ -330,23 +336,28 @@ void run_stages(Ctx& c) {
     increment_lengths(c);
     for (int ifase = 1; ifase <= m.nfc; ++ifase) {
         lefase(c);
+        start_stage_steps(c);
         eigen::at_stage_start(c, ifase);  // analyses of the reference positions asked for in the control file
         c.drv.dxstep.fill(0.0);
-        const int npt = d.npt;
+        // A stage under arc-length control runs increments of the path in place of its steps.
+        const bool arc = stage_is_arclength(c, ifase);
+        const int npt = arc ? start_arclength_stage(c, ifase) : d.npt;
         for (d.ipasso = 1; d.ipasso <= npt; ++d.ipasso) {
             d.passo = d.passo + 1;
             check_stop_request(c);
             if (m.itcasca == 1) letempc(c);
             if (m.itport == 1) letempp(c);
             check_time_laws(c, ifase);
-            predictor(c);
-            newton_iterations(c);
+            // The predictor, the iterations and the corrector, in sub-steps when the step fails.
+            if (arc)
+                solve_increment(c, ifase);
+            else
+                solve_step(c, ifase);
             // What the factorisation ran on: said once, by the first step, which has factorised.
             if (d.passo == 1 && c.io.is_open_out(50))
                 c.io.out(50).list({factorisation_line(std::max(1, d.sps.most_threads_used()))});
             // A step whose iterations ran away leaves no state to go on from: the run ends.
             if (d.runaway_step != 0) return;
-            corrector(c);
             materials::warn_at_first_yield(c);
             c.io.con().list({"numero de iteracoes", d.ia, d.passo});
             if (is_output_step(d.passo, m.nprint)) {
@@ -363,7 +374,9 @@ void run_stages(Ctx& c) {
                 }
             }
             for (long i = 1; i <= m.ndof; ++i) c.drv.dxstep(i) = c.drv.qcur(i) - c.drv.xprev(i);
+            if (arc && arclength_stage_done(c, ifase)) break;
         }
+        if (arc) end_arclength_stage(c);
         eigen::at_stage_end(c, ifase);  // analyses of the stage's converged state
     }
 }
@@ -473,6 +486,7 @@ void analise(Ctx& c) {
     check_stop_request(c);  // a signal during the set-up: no step begins
 
     run_stages(c);
+    report_cut_steps(c);
     report_unconverged_steps(c);
     report_unstable_steps(c);
     report_runaway_step(c);

@@ -11,6 +11,8 @@
 #include "driver/time_tables.hpp"
 #include "eigen/eigen_control.hpp"
 #include "materials/materials.hpp"
+#include "driver/cutback.hpp"
+#include "driver/path_control.hpp"
 #include "model/context.hpp"
 #include "output/vtk/vtk_output.hpp"
 
@@ -141,6 +143,8 @@ const std::vector<ControlKeyword>& control_keywords() {
         {"buckling", eigen::take_buckling, "buckling load factors and modes of a stage's load"},
         {"imperfection", eigen::take_imperfection, "a stage's start displaced by a mode"},
         {"plasticity", materials::take_plasticity, "the law of the shell and frame material points"},
+        {"arclength", take_arclength, "arc-length control of a static stage: its first arc and where it stops"},
+        {"cutback", take_cutback, "whether a stage cuts back steps that fail, and its smallest sub-step"},
     };
     return table;
 }

@@ -14,7 +14,7 @@ void allocate_driver_arrays(DriverState& d, long ndof, long nrow) {
     // vectors by equation
     for (auto* v : {&d.qcur, &d.xprev, &d.dxstep, &d.dx, &d.vcur, &d.acel, &d.acelnew, &d.rn, &d.qn, &d.fext,
                     &d.fint, &d.fglob3, &d.wsv1, &d.wsv2, &d.wsv3, &d.urec, &d.pnod, &d.pdist, &d.pdistp,
-                    &d.pdistnc, &d.pncons})
+                    &d.pdistnc, &d.pncons, &d.reaction})
         v->allocate(ndof);
     d.dof_fixed.allocate(ndof);
     d.dof_contact.allocate(ndof);

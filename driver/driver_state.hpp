@@ -20,6 +20,19 @@ using fort::Arr2;
 // Every step runs at least this many Newton iterations (ia = 0 .. 3), whatever its error.
 constexpr int minimum_iterations = 4;
 
+// Arc-length control of one static stage (controle.txt, keyword arclength; driver/path_control.hpp).
+struct ArcLengthStage {
+    double length = 0;             // the first increment's arc length, in the model's length units; 0: load control
+    int increments = 0;            // the most increments of the stage (0: its npt)
+    bool stop_at_factor = false;   // stop once the load factor reaches `factor`
+    double factor = 0;
+    int node = 0, parameter = 0;   // the followed node parameter, written to the path file (0: none)
+    bool stop_at_value = false;    // stop once the followed parameter's displacement reaches `value` in size
+    double value = 0;
+    int desired_iterations = 6;    // the iterations an increment should take: the arc adapts to them
+    double largest = 0;            // the largest arc an increment may take (0: 10 times the first)
+};
+
 struct DriverState {
     // Counters of the run: global step, step within the stage, iteration within the step.
     int passo = 0, ipasso = 0, ia = 0;
@@ -136,10 +149,60 @@ struct DriverState {
     // definite); steps of the run that ended so.
     int step_negative_pivots = 0, unstable_steps = 0;
 
+    // Reactions of the last output step (output/reactions.hpp): by equation (ndof, zero on every
+    // equation that is not prescribed), what the supports exert on the structure at each
+    // prescribed equation, in the axes the equation has (the local axes of a skew support); the
+    // sums of the position reactions along global x, y, z and the moment about the origin of
+    // every reaction (positions and section vectors), at the current positions.
+    Arr1<double> reaction;
+    double reaction_sum[3] = {0, 0, 0}, reaction_moment[3] = {0, 0, 0};
+    // The load factor of the step last completed: 1 in a load-controlled stage (its loads as the
+    // time laws give them), the factor the path following found in an arc-length stage.
+    double load_factor = 1.0;
+
+    // Arc-length control by stage (nfc; unallocated: every stage is load-controlled), and while an
+    // arc-length stage runs: the loads at the stage's start (p0) and their change over the stage
+    // (pref), by equation, both in the axes of the equations; the last increment's change of the
+    // parameters (for the predictor's sign); the current arc length.
+    fort::Arr1<ArcLengthStage> arclength;
+    bool arc_active = false;
+    Arr1<double> arc_p0, arc_pref, arc_last;
+    double arc_ds = 0, arc_last_factor = 0;
+
+    // Cut-back of steps (driver/cutback.hpp). By stage (nfc each; unallocated: the defaults):
+    // 1 a step that fails is taken again in smaller sub-steps (the default), 0 it is accepted at
+    // the iteration limit as it stands; the smallest fraction of the stage's step a sub-step may
+    // have.
+    Arr1<int> cutback_on;
+    Arr1<double> cutback_smallest;
+    // While a step is taken in sub-steps (in_sub_step), the stage time at the end of the sub-step
+    // being solved, at which the time laws are evaluated (dt then holds the sub-step's size).
+    bool in_sub_step = false;
+    double time = 0;
+    // The stage's own time step while a step runs in sub-steps (dt is then the sub-step's).
+    double stage_dt = 0;
+    // Set while the step being solved may be taken again: newton_iterations then leaves a failure
+    // to its caller (step_failure 1: the iteration limit, 2: iterations that ran away, with the
+    // symptom in step_failure_text) instead of accepting the step or ending the run.
+    bool may_retry = false;
+    int step_failure = 0;
+    std::string step_failure_text;
+    // Steps of the run that were cut back, and sub-steps they took.
+    int cut_steps = 0;
+    long sub_steps = 0;
+    // The sub-step the next step of the stage starts with, as a fraction of the stage's step (1:
+    // whole steps), and how many sub-steps in a row have converged easily.
+    double step_fraction = 1.0;
+    int easy_sub_steps = 0;
+
     // Nodes with a skew support: number of usable boundary-condition entries at each node, and
     // the entries of node n in order as bclist(bcptr(n)..bcptr(n+1)-1); refreshed every step.
     fort::Arr1<int> nbcnode, bcptr, bclist;
 };
+
+// The stage time at the end of the step or sub-step being solved: ipasso dt, or the end of the
+// sub-step while a step is taken in sub-steps.
+inline double step_time(const DriverState& d) { return d.in_sub_step ? d.time : d.ipasso * d.dt; }
 
 // Allocates the sparse arrays (LA entries), rhs27, krow (nrow rows) and the vectors by equation
 // (ndof each, zeroed), after LA is set. iw27, w27, iw1 and ikeep stay unallocated.

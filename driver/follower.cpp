@@ -40,7 +40,7 @@ inline void direction(Ctx& c, bool reference, const fort::Arr3<double>& ref, con
 
 void cargdnc(Ctx& c) {
     auto& m = c.mdl;
-    const double f = time_law_value(c.drv.cdistnc, c.drv.ipasso * c.drv.dt);
+    const double f = time_law_value(c.drv.cdistnc, step_time(c.drv));
     const bool reference = c.drv.ipasso == 1 && c.drv.ia == 0;
     c.drv.pdistnc.fill(0.0);
     for (int e = 1; e <= m.nel; ++e) {
@@ -57,7 +57,7 @@ void cargdnc(Ctx& c) {
 
 void cargnnc(Ctx& c) {
     auto& m = c.mdl;
-    const double f = time_law_value(c.drv.cncons, c.drv.ipasso * c.drv.dt);
+    const double f = time_law_value(c.drv.cncons, step_time(c.drv));
     const bool reference = c.drv.ipasso == 1 && c.drv.ia == 0;
     c.drv.pdistnc.fill(0.0);
     for (int e = 1; e <= m.nelp; ++e) {
@@ -294,7 +294,7 @@ void follower_pass(Ctx& c) {
     const auto& m = c.mdl;
     if (fl.stage != d.stages_read) follower_stage(c);
     if (!fl.active) return;
-    const double t = d.ipasso * d.dt;
+    const double t = step_time(d);  // the sub-step's time when a step is cut back
     fl.fshell = stage_law_value(c, LawFamily::shell_follower, t);
     fl.fnode = stage_law_value(c, LawFamily::nodal_follower, t);
     for (const double f : {fl.fshell, fl.fnode})

@@ -135,7 +135,7 @@ void predictor(Ctx& c) {
         c.drv.rn(i) = c.drv.vcur(i) + c.drv.acel(i) * (1.0 - gama) * dt;
     }
 
-    const double t = d.ipasso * dt;
+    const double t = step_time(d);
     const double fc = stage_law_value(c, LawFamily::nodal, t);
     const double fb = stage_law_value(c, LawFamily::base, t);
     const double fd = stage_law_value(c, LawFamily::shell, t);

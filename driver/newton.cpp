@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "common/fatal.hpp"
@@ -216,13 +218,30 @@ void newton_iterations(Ctx& c) {
         } catch (const fort::FatalStop& e) {
             // The configuration of iteration ia is an iterate once an increment has been added
             // in this step, or when the step starts from the state of one that did not converge.
-            if (ends_step_that_ran_away(c, e, d.ia > 0 || d.start_is_iterate, {" at iteration", d.ia})) return;
+            const bool in_iterate = d.ia > 0 || d.start_is_iterate;
+            // A step that will be taken again in smaller sub-steps: the failure goes to the caller.
+            if (d.may_retry && e.runaway_symptom && in_iterate && !input_is_likely_cause(c)) {
+                d.step_failure = 2;
+                d.step_failure_text =
+                    "its iterations ran away at iteration " + std::to_string(d.ia) + ": " + std::string(e.what());
+                return;
+            }
+            if (ends_step_that_ran_away(c, e, in_iterate, {" at iteration", d.ia})) return;
             throw;
         }
         atuimp(c);
         d.ia = d.ia + 1;
         check_stop_request(c);
     } while ((d.erro > m.tol && d.ia <= m.itmax) || d.ia < minimum_iterations);
+    // A structure whose tangent was singular at a step's first iteration (a mechanism: the input
+    // is the likely cause) is not taken again in smaller steps, which cannot help it.
+    if (d.erro > m.tol && d.may_retry && !input_is_likely_cause(c)) {
+        char e[32];
+        std::snprintf(e, sizeof e, "%.6g", d.erro);
+        d.step_failure = 1;
+        d.step_failure_text = "the iteration limit after " + std::to_string(d.ia) + " iterations, last error " + e;
+        return;
+    }
     d.start_is_iterate = d.erro > m.tol;
     // The loop ends with the error above the tolerance only at the iteration limit: the step is
     // accepted as it is, and said so on the console and in saida.

@@ -16,6 +16,11 @@ namespace driver {
 // step's first iteration when the step starts from the reference positions, the restart positions
 // or a converged step), it stops the run. After the iterations, start_is_iterate says whether the
 // next step starts from a state above the tolerance.
+// While may_retry is set (a step that the cut-back can take again in smaller sub-steps), a step
+// that ends at the iteration limit above the tolerance, or whose iterations run away where
+// ends_step_that_ran_away would end it, is neither accepted nor reported: step_failure says
+// which (1 the iteration limit, 2 iterations that ran away) and step_failure_text what happened,
+// and the state is left for the caller to put back.
 void newton_iterations(Ctx& c);
 // When `stop` is a runaway symptom met in an iterate (in_iterate) and nothing points to bad input
 // (likely_cause is empty: no singular tangent at the first iteration of a step, which makes the

@@ -136,12 +136,14 @@ double stage_law_value(Ctx& c, LawFamily family, double t) {
     if (!tab->acceleration) return table_value(*tab, t);
     auto& st = c.drv.tables;
     const auto& d = c.drv;
+    // The stage's own step, also while a step runs in sub-steps of a smaller dt.
+    const double dt = d.in_sub_step ? d.stage_dt : d.dt;
     if (st.disp_stage != d.stages_read) {
-        st.disp = base_displacements(*tab, d.beta, d.gama, d.dt, d.npt);
+        st.disp = base_displacements(*tab, d.beta, d.gama, dt, d.npt);
         st.disp_stage = d.stages_read;
     }
     // t = i dt at the steps; between them (a step cut into parts) linear.
-    const double x = t / d.dt;
+    const double x = t / dt;
     if (x <= 0.0) return 0.0;
     const double last = static_cast<double>(st.disp.size() - 1);
     if (x >= last) return st.disp.back();

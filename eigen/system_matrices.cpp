@@ -4,6 +4,7 @@
 
 #include "driver/assembly.hpp"
 #include "driver/element_pass.hpp"
+#include "driver/time_tables.hpp"
 #include "driver/newmark.hpp"
 #include "model/element_context.hpp"
 
@@ -105,20 +106,21 @@ SymmetricTriplets assemble_mass(Ctx& c) {
     return stored_entries(c);
 }
 
-std::vector<double> stage_end_load(const Ctx& c) {
+std::vector<double> stage_end_load(Ctx& c) {
     const auto& d = c.drv;
     const double t = d.npt * d.dt;
-    const double fc = driver::time_law_value(d.ccarga, t), fd = driver::time_law_value(d.cdist, t),
-                 fp = driver::time_law_value(d.cdistp, t);
+    const double fc = driver::stage_law_value(c, driver::LawFamily::nodal, t),
+                 fd = driver::stage_law_value(c, driver::LawFamily::shell, t),
+                 fp = driver::stage_law_value(c, driver::LawFamily::frame, t);
     std::vector<double> p(static_cast<std::size_t>(c.mdl.ndof), 0.0);
     for (long i = 1; i <= c.mdl.ndof; ++i)
         if (free_equation(c, i)) p[static_cast<std::size_t>(i - 1)] = d.pnod(i) * fc + d.pdist(i) * fd + d.pdistp(i) * fp;
     return p;
 }
 
-std::vector<double> stage_end_settlements(const Ctx& c) {
+std::vector<double> stage_end_settlements(Ctx& c) {
     const auto& d = c.drv;
-    const double fb = driver::time_law_value(d.cbase, d.npt * d.dt);
+    const double fb = driver::stage_law_value(c, driver::LawFamily::base, d.npt * d.dt);
     std::vector<double> u(static_cast<std::size_t>(c.mdl.ndof), 0.0);
     for (long i = 1; i <= c.mdl.ndof; ++i)
         if (d.dof_fixed(i) == 1) u[static_cast<std::size_t>(i - 1)] = d.urec(i) * fb;

@@ -36,11 +36,11 @@ SymmetricTriplets assemble_mass(Ctx& c);
 
 // The external load of the current stage at its last step (time npt dt): the conservative nodal
 // loads and the shell and frame distributed loads of the stage times their time laws, on the free
-// equations (restraint code 0), 0 elsewhere; 0-based, length ndof.
-std::vector<double> stage_end_load(const Ctx& c);
+// equations (restraint code 0), 0 elsewhere; 0-based, length ndof. A law from a table is read there.
+std::vector<double> stage_end_load(Ctx& c);
 // The prescribed displacements of the current stage at its last step (urec times the base law),
 // on the prescribed equations (code 1), 0 elsewhere; 0-based, length ndof.
-std::vector<double> stage_end_settlements(const Ctx& c);
+std::vector<double> stage_end_settlements(Ctx& c);
 
 // True for an equation that takes part in the eigen-problems: restraint code 0 in the stage.
 inline bool free_equation(const Ctx& c, long i) { return c.drv.dof_fixed(i) == 0; }

@@ -94,6 +94,11 @@ Member add_member(Model& m, int first, Vec3 P, Vec3 Q, int ne, int key, int code
 
 // Cases defined outside the main case file: the hinged laminated roofs under displacement control.
 CaseResult roof_1270_090(const Env& env);
+// Path following (path_cases.cpp).
+CaseResult lee_frame_arclength(const Env& env);
+CaseResult roof_1270_090_arc(const Env& env);
+CaseResult roof_1270_909_arc(const Env& env);
+CaseResult roof_635_909_arc(const Env& env);
 CaseResult roof_1270_909(const Env& env);
 CaseResult roof_635_090(const Env& env);
 CaseResult roof_635_909(const Env& env);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -63,7 +64,9 @@ constexpr double kRadius = 2540, kLength = 508, kHalfAngle = 0.1, kPmax = 3000, 
 
 // Runs the quarter roof of `sp` with its 90-degree plies written in `form`, the centre driven down
 // in steps of kStep to `w_end`.
-RoofRun run_roof(const Env& env, const RoofSpec& sp, PlyForm form, double w_end, CaseResult& r) {
+// arc: no bar; a point load P_max / 4 at the centre under arc-length control instead, its
+// deflection followed down to w_end, P / P_max the load factor of every increment.
+RoofRun run_roof(const Env& env, const RoofSpec& sp, PlyForm form, double w_end, CaseResult& r, bool arc = false) {
     const Lattice lat{6, 6};
     // s along the axis from the centre (plane x = 0) to the free curved edge, t around the arc from
     // the centre (plane y = 0) to the hinged straight edge.
@@ -77,10 +80,16 @@ RoofRun run_roof(const Env& env, const RoofSpec& sp, PlyForm form, double w_end,
     const int centre = lat.node(0, 0);
     const Driver drv;
     m.keys = {Vec3{100, 0, kRadius}};
-    const Member bar = add_member(m, centre, Vec3{0, 0, kRadius}, Vec3{0, 0, kRadius + drv.length}, 1, 1, 0);
-    const int top = bar.nodes.back();
+    int top = 0;
+    if (!arc) {
+        const Member bar = add_member(m, centre, Vec3{0, 0, kRadius}, Vec3{0, 0, kRadius + drv.length}, 1, 1, 0);
+        top = bar.nodes.back();
+    } else {
+        m.ndofp = 10;
+        m.keys.clear();
+    }
 
-    const int n = (int)std::ceil(w_end / kStep - 1e-9);
+    const int n = arc ? 600 : (int)std::ceil(w_end / kStep - 1e-9);
     Stage st;
     st.npt = n;
     st.gama = 1.0;
@@ -91,11 +100,18 @@ RoofRun run_roof(const Env& env, const RoofSpec& sp, PlyForm form, double w_end,
         add_fix(st.shell_fix, lat.node(i, 0), held_slots({2, 6}));                // plane y = 0
         add_fix(st.shell_fix, lat.node(i, lat.nj() - 1), held_slots({1, 2, 3}));  // hinged straight edge
     }
-    // The centre lies in the member: a frame node, whose first seven parameters are the shell's.
-    st.shell_fix.erase(centre);
-    st.frame_fix[centre] = held_slots({1, 2, 5, 6}, m.ndofp);
-    st.frame_fix[top] = held_slots({1, 2, 3, 5, 6, 7, 9, 10, 11}, m.ndofp);
-    st.frame_settle[top] = load_row(m.ndofp, 3, -kStep);
+    if (!arc) {
+        // The centre lies in the member: a frame node, whose first seven parameters are the shell's.
+        st.shell_fix.erase(centre);
+        st.frame_fix[centre] = held_slots({1, 2, 5, 6}, m.ndofp);
+        st.frame_fix[top] = held_slots({1, 2, 3, 5, 6, 7, 9, 10, 11}, m.ndofp);
+        st.frame_settle[top] = load_row(m.ndofp, 3, -kStep);
+    } else {
+        // A quarter of P_max at the centre, its law f(t) = t / T: the load factor is P / P_max.
+        st.cbase[1] = 0.0;
+        st.loads[centre] = load_row(m.ndofp, 3, -kPmax / 4);
+        st.ccarga[1] = 1.0 / n;
+    }
     m.stages.push_back(st);
 
     const double E1 = 3300, E2 = 1100, G = 660, nu = 0.25;
@@ -111,12 +127,17 @@ RoofRun run_roof(const Env& env, const RoofSpec& sp, PlyForm form, double w_end,
     sec.types = {{ShellLayer{t, -t, outer}, ShellLayer{t, 0.0, inner}, ShellLayer{t, t, outer}}};
 
     Env e = env;
-    e.out = env.out / (form == PlyForm::turned ? "turned" : "exchanged");
+    e.out = env.out / (std::string(arc ? "arclength-" : "") + (form == PlyForm::turned ? "turned" : "exchanged"));
     std::filesystem::create_directories(e.out);
     write_model(e.out, m);
     write_shell_sections(e.out, sec);
-    write_frame_sections(e.out, {FrameSection{drv.side, drv.side, 1, 2, drv.modulus, 0.0}});
-    write_springs(e.out, {});
+    if (!arc) {
+        write_frame_sections(e.out, {FrameSection{drv.side, drv.side, 1, 2, drv.modulus, 0.0}});
+        write_springs(e.out, {});
+    } else {
+        std::ofstream c(e.out / "controle.txt");
+        c << "arclength 1 0.5 node " << centre << " 3 value " << -w_end << " largest 1.0\n";
+    }
 
     RoofRun out;
     try {
@@ -124,6 +145,23 @@ RoofRun run_roof(const Env& env, const RoofSpec& sp, PlyForm form, double w_end,
         out.seconds = a.seconds;
         for (double norm : a.progress.last_norm)
             if (!(norm <= m.tol)) ++out.unconverged;
+        if (arc) {
+            // caminho.txt: stage, increment, load factor (P / P_max), the centre's z displacement
+            std::ifstream f(e.out / "caminho.txt");
+            std::string line;
+            while (std::getline(f, line)) {
+                if (line.empty() || line[0] == '#') continue;
+                std::istringstream is(line);
+                int stage = 0, inc = 0;
+                double lf = 0, u = 0;
+                if (is >> stage >> inc >> lf >> u) {
+                    out.w.push_back(-u);
+                    out.p.push_back(lf);
+                }
+            }
+            for (const auto& d : a.dumps) out.iterations.push_back(d.iterations);
+            return out;
+        }
         for (const auto& d : a.dumps) {
             const double zc = node_of(d, centre)[2], zt = node_of(d, top)[2];
             out.w.push_back(kRadius - zc);
@@ -147,7 +185,7 @@ double load_at(const RoofRun& run, double w0) {
     return std::nan("");
 }
 
-CaseResult hinged_roof(const Env& env, const RoofSpec& sp) {
+CaseResult hinged_roof(const Env& env, const RoofSpec& sp, bool arc = false) {
     CaseResult r = header(sp.name, sp.title,
                           "Sze, Liu and Lo, Finite Elements in Analysis and Design 40 (2004) 1551-1569, "
                           "laminated hinged cylindrical roofs",
@@ -158,7 +196,23 @@ CaseResult hinged_roof(const Env& env, const RoofSpec& sp) {
     double seconds = 0;
     for (PlyForm form : {PlyForm::turned, PlyForm::exchanged}) {
         const std::string fname = form == PlyForm::turned ? "turned ply" : "exchanged constants";
-        const RoofRun run = run_roof(env, sp, form, w_end, r);
+        const RoofRun run = run_roof(env, sp, form, w_end, r, arc);
+        if (arc) {
+            // The bar-driven path of the same roof and ply form: the loads at the published rows'
+            // deflections within 0.5 %; and whether the arc-length path's W turns back.
+            const RoofRun bar = run_roof(env, sp, form, w_end, r, false);
+            for (size_t k = 0; k < sp.w_ref.size(); ++k) {
+                std::ostringstream l;
+                l << "P/Pmax at W = " << sp.w_ref[k] << " against the bar-driven run, " << fname;
+                r.checks.push_back(rel_check(l.str(), load_at(bar, sp.w_ref[k]), load_at(run, sp.w_ref[k]), 0.005));
+            }
+            double back = 0;
+            for (size_t k = 1; k < run.w.size(); ++k) back = std::max(back, run.w[k - 1] - run.w[k]);
+            std::ostringstream l;
+            l << fname << ": " << run.w.size() << " increments; the largest step back of W between two increments "
+              << back << (back > 0 ? " (the path's W turns back: a snap-back)" : " (W grows all along)");
+            r.notes.push_back(l.str());
+        }
         seconds += run.seconds;
         unconverged += run.unconverged;
         steps += (int)run.w.size();
@@ -221,6 +275,18 @@ CaseResult roof_1270_909(const Env& env) {
 CaseResult roof_635_090(const Env& env) {
     return hinged_roof(env, {"laminated-roof-0-90-0-h6.35", "Hinged laminated roof [0/90/0], h = 6.35", 6.35, true,
                              {3.414, 11.860, 27.809}, {0.0423, 0.0593, 0.0556}, {11.860}});
+}
+CaseResult roof_1270_090_arc(const Env& env) {
+    return hinged_roof(env, {"laminated-roof-0-90-0-h12.7-arclength", "Hinged laminated roof [0/90/0], h = 12.7, point load under arc-length control", 12.7, true,
+                             {7.961, 12.872, 26.244}, {0.3459, 0.3057, 0.2178}}, true);
+}
+CaseResult roof_1270_909_arc(const Env& env) {
+    return hinged_roof(env, {"laminated-roof-90-0-90-h12.7-arclength", "Hinged laminated roof [90/0/90], h = 12.7, point load under arc-length control", 12.7,
+                             false, {6.777, 12.024, 23.030}, {0.4365, 0.5838, 0.3099}}, true);
+}
+CaseResult roof_635_909_arc(const Env& env) {
+    return hinged_roof(env, {"laminated-roof-90-0-90-h6.35-arclength", "Hinged laminated roof [90/0/90], h = 6.35, point load under arc-length control", 6.35, false,
+                             {5.205, 11.374, 15.905, 29.941, 37.088}, {0.0822, 0.1393, 0.1585, 0.1598, 0.5847}}, true);
 }
 CaseResult roof_635_909(const Env& env) {
     return hinged_roof(env, {"laminated-roof-90-0-90-h6.35", "Hinged laminated roof [90/0/90], h = 6.35", 6.35, false,

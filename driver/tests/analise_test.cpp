@@ -471,6 +471,7 @@ TEST(StageLoop, SingularSystemInAnIterateEndsTheStepInsteadOfTheRun) {
         r.ls.singular_ia = tc.ia;
         r.c->mdl.tol = tc.tol;
         r.c->mdl.itmax = 4;
+        r.c->drv.cutback_on.allocate(10);  // no stage cuts back: steps accepted at the iteration limit
         const std::string msg = r.run_stages();
         const Lines con = read_lines(r.d.p / "console"), saida = read_lines(r.d.p / "saida");
         Lines steps;
@@ -521,6 +522,7 @@ TEST(StageLoop, ElementInsideOutInTheOutputOfAStepAboveTheToleranceEndsTheRunThe
         LoopRun r;
         r.c->mdl.tol = tol;
         r.c->mdl.itmax = 4;
+        r.c->drv.cutback_on.allocate(10);  // no stage cuts back: steps accepted at the iteration limit
         r.c->drv.rt.output_step = loop_output_folded_at_step_4;
         const std::string msg = r.run_stages();
         EXPECT_EQ(r.ls.starts.size(), 4u);  // no step after step 4
@@ -890,6 +892,8 @@ TEST(SolverRun, StepsAtTheIterationLimitEndTheRunWithItsOwnStatus) {
     ASSERT_EQ(pav[9], "16 2 1 1.0e-6 0 0 0");
     pav[9] = "16 2 1 1.0e-20 0 0 0";
     write_lines(d.p / "pavimento.txt", pav);
+    // Steps accepted at the iteration limit, as the control file asks, instead of cut back.
+    write_lines(d.p / "controle.txt", {"cutback all off"});
     EXPECT_EQ(run_solver(d.p), fort::unconverged_exit_status);
     const Lines out = read_lines(d.p / "console.out");
     EXPECT_EQ(std::count(out.begin(), out.end(), " TEMPO DE EXECUCAO"), 1);

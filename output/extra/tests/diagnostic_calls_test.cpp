@@ -111,6 +111,7 @@ TEST(DiagnosticCalls, FrameRunPastYieldIsUnchanged) {
         s.load(s.nnodes(), 1, 1.5 * 0.2 * 0.4);
         frametest::FrameRun r;
         if (diagnostics) r.c->drv.rt.output_step = all_frame_diagnostics;
+        r.c->drv.cutback_on.allocate(1);  // the stage accepts steps at the iteration limit
         // Past the yield point some steps end at the iteration limit: a complete run, status 3.
         EXPECT_EQ(r.run(s), fort::unconverged_exit_status) << r.console();
         const auto& m = r.c->mat;

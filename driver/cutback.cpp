@@ -1,0 +1,215 @@
+#include "driver/cutback.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver/newmark.hpp"
+#include "driver/newton.hpp"
+
+namespace driver {
+
+namespace {
+
+// A fraction 2^-k as "1/2^k".
+std::string fraction_text(double f) {
+    if (f >= 1.0) return "1";
+    return "1/" + std::to_string(static_cast<long long>(std::llround(1.0 / f)));
+}
+
+std::string real_text(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.6g", v);
+    return b;
+}
+
+void log_line(Ctx& c, const std::string& line) {
+    c.io.con().list({line});
+    if (c.io.is_open_out(50)) c.io.out(50).list({line});
+}
+
+// Whether the iterations of a sub-step converged easily: within a quarter of the iteration
+// limit, and no fewer than the iterations every step runs.
+bool easy(const Ctx& c) { return c.drv.ia <= std::max(minimum_iterations, (c.mdl.itmax + 1) / 4); }
+
+}  // namespace
+
+bool stage_cuts_back(const Ctx& c, int stage) {
+    const auto& d = c.drv;
+    if (!d.cutback_on.allocated() || stage < 1 || stage > d.cutback_on.extent(1)) return true;
+    return d.cutback_on(stage) != 0;
+}
+
+double stage_smallest_fraction(const Ctx& c, int stage) {
+    const auto& d = c.drv;
+    if (!d.cutback_smallest.allocated() || stage < 1 || stage > d.cutback_smallest.extent(1))
+        return default_smallest_fraction;
+    return d.cutback_smallest(stage);
+}
+
+void StepStart::take(const Ctx& c) {
+    const auto& d = c.drv;
+    qcur = d.qcur;
+    vcur = d.vcur;
+    acel = d.acel;
+    acelnew = d.acelnew;
+    clamp_move = d.clamp_move;
+    dof_contact = d.dof_contact;
+    mat = c.mat;
+    jnt = c.jnt;
+    start_is_iterate = d.start_is_iterate;
+    singular_tangent_step = d.singular_tangent_step;
+    singular_tangent_gain = d.singular_tangent_gain;
+}
+
+void StepStart::put_back(Ctx& c) const {
+    auto& d = c.drv;
+    d.qcur = qcur;
+    d.vcur = vcur;
+    d.acel = acel;
+    d.acelnew = acelnew;
+    d.clamp_move = clamp_move;
+    d.dof_contact = dof_contact;
+    c.mat = mat;
+    c.jnt = jnt;
+    d.start_is_iterate = start_is_iterate;
+    d.singular_tangent_step = singular_tangent_step;
+    d.singular_tangent_gain = singular_tangent_gain;
+}
+
+void start_stage_steps(Ctx& c) {
+    c.drv.step_fraction = 1.0;
+    c.drv.easy_sub_steps = 0;
+}
+
+void solve_step(Ctx& c, int stage) {
+    auto& d = c.drv;
+    if (!stage_cuts_back(c, stage)) {
+        d.may_retry = false;
+        predictor(c);
+        newton_iterations(c);
+        if (d.runaway_step == 0) corrector(c);
+        return;
+    }
+    const double smallest = stage_smallest_fraction(c, stage);
+    StepStart start;
+    start.take(c);
+    const double stage_dt = d.dt;
+    const int ipasso = d.ipasso;
+
+    if (d.step_fraction >= 1.0) {
+        // The whole step first: with no cut needed, exactly the predictor, the iterations and
+        // the corrector of a stage that does not cut back.
+        d.may_retry = 0.5 >= smallest;
+        d.step_failure = 0;
+        predictor(c);
+        newton_iterations(c);
+        d.may_retry = false;
+        if (d.step_failure == 0) {
+            if (d.runaway_step == 0) corrector(c);
+            return;
+        }
+        d.step_fraction = 0.5;
+        log_line(c, "step " + std::to_string(d.passo) + " cut back to sub-steps of " + fraction_text(0.5) +
+                        " of the stage's step (" + d.step_failure_text + ")");
+        start.put_back(c);
+    }
+
+    // Sub-steps from the step's start to its end.
+    d.cut_steps += 1;
+    d.easy_sub_steps = 0;
+    double reached = 0.0;
+    long taken = 0;
+    double least = d.step_fraction;
+    StepStart sub = start;
+    d.stage_dt = stage_dt;
+    d.in_sub_step = true;
+    while (reached < 1.0) {
+        const double h = std::min(d.step_fraction, 1.0 - reached);
+        d.dt = h * stage_dt;
+        d.time = reached + h >= 1.0 ? ipasso * stage_dt : ((ipasso - 1) + (reached + h)) * stage_dt;
+        d.may_retry = 0.5 * h >= smallest;
+        d.step_failure = 0;
+        predictor(c);
+        newton_iterations(c);
+        d.may_retry = false;
+        if (d.runaway_step != 0) break;  // at the smallest sub-step: the run ends as without cut-back
+        if (d.step_failure != 0) {
+            d.step_fraction = 0.5 * h;
+            least = std::min(least, d.step_fraction);
+            d.easy_sub_steps = 0;
+            log_line(c, "step " + std::to_string(d.passo) + " cut back to sub-steps of " +
+                            fraction_text(d.step_fraction) + " of the stage's step at t = " +
+                            real_text((ipasso - 1 + reached) * stage_dt) + " (" + d.step_failure_text + ")");
+            sub.put_back(c);
+            continue;
+        }
+        corrector(c);
+        reached += h;
+        ++taken;
+        if (easy(c)) {
+            d.easy_sub_steps += 1;
+            if (d.easy_sub_steps >= 2 && d.step_fraction < 1.0) {
+                d.step_fraction = std::min(1.0, 2.0 * d.step_fraction);
+                d.easy_sub_steps = 0;
+            }
+        } else {
+            d.easy_sub_steps = 0;
+        }
+        if (reached < 1.0) sub.take(c);
+    }
+    d.in_sub_step = false;
+    d.dt = stage_dt;
+    d.sub_steps += taken;
+    // The step's change, for what reads it after the step, from the step's start.
+    d.xprev = start.qcur;
+    if (d.runaway_step != 0) return;
+    log_line(c, "step " + std::to_string(d.passo) + " completed in " + std::to_string(taken) +
+                    " sub-steps, the smallest " + fraction_text(least) + " of the stage's step");
+}
+
+void report_cut_steps(Ctx& c) {
+    const auto& d = c.drv;
+    if (d.cut_steps == 0) return;
+    log_line(c, std::to_string(d.cut_steps) + (d.cut_steps == 1 ? " step was" : " steps were") +
+                    " cut back, in " + std::to_string(d.sub_steps) + " sub-steps");
+}
+
+void take_cutback(Ctx& c, const ControlRecord& r) {
+    const auto& m = c.mdl;
+    auto& d = c.drv;
+    r.expect_count(2, 3, "a stage number or 'all', 'on' or 'off', and optionally the smallest fraction");
+    int first = 1, last = m.nfc;
+    if (r.option(1, "a stage number or 'all'") != "all") {
+        const int s = r.integer(1, "a stage number or 'all'");
+        if (s < 1 || s > m.nfc)
+            r.fail("stage " + std::to_string(s) + " is not a stage of the model, which has " + std::to_string(m.nfc) +
+                   (m.nfc == 1 ? " stage" : " stages"));
+        first = last = s;
+    }
+    const std::string mode = r.option(2, "'on' or 'off'");
+    if (mode != "on" && mode != "off") r.fail("expected 'on' or 'off' as value 2, found '" + r.word(2, "") + "'");
+    double smallest = default_smallest_fraction;
+    if (r.count() == 3) {
+        if (mode == "off") r.fail("a stage that does not cut back takes no smallest fraction");
+        smallest = r.real(3, "the smallest fraction of the stage's step");
+        if (!(smallest >= least_smallest_fraction && smallest <= 1.0))
+            r.fail("expected a smallest fraction from " + real_text(least_smallest_fraction) + " to 1, found " +
+                   r.word(3, ""));
+    }
+    if (m.nfc < 1) return;
+    if (!d.cutback_on.allocated()) {
+        d.cutback_on.allocate(m.nfc);
+        d.cutback_on.fill(1);
+        d.cutback_smallest.allocate(m.nfc);
+        d.cutback_smallest.fill(default_smallest_fraction);
+    }
+    for (int s = first; s <= last; ++s) {
+        d.cutback_on(s) = mode == "on" ? 1 : 0;
+        d.cutback_smallest(s) = smallest;
+    }
+}
+
+}  // namespace driver
