@@ -153,6 +153,15 @@ void compute_reactions(Ctx& c) {
     }
 }
 
+void position_reaction(const Ctx& c, int n, double r[3]) {
+    const auto& m = c.mdl;
+    const auto& d = c.drv;
+    r[0] = r[1] = r[2] = 0.0;
+    if (!d.reaction.allocated() || m.ndofn(n) < 3) return;
+    for (int k = 0; k < 3; ++k) r[k] = d.reaction(m.dof(n, k + 1));
+    if (on_skew_triple(c, n, 1)) driver::skew_node_to_global(c, n, r);
+}
+
 void write_reactions(Ctx& c) {
     const auto& m = c.mdl;
     const auto& d = c.drv;

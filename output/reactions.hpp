@@ -24,6 +24,11 @@ void stage_loads(Ctx& c, double t, fort::Arr1<double>& load);
 // its reaction R_v, the moment about the node of the forces that R_v stands for.
 void compute_reactions(Ctx& c);
 
+// The reaction at the position parameters (1 to 3) of node n, in the global axes (turned from a
+// skew support's local axes), zero at a parameter that is not prescribed; zero everywhere before
+// the first output step has formed the reactions.
+void position_reaction(const Ctx& c, int n, double r[3]);
+
 // "reacoes.txt": one block an output step: "step <passo> time <t> load factor <λ>", then one
 // line for each prescribed equation (node, parameter, reaction), then the sums and the moment.
 void write_reactions(Ctx& c);

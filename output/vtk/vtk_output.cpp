@@ -14,6 +14,7 @@
 #include "common/fatal.hpp"
 #include "driver/control_file.hpp"
 #include "model/numerics.hpp"
+#include "output/reactions.hpp"
 #include "output/vtk/cell_orders.hpp"
 #include "output/vtk/layer_stresses.hpp"
 #include "output/vtk/vtu_file.hpp"
@@ -271,6 +272,9 @@ VtuFile step_file(Ctx& c, double time) {
     f.add(Section::field, "Step", 1, std::vector<std::int32_t>{d.passo});
     if (!std::isnan(time)) f.add(Section::field, "Time", 1, Vec{time});
     f.add(Section::field, "StageTime", 1, Vec{d.ipasso * d.dt});
+    // 1 in a load-controlled stage; the factor the path following found in an arc-length stage,
+    // where the time of the collection counts the increments.
+    f.add(Section::field, "LoadFactor", 1, Vec{d.load_factor});
 
     const auto nn = static_cast<std::size_t>(m.nnos);
     Vec x(3 * nn), u(3 * nn);
@@ -346,6 +350,12 @@ VtuFile step_file(Ctx& c, double time) {
             }
         f.add(Section::point_data, "Velocity", 3, v);
         f.add(Section::point_data, "Acceleration", 3, a);
+    }
+    if (d.reaction.allocated()) {
+        // What the supports exert on the structure at the nodes' positions, global axes.
+        Vec r(3 * nn);
+        for (int n = 1; n <= m.nnos; ++n) output::position_reaction(c, n, &r[3 * static_cast<std::size_t>(n - 1)]);
+        f.add(Section::point_data, "Reaction", 3, r);
     }
     if (m.nel > 0) {
         add_shell_fields(c, f);

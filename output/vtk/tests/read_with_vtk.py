@@ -15,7 +15,7 @@ Printed lines:
   array <point|cell|field> <name> <components> <tuples>
   field <name> <value>
   values <name> <every component of every tuple>     (point arrays normaly, Thickness, Director, e1, n, Displacement,
-                                                     Velocity, stress...; cell arrays ElementKind,
+                                                     Velocity, Reaction, stress...; cell arrays ElementKind,
                                                      JointRotation, JointMoment; blanks
                                                      in the name written as +)
   location <file> <cell> <r> <s> <x> <y> <z>
@@ -74,7 +74,7 @@ def main():
         cd = g.GetCellData()
         for a in [pd.GetArray(i) for i in range(pd.GetNumberOfArrays())] + [cd.GetArray(i) for i in range(cd.GetNumberOfArrays())]:
             if a.GetName() in ("normaly", "Thickness", "Director", "e1", "n", "Displacement", "Velocity", "ElementKind",
-                               "JointRotation", "JointMoment") or a.GetName().startswith("stress "):
+                               "JointRotation", "JointMoment", "Reaction") or a.GetName().startswith("stress "):
                 vals = [a.GetComponent(t, k) for t in range(a.GetNumberOfTuples()) for k in range(a.GetNumberOfComponents())]
                 print("values", a.GetName().replace(" ", "+"), *(repr(x) for x in vals))
         fd = g.GetFieldData()

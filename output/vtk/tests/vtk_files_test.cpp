@@ -522,6 +522,18 @@ TEST(VtkRun, LayerStressesOfAStretchedLaminate) {
         for (std::size_t n = 0; n < nn; ++n)
             for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(a[3 * n + j], want[j], 1e-3) << name << ", node " << n + 1;
     }
+    // The supports hold the laminate against the edge force: their reactions sum to -F along y and
+    // to nothing along x and z (to the force of the step's last correction), at a load factor of 1 (a
+    // load-controlled stage).
+    const auto& reaction = v.at("Reaction");
+    ASSERT_EQ(reaction.size(), 3 * nn);
+    double sum[3] = {0, 0, 0};
+    for (std::size_t n = 0; n < nn; ++n)
+        for (std::size_t j = 0; j < 3; ++j) sum[j] += reaction[3 * n + j];
+    EXPECT_NEAR(sum[0], 0.0, 1e-4 * F);
+    EXPECT_NEAR(sum[1], -F, 1e-4 * F);
+    EXPECT_NEAR(sum[2], 0.0, 1e-4 * F);
+    EXPECT_EQ(r.fields.at(file).at("LoadFactor"), 1.0);
 }
 
 // The frame example: Lagrange curves of its elements, positions of the run, the frame lists and
