@@ -12,6 +12,7 @@
 #include "eigen/eigen_solve.hpp"
 #include "eigen/system_matrices.hpp"
 #include "output/mode_files.hpp"
+#include "output/vtk/vtk_output.hpp"
 
 namespace eigen {
 
@@ -255,6 +256,7 @@ const EigenResult& run_analysis(Ctx& c, const EigenRequest& q) {
     if (q.problem == Problem::frequencies) effective_masses(c, M, r);
     print_lines(c, result_table(c, r));
     output::write_mode_file(c, r);
+    vtkout::write_mode_collection(c, r, x);
     r.seconds_output = since(t0);
     c.eig.results.push_back(std::move(r));
     return c.eig.results.back();

@@ -13,6 +13,7 @@
 
 #include "common/fatal.hpp"
 #include "driver/control_file.hpp"
+#include "eigen/eigen_state.hpp"
 #include "model/numerics.hpp"
 #include "output/reactions.hpp"
 #include "output/vtk/cell_orders.hpp"
@@ -259,33 +260,14 @@ void add_frame_fields(Ctx& c, VtuFile& f) {
 
 }  // namespace
 
-VtuFile step_file(Ctx& c, double time) {
+VtuFile grid_file(Ctx& c, const std::vector<double>& points) {
     const auto& m = c.mdl;
-    const auto& d = c.drv;
     // Joint items (springs between frame elements at a node), one vertex cell each.
     long items = 0;
-    const bool joints = m.nitem.allocated() && c.jnt.ligst2.allocated();
-    if (joints)
+    if (m.nitem.allocated() && c.jnt.ligst2.allocated())
         for (int n = 1; n <= m.nnos; ++n) items += m.nitem(n);
-    const long cells = static_cast<long>(m.nel) + m.nelp + items;
-    VtuFile f(m.nnos, cells);
-    f.add(Section::field, "Step", 1, std::vector<std::int32_t>{d.passo});
-    if (!std::isnan(time)) f.add(Section::field, "Time", 1, Vec{time});
-    f.add(Section::field, "StageTime", 1, Vec{d.ipasso * d.dt});
-    // 1 in a load-controlled stage; the factor the path following found in an arc-length stage,
-    // where the time of the collection counts the increments.
-    f.add(Section::field, "LoadFactor", 1, Vec{d.load_factor});
-
-    const auto nn = static_cast<std::size_t>(m.nnos);
-    Vec x(3 * nn), u(3 * nn);
-    for (int n = 1; n <= m.nnos; ++n)
-        for (int j = 1; j <= 3; ++j) {
-            const auto i = 3 * static_cast<std::size_t>(n - 1) + static_cast<std::size_t>(j - 1);
-            x[i] = m.q0(m.dof(n, j));
-            u[i] = d.qcur(m.dof(n, j)) - m.q0(m.dof(n, j));
-        }
-    f.add(Section::points, "Points", 3, x);
-
+    VtuFile f(m.nnos, static_cast<long>(m.nel) + m.nelp + items);
+    f.add(Section::points, "Points", 3, points);
     std::vector<std::int64_t> conn, offsets;
     std::vector<std::uint8_t> types;
     std::vector<std::int32_t> number, kind, section, layers;
@@ -308,13 +290,7 @@ VtuFile step_file(Ctx& c, double time) {
         section.push_back(m.isecp(e));
         layers.push_back(0);
     }
-    // The joint items: rotation of the spring at the end of the step (the change of the angle
-    // between its two vectors), its plastic rotation and its moment k0 (rotation - plastic).
-    Vec rotation, plastic, moment;
-    if (items > 0) {
-        rotation.assign(offsets.size(), 0.0);
-        plastic.assign(offsets.size(), 0.0);
-        moment.assign(offsets.size(), 0.0);
+    if (items > 0)
         for (int n = 1; n <= m.nnos; ++n)
             for (int j = 1; j <= m.nitem(n); ++j) {
                 conn.push_back(n - 1);
@@ -322,18 +298,55 @@ VtuFile step_file(Ctx& c, double time) {
                 types.push_back(vtk_vertex);
                 number.push_back(j);
                 kind.push_back(3);
-                const int spring = m.item_spring(n, j);
-                section.push_back(spring);
+                section.push_back(m.item_spring(n, j));
                 layers.push_back(0);
-                const double th = c.jnt.ligst2(n, j), tp = c.jnt.ligst3(n, j);
-                rotation.push_back(th);
-                plastic.push_back(tp);
-                moment.push_back(m.rigidez(spring) * (th - tp));
             }
-    }
     f.add(Section::cells, "connectivity", 1, conn);
     f.add(Section::cells, "offsets", 1, offsets);
     f.add(Section::cells, "types", 1, types);
+    f.add(Section::cell_data, "ElementNumber", 1, number);
+    f.add(Section::cell_data, "ElementKind", 1, kind);
+    f.add(Section::cell_data, "SectionType", 1, section);
+    f.add(Section::cell_data, "LayerCount", 1, layers);
+    return f;
+}
+
+VtuFile step_file(Ctx& c, double time) {
+    const auto& m = c.mdl;
+    const auto& d = c.drv;
+    const auto nn = static_cast<std::size_t>(m.nnos);
+    Vec x(3 * nn), u(3 * nn);
+    for (int n = 1; n <= m.nnos; ++n)
+        for (int j = 1; j <= 3; ++j) {
+            const auto i = 3 * static_cast<std::size_t>(n - 1) + static_cast<std::size_t>(j - 1);
+            x[i] = m.q0(m.dof(n, j));
+            u[i] = d.qcur(m.dof(n, j)) - m.q0(m.dof(n, j));
+        }
+    VtuFile f = grid_file(c, x);
+    f.add(Section::field, "Step", 1, std::vector<std::int32_t>{d.passo});
+    if (!std::isnan(time)) f.add(Section::field, "Time", 1, Vec{time});
+    f.add(Section::field, "StageTime", 1, Vec{d.ipasso * d.dt});
+    // 1 in a load-controlled stage; the factor the path following found in an arc-length stage,
+    // where the time of the collection counts the increments.
+    f.add(Section::field, "LoadFactor", 1, Vec{d.load_factor});
+
+    // The joint items, in the order of their cells: rotation of the spring at the end of the step
+    // (the change of the angle between its two vectors), its plastic rotation and its moment k0
+    // (rotation - plastic).
+    Vec rotation, plastic, moment;
+    const long shells_and_frames = static_cast<long>(m.nel) + m.nelp;
+    if (m.nitem.allocated() && c.jnt.ligst2.allocated())
+        for (int n = 1; n <= m.nnos; ++n)
+            for (int j = 1; j <= m.nitem(n); ++j) {
+                if (rotation.empty()) {
+                    rotation.assign(static_cast<std::size_t>(shells_and_frames), 0.0);
+                    plastic = moment = rotation;
+                }
+                const double th = c.jnt.ligst2(n, j), tp = c.jnt.ligst3(n, j);
+                rotation.push_back(th);
+                plastic.push_back(tp);
+                moment.push_back(m.rigidez(m.item_spring(n, j)) * (th - tp));
+            }
 
     f.set_point_vectors("Displacement");
     f.add(Section::point_data, "Displacement", 3, u);
@@ -363,11 +376,7 @@ VtuFile step_file(Ctx& c, double time) {
     }
     if (m.nelp > 0) add_frame_fields(c, f);
 
-    f.add(Section::cell_data, "ElementNumber", 1, number);
-    f.add(Section::cell_data, "ElementKind", 1, kind);
-    f.add(Section::cell_data, "SectionType", 1, section);
-    f.add(Section::cell_data, "LayerCount", 1, layers);
-    if (items > 0) {
+    if (!rotation.empty()) {
         f.add(Section::cell_data, "JointRotation", 1, rotation);
         f.add(Section::cell_data, "JointPlasticRotation", 1, plastic);
         f.add(Section::cell_data, "JointMoment", 1, moment);
@@ -425,6 +434,58 @@ void write_step(Ctx& c) {
         write_collection(collection, s);
     else
         append_to_collection(collection, s);
+}
+
+void write_mode_collection(Ctx& c, const eigen::EigenResult& r, const fort::Arr1<double>& q) {
+    const auto& m = c.mdl;
+    const std::string stem = fs::path(r.request.file).replace_extension().string();
+    const std::string pvd = stem + ".pvd";
+    // An earlier run's collection of these modes and its files.
+    std::error_code ec;
+    fs::remove(in_folder(c, pvd), ec);
+    const std::string folder = in_folder(c, stem);
+    if (fs::is_directory(folder, ec)) {
+        static const std::regex mode_file("mode_[0-9]+\\.vtu");
+        for (const auto& f : fs::directory_iterator(folder, ec))
+            if (f.is_regular_file(ec) && std::regex_match(f.path().filename().string(), mode_file))
+                fs::remove(f.path(), ec);
+    }
+    if (c.vtk.every == 0) return;
+    fs::create_directory(folder, ec);
+    if (ec) cannot_write(stem + "/", ec.value());
+
+    const auto nn = static_cast<std::size_t>(m.nnos);
+    Vec x(3 * nn, 0.0);
+    for (int n = 1; n <= m.nnos; ++n)
+        for (int j = 1; j <= std::min(3, m.ndofn(n)); ++j) x[3 * (n - 1) + static_cast<std::size_t>(j - 1)] = q(m.dof(n, j));
+    const bool frequencies = r.request.problem == eigen::Problem::frequencies;
+    std::string list = collection_head;
+    for (int k = 1; k <= r.nmodes; ++k) {
+        VtuFile f = grid_file(c, x);
+        f.add(Section::field, "ModeNumber", 1, std::vector<std::int32_t>{k});
+        const double lam = r.eigenvalue(k);
+        if (frequencies) {
+            const double hz = std::sqrt(std::fabs(lam)) / 6.283185307179586;
+            f.add(Section::field, "Frequency", 1, Vec{lam < 0 ? -hz : hz});
+        } else {
+            f.add(Section::field, "LoadFactor", 1, Vec{lam});
+        }
+        Vec mode(3 * nn, 0.0), director(3 * nn, 0.0);
+        for (int n = 1; n <= m.nnos; ++n) {
+            const auto i = 3 * static_cast<std::size_t>(n - 1);
+            for (int j = 1; j <= std::min(3, m.ndofn(n)); ++j) mode[i + static_cast<std::size_t>(j - 1)] = r.modes(m.dof(n, j), k);
+            if (m.ncs(n) >= 1 && m.ndofn(n) >= 7)
+                for (int j = 0; j < 3; ++j) director[i + static_cast<std::size_t>(j)] = r.modes(m.dof(n, 5 + j), k);
+        }
+        f.set_point_vectors("Mode");
+        f.add(Section::point_data, "Mode", 3, mode);
+        if (m.nel > 0) f.add(Section::point_data, "DirectorChange", 3, director);
+        const std::string name = stem + "/mode_" + std::to_string(k) + ".vtu";
+        write_whole_file(in_folder(c, name), {f.head(), f.appended(), VtuFile::tail}, name);
+        list += entry_line({k, 0.0, fs::path(stem).filename().string() + "/mode_" + std::to_string(k) + ".vtu"}, true);
+    }
+    list += collection_tail;
+    write_whole_file(in_folder(c, pvd), {list}, pvd);
 }
 
 void take_vtk_record(Ctx& c, const driver::ControlRecord& r) {

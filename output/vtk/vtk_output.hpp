@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/context.hpp"
 #include "output/vtk/vtk_state.hpp"
@@ -14,6 +15,9 @@
 
 namespace driver {
 struct ControlRecord;
+}
+namespace eigen {
+struct EigenResult;
 }
 
 namespace vtkout {
@@ -28,6 +32,12 @@ inline constexpr const char* step_folder = "results";
 // only the files written whole.
 void write_step(Ctx& c);
 
+// The grid of the model with its points at the positions given (x, y, z of every node in turn):
+// the shell elements as order-3 Lagrange triangles, the frame elements as Lagrange curves, the
+// joint items as vertex cells, and the cell data ElementNumber, ElementKind, SectionType and
+// LayerCount. The file of an output step and those of the modes are built on it.
+VtuFile grid_file(Ctx& c, const std::vector<double>& points);
+
 // The file of the current state (positions in qcur, the force lists of the output step) at the
 // physical time given (NaN: not known, left out).
 VtuFile step_file(Ctx& c, double time);
@@ -40,6 +50,15 @@ VtuFile step_file(Ctx& c, double time);
 // results.pvd: <reason>". Both leave s.trailer_offset at the closing lines.
 void write_collection(const std::string& path, VtkState& s);
 void append_to_collection(const std::string& path, VtkState& s);
+
+// The modes of an eigen-analysis as a collection of their own beside its mode file (r.request.file,
+// e.g. modes.txt): "<stem>/mode_<k>.vtu" for k = 1..nmodes, on the grid with its points at the
+// analysed state's positions q (by equation), point data Mode (the mode's translations, the point
+// vectors) and, at shell nodes, DirectorChange, field data ModeNumber and Frequency (Hz, negative
+// for omega^2 < 0) or LoadFactor; then "<stem>.pvd" listing them at timestep k. Files of that name
+// from an earlier run are removed first; with "vtk none" nothing more is written. Every file is
+// written whole (write_whole_file), the collection last.
+void write_mode_collection(Ctx& c, const eigen::EigenResult& r, const fort::Arr1<double>& q);
 
 // Record "vtk" of the control file: "vtk none", "vtk all" or "vtk every <k>" (k >= 1).
 void take_vtk_record(Ctx& c, const driver::ControlRecord& r);

@@ -2,7 +2,8 @@
 """Reads a run's ParaView files with VTK's own XML reader and prints what it finds, one fact a
 line, for the test that compares them with the run (output/vtk/tests/vtk_files_test.cpp).
 
-Usage: read_with_vtk.py <run folder> [query file]
+Usage: read_with_vtk.py <run folder | collection .pvd> [query file]
+(a folder: its results.pvd)
 The query file holds lines "<step file> <cell> <r> <s>": the position that VTK interpolates from
 the cell's points at its parametric point (r, s, 0).
 
@@ -11,11 +12,11 @@ Printed lines:
   entry <timestep> <file> <exists 0/1>
   file <file> <points> <cells> <point vectors name>
   type <cell> <VTK cell type> <point count>
-  position <point> <x + ux> <y + uy> <z + uz>        (Points plus Displacement)
+  position <point> <x + ux> <y + uy> <z + uz>        (Points plus Displacement, where there is one)
   array <point|cell|field> <name> <components> <tuples>
   field <name> <value>
   values <name> <every component of every tuple>     (point arrays normaly, Thickness, Director, e1, n, Displacement,
-                                                     Velocity, Reaction, stress...; cell arrays ElementKind,
+                                                     Velocity, Reaction, Mode, DirectorChange, stress...; cell arrays ElementKind,
                                                      JointRotation, JointMoment; blanks
                                                      in the name written as +)
   location <file> <cell> <r> <s> <x> <y> <z>
@@ -37,7 +38,9 @@ def read(path):
 
 
 def main():
-    folder = sys.argv[1]
+    folder, pvd_file = sys.argv[1], "results.pvd"
+    if folder.endswith(".pvd"):
+        folder, pvd_file = os.path.split(folder)
     queries = []
     if len(sys.argv) > 2:
         with open(sys.argv[2]) as q:
@@ -45,7 +48,7 @@ def main():
                 w = line.split()
                 if w:
                     queries.append((w[0], int(w[1]), float(w[2]), float(w[3])))
-    pvd = ET.parse(os.path.join(folder, "results.pvd")).getroot()
+    pvd = ET.parse(os.path.join(folder, pvd_file)).getroot()
     sets = pvd.find("Collection").findall("DataSet")
     print("collection", len(sets))
     files = []
@@ -63,7 +66,7 @@ def main():
         for i in range(g.GetNumberOfCells()):
             print("type", i, g.GetCellType(i), g.GetCell(i).GetNumberOfPoints())
         u = pd.GetArray("Displacement")
-        for i in range(g.GetNumberOfPoints()):
+        for i in range(g.GetNumberOfPoints() if u else 0):
             x = g.GetPoint(i)
             d = u.GetTuple3(i)
             print("position", i, *(repr(x[k] + d[k]) for k in range(3)))
@@ -74,7 +77,8 @@ def main():
         cd = g.GetCellData()
         for a in [pd.GetArray(i) for i in range(pd.GetNumberOfArrays())] + [cd.GetArray(i) for i in range(cd.GetNumberOfArrays())]:
             if a.GetName() in ("normaly", "Thickness", "Director", "e1", "n", "Displacement", "Velocity", "ElementKind",
-                               "JointRotation", "JointMoment", "Reaction") or a.GetName().startswith("stress "):
+                               "JointRotation", "JointMoment", "Reaction", "Mode",
+                               "DirectorChange") or a.GetName().startswith("stress "):
                 vals = [a.GetComponent(t, k) for t in range(a.GetNumberOfTuples()) for k in range(a.GetNumberOfComponents())]
                 print("values", a.GetName().replace(" ", "+"), *(repr(x) for x in vals))
         fd = g.GetFieldData()

@@ -28,6 +28,7 @@
 #include "output/vtk/cell_orders.hpp"
 #include "output/vtk/vtk_output.hpp"
 #include "output/vtk/vtu_file.hpp"
+#include "verification/mode_reader.hpp"
 #include "verification/model_files.hpp"
 #include "verification/run.hpp"
 
@@ -202,10 +203,12 @@ struct Read {
     std::map<std::string, std::map<std::string, std::vector<double>>> values;
 };
 
-Read read_with_vtk(const fs::path& dir, const fs::path& queries = {}) {
+// dir: a run's folder (its results.pvd) or a collection file in it.
+Read read_with_vtk(const fs::path& what, const fs::path& queries = {}) {
     const fs::path script = fs::path(SOURCE_DIR) / "output/vtk/tests/read_with_vtk.py";
+    const fs::path dir = what.extension() == ".pvd" ? what.parent_path() : what;
     const fs::path out = dir / "vtk_read.txt";
-    const std::string cmd = "/usr/bin/python3 " + script.string() + " " + dir.string() + " " +
+    const std::string cmd = "/usr/bin/python3 " + script.string() + " " + what.string() + " " +
                             (queries.empty() ? "" : queries.string()) + " > " + out.string() + " 2> " +
                             (dir / "vtk_read.err").string();
     Read r;
@@ -672,6 +675,60 @@ TEST(VtkRun, NoneWritesNoFileAndLeavesTheTextResultsAlone) {
         for (const char* f : {"saida", "desnov.txt", "esforcos1.txt", "esforcos2.txt", "esfport1.txt", "esfport2.txt", "fort.500"}) {
             EXPECT_EQ(fs::exists(a.p / f), fs::exists(b.p / f)) << f;
             EXPECT_EQ(testfiles::read_text(a.p / f), testfiles::read_text(b.p / f)) << f;
+        }
+    }
+}
+
+
+// The modes of "frequencies 3" on the pulled plate (clamped along y = 0, density 1) as their own
+// collection: modes.pvd lists modes/mode_1..3.vtu at timesteps 1, 2, 3, each on the step files'
+// grid (2 cubic triangles, 16 points), its Mode (the point vectors) and DirectorChange the mode
+// file's translations and director parameters to their printed digits and its Frequency the
+// printed frequency. With "vtk none" the mode file alone is written.
+TEST(VtkRun, ModesOfAFrequencyAnalysisAsACollectionOfTheirOwn) {
+    for (const bool none : {false, true}) {
+        SCOPED_TRACE(none ? "vtk none" : "vtk all");
+        TempDir d("vtk_modes");
+        verify::write_model(d.p, pulled_plate({{1, 1.0}}, 1));
+        verify::ShellSections sec;
+        sec.types = {{verify::ShellLayer{0.05, 0.0, 1}}};
+        sec.materials = {verify::isotropic_shell(1e5, 0.3, 1.0)};
+        verify::write_shell_sections(d.p, sec);
+        testfiles::write_lines(d.p / "controle.txt", {none ? "vtk none" : "vtk all", "frequencies 3"});
+        const auto run = verify::run_solver(SOLVER_EXE, d.p);
+        ASSERT_EQ(run.status, 0) << run.console;
+        const auto modes = verify::read_modes(d.p / "modes.txt");
+        ASSERT_EQ(modes.size(), 3u);
+        if (none) {
+            EXPECT_FALSE(fs::exists(d.p / "modes.pvd"));
+            EXPECT_FALSE(fs::exists(d.p / "modes"));
+            continue;
+        }
+        const Read r = read_with_vtk(d.p / "modes.pvd");
+        ASSERT_EQ(r.status, 0) << r.text;
+        ASSERT_EQ(r.entries.size(), 3u) << r.text;
+        for (int k = 1; k <= 3; ++k) {
+            SCOPED_TRACE("mode " + std::to_string(k));
+            const auto i = static_cast<std::size_t>(k - 1);
+            const std::string file = "modes/mode_" + std::to_string(k) + ".vtu";
+            EXPECT_EQ(r.entries[i].first, k);
+            EXPECT_EQ(r.entries[i].second, file);
+            EXPECT_EQ(r.exists[i], 1);
+            EXPECT_EQ(r.counts.at(file), (std::pair<long, long>{16, 2}));
+            EXPECT_EQ(r.types.at(file), (std::vector<int>{69, 69}));
+            EXPECT_EQ(r.vectors.at(file), "Mode");
+            EXPECT_NEAR(r.fields.at(file).at("Frequency"), modes[i].frequency, 1e-15 * modes[i].frequency);
+            const auto& mode = r.values.at(file).at("Mode");
+            const auto& director = r.values.at(file).at("DirectorChange");
+            ASSERT_EQ(mode.size(), 48u);
+            ASSERT_EQ(director.size(), 48u);
+            ASSERT_EQ(modes[i].nodes.size(), 16u);
+            for (std::size_t n = 0; n < 16; ++n)
+                for (std::size_t j = 0; j < 3; ++j) {
+                    const double want = modes[i].nodes[n].at(j), dwant = modes[i].nodes[n].at(4 + j);
+                    EXPECT_NEAR(mode[3 * n + j], want, 1e-15 * std::fabs(want)) << "node " << n + 1;
+                    EXPECT_NEAR(director[3 * n + j], dwant, 1e-15 * std::fabs(dwant)) << "node " << n + 1;
+                }
         }
     }
 }
