@@ -3,6 +3,7 @@
 // elements as order-3 Lagrange triangles, frame elements as Lagrange curves) and the collection
 // "results.pvd" that lists the files with their times, in the run's folder beside the text
 // results (the folder of the run's units, c.io.folder()).
+// The modes of each eigen-analysis are a collection of their own (write_mode_collection).
 #pragma once
 #include <initializer_list>
 #include <string>
