@@ -583,7 +583,9 @@ TEST(VtkRun, FrameExampleFilesMatchTheRun) {
         const auto& v = r.values.at(r.entries[k].second);
         ASSERT_EQ(v.at("ElementKind"), (std::vector<double>{1, 1, 3}));
         const double th = v.at("JointRotation")[2], mo = v.at("JointMoment")[2];
-        if (k + 1 < r.entries.size()) EXPECT_NEAR(th, detet[k + 1], 1e-6) << "step " << k + 1;
+        if (k + 1 < r.entries.size()) {
+            EXPECT_NEAR(th, detet[k + 1], 1e-6) << "step " << k + 1;
+        }
         const double a = std::fabs(th), sense = th < 0 ? -1 : 1;
         double want = 0;
         if (a >= std::fabs(peak)) {
