@@ -196,24 +196,34 @@ void elastic_shell(const ShellContext& c) {
     curvac(c);
 }
 
-void elastic_frame(const FrameContext& c) {
+namespace {
+
+// The frame point's orthotropic matrix, its moduli scaled by the temperature factor tau, and its
+// material's curves. The factor scales the moduli but not the Poisson ratios: scaled ratios would
+// make the compliance singular or indefinite at the cold end.
+void frame_matrix_and_curves(const FrameContext& c, double tau) {
     auto& w = c.pw();
-    const int m = w.imat;
-    const double tau = temperature_factor(c);
-    auto e = detail::frame_constants(c, m);
+    auto e = detail::frame_constants(c, w.imat);
     e.e1 *= tau;
     e.e2 *= tau;
     e.e3 *= tau;
     detail::build_orthotropic(w, e);
     curvap(c);
-    if (tau != 1.0) detail::scale_frame_curves(w, c.fcs.npcurv(m), tau);
+}
+
+}  // namespace
+
+void elastic_frame(const FrameContext& c) {
+    auto& w = c.pw();
+    const double tau = temperature_factor(c);
+    frame_matrix_and_curves(c, tau);
+    if (tau != 1.0) detail::scale_frame_curves(w, c.fcs.npcurv(w.imat), tau);
 }
 
 void constc(const ShellContext& c) {
     auto& w = c.pw();
     const int m = w.imat;
-    detail::build_orthotropic(w, detail::shell_constants(c, m));
-    curvac(c);
+    elastic_shell(c);
     if (c.drv.ia <= 1) return;
     auto f = detail::shell_family(c);
     criterion_from_curves(w, f, c.scs.npts(m), detail::shell_point_strain(c));
@@ -223,14 +233,7 @@ void constp(const FrameContext& c) {
     auto& w = c.pw();
     const int m = w.imat;
     const double tau = temperature_factor(c);
-    // The factor scales the moduli but not the Poisson ratios: scaled ratios would make the
-    // compliance singular or indefinite at the cold end.
-    auto e = detail::frame_constants(c, m);
-    e.e1 *= tau;
-    e.e2 *= tau;
-    e.e3 *= tau;
-    detail::build_orthotropic(w, e);
-    curvap(c);
+    frame_matrix_and_curves(c, tau);
     if (c.drv.ia <= 1) return;
     auto& fs = c.fcs;
     const int n = fs.npcurv(m);
