@@ -13,26 +13,6 @@ namespace verify {
 
 namespace {
 
-// caminho.txt: (load factor, followed displacement) of every increment.
-struct PathRow {
-    int increment = 0;
-    double factor = 0, u = 0;
-};
-
-std::vector<PathRow> read_path(const std::filesystem::path& f) {
-    std::vector<PathRow> out;
-    std::ifstream in(f);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream is(line);
-        int stage = 0;
-        PathRow r;
-        if (is >> stage >> r.increment >> r.factor >> r.u) out.push_back(r);
-    }
-    return out;
-}
-
 // reacoes.txt: the sums of the position reactions of every output step.
 std::vector<std::array<double, 3>> read_reaction_sums(const std::filesystem::path& f) {
     std::vector<std::array<double, 3>> out;
@@ -92,7 +72,7 @@ CaseResult lee_frame_arclength(const Env& env) {
         c << "arclength 1 4.0 node " << load_node << " 3 value -100 largest 8.0\n";
     }
     const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
-    const auto path = read_path(env.out / "caminho.txt");
+    const auto path = read_path_file(env.out / "caminho.txt");
     std::vector<double> v{0.0}, P{0.0};
     for (const auto& row : path) {
         v.push_back(-row.u);

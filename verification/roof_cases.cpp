@@ -147,17 +147,9 @@ RoofRun run_roof(const Env& env, const RoofSpec& sp, PlyForm form, double w_end,
             if (!(norm <= m.tol)) ++out.unconverged;
         if (arc) {
             // caminho.txt: stage, increment, load factor (P / P_max), the centre's z displacement
-            std::ifstream f(e.out / "caminho.txt");
-            std::string line;
-            while (std::getline(f, line)) {
-                if (line.empty() || line[0] == '#') continue;
-                std::istringstream is(line);
-                int stage = 0, inc = 0;
-                double lf = 0, u = 0;
-                if (is >> stage >> inc >> lf >> u) {
-                    out.w.push_back(-u);
-                    out.p.push_back(lf);
-                }
+            for (const auto& row : read_path_file(e.out / "caminho.txt")) {
+                out.w.push_back(-row.u);
+                out.p.push_back(row.factor);
             }
             for (const auto& d : a.dumps) out.iterations.push_back(d.iterations);
             return out;

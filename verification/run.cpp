@@ -139,4 +139,17 @@ Progress read_progress(const std::string& console) {
     return p;
 }
 
+std::vector<PathRow> read_path_file(const fs::path& f) {
+    std::vector<PathRow> out;
+    std::ifstream in(f);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream is(line);
+        PathRow r;
+        if (is >> r.stage >> r.increment >> r.factor >> r.u) out.push_back(r);
+    }
+    return out;
+}
+
 }  // namespace verify

@@ -39,4 +39,13 @@ std::vector<Dump> read_dumps(const std::filesystem::path& saida, int nnos);
 
 Progress read_progress(const std::string& console);
 
+// One line of the path file caminho.txt of an arc-length stage.
+struct PathRow {
+    int stage = 0, increment = 0;
+    double factor = 0;  // load factor
+    double u = 0;       // displacement of the followed parameter
+};
+// Every increment of a path file (an absent file reads as none).
+std::vector<PathRow> read_path_file(const std::filesystem::path& f);
+
 }  // namespace verify

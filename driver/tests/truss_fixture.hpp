@@ -97,17 +97,9 @@ inline Path run_truss(const fs::path& dir, const std::string& control, double pr
     p.console = o.console;
     // caminho.txt: stage, increment, load factor, displacement of the followed parameter (the
     // apex's z); the whole truss's load is twice the half model's.
-    std::ifstream f(dir / "caminho.txt");
-    std::string line;
-    while (std::getline(f, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream is(line);
-        int stage = 0, inc = 0;
-        double lf = 0, u = 0;
-        if (is >> stage >> inc >> lf >> u) {
-            p.w.push_back(-u);
-            p.P.push_back(2 * pref_half * lf);
-        }
+    for (const auto& row : read_path_file(dir / "caminho.txt")) {
+        p.w.push_back(-row.u);
+        p.P.push_back(2 * pref_half * row.factor);
     }
     if (fs::exists(dir / "saida")) {
         const auto dumps = read_dumps(dir / "saida", nn);

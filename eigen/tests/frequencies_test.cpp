@@ -36,9 +36,10 @@ double nearest(const std::vector<Mode>& modes, double f) {
     return best;
 }
 
-// A simply supported square steel plate of side a and thickness h on cells x cells cells: deflection and
-// in-plane displacements held along the four edges; one static stage without load.
-verify::Model ss_plate(int cells, double a, double h) {
+// A simply supported square steel plate of side a on cells x cells cells (its thickness is the
+// section's): deflection and in-plane displacements held along the four edges; one static stage
+// without load.
+verify::Model ss_plate(int cells, double a) {
     const verify::Lattice lat{cells, cells};
     verify::Model m = eigentest::lattice_shell_model(
         lat, verify::lattice_nodes(lat, [&](double s, double t) { return verify::Vec3{s * a, t * a, 0}; }));
@@ -64,7 +65,7 @@ TEST(Frequencies, SimplySupportedPlateAgainstDoubleSeries) {
     const double D = E * h * h * h / (12 * (1 - nu * nu));
     const double f11 = kPi / (a * a) * std::sqrt(D / (rho * h));
     ASSERT_NEAR(f11, 2.377, 0.001);
-    const verify::Model m = ss_plate(12, a, h);
+    const verify::Model m = ss_plate(12, a);
     verify::write_model(d.p, m);
     verify::write_shell_sections(d.p, verify::ShellSections{{{verify::ShellLayer{h, 0.0, 1}}},
                                                             {verify::isotropic_shell(E, nu, rho)}});
@@ -94,7 +95,7 @@ TEST(Frequencies, NearestAGivenFrequency) {
     TempDir d;
     const double a = 10, h = 0.05, E = 200e9, nu = 0.3, rho = 8000;
     const double f11 = kPi / (a * a) * std::sqrt(E * h * h * h / (12 * (1 - nu * nu)) / (rho * h));
-    verify::write_model(d.p, ss_plate(8, a, h));
+    verify::write_model(d.p, ss_plate(8, a));
     verify::write_shell_sections(d.p, verify::ShellSections{{{verify::ShellLayer{h, 0.0, 1}}},
                                                             {verify::isotropic_shell(E, nu, rho)}});
     write_control(d.p, "frequencies 3 near 12\n");
@@ -152,9 +153,11 @@ TEST(Frequencies, CantileverMemberAgainstBeamTheory) {
     EXPECT_NEAR(m2 / mL, 0.6131, 0.01 * 0.6131);  // the strong plane's first
     EXPECT_NEAR(modes[0].modal_mass[2] / mL, 0.0, 1e-9);
     const double f2 = beta[1] * beta[1] / (2 * kPi * L * L) * std::sqrt(E * dd * b * b * b / 12 / (rho * A));
-    for (const auto& md : modes)
-        if (std::fabs(md.frequency / f2 - 1) < 0.005)
+    for (const auto& md : modes) {
+        if (std::fabs(md.frequency / f2 - 1) < 0.005) {
             EXPECT_NEAR(std::max(md.modal_mass[0], md.modal_mass[1]) / mL, 0.1883, 0.01 * 0.1883);
+        }
+    }
 }
 
 // A stage that starts displaced by the first vibration mode (`imperfection`) and runs without load
@@ -164,7 +167,7 @@ TEST(Frequencies, CantileverMemberAgainstBeamTheory) {
 TEST(Frequencies, FreeVibrationFromTheFirstMode) {
     TempDir d;
     const double a = 10, h = 0.05, E = 200e9, nu = 0.3, rho = 8000, amp = 1e-3 * h;
-    verify::Model m = ss_plate(6, a, h);
+    verify::Model m = ss_plate(6, a);
     const double f11 = kPi / (a * a) * std::sqrt(E * h * h * h / (12 * (1 - nu * nu)) / (rho * h));
     const int per = 40;
     const double dt = 1.0 / f11 / per;
