@@ -111,6 +111,8 @@ CaseResult compressed_ply(const Env& env);
 
 // Cases of verification/follower_cases.cpp: follower moment and pressure.
 const std::vector<CaseDef>& follower_cases();
+// Cases of verification/ground_motion_cases.cpp: the storey of examples/ground-motion.
+const std::vector<CaseDef>& ground_motion_cases();
 
 // Cases of the eigen-analyses (verification/eigen_cases.cpp).
 CaseResult plate_modes(const Env& env);

@@ -46,6 +46,21 @@ std::set<std::string> text_files(const fs::path& dir) {
     return names;
 }
 
+// The input files of a folder that the model's layouts walk: all but the control file and the
+// tables its "table" records name, which have readers of their own (driver/control_file,
+// driver/time_tables).
+std::set<std::string> model_input_files(const fs::path& dir) {
+    auto names = text_files(dir);
+    if (!names.erase("controle.txt")) return names;
+    std::istringstream in(testfiles::read_text(dir / "controle.txt"));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string key, stage, family, file;
+        if (words >> key >> stage >> family >> file && key == "table") names.erase(file);
+    }
+    return names;
+}
+
 // Walks the folder from its model file and expects every input file of it to be walked. Lines
 // after the last load stage (which solver reads with a warning) are allowed where a case keeps them
 // on purpose.
@@ -55,7 +70,7 @@ void expect_model_folder_follows(const fs::path& dir, bool stage_lines_after_the
     EXPECT_TRUE(faults.empty()) << dir << ":\n" << joined(faults);
     for (const auto& l : left)
         EXPECT_TRUE(stage_lines_after_the_last && l.rfind("pavimento.txt,", 0) == 0) << dir << ": " << l;
-    EXPECT_EQ(std::set<std::string>(read.begin(), read.end()), text_files(dir))
+    EXPECT_EQ(std::set<std::string>(read.begin(), read.end()), model_input_files(dir))
         << dir << ": the files the layouts read are not the input files of the folder";
 }
 
