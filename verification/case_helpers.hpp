@@ -94,8 +94,10 @@ Member add_member(Model& m, int first, Vec3 P, Vec3 Q, int ne, int key, int code
 
 // Cases defined outside the main case file: the hinged laminated roofs under displacement control.
 CaseResult roof_1270_090(const Env& env);
-// Path following (path_cases.cpp).
+// Lee's frame under load control and under arc-length control (lee_cases.cpp).
+CaseResult lee_frame(const Env& env);
 CaseResult lee_frame_arclength(const Env& env);
+// Path following (path_cases.cpp).
 CaseResult roof_1270_090_arc(const Env& env);
 CaseResult roof_1270_909_arc(const Env& env);
 CaseResult roof_635_909_arc(const Env& env);

@@ -309,67 +309,6 @@ CaseResult column(const Env& env) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Lee's frame.
-CaseResult lee_frame(const Env& env) {
-    CaseResult r = header("lee-frame", "Lee's frame: load against vertical displacement of the load point",
-                          "Lee, Manuel and Rossow, J. Eng. Mech. Div. ASCE 94 (1968): their elastica computation of the "
-                          "shear-rigid frame, P = 9,635 at v = 10, 15,953 at v = 30, 18,393 at v = 45",
-                          "downward displacement v of the load point", "load P");
-    const double L = 120, E = 7.2e6;
-    Model m;
-    m.ndofp = 12;
-    m.itmax = 40;
-    // Column along z, beam along x; both keep their first section vector along +y, so at the
-    // corner those vectors are shared and the in-plane vectors are joined by a stiff spring.
-    m.keys = {Vec3{60, 0, 60}, Vec3{60, 0, 0}};
-    const int ne = 10;
-    const auto col = add_member(m, 0, Vec3{0, 0, 0}, Vec3{0, 0, L}, ne, 1, 0);
-    const int ncol = (int)m.frames.size();
-    const auto beam = add_member(m, col.nodes.back(), Vec3{0, 0, L}, Vec3{L, 0, L}, ne, 2, 0);
-    m.frames[ncol - 1].ends = {1, 1, 0, 1};  // last column element: spring type 1 at the corner
-    m.frames[ncol].ends = {1, 1, 1, 0};      // first beam element: ties parallel vectors, spring type 1
-    const int load_node = beam.nodes.at(6);  // x = 24
-    const double EI = E * 2.0, k0 = 1e4 * EI / L;
-    Stage s1 = ramp_stage(36, 0.0, 1.0);
-    for (int n = 1; n <= (int)m.nodes.size(); ++n) s1.frame_fix[n] = held_slots({2}, m.ndofp);
-    s1.frame_fix[col.nodes.front()] = held_slots({1, 2, 3}, m.ndofp);
-    s1.frame_fix[beam.nodes.back()] = held_slots({1, 2, 3}, m.ndofp);
-    s1.loads[load_node] = load_row(m.ndofp, 3, -18000.0);
-    m.stages.push_back(s1);
-    Stage s2 = ramp_stage(10, 1.0, 18500.0 / 18000.0);
-    s2.loads[load_node] = load_row(m.ndofp, 3, -18000.0);
-    m.stages.push_back(s2);
-    m.cube_centre = Vec3{60, 0, 60};
-    m.cube_half = 1e4;
-    write_model(env.out, m);
-    // In-plane depth 2 along x1 (the in-plane section vector), width 3: A = 6, I = 2.
-    write_frame_sections(env.out, {FrameSection{2.0, 3.0, 1, 2, E, 0.0}});
-    write_springs(env.out, {Spring{k0}});
-    const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
-    std::vector<double> v{0.0}, P{0.0};
-    for (const auto& d : a.dumps) {
-        const auto& q = node_of(d, load_node);
-        const double f = d.step <= 36 ? 18000.0 * d.step / 36 : 18000.0 + 50.0 * (d.step - 36);
-        if (d.step - 1 < (int)a.progress.last_norm.size() && a.progress.last_norm[d.step - 1] > m.tol) break;
-        v.push_back(-(q[2] - L));
-        P.push_back(f);
-    }
-    r.series = {Series{"elastica (shear-rigid)", {10, 30, 45, 48.7}, {9635, 15953, 18393, 18560}, Series::rows},
-                Series{"computed", v, P}};
-    r.checks.push_back(rel_check("P at v = 10", 9635, x_at(P, v, 10.0), 0.01));
-    r.checks.push_back(rel_check("P at v = 30", 15953, x_at(P, v, 30.0), 0.01));
-    r.checks.push_back(rel_check("P at v = 45", 18393, x_at(P, v, 45.0), 0.01));
-    r.notes.push_back("10 cubic frame elements per member, ng1 = 3, rectangle 2 x 3 (4 cubic triangles), nu = 0; "
-                      "rigid corner: shared out-of-plane vectors and a spring of 1e4 EI/L between the in-plane "
-                      "vectors; out-of-plane displacement held at every node.");
-    r.notes.push_back("Load control up to 18,500 (below the limit load), the load read off the computed curve at "
-                      "the reference displacements: the load input offers settlements only at restrained "
-                      "equations, whose reactions no output file reports, so displacement control cannot give "
-                      "the load.");
-    return r;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Slit annular plate lifted by a line force.
 CaseResult slit_annulus(const Env& env) {
     CaseResult r = header("slit-annular-plate", "Slit annular plate lifted by a line force",
