@@ -110,25 +110,18 @@ Stage ramp_stage(int npt, double from, double to) {
 
 const std::vector<int> kClamp{1, 1, 1, 0, 1, 1, 1};
 
-namespace {
-
-// ---------------------------------------------------------------------------------------------
-// Cantilever rolled up by an end moment.
-CaseResult end_moment(const Env& env) {
-    CaseResult r = header("end-moment", "Cantilever rolled up by an end moment",
-                          "Sze, Liu and Lo, Finite Elements in Analysis and Design 40 (2004) 1551-1569; exact "
-                          "solution: circular arc, theta = 2 pi M / Mmax",
-                          "M / Mmax", "tip displacement / L");
-    const double L = 12, b = 1, h = 0.1, E = 1.2e6;
+// The cantilever strip of the end-moment case on cells x 1 cells, clamped at x = 0, rolled up by N
+// stages of one static step each.
+Model end_moment_model(const EndMomentStrip& st, int cells, int N, bool held_across) {
+    const double L = st.L, b = st.b, h = st.h, E = st.E;
     const double EI = E * b * h * h * h / 12, Mmax = 2 * kPi * EI / L;
-    const Lattice lat{24, 1};
+    const Lattice lat{cells, 1};
     Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) { return Vec3{s * L, t * b, 0}; }));
     m.itmax = 40;
     const auto w = edge_shares(lat.nv, b / lat.nv);
     // Under a dead couple lined up with the target rotation theta_k, a second (unstable)
     // equilibrium lies about 2 / theta_k radians short of it (18 degrees at the full turn); stages
     // of 9 degrees keep the start of every stage inside the target's basin.
-    const int N = 40;
     for (int k = 1; k <= N; ++k) {
         // Dead director couple lined up with the end's normal of the exact solution at this load:
         // at that configuration it is the end moment M, and for an end rotation differing by d
@@ -142,8 +135,9 @@ CaseResult end_moment(const Env& env) {
             // Every node held across the strip (y and the director's y component): the roll-up
             // stays in its plane, as the exact arc does (nu = 0), and the strip cannot kink out of
             // it (see the notes).
-            for (int i = 1; i < lat.ni(); ++i)
-                for (int j = 0; j < lat.nj(); ++j) add_fix(s.shell_fix, lat.node(i, j), held_slots({2, 6}));
+            if (held_across)
+                for (int i = 1; i < lat.ni(); ++i)
+                    for (int j = 0; j < lat.nj(); ++j) add_fix(s.shell_fix, lat.node(i, j), held_slots({2, 6}));
             for (int j = 0; j < lat.nj(); ++j) add_fix(s.shell_fix, lat.node(0, j), kClamp);
         }
         for (int j = 0; j < lat.nj(); ++j) {
@@ -154,6 +148,23 @@ CaseResult end_moment(const Env& env) {
         }
         m.stages.push_back(s);
     }
+    return m;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Cantilever rolled up by an end moment.
+CaseResult end_moment(const Env& env) {
+    CaseResult r = header("end-moment", "Cantilever rolled up by an end moment",
+                          "Sze, Liu and Lo, Finite Elements in Analysis and Design 40 (2004) 1551-1569; exact "
+                          "solution: circular arc, theta = 2 pi M / Mmax",
+                          "M / Mmax", "tip displacement / L");
+    const EndMomentStrip strip;
+    const double L = strip.L, h = strip.h, E = strip.E;
+    const Lattice lat{24, 1};
+    const int N = 40;
+    const Model m = end_moment_model(strip, lat.nu, N, true);
     write_model(env.out, m);
     write_shell_sections(env.out, one_layer(h, isotropic_shell(E, 0.0)));
     const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
@@ -1784,6 +1795,7 @@ CaseResult bar_impact(const Env& env) {
 // The cases of the topic files after those of this file.
 std::vector<CaseDef> with_topic_cases(std::vector<CaseDef> v) {
     for (const auto& c : follower_cases()) v.push_back(c);
+    for (const auto& c : end_moment_scan_cases()) v.push_back(c);
     return v;
 }
 
