@@ -279,8 +279,6 @@ CaseResult lee_frame_arclength(const Env& env) {
     const Reference& ref = extensible_elastica();
     const Features rf = features(ref.v, ref.u, ref.P), cf = features(v, u, P);
 
-    r.series = {Series{"elastica (computed by shooting)", ref.v, ref.P, Series::curve},
-                Series{"published rows (Lee, Manuel and Rossow)", kRowV, kRowP, Series::rows}, Series{"computed", v, P}};
     // The rising branch up to the first limit point.
     const std::vector<double> rv(ref.v.begin(), ref.v.begin() + rf.i1 + 1), rP(ref.P.begin(), ref.P.begin() + rf.i1 + 1);
     const std::vector<double> cv(v.begin(), v.begin() + cf.i1 + 1), cP(P.begin(), P.begin() + cf.i1 + 1);
@@ -307,6 +305,12 @@ CaseResult lee_frame_arclength(const Env& env) {
         worst = std::isnan(d) ? std::numeric_limits<double>::infinity() : std::max(worst, d);
         ++compared;
     }
+    // The plot shows the compared part of the path (past it the frame's members stretch under loads
+    // a hundred times the limit load as v nears 100).
+    r.series = {Series{"elastica (computed by shooting)", ref.v, ref.P, Series::curve},
+                Series{"published rows (Lee, Manuel and Rossow)", kRowV, kRowP, Series::rows},
+                Series{"computed", std::vector<double>(v.begin(), v.begin() + compared),
+                       std::vector<double>(P.begin(), P.begin() + compared)}};
     r.checks.push_back(abs_check("largest distance of the computed points from the elastica in (v/L, u/L, P/P1)",
                                  0.0, compared > 1 ? worst : kNaN, 0.01, "0.01"));
     for (int k = 0; k < 4; ++k) {
