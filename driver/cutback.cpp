@@ -130,12 +130,32 @@ void solve_step(Ctx& c, int stage) {
         const double h = std::min(d.step_fraction, 1.0 - reached);
         d.dt = h * stage_dt;
         d.time = reached + h >= 1.0 ? ipasso * stage_dt : ((ipasso - 1) + (reached + h)) * stage_dt;
-        d.may_retry = 0.5 * h >= smallest;
+        d.may_retry = true;
         d.step_failure = 0;
         predictor(c);
         newton_iterations(c);
         d.may_retry = false;
-        if (d.runaway_step != 0) break;  // at the smallest sub-step: the run ends as without cut-back
+        if (d.runaway_step != 0) break;  // a runaway that a retry cannot help: the run ends as without cut-back
+        if (d.step_failure != 0 && 0.5 * h < smallest) {
+            // Even the smallest sub-step fails: sub-steps cannot rescue this step (a load that jumps
+            // at the stage's start, for one, is whole in every sub-step). Going on in sub-steps of
+            // that size, each accepted at the iteration limit, would cost up to 1/smallest times
+            // the iterations of the whole step; the step is taken whole from its start instead,
+            // exactly as without cut-back (accepted at the limit, or the run ends).
+            log_line(c, "step " + std::to_string(d.passo) + " fails in sub-steps of " + fraction_text(h) +
+                            " too (" + d.step_failure_text + "): taken whole, as without cut-back");
+            start.put_back(c);
+            d.in_sub_step = false;
+            d.dt = stage_dt;
+            d.sub_steps += taken;
+            d.step_fraction = 1.0;
+            d.easy_sub_steps = 0;
+            d.step_failure = 0;
+            predictor(c);
+            newton_iterations(c);
+            if (d.runaway_step == 0) corrector(c);
+            return;
+        }
         if (d.step_failure != 0) {
             d.step_fraction = 0.5 * h;
             least = std::min(least, d.step_fraction);

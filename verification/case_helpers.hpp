@@ -30,6 +30,9 @@ Series rows_series(const std::string& title, const std::vector<double>& lams, co
 // Values of node n (1-based) in a dump.
 const std::vector<double>& node_of(const Dump& d, int n);
 
+// One isotropic layer of thickness h, no eccentricity.
+ShellSections one_layer(double h, const ShellMaterial& mat);
+
 // A shell model on a lattice, one section type for every element.
 Model shell_model(const Lattice& lat, const std::vector<Vec3>& nodes);
 
@@ -94,8 +97,10 @@ Member add_member(Model& m, int first, Vec3 P, Vec3 Q, int ne, int key, int code
 
 // Cases defined outside the main case file: the hinged laminated roofs under displacement control.
 CaseResult roof_1270_090(const Env& env);
-// Path following (path_cases.cpp).
+// Lee's frame under load control and under arc-length control (lee_cases.cpp).
+CaseResult lee_frame(const Env& env);
 CaseResult lee_frame_arclength(const Env& env);
+// Path following (path_cases.cpp).
 CaseResult roof_1270_090_arc(const Env& env);
 CaseResult roof_1270_909_arc(const Env& env);
 CaseResult roof_635_909_arc(const Env& env);
@@ -113,6 +118,16 @@ CaseResult compressed_ply(const Env& env);
 const std::vector<CaseDef>& follower_cases();
 // Cases of verification/ground_motion_cases.cpp: the storey of examples/ground-motion.
 const std::vector<CaseDef>& ground_motion_cases();
+
+// The cantilever strip of the end-moment case (nu = 0) and its model on cells x 1 cells under N
+// stages of a dead director couple lined up with the exact end normal; held_across: every node held
+// across the strip (cases.cpp).
+struct EndMomentStrip {
+    double L = 12, b = 1, h = 0.1, E = 1.2e6;  // length, width, thickness, Young's modulus
+};
+Model end_moment_model(const EndMomentStrip& st, int cells, int N, bool held_across);
+// The end-moment case's scan of stage counts and meshes (end_moment_scan_cases.cpp).
+const std::vector<CaseDef>& end_moment_scan_cases();
 
 // Cases of the eigen-analyses (verification/eigen_cases.cpp).
 CaseResult plate_modes(const Env& env);

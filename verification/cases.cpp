@@ -110,25 +110,18 @@ Stage ramp_stage(int npt, double from, double to) {
 
 const std::vector<int> kClamp{1, 1, 1, 0, 1, 1, 1};
 
-namespace {
-
-// ---------------------------------------------------------------------------------------------
-// Cantilever rolled up by an end moment.
-CaseResult end_moment(const Env& env) {
-    CaseResult r = header("end-moment", "Cantilever rolled up by an end moment",
-                          "Sze, Liu and Lo, Finite Elements in Analysis and Design 40 (2004) 1551-1569; exact "
-                          "solution: circular arc, theta = 2 pi M / Mmax",
-                          "M / Mmax", "tip displacement / L");
-    const double L = 12, b = 1, h = 0.1, E = 1.2e6;
+// The cantilever strip of the end-moment case on cells x 1 cells, clamped at x = 0, rolled up by N
+// stages of one static step each.
+Model end_moment_model(const EndMomentStrip& st, int cells, int N, bool held_across) {
+    const double L = st.L, b = st.b, h = st.h, E = st.E;
     const double EI = E * b * h * h * h / 12, Mmax = 2 * kPi * EI / L;
-    const Lattice lat{24, 1};
+    const Lattice lat{cells, 1};
     Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) { return Vec3{s * L, t * b, 0}; }));
     m.itmax = 40;
     const auto w = edge_shares(lat.nv, b / lat.nv);
     // Under a dead couple lined up with the target rotation theta_k, a second (unstable)
     // equilibrium lies about 2 / theta_k radians short of it (18 degrees at the full turn); stages
     // of 9 degrees keep the start of every stage inside the target's basin.
-    const int N = 40;
     for (int k = 1; k <= N; ++k) {
         // Dead director couple lined up with the end's normal of the exact solution at this load:
         // at that configuration it is the end moment M, and for an end rotation differing by d
@@ -142,8 +135,9 @@ CaseResult end_moment(const Env& env) {
             // Every node held across the strip (y and the director's y component): the roll-up
             // stays in its plane, as the exact arc does (nu = 0), and the strip cannot kink out of
             // it (see the notes).
-            for (int i = 1; i < lat.ni(); ++i)
-                for (int j = 0; j < lat.nj(); ++j) add_fix(s.shell_fix, lat.node(i, j), held_slots({2, 6}));
+            if (held_across)
+                for (int i = 1; i < lat.ni(); ++i)
+                    for (int j = 0; j < lat.nj(); ++j) add_fix(s.shell_fix, lat.node(i, j), held_slots({2, 6}));
             for (int j = 0; j < lat.nj(); ++j) add_fix(s.shell_fix, lat.node(0, j), kClamp);
         }
         for (int j = 0; j < lat.nj(); ++j) {
@@ -154,6 +148,23 @@ CaseResult end_moment(const Env& env) {
         }
         m.stages.push_back(s);
     }
+    return m;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Cantilever rolled up by an end moment.
+CaseResult end_moment(const Env& env) {
+    CaseResult r = header("end-moment", "Cantilever rolled up by an end moment",
+                          "Sze, Liu and Lo, Finite Elements in Analysis and Design 40 (2004) 1551-1569; exact "
+                          "solution: circular arc, theta = 2 pi M / Mmax",
+                          "M / Mmax", "tip displacement / L");
+    const EndMomentStrip strip;
+    const double L = strip.L, h = strip.h, E = strip.E;
+    const Lattice lat{24, 1};
+    const int N = 40;
+    const Model m = end_moment_model(strip, lat.nu, N, true);
     write_model(env.out, m);
     write_shell_sections(env.out, one_layer(h, isotropic_shell(E, 0.0)));
     const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
@@ -305,67 +316,6 @@ CaseResult column(const Env& env) {
     r.notes.push_back("8 cubic frame elements, ng1 = 3, rectangle 0.1 x 0.3 (4 cubic triangles), nu = 0.");
     r.notes.push_back("A lateral load of 1 % of the axial load in stage 1 (to 1.03 Pcr) starts the buckled shape; "
                       "stage 2 removes it, so the compared path is that of the perfect column.");
-    return r;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Lee's frame.
-CaseResult lee_frame(const Env& env) {
-    CaseResult r = header("lee-frame", "Lee's frame: load against vertical displacement of the load point",
-                          "Lee, Manuel and Rossow, J. Eng. Mech. Div. ASCE 94 (1968): their elastica computation of the "
-                          "shear-rigid frame, P = 9,635 at v = 10, 15,953 at v = 30, 18,393 at v = 45",
-                          "downward displacement v of the load point", "load P");
-    const double L = 120, E = 7.2e6;
-    Model m;
-    m.ndofp = 12;
-    m.itmax = 40;
-    // Column along z, beam along x; both keep their first section vector along +y, so at the
-    // corner those vectors are shared and the in-plane vectors are joined by a stiff spring.
-    m.keys = {Vec3{60, 0, 60}, Vec3{60, 0, 0}};
-    const int ne = 10;
-    const auto col = add_member(m, 0, Vec3{0, 0, 0}, Vec3{0, 0, L}, ne, 1, 0);
-    const int ncol = (int)m.frames.size();
-    const auto beam = add_member(m, col.nodes.back(), Vec3{0, 0, L}, Vec3{L, 0, L}, ne, 2, 0);
-    m.frames[ncol - 1].ends = {1, 1, 0, 1};  // last column element: spring type 1 at the corner
-    m.frames[ncol].ends = {1, 1, 1, 0};      // first beam element: ties parallel vectors, spring type 1
-    const int load_node = beam.nodes.at(6);  // x = 24
-    const double EI = E * 2.0, k0 = 1e4 * EI / L;
-    Stage s1 = ramp_stage(36, 0.0, 1.0);
-    for (int n = 1; n <= (int)m.nodes.size(); ++n) s1.frame_fix[n] = held_slots({2}, m.ndofp);
-    s1.frame_fix[col.nodes.front()] = held_slots({1, 2, 3}, m.ndofp);
-    s1.frame_fix[beam.nodes.back()] = held_slots({1, 2, 3}, m.ndofp);
-    s1.loads[load_node] = load_row(m.ndofp, 3, -18000.0);
-    m.stages.push_back(s1);
-    Stage s2 = ramp_stage(10, 1.0, 18500.0 / 18000.0);
-    s2.loads[load_node] = load_row(m.ndofp, 3, -18000.0);
-    m.stages.push_back(s2);
-    m.cube_centre = Vec3{60, 0, 60};
-    m.cube_half = 1e4;
-    write_model(env.out, m);
-    // In-plane depth 2 along x1 (the in-plane section vector), width 3: A = 6, I = 2.
-    write_frame_sections(env.out, {FrameSection{2.0, 3.0, 1, 2, E, 0.0}});
-    write_springs(env.out, {Spring{k0}});
-    const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
-    std::vector<double> v{0.0}, P{0.0};
-    for (const auto& d : a.dumps) {
-        const auto& q = node_of(d, load_node);
-        const double f = d.step <= 36 ? 18000.0 * d.step / 36 : 18000.0 + 50.0 * (d.step - 36);
-        if (d.step - 1 < (int)a.progress.last_norm.size() && a.progress.last_norm[d.step - 1] > m.tol) break;
-        v.push_back(-(q[2] - L));
-        P.push_back(f);
-    }
-    r.series = {Series{"elastica (shear-rigid)", {10, 30, 45, 48.7}, {9635, 15953, 18393, 18560}, Series::rows},
-                Series{"computed", v, P}};
-    r.checks.push_back(rel_check("P at v = 10", 9635, x_at(P, v, 10.0), 0.01));
-    r.checks.push_back(rel_check("P at v = 30", 15953, x_at(P, v, 30.0), 0.01));
-    r.checks.push_back(rel_check("P at v = 45", 18393, x_at(P, v, 45.0), 0.01));
-    r.notes.push_back("10 cubic frame elements per member, ng1 = 3, rectangle 2 x 3 (4 cubic triangles), nu = 0; "
-                      "rigid corner: shared out-of-plane vectors and a spring of 1e4 EI/L between the in-plane "
-                      "vectors; out-of-plane displacement held at every node.");
-    r.notes.push_back("Load control up to 18,500 (below the limit load), the load read off the computed curve at "
-                      "the reference displacements: the load input offers settlements only at restrained "
-                      "equations, whose reactions no output file reports, so displacement control cannot give "
-                      "the load.");
     return r;
 }
 
@@ -1846,6 +1796,7 @@ CaseResult bar_impact(const Env& env) {
 std::vector<CaseDef> with_topic_cases(std::vector<CaseDef> v) {
     for (const auto& c : follower_cases()) v.push_back(c);
     for (const auto& c : ground_motion_cases()) v.push_back(c);
+    for (const auto& c : end_moment_scan_cases()) v.push_back(c);
     return v;
 }
 

@@ -92,3 +92,33 @@ TEST(CutBack, DynamicStepsTooLargeForTheirIterationLimit) {
     EXPECT_NEAR(on.last_w, w, 0.005 * w);
 }
 #endif
+
+#ifdef SOLVER_EXE
+// A step that sub-steps cannot rescue: 0.9 P_max applied whole at the stage's start (a constant
+// law), so that every sub-step, at its own time, carries the whole load, with an iteration limit of
+// 6. Every halving fails alike; when the smallest sub-step fails too, the step is taken whole from
+// its start as without cut-back: the same state to the bit and the same status as the run without
+// it, in at most (halvings + 2) times the iterations of the step rather than one run of iterations
+// for each of 1024 sub-steps.
+TEST(CutBack, StepThatSubStepsCannotRescueIsTakenWhole) {
+    const double P = 0.9 * Pmax;
+    TrussStage jump;
+    jump.npt = 1;
+    jump.itmax = 6;
+    jump.own_law = true;
+    jump.law = {1.0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const testfiles::TempDir d1("cutback_test"), d2("cutback_test");
+    const Path off = run_truss(d1.p, "cutback all off", P / 2, jump);
+    const Path on = run_truss(d2.p, "", P / 2, jump);
+    EXPECT_EQ(off.status, fort::unconverged_exit_status);
+    EXPECT_EQ(on.status, off.status);
+    EXPECT_EQ(on.last_w, off.last_w);
+    EXPECT_TRUE(testfiles::has(on.console, "step 1 fails in sub-steps of 1/1024 too (the iteration limit"))
+        << on.console;
+    EXPECT_TRUE(testfiles::has(testfiles::read_text(d2.p / "saida"), "taken whole, as without cut-back"));
+    // Newton progress lines ("ia="): ten halvings and the first try fail, then the whole step.
+    std::size_t iterations = 0;
+    for (std::size_t p = on.console.find("ia="); p != std::string::npos; p = on.console.find("ia=", p + 1)) ++iterations;
+    EXPECT_LE(iterations, 12u * (jump.itmax + 2)) << on.console;
+}
+#endif
