@@ -1845,6 +1845,7 @@ CaseResult bar_impact(const Env& env) {
 // The cases of the topic files after those of this file.
 std::vector<CaseDef> with_topic_cases(std::vector<CaseDef> v) {
     for (const auto& c : follower_cases()) v.push_back(c);
+    for (const auto& c : plastic_ccx_cases()) v.push_back(c);
     return v;
 }
 

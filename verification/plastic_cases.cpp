@@ -16,7 +16,7 @@ namespace verify {
 
 namespace {
 
-const double kE = 2e11, kSy = 2e7, kEt = kE / 20;
+const double kE = cantilever::E, kSy = cantilever::yield, kEt = cantilever::tangent;
 
 // ---- reading the viewer files: node coordinates and the values of a list at one step
 struct Viewer {
@@ -187,15 +187,13 @@ const Dump* dump_at(const Analysis& a, int step) {
 
 // ---------------------------------------------------------------------------------------------
 // Frame cantilever to 1.15 Pc and back.
-struct CantileverOut {
-    double tip_peak = NAN, tip_end = NAN, worst_peak_list = NAN, worst_end_list = NAN, seconds = 0;
-    int most = 0, unconverged = 0;
-};
-
-const double cL = 2.0, cB = 0.1, cD = 0.05;
+const double cL = cantilever::L, cB = cantilever::depth, cD = cantilever::width;
 const double cMp = kSy * cD * cB * cB / 4, cPc = cMp / cL, cPeak = 1.15 * cPc;
 
-CantileverOut cantilever_run(const Env& env, int n, CaseResult& r) {
+}  // namespace
+
+CantileverOut cantilever_run(const Env& env, int n, CaseResult& r, double width) {
+    const double Pc = kSy * width * cB * cB / 4 / cL, peak = 1.15 * Pc;
     Model m;
     m.ndofp = 12;
     m.itmax = 30;
@@ -206,12 +204,13 @@ CantileverOut cantilever_run(const Env& env, int n, CaseResult& r) {
     m.cube_half = 1e3;
     Stage up = ramp_stage(n, 0.0, 1.15);
     up.frame_fix[mem.nodes.front()] = held_slots({1, 2, 3, 5, 6, 7, 9, 10, 11}, m.ndofp);
-    up.loads[tip] = load_row(m.ndofp, 1, cPc);
+    up.loads[tip] = load_row(m.ndofp, 1, Pc);
     Stage down = ramp_stage(n, 1.15, 0.0);
     m.stages = {up, down};
-    FrameSection s{cB, cD, 8, 1, kE, 0.0};
+    FrameSection s{cB, width, 8, 1, kE, 0.0};
     s.curve = bilinear_curve();
-    const Env sub{env.solver, env.out / ("steps-" + std::to_string(n))};
+    const std::string other = width == cD ? "" : "-width-" + std::to_string(width);
+    const Env sub{env.solver, env.out / ("steps-" + std::to_string(n) + other)};
     std::filesystem::create_directories(sub.out);
     write_model(sub.out, m);
     write_frame_sections(sub.out, {s});
@@ -230,11 +229,11 @@ CantileverOut cantilever_run(const Env& env, int n, CaseResult& r) {
     o.worst_peak_list = 0;
     o.worst_end_list = 0;
     for (std::size_t k = 0; k < mp.size() && k < v.nodes.size(); ++k) {
-        const double statics = cPeak * (cL - v.nodes[k][2]);
+        const double statics = peak * (cL - v.nodes[k][2]);
         // Relative to the node's own moment, or to a tenth of the peak near the tip.
-        o.worst_peak_list = std::max(o.worst_peak_list, std::fabs(std::fabs(mp[k]) - statics) / std::max(statics, 0.1 * cPeak * cL));
+        o.worst_peak_list = std::max(o.worst_peak_list, std::fabs(std::fabs(mp[k]) - statics) / std::max(statics, 0.1 * peak * cL));
     }
-    for (std::size_t k = 0; k < m0.size(); ++k) o.worst_end_list = std::max(o.worst_end_list, std::fabs(m0[k]) / (cPeak * cL));
+    for (std::size_t k = 0; k < m0.size(); ++k) o.worst_end_list = std::max(o.worst_end_list, std::fabs(m0[k]) / (peak * cL));
     if (mp.empty() || m0.empty()) o.worst_peak_list = o.worst_end_list = NAN;
     (void)r;
     return o;
@@ -250,6 +249,8 @@ double cantilever_closed_form(double P) {
     }
     return s * cL / N / 3 + P * cL / (5.0 / 6.0 * (kE / 2) * cB * cD);
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Membrane patch: 1 m square, 2 cubic triangles, h = 0.01, every node's in-plane displacement
