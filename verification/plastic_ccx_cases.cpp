@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "verification/case_helpers.hpp"
+#include "verification/plane_stress_j2.hpp"
 
 namespace verify {
 
@@ -278,6 +279,67 @@ struct StripCurvatures {
     int most = 0;  // most Newton iterations in a step (the shell)
 };
 
+// The exact response of the strip's section: each fibre at z is strained along the strip by k z and
+// held across (e22 = 0), in plane stress through the thickness; its stress from an independent J2
+// integration (PlaneStressJ2) tabulated against e11 on the way up, the moment 2 int_0^{h/2} s11 z dz
+// (the section is antisymmetric) by Simpson's rule, the peak curvature by bisection. Unloading is
+// elastic in plane strain, k_set = k_peak - 12 (1 - nu^2) M / (E h^3), where no fibre yields again on
+// the way down: `reverse` is the largest equivalent stress of the unloaded fibres over their yield
+// stress (below 1: the elastic unloading holds).
+struct ExactStrip {
+    double peak = NAN, set = NAN, reverse = NAN;
+};
+
+ExactStrip exact_strip() {
+    std::vector<double> ep, sg;
+    hardening_points(bilinear(sE, sSy, sEt), ep, sg);
+    PlaneStressJ2 fibre{sE, sNu, ep, sg};
+    const int rows = 2000;
+    const double emax = 2e-3;  // past the outer fibre's strain at the peak (1e-3)
+    std::vector<std::array<double, 3>> table{{0, 0, 0}};  // s11, s22, alpha at e11 = emax k / rows
+    for (int k = 1; k <= rows; ++k) {
+        const auto st = fibre.to(emax * k / rows, 0.0);
+        table.push_back({st[0], st[1], fibre.alpha});
+    }
+    auto state = [&](double e) {
+        const double x = e / emax * rows;
+        const int k = std::min(rows - 1, static_cast<int>(x));
+        const double t = x - k;
+        std::array<double, 3> v{};
+        for (int q = 0; q < 3; ++q) v[q] = (1 - t) * table[k][q] + t * table[k + 1][q];
+        return v;
+    };
+    const int nz = 400;  // Simpson intervals over the half thickness
+    auto moment = [&](double kappa) {
+        double m = 0;
+        for (int i = 0; i <= nz; ++i) {
+            const double z = 0.5 * sH * i / nz, w = (i == 0 || i == nz) ? 1 : (i % 2 ? 4 : 2);
+            m += w * state(kappa * z)[0] * z;
+        }
+        return 2 * m * (0.5 * sH / nz) / 3;
+    };
+    ExactStrip x;
+    const double target = sPeak * sM0;
+    if (moment(2 * emax / sH) < target) return x;
+    double lo = 0, hi = 2 * emax / sH;
+    for (int it = 0; it < 80; ++it) {
+        const double mid = 0.5 * (lo + hi);
+        (moment(mid) < target ? lo : hi) = mid;
+    }
+    x.peak = 0.5 * (lo + hi);
+    const double dk = target * 12 * (1 - sNu * sNu) / (sE * sH * sH * sH);
+    x.set = x.peak - dk;
+    x.reverse = 0;
+    const double c = sE / (1 - sNu * sNu);
+    for (int i = 0; i <= nz; ++i) {
+        const double z = 0.5 * sH * i / nz;
+        const auto v = state(x.peak * z);
+        const double s1 = v[0] - c * dk * z, s2 = v[1] - sNu * c * dk * z;
+        x.reverse = std::max(x.reverse, std::sqrt(s1 * s1 - s1 * s2 + s2 * s2) / fibre.Y(v[2]).first);
+    }
+    return x;
+}
+
 StripCurvatures shell_strip(const Env& env, int n, CaseResult& r) {
     const Lattice lat{10, 1};
     Model m = shell_model(lat, lattice_nodes(lat, [](double s, double t) { return Vec3{s * sL, t * sB, 0}; }));
@@ -386,6 +448,17 @@ CaseResult plastic_strip_ccx(const Env& env) {
     r.checks.push_back(rel_check("set curvature after unloading against ccx 80 x 16", fine.set, shell.set, 0.02));
     r.checks.push_back(rel_check("ccx 60 x 12 against 80 x 16: curvature at 1.3 M0", fine.peak, coarse.peak, 0.02));
     r.checks.push_back(rel_check("ccx 60 x 12 against 80 x 16: set curvature", fine.set, coarse.set, 0.02));
+    const auto exact = exact_strip();
+    r.checks.push_back(rel_check("curvature at 1.3 M0 against the exact section", exact.peak, shell.peak, 0.01));
+    r.checks.push_back(rel_check("set curvature against the exact section", exact.set, shell.set, 0.01));
+    r.checks.push_back(rel_check("ccx 80 x 16 against the exact section: curvature at 1.3 M0", exact.peak, fine.peak, 0.01));
+    r.checks.push_back(rel_check("ccx 80 x 16 against the exact section: set curvature", exact.set, fine.set, 0.01));
+    Check rev{"exact section: largest equivalent stress of the unloaded fibres / their yield stress", 1, exact.reverse, 0,
+              "below 1: the unloading is elastic"};
+    rev.kind = Check::bounds;
+    rev.lower = 0;
+    rev.upper = 1;
+    r.checks.push_back(rev);
     Check it{"shell: most Newton iterations in a step", 6, double(shell.most), 0, "at most 6"};
     it.kind = Check::bounds;
     it.lower = 1;
