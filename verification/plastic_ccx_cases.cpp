@@ -19,6 +19,7 @@
 
 #include "verification/case_helpers.hpp"
 #include "verification/plane_stress_j2.hpp"
+#include "verification/viewer_file.hpp"
 
 namespace verify {
 
@@ -277,6 +278,9 @@ const double sM0 = 2 / std::sqrt(3.0) * sSy * sH * sH / 4, sPeak = 1.3;
 struct StripCurvatures {
     double peak = NAN, set = NAN, seconds = 0;
     int most = 0;  // most Newton iterations in a step (the shell)
+    // The shell's moment lists momentoxz (along the strip) and momentoyz (across it) at every node,
+    // at the peak and after unloading.
+    std::vector<double> m11_peak, m11_end, m22_peak, m22_end;
 };
 
 // The exact response of the strip's section: each fibre at z is strained along the strip by k z and
@@ -285,9 +289,10 @@ struct StripCurvatures {
 // (the section is antisymmetric) by Simpson's rule, the peak curvature by bisection. Unloading is
 // elastic in plane strain, k_set = k_peak - 12 (1 - nu^2) M / (E h^3), where no fibre yields again on
 // the way down: `reverse` is the largest equivalent stress of the unloaded fibres over their yield
-// stress (below 1: the elastic unloading holds).
+// stress (below 1: the elastic unloading holds). The moment across the strip 2 int_0^{h/2} s22 z dz
+// at the peak, and after unloading, where it falls by nu times the moment along.
 struct ExactStrip {
-    double peak = NAN, set = NAN, reverse = NAN;
+    double peak = NAN, set = NAN, reverse = NAN, m22_peak = NAN, m22_set = NAN;
 };
 
 ExactStrip exact_strip() {
@@ -310,11 +315,11 @@ ExactStrip exact_strip() {
         return v;
     };
     const int nz = 400;  // Simpson intervals over the half thickness
-    auto moment = [&](double kappa) {
+    auto moment = [&](double kappa, int component = 0) {
         double m = 0;
         for (int i = 0; i <= nz; ++i) {
             const double z = 0.5 * sH * i / nz, w = (i == 0 || i == nz) ? 1 : (i % 2 ? 4 : 2);
-            m += w * state(kappa * z)[0] * z;
+            m += w * state(kappa * z)[static_cast<std::size_t>(component)] * z;
         }
         return 2 * m * (0.5 * sH / nz) / 3;
     };
@@ -329,6 +334,8 @@ ExactStrip exact_strip() {
     x.peak = 0.5 * (lo + hi);
     const double dk = target * 12 * (1 - sNu * sNu) / (sE * sH * sH * sH);
     x.set = x.peak - dk;
+    x.m22_peak = moment(x.peak, 1);
+    x.m22_set = x.m22_peak - sNu * target;
     x.reverse = 0;
     const double c = sE / (1 - sNu * sNu);
     for (int i = 0; i <= nz; ++i) {
@@ -385,7 +392,9 @@ StripCurvatures shell_strip(const Env& env, int n, CaseResult& r) {
     };
     int most = 0;
     for (int it : a.progress.iterations) most = std::max(most, it);
-    return {kappa(n), kappa(2 * n), a.seconds, most};
+    const auto v = read_viewer(run.out / "esforcos2.txt");
+    return {kappa(n), kappa(2 * n), a.seconds, most, v.list("momentoxz", n), v.list("momentoxz", 2 * n),
+            v.list("momentoyz", n), v.list("momentoyz", 2 * n)};
 }
 
 // The brick model of the strip: nx bricks along, one across (its width is one brick's length, every
@@ -453,6 +462,34 @@ CaseResult plastic_strip_ccx(const Env& env) {
     r.checks.push_back(rel_check("set curvature against the exact section", exact.set, shell.set, 0.01));
     r.checks.push_back(rel_check("ccx 80 x 16 against the exact section: curvature at 1.3 M0", exact.peak, fine.peak, 0.01));
     r.checks.push_back(rel_check("ccx 80 x 16 against the exact section: set curvature", exact.set, fine.set, 0.01));
+    // The lists: at every node, against statics (the moment along) and the exact section (across).
+    const double mpk = sPeak * sM0;
+    auto worst = [&](const std::vector<double>& l, double want) {
+        double w = l.empty() ? NAN : 0.0;
+        for (double x : l) w = std::max(w, std::fabs(std::fabs(x) - want) / mpk);
+        return w;
+    };
+    r.checks.push_back(abs_check("list momentoxz at the peak, worst node against 1.3 M0, / peak", 0, worst(shell.m11_peak, mpk),
+                                 0.01, "1 % of the peak moment"));
+    r.checks.push_back(abs_check("list momentoxz after unloading, worst node / peak", 0, worst(shell.m11_end, 0), 0.005,
+                                 "0.5 % of the peak moment"));
+    // The moment across the strip: the shell's lists (uniform to 0.3 % of the peak moment) lie below
+    // the exact section's, 0.4694 against 0.4824 of the moment along at the peak (0.4078 against
+    // 0.4307 at 0.8 of the peak; 5 layers of 3 points of the exact fibres give 0.4830 and 0.4322),
+    // while the elastic ratio nu and the elastic unloading's nu are exact: shown for information.
+    auto mean = [&](const std::vector<double>& l) {
+        double m = 0;
+        for (double x : l) m += std::fabs(x);
+        return l.empty() ? NAN : m / l.size() / mpk;
+    };
+    Check m22p{"list momentoyz at the peak, mean / peak, against the exact section", exact.m22_peak / mpk,
+               mean(shell.m22_peak), 0, "information"};
+    m22p.kind = Check::info;
+    r.checks.push_back(m22p);
+    Check m22e{"list momentoyz after unloading, mean / peak, against the exact section", exact.m22_set / mpk,
+               mean(shell.m22_end), 0, "information"};
+    m22e.kind = Check::info;
+    r.checks.push_back(m22e);
     Check rev{"exact section: largest equivalent stress of the unloaded fibres / their yield stress", 1, exact.reverse, 0,
               "below 1: the unloading is elastic"};
     rev.kind = Check::bounds;
