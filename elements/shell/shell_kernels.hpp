@@ -13,6 +13,8 @@
 // point values). Unless a line says otherwise, "reads" and "leaves" name members of the work area;
 // model and section tables are named as such.
 #pragma once
+
+#include <vector>
 #include "model/context.hpp"
 #include "model/element_context.hpp"
 
@@ -120,5 +122,11 @@ void tsaic(Ctx& c);
 // nodes with extrB; the resultants are added into forc1..forc4, momc1..momc3 at (e, node) and
 // sig11..sig23 (e, node) set. The histories are put back afterwards.
 void recover_from_surface_points(Ctx& c, int e);
+// The Cauchy stress (cauchc, layer axes) of every layer ic and thickness point jg of element e at
+// its ten nodes k, into out[6 ((k - 1) L P + (ic - 1) P + jg - 1) + t], L the section's layers, P
+// the thickness points (ng3), t = 0..5 for S11, S22, S33, S12, S13, S23: evaluated at the nodes
+// for an element that never yielded, carried from its surface points (as
+// recover_from_surface_points) for one that has. The histories, iel and igauss are put back.
+void node_layer_stresses(Ctx& c, int e, std::vector<double>& out);
 
 }  // namespace shellel

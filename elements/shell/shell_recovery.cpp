@@ -5,6 +5,7 @@
 
 #include "common/fatal.hpp"
 #include "elements/shell/shell_kernels.hpp"
+#include "elements/shell/shell_reference.hpp"
 #include "elements/shell/shell_point_parts.hpp"
 #include "model/numerics.hpp"
 
@@ -94,53 +95,10 @@ void section_axes_stress(const ShellContext& c) {
 }
 
 void tsaic(Ctx& c) {
-    auto& pw = c.pw();
-    auto& m = c.mdl;
-    const auto& s = c.scs;
     for (auto* a : {&c.out.forc1, &c.out.forc2, &c.out.forc3, &c.out.forc4, &c.out.momc1, &c.out.momc2, &c.out.momc3}) a->fill(0.0);
-    for (int e = 1; e <= m.nel; ++e) {
-        pw.iel = e;
-        if (materials::shell_element_yielded(c.mat, e)) {
-            recover_from_surface_points(c, e);
-            continue;
-        }
-        element_history(c, e, true);
-        gathc(c);
-        const int is = m.isec(e);
-        for (int kp = 1; kp <= 10; ++kp) {
-            pw.igauss = kp;
-            model::triangle_node_point(kp, pw.xi, pw.eta);
-            model::ftri10(pw);
-            section_geometry(c);
-            for (int ic = 1; ic <= s.ncamadas(is); ++ic) {
-                pw.icam = ic;
-                pw.imat = s.imatcam(is, ic);
-                pw.itec = s.itecc(is, ic);
-                // The layer's and its points' geometry as section_geometry formed it.
-                parts::take_layer_geometry(c);
-                parts::fill_base0(c);
-                for (int jg = 1; jg <= m.ng3; ++jg) {
-                    pw.igesp = jg;
-                    pw.zt = m.zg3(jg);
-                    pw.tpt = ((1.0 - pw.zt) * s.tcinf(is, ic) + (1.0 + pw.zt) * s.tcsup(is, ic)) / 2.0;
-                    parts::take_point_geometry(c);
-                    deforc(c);
-                    cauchc(c);
-                    section_axes_stress(c);
-                    const auto& t = pw.tens;
-                    const double h2 = s.espessura(pw.itec) / 2.0, w = m.wg3(jg);
-                    const double z = pw.zt * h2 + s.excentricidade(pw.itec);
-                    c.out.forc4(e, kp) += h2 * w * t(1);
-                    c.out.forc3(e, kp) += h2 * w * t(2);
-                    c.out.forc2(e, kp) += h2 * w * t(5);
-                    c.out.forc1(e, kp) += h2 * w * t(6);
-                    c.out.momc3(e, kp) += h2 * w * z * t(1);
-                    c.out.momc2(e, kp) += h2 * w * z * t(2);
-                    c.out.momc1(e, kp) += h2 * w * z * t(4);
-                }
-            }
-        }
-        element_history(c, e, false);
+    for (int e = 1; e <= c.mdl.nel; ++e) {
+        c.pw().iel = e;
+        tsaic2(c);
     }
 }
 

@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "common/fatal.hpp"
-#include "elements/shell/shell_kernels.hpp"
-#include "elements/shell/shell_point_parts.hpp"
-#include "model/numerics.hpp"
+#include "elements/shell/shell_layer_points.hpp"
 
 namespace shellel {
 
@@ -20,22 +18,18 @@ namespace {
 // iterations that ran away), whichever points the stresses come from.
 void check_node_determinants(Ctx& c, int e) {
     auto& pw = c.pw();
-    auto& m = c.mdl;
     const auto& s = c.scs;
-    const int is = m.isec(e);
+    const int is = c.mdl.isec(e);
     for (int kp = 1; kp <= 10; ++kp) {
-        pw.igauss = kp;
-        model::triangle_node_point(kp, pw.xi, pw.eta);
-        model::ftri10(pw);
-        section_geometry(c);
+        at_node_point(c, kp);
         for (int ic = 1; ic <= s.ncamadas(is); ++ic) {
             pw.icam = ic;
             pw.imat = s.imatcam(is, ic);
             pw.itec = s.itecc(is, ic);
             parts::take_layer_geometry(c);
-            for (int jg = 1; jg <= m.ng3; ++jg) {
+            for (int jg = 1; jg <= c.mdl.ng3; ++jg) {
                 pw.igesp = jg;
-                pw.zt = m.zg3(jg);
+                pw.zt = c.mdl.zg3(jg);
                 parts::take_point_geometry(c);
                 const double det = fgrad_determinant(c);
                 if (std::isfinite(det) && det > 0.0) continue;
@@ -49,70 +43,89 @@ void check_node_determinants(Ctx& c, int e) {
     }
 }
 
-}  // namespace
-
-void recover_from_surface_points(Ctx& c, int e) {
+// Runs visit(ig, ic, jg) at every layer point of every surface point ig of yielded element e, its
+// Cauchy stress in tens (layer axes), with the element's history kept and restored around it and
+// the nodes' deformation gradients checked first.
+template <class Visit>
+void at_surface_layer_points(Ctx& c, int e, Visit&& visit) {
     auto& pw = c.pw();
-    auto& m = c.mdl;
-    const auto& s = c.scs;
-    const int npg = m.npgb;
-    // Per surface point: the seven resultants (forc4, forc3, forc2, forc1, momc3, momc2, momc1) and
-    // the stress of the last layer's last thickness point (what the node arrays sig11 .. sig23 hold).
-    std::vector<double> res(static_cast<std::size_t>(7 * npg), 0.0), sig(static_cast<std::size_t>(6 * npg), 0.0);
     pw.iel = e;
     element_history(c, e, true);
     gathc(c);
     check_node_determinants(c, e);
-    const int is = m.isec(e);
+    const int is = c.mdl.isec(e);
     double N[10], Nx[10], Ny[10];
-    for (int ig = 1; ig <= npg; ++ig) {
+    for (int ig = 1; ig <= c.mdl.npgb; ++ig) {
         parts::surface_point(c, ig, N, Nx, Ny);
         section_geometry(c);
-        double* r = &res[static_cast<std::size_t>(7 * (ig - 1))];
-        for (int ic = 1; ic <= s.ncamadas(is); ++ic) {
-            pw.icam = ic;
-            pw.imat = s.imatcam(is, ic);
-            pw.itec = s.itecc(is, ic);
-            parts::take_layer_geometry(c);
-            parts::fill_base0(c);
-            for (int jg = 1; jg <= m.ng3; ++jg) {
-                pw.igesp = jg;
-                pw.zt = m.zg3(jg);
-                pw.tpt = ((1.0 - pw.zt) * s.tcinf(is, ic) + (1.0 + pw.zt) * s.tcsup(is, ic)) / 2.0;
-                parts::take_point_geometry(c);
-                deforc(c);
-                cauchc(c);
-                for (int j = 1; j <= 6; ++j) sig[static_cast<std::size_t>(6 * (ig - 1) + j - 1)] = pw.tens(j);
-                section_axes_stress(c);
-                const auto& t = pw.tens;
-                const double h2 = s.espessura(pw.itec) / 2.0, w = m.wg3(jg);
-                const double z = pw.zt * h2 + s.excentricidade(pw.itec);
-                r[0] += h2 * w * t(1);
-                r[1] += h2 * w * t(2);
-                r[2] += h2 * w * t(5);
-                r[3] += h2 * w * t(6);
-                r[4] += h2 * w * z * t(1);
-                r[5] += h2 * w * z * t(2);
-                r[6] += h2 * w * z * t(4);
-            }
-        }
+        at_layer_points(c, is, [&](int ic, int jg) { visit(ig, ic, jg); });
     }
     element_history(c, e, false);
+}
+
+// v(k, q) at the ten nodes from values at the npg surface points, q < width, stored point-major
+// (at[width (j - 1) + q]), by extrB.
+double at_node(const model::ModelState& m, const std::vector<double>& at, int width, int k, int q) {
+    double v = 0.0;
+    for (int j = 1; j <= m.npgb; ++j) v += m.extrB(k, j) * at[static_cast<std::size_t>(width * (j - 1) + q)];
+    return v;
+}
+
+}  // namespace
+
+void recover_from_surface_points(Ctx& c, int e) {
+    auto& m = c.mdl;
+    const int npg = m.npgb;
+    // Per surface point: the seven resultants (forc4, forc3, forc2, forc1, momc3, momc2, momc1) and
+    // the stress of the last layer's last thickness point (what the node arrays sig11 .. sig23 hold).
+    std::vector<double> res(static_cast<std::size_t>(7 * npg), 0.0), sig(static_cast<std::size_t>(6 * npg), 0.0);
+    at_surface_layer_points(c, e, [&](int ig, int, int) {
+        for (int j = 1; j <= 6; ++j) sig[static_cast<std::size_t>(6 * (ig - 1) + j - 1)] = c.pw().tens(j);
+        section_axes_stress(c);
+        double r[7];
+        point_resultants(c, r);
+        for (int q = 0; q < 7; ++q) res[static_cast<std::size_t>(7 * (ig - 1) + q)] += r[q];
+    });
     auto& o = c.out;
     fort::Arr2<double>* const node_res[7] = {&o.forc4, &o.forc3, &o.forc2, &o.forc1, &o.momc3, &o.momc2, &o.momc1};
     fort::Arr2<double>* const node_sig[6] = {&o.sig11, &o.sig22, &o.sig33, &o.sig12, &o.sig13, &o.sig23};
     for (int k = 1; k <= 10; ++k) {
-        for (int q = 0; q < 7; ++q) {
-            double v = 0.0;
-            for (int j = 1; j <= npg; ++j) v += m.extrB(k, j) * res[static_cast<std::size_t>(7 * (j - 1) + q)];
-            (*node_res[q])(e, k) += v;
-        }
-        for (int q = 0; q < 6; ++q) {
-            double v = 0.0;
-            for (int j = 1; j <= npg; ++j) v += m.extrB(k, j) * sig[static_cast<std::size_t>(6 * (j - 1) + q)];
-            (*node_sig[q])(e, k) = v;
-        }
+        for (int q = 0; q < 7; ++q) (*node_res[q])(e, k) += at_node(m, res, 7, k, q);
+        for (int q = 0; q < 6; ++q) (*node_sig[q])(e, k) = at_node(m, sig, 6, k, q);
     }
+}
+
+void node_layer_stresses(Ctx& c, int e, std::vector<double>& out) {
+    auto& m = c.mdl;
+    const int is = m.isec(e), layers = c.scs.ncamadas(is), points = m.ng3;
+    const int width = 6 * layers * points;  // the values of one node or surface point
+    const auto slot = [&](int ic, int jg) { return 6 * ((ic - 1) * points + (jg - 1)); };
+    out.assign(static_cast<std::size_t>(10 * width), 0.0);
+    auto& pw = c.pw();
+    const int iel = pw.iel, igauss = pw.igauss;
+    if (materials::shell_element_yielded(c.mat, e)) {
+        std::vector<double> at(static_cast<std::size_t>(m.npgb * width), 0.0);
+        at_surface_layer_points(c, e, [&](int ig, int ic, int jg) {
+            for (int t = 0; t < 6; ++t)
+                at[static_cast<std::size_t>(width * (ig - 1) + slot(ic, jg) + t)] = pw.tens(t + 1);
+        });
+        for (int k = 1; k <= 10; ++k)
+            for (int q = 0; q < width; ++q) out[static_cast<std::size_t>(width * (k - 1) + q)] = at_node(m, at, width, k, q);
+    } else {
+        pw.iel = e;
+        element_history(c, e, true);
+        gathc(c);
+        for (int kp = 1; kp <= 10; ++kp) {
+            at_node_point(c, kp);
+            at_layer_points(c, is, [&](int ic, int jg) {
+                for (int t = 0; t < 6; ++t)
+                    out[static_cast<std::size_t>(width * (kp - 1) + slot(ic, jg) + t)] = pw.tens(t + 1);
+            });
+        }
+        element_history(c, e, false);
+    }
+    pw.iel = iel;
+    pw.igauss = igauss;
 }
 
 }  // namespace shellel

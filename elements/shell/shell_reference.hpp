@@ -151,13 +151,11 @@ void rbcelc(Ctx& c);
 // thickness point igesp of layer type itec, in the axes of the section (tsaic2 turns it there
 // with section_axes_stress first): adds c w sigma11, c w sigma22, c w sigma13,
 // c w sigma23 into forc4, forc3, forc2, forc1 and c w z times sigma11, sigma22, sigma12 into
-// momc3, momc2, momc1, with c = h / 2, w = wg3(igesp) and z = e + zt h / 2. Not called by the
-// analysis.
+// momc3, momc2, momc1, with c = h / 2, w = wg3(igesp) and z = e + zt h / 2.
 void resulc(Ctx& c);
-// Not called by the analysis.
 // Stresses and resultants of shell element iel at its ten nodes, as tsaic gives them for every
 // element, without clearing the resultants first; the element's material history is restored
-// afterwards as in tsaic.
+// afterwards as in tsaic. tsaic runs it for each element.
 void tsaic2(Ctx& c);
 
 }  // namespace shellel

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "common/fatal.hpp"
 #include "elements/shell/shell_kernels.hpp"
+#include "elements/shell/shell_reference.hpp"
+#include "materials/material_state.hpp"
 #include "elements/shell/tests/shell_fixture.hpp"
 
 using namespace shelltest;
@@ -143,5 +146,61 @@ TEST(ShellRecovery, LayersAreSummedInTheAxesOfTheFirst) {
             EXPECT_NEAR(c.out.forc2(1, k), 0.0, tol) << k;
             EXPECT_NEAR(c.out.forc1(1, k), 0.0, tol) << k;
         }
+    }
+}
+
+// A yielded element stretched along x past yield (step 1) and back to its reference length (step
+// 2), the return-mapping law: every surface point has the same history, so the layer stresses
+// carried to the ten nodes are one value, a compressive stress at least the yield stress, and the
+// last layer point's is what the output step's sig11..sig23 hold. A node evaluated with the
+// history of another point (or of none) would show no stress at zero strain. An element that
+// never yielded is evaluated at its nodes: a uniform elastic stretch gives E eps (nu = 0) at each.
+TEST(ShellRecovery, NodeLayerStressesOfAYieldedElementComeFromItsOwnPoints) {
+    for (const bool plastic : {false, true}) {
+        Model md = eccentric_layer(0.02, 0.0);
+        md.mats[0].nu = 0.0;
+        if (plastic) {
+            md.mats[0].fy = 2.0e8;
+            md.mats[0].fu = 3.0e8;
+        }
+        auto r = set_up(md);
+        ASSERT_EQ(r->status, 0) << r->console;
+        Ctx& c = *r->c;
+        c.mat.law = 1;
+        const double eps = plastic ? 0.01 : 1e-4;
+        const auto stretch = [&](double e) {
+            for (int n = 1; n <= 10; ++n) set_param(c, n, 1, (1.0 + e) * c.mdl.xcas(1, 1, n));
+        };
+        c.drv.passo = 1;
+        stretch(eps);
+        compute(c);
+        if (plastic) {
+            c.drv.passo = 2;
+            stretch(0.0);
+            compute(c);
+        }
+        ASSERT_EQ(materials::shell_element_yielded(c.mat, 1), plastic);
+        std::vector<double> s;
+        shellel::node_layer_stresses(c, 1, s);
+        const int points = c.mdl.ng3, width = 6 * points;
+        ASSERT_EQ(s.size(), static_cast<std::size_t>(10 * width));
+        const double elastic = md.mats[0].E * eps;
+        for (int k = 1; k <= 10; ++k)
+            for (int q = 0; q < width; ++q) {
+                const double v = s[static_cast<std::size_t>(width * (k - 1) + q)];
+                EXPECT_NEAR(v, s[static_cast<std::size_t>(q)], 1e-9 * elastic) << "node " << k << ", value " << q;
+                if (q % 6 != 0) continue;
+                if (plastic) {
+                    EXPECT_LT(v, -0.99 * md.mats[0].fy) << "node " << k;
+                    EXPECT_GT(v, -0.2 * elastic) << "node " << k;
+                } else {
+                    EXPECT_NEAR(v, elastic, 2e-3 * elastic) << "node " << k;
+                }
+            }
+        c.pw().iel = 1;
+        shellel::tsaic2(c);
+        const double last[6] = {c.out.sig11(1, 1), c.out.sig22(1, 1), c.out.sig33(1, 1),
+                                c.out.sig12(1, 1), c.out.sig13(1, 1), c.out.sig23(1, 1)};
+        for (int t = 0; t < 6; ++t) EXPECT_NEAR(s[static_cast<std::size_t>(6 * (points - 1) + t)], last[t], 1e-9 * elastic);
     }
 }
