@@ -476,7 +476,9 @@ CaseResult plastic_strip_ccx(const Env& env) {
     // The moment across the strip: the shell's lists (uniform to 0.3 % of the peak moment) lie below
     // the exact section's, 0.4694 against 0.4824 of the moment along at the peak (0.4078 against
     // 0.4307 at 0.8 of the peak; 5 layers of 3 points of the exact fibres give 0.4830 and 0.4322),
-    // while the elastic ratio nu and the elastic unloading's nu are exact: shown for information.
+    // while the elastic ratio nu and the elastic unloading's nu are exact; with 10 steps a leg 0.4759:
+    // the stress turns along the yield surface (s22 / s11 from nu towards 1/2) and the backward-Euler
+    // return's error on such a path shrinks with the step. Shown for information.
     auto mean = [&](const std::vector<double>& l) {
         double m = 0;
         for (double x : l) m += std::fabs(x);
