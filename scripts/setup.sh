@@ -12,9 +12,10 @@ cd "$(dirname "$0")/.."
 # (header-only, brings libeigen3-dev). gnuplot-nox draws the plots of the verification report.
 # libopenblas0-pthread: the OpenBLAS built with POSIX threads, the BLAS the program is measured with
 # (see below). python3-vtk9: VTK's own reader of the ParaView result files, for their tests and for
-# the pictures of scripts/render_picture.py (which gnuplot-nox draws).
+# the pictures of scripts/render_picture.py (which gnuplot-nox draws). calculix-ccx: CalculiX, the
+# reference of the verification cases plastic-strip-ccx and plastic-cantilever-ccx (they run it).
 pkgs=(g++ cmake make libgtest-dev libmumps-seq-5.5 libmumps-headers-dev libsuitesparse-dev libopenblas0-pthread
-  libspectra-dev gnuplot-nox python3-vtk9)
+  libspectra-dev gnuplot-nox python3-vtk9 calculix-ccx)
 scripts/install-packages.sh "${pkgs[@]}"
 
 # MUMPS and CHOLMOD load BLAS and LAPACK through libblas.so.3 and liblapack.so.3, which the

@@ -1,6 +1,7 @@
 // Helpers that the verification cases share: checks, plot series, shell and frame models on
 // lattices, restraint codes and load stages.
 #pragma once
+#include <cmath>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -142,5 +143,31 @@ CaseResult cylinder_buckling(const Env& env);
 // Elastic-plastic cases (plastic_cases.cpp).
 CaseResult plastic_frame_cantilever(const Env& env);
 CaseResult plastic_membrane_patch(const Env& env);
+
+// The frame cantilever of the elastic-plastic cases (plastic_cases.cpp): a member of length L along
+// z, clamped at its base, of a rectangular section `depth` along the tip load (x) by `width`, of a
+// bilinear material (E, nu = 0, yield stress, tangent modulus), loaded at its tip to 1.15 times its
+// collapse load Pc = Mp / L in n steps and back to zero in n steps.
+namespace cantilever {
+inline constexpr double L = 2.0, depth = 0.1, width = 0.05;
+inline constexpr double E = 2e11, yield = 2e7, tangent = E / 20;
+inline constexpr double Pc = yield * width * depth * depth / 4 / L, peak = 1.15 * Pc;
+}  // namespace cantilever
+struct CantileverOut {
+    double tip_peak = NAN, tip_end = NAN;  // tip deflection at the peak and after unloading
+    // Worst node of the moment lists: against statics at the peak (relative to the node's moment, or
+    // to a tenth of the root's near the tip), and after unloading relative to the root's peak moment.
+    double worst_peak_list = NAN, worst_end_list = NAN, seconds = 0;
+    int most = 0, unconverged = 0;  // most Newton iterations in a step; steps at the iteration limit
+};
+// Runs the cantilever with n steps a leg (controle.txt: plasticity return-mapping) in env.out/steps-n,
+// of the section's width or of another (the load and the moment list's statics scaled with it).
+CantileverOut cantilever_run(const Env& env, int n, CaseResult& r, double width = cantilever::width);
+// Tip deflection under a tip load P on the way up: the moment-curvature law of the section
+// integrated along the span, plus the elastic shear deflection.
+double cantilever_closed_form(double P);
+
+// Cases against CalculiX runs of decks the cases write (plastic_ccx_cases.cpp).
+const std::vector<CaseDef>& plastic_ccx_cases();
 
 }  // namespace verify

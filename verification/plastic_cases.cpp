@@ -11,136 +11,16 @@
 #include <vector>
 
 #include "verification/case_helpers.hpp"
+#include "verification/plane_stress_j2.hpp"
+#include "verification/viewer_file.hpp"
 
 namespace verify {
 
 namespace {
 
-const double kE = 2e11, kSy = 2e7, kEt = kE / 20;
-
-// ---- reading the viewer files: node coordinates and the values of a list at one step
-struct Viewer {
-    std::vector<std::string> lines;
-    std::vector<std::array<double, 3>> nodes;
-    std::vector<double> list(const std::string& title, int step) const {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            std::istringstream h(lines[i]);
-            std::string t;
-            int s = 0;
-            if (!(h >> t >> s) || t != title || s != step) continue;
-            std::vector<double> v;
-            for (std::size_t k = 1; k <= nodes.size() && i + k < lines.size(); ++k) {
-                std::istringstream row(lines[i + k]);
-                double x[4] = {};
-                row >> x[0] >> x[1] >> x[2] >> x[3];
-                v.push_back(x[3]);
-            }
-            return v;
-        }
-        return {};
-    }
-};
-
-Viewer read_viewer(const std::filesystem::path& p) {
-    Viewer f;
-    std::ifstream in(p);
-    for (std::string l; std::getline(in, l);) f.lines.push_back(l);
-    std::size_t i = 0;
-    while (i < f.lines.size() && f.lines[i].find("nnos nelem nlistas") == std::string::npos) ++i;
-    if (i + 2 >= f.lines.size()) throw std::runtime_error(p.string() + ": no counts line");
-    long nn = 0;
-    std::istringstream(f.lines[i + 2]) >> nn;
-    i += 6;
-    for (long k = 0; k < nn && i + static_cast<std::size_t>(k) < f.lines.size(); ++k) {
-        std::istringstream row(f.lines[i + static_cast<std::size_t>(k)]);
-        std::array<double, 3> x{};
-        row >> x[0] >> x[1] >> x[2];
-        f.nodes.push_back(x);
-    }
-    return f;
-}
+const double kE = cantilever::E, kSy = cantilever::yield, kEt = cantilever::tangent;
 
 // ---- the reference laws, integrated independently of the program's return mapping
-
-// J2 plasticity with isotropic hardening Y(alpha) (multilinear against plastic strain), in plane
-// stress (sigma_33 = 0) under prescribed in-plane principal strains e11, e22: forward Euler on the
-// continuum elastoplastic tangent with 20,000 substeps per increment, sigma_33 = 0 solved per
-// substep on the branch taken, and the drift of the Euler steps put back on the surface by scaling
-// the deviator. Independent of the program's backward-Euler return.
-struct PlaneStressJ2 {
-    double E, nu;
-    std::vector<double> ep, sg;  // hardening points: plastic strain, yield stress
-    double s[3] = {}, alpha = 0, cur[2] = {};
-    std::pair<double, double> Y(double a) const {
-        std::size_t k = 0;
-        while (k + 2 < ep.size() && a >= ep[k + 1]) ++k;
-        const double h = (sg[k + 1] - sg[k]) / (ep[k + 1] - ep[k]);
-        return {sg[k] + h * (a - ep[k]), h};
-    }
-    std::array<double, 2> to(double e11, double e22) {
-        const int nsub = 20000;
-        const double d11 = (e11 - cur[0]) / nsub, d22 = (e22 - cur[1]) / nsub;
-        const double G = E / (2 * (1 + nu)), la = E * nu / ((1 + nu) * (1 - 2 * nu));
-        double D[3][3];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) D[i][j] = la + (i == j ? 2 * G : 0);
-        for (int k = 0; k < nsub; ++k) {
-            const double p = (s[0] + s[1] + s[2]) / 3;
-            const double dev[3] = {s[0] - p, s[1] - p, s[2] - p};
-            const double vm = std::sqrt(1.5 * (dev[0] * dev[0] + dev[1] * dev[1] + dev[2] * dev[2]));
-            const auto [y, h] = Y(alpha);
-            double T[3][3];
-            double Dn[3] = {}, n[3] = {}, nDn = 0;
-            const bool at_yield = vm > 0 && vm >= y * (1 - 1e-7);
-            if (at_yield) {
-                for (int i = 0; i < 3; ++i) n[i] = 1.5 * dev[i] / vm;
-                for (int i = 0; i < 3; ++i)
-                    for (int j = 0; j < 3; ++j) Dn[i] += D[i][j] * n[j];
-                for (int i = 0; i < 3; ++i) nDn += n[i] * Dn[i];
-            }
-            auto solve = [&](bool plastic, double de[3]) {
-                for (int i = 0; i < 3; ++i)
-                    for (int j = 0; j < 3; ++j) T[i][j] = D[i][j] - (plastic ? Dn[i] * Dn[j] / (nDn + h) : 0.0);
-                de[0] = d11;
-                de[1] = d22;
-                de[2] = -(T[2][0] * d11 + T[2][1] * d22) / T[2][2];
-            };
-            double de[3];
-            bool plastic = false;
-            if (at_yield) {
-                solve(true, de);
-                double nDe = 0;
-                for (int i = 0; i < 3; ++i)
-                    for (int j = 0; j < 3; ++j) nDe += n[i] * D[i][j] * de[j];
-                plastic = nDe > 0;
-            }
-            solve(plastic, de);
-            double dl = 0;
-            if (plastic) {
-                double nDe = 0;
-                for (int i = 0; i < 3; ++i)
-                    for (int j = 0; j < 3; ++j) nDe += n[i] * D[i][j] * de[j];
-                dl = nDe / (nDn + h);
-            }
-            for (int i = 0; i < 3; ++i) {
-                double v = 0;
-                for (int j = 0; j < 3; ++j) v += T[i][j] * de[j];
-                s[i] += v;
-            }
-            alpha += dl;
-            if (plastic) {
-                const double p2 = (s[0] + s[1] + s[2]) / 3;
-                const double dv[3] = {s[0] - p2, s[1] - p2, s[2] - p2};
-                const double vm2 = std::sqrt(1.5 * (dv[0] * dv[0] + dv[1] * dv[1] + dv[2] * dv[2]));
-                const double f = Y(alpha).first / vm2;
-                for (int i = 0; i < 3; ++i) s[i] = p2 + f * dv[i];
-            }
-        }
-        cur[0] = e11;
-        cur[1] = e22;
-        return {s[0], s[1]};
-    }
-};
 
 // Moment per unit width of a rectangular section of depth h of the bilinear material at curvature
 // k (monotonic), and its inverse.
@@ -187,15 +67,13 @@ const Dump* dump_at(const Analysis& a, int step) {
 
 // ---------------------------------------------------------------------------------------------
 // Frame cantilever to 1.15 Pc and back.
-struct CantileverOut {
-    double tip_peak = NAN, tip_end = NAN, worst_peak_list = NAN, worst_end_list = NAN, seconds = 0;
-    int most = 0, unconverged = 0;
-};
-
-const double cL = 2.0, cB = 0.1, cD = 0.05;
+const double cL = cantilever::L, cB = cantilever::depth, cD = cantilever::width;
 const double cMp = kSy * cD * cB * cB / 4, cPc = cMp / cL, cPeak = 1.15 * cPc;
 
-CantileverOut cantilever_run(const Env& env, int n, CaseResult& r) {
+}  // namespace
+
+CantileverOut cantilever_run(const Env& env, int n, CaseResult& r, double width) {
+    const double Pc = kSy * width * cB * cB / 4 / cL, peak = 1.15 * Pc;
     Model m;
     m.ndofp = 12;
     m.itmax = 30;
@@ -206,12 +84,13 @@ CantileverOut cantilever_run(const Env& env, int n, CaseResult& r) {
     m.cube_half = 1e3;
     Stage up = ramp_stage(n, 0.0, 1.15);
     up.frame_fix[mem.nodes.front()] = held_slots({1, 2, 3, 5, 6, 7, 9, 10, 11}, m.ndofp);
-    up.loads[tip] = load_row(m.ndofp, 1, cPc);
+    up.loads[tip] = load_row(m.ndofp, 1, Pc);
     Stage down = ramp_stage(n, 1.15, 0.0);
     m.stages = {up, down};
-    FrameSection s{cB, cD, 8, 1, kE, 0.0};
+    FrameSection s{cB, width, 8, 1, kE, 0.0};
     s.curve = bilinear_curve();
-    const Env sub{env.solver, env.out / ("steps-" + std::to_string(n))};
+    const std::string other = width == cD ? "" : "-width-" + std::to_string(width);
+    const Env sub{env.solver, env.out / ("steps-" + std::to_string(n) + other)};
     std::filesystem::create_directories(sub.out);
     write_model(sub.out, m);
     write_frame_sections(sub.out, {s});
@@ -230,11 +109,11 @@ CantileverOut cantilever_run(const Env& env, int n, CaseResult& r) {
     o.worst_peak_list = 0;
     o.worst_end_list = 0;
     for (std::size_t k = 0; k < mp.size() && k < v.nodes.size(); ++k) {
-        const double statics = cPeak * (cL - v.nodes[k][2]);
+        const double statics = peak * (cL - v.nodes[k][2]);
         // Relative to the node's own moment, or to a tenth of the peak near the tip.
-        o.worst_peak_list = std::max(o.worst_peak_list, std::fabs(std::fabs(mp[k]) - statics) / std::max(statics, 0.1 * cPeak * cL));
+        o.worst_peak_list = std::max(o.worst_peak_list, std::fabs(std::fabs(mp[k]) - statics) / std::max(statics, 0.1 * peak * cL));
     }
-    for (std::size_t k = 0; k < m0.size(); ++k) o.worst_end_list = std::max(o.worst_end_list, std::fabs(m0[k]) / (cPeak * cL));
+    for (std::size_t k = 0; k < m0.size(); ++k) o.worst_end_list = std::max(o.worst_end_list, std::fabs(m0[k]) / (peak * cL));
     if (mp.empty() || m0.empty()) o.worst_peak_list = o.worst_end_list = NAN;
     (void)r;
     return o;
@@ -250,6 +129,8 @@ double cantilever_closed_form(double P) {
     }
     return s * cL / N / 3 + P * cL / (5.0 / 6.0 * (kE / 2) * cB * cD);
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Membrane patch: 1 m square, 2 cubic triangles, h = 0.01, every node's in-plane displacement
@@ -325,15 +206,6 @@ PatchOut patch_run(const Env& env, const std::string& sub, double nu, double a11
         o.s22.push_back(m2 / pH);
     }
     return o;
-}
-
-// Hardening points (plastic strain, yield stress) of a curve of rows (stress, strain).
-void hardening_points(const std::vector<CurveRow>& c, std::vector<double>& ep, std::vector<double>& sg) {
-    const double e0 = c[0].stress / c[0].strain;
-    for (const auto& r : c) {
-        ep.push_back((r.strain - c[0].strain) - (r.stress - c[0].stress) / e0);
-        sg.push_back(r.stress);
-    }
 }
 
 std::vector<CurveRow> trilinear_curve() {
