@@ -219,6 +219,18 @@ CaseResult hinged_roof(const Env& env, const RoofSpec& sp, bool arc = false) {
             l << fname << ": " << run.w.size() << " increments; the largest step back of W between two increments "
               << back << (back > 0 ? " (the path's W turns back: a snap-back)" : " (W grows all along)");
             r.notes.push_back(l.str());
+            // A path that turns back passes a W more than once: the loads at every pass of the
+            // rows shown for information.
+            for (double wi : sp.w_info) {
+                std::ostringstream q;
+                q.precision(4);
+                q << fname << ": the path passes W = " << wi << " at P/Pmax";
+                for (size_t k = 1; k < run.w.size(); ++k) {
+                    const double a = run.w[k - 1] - wi, b = run.w[k] - wi;
+                    if (a * b <= 0 && a != b) q << " " << run.p[k - 1] + (run.p[k] - run.p[k - 1]) * a / (a - b);
+                }
+                r.notes.push_back(q.str());
+            }
             // Where the path's W first turns back, a driven centre can go no further along it: the
             // bar-driven run must jump there, so its largest drop of the load lies across that W.
             size_t turn = 0;
