@@ -168,6 +168,9 @@ struct DriverState {
     bool arc_active = false;
     Arr1<double> arc_p0, arc_pref, arc_last;
     double arc_ds = 0, arc_last_factor = 0;
+    // The last increment's predictor: the sign of its load factor change (+1 or -1, 0 before the
+    // stage's first increment) and the negative pivots of the tangent it was taken on.
+    int arc_sense = 0, arc_pivots = 0;
 
     // Cut-back of steps (driver/cutback.hpp). By stage (nfc each; unallocated: the defaults):
     // 1 a step that fails is taken again in smaller sub-steps (the default), 0 it is accepted at

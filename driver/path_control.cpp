@@ -64,6 +64,8 @@ std::string try_increment(Ctx& c, double ds, const fort::Arr1<double>& w) {
     fort::Arr1<double> du(ndof), ur(ndof), ut(ndof);
     const double lambda0 = d.load_factor;
     double lambda = lambda0;
+    int sense = 1, pivots = 0;
+    bool by_pivots = false;
     if (m.nbc > 0) skew_mark_nodes(c);
     d.ia = 0;
     d.erro = 1e9;
@@ -90,10 +92,14 @@ std::string try_increment(Ctx& c, double ds, const fort::Arr1<double>& w) {
         const double a = wdot(w, ut, ut);
         if (!(a > 0) || !std::isfinite(a)) return "the load change gives no displacement";
         if (d.ia == 0) {
-            // Predictor along the tangent, in the sense of the last increment: the path goes on
-            // through a limit point, where the load factor turns back.
-            double sense = 1.0;
-            if (d.arc_last.allocated() && wdot(w, d.arc_last, d.arc_last) > 0) sense = wdot(w, ut, d.arc_last) < 0 ? -1.0 : 1.0;
+            // Predictor along the tangent, forward along the path (predictor_sense): through a
+            // limit point the load factor turns back.
+            pivots = d.step_negative_pivots;
+            if (d.arc_sense != 0 && d.arc_last.allocated() && wdot(w, d.arc_last, d.arc_last) > 0) {
+                const int along = wdot(w, ut, d.arc_last) < 0 ? -1 : 1;
+                sense = predictor_sense(d.arc_sense, d.arc_pivots, pivots, along);
+                by_pivots = sense != along;
+            }
             dl = sense * ds / std::sqrt(a);
         } else {
             // Corrector on the cylinder |du + ur + dl ut| = ds.
@@ -138,10 +144,24 @@ std::string try_increment(Ctx& c, double ds, const fort::Arr1<double>& w) {
     }
     d.arc_last = du;
     d.arc_last_factor = lambda - lambda0;
+    d.arc_sense = sense;
+    d.arc_pivots = pivots;
+    if (by_pivots)
+        log_line(c, "step " + std::to_string(d.passo) + ": the predictor's load factor kept the sense the tangent's " +
+                        std::to_string(pivots) + (pivots == 1 ? " negative pivot gives" : " negative pivots give") +
+                        ", against the last increment's direction");
     return {};
 }
 
 }  // namespace
+
+int predictor_sense(int last_sense, int last_pivots, int pivots, int along) {
+    if (last_sense == 0) return 1;
+    const int crossed = std::abs(pivots - last_pivots);
+    if (crossed > 1) return along;
+    if (crossed == 1) return along == last_sense ? along : -last_sense;
+    return last_sense;
+}
 
 bool stage_is_arclength(const Ctx& c, int stage) {
     const auto& d = c.drv;
@@ -177,6 +197,8 @@ int start_arclength_stage(Ctx& c, int stage) {
     d.load_factor = 0.0;
     d.arc_ds = s.length;
     d.arc_last = fort::Arr1<double>();
+    d.arc_sense = 0;
+    d.arc_pivots = 0;
     if (!c.io.is_open_out(path_unit)) {
         c.io.open_out(path_unit, "caminho.txt");
         c.io.out(path_unit).line("# stage, increment, load factor, displacement of the followed parameter");

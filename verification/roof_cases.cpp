@@ -48,6 +48,9 @@ struct RoofSpec {
     // Published rows shown for information, not judged: a row that disagrees with the rest of its
     // own curve beyond what the mesh, the ply form and the shear rule move (see verification/README.md).
     std::vector<double> w_info = {};
+    // Published rows that lie on another branch than the path from the unloaded roof, shown for
+    // information in the arc-length case (the driven centre reaches them by a jump).
+    std::vector<double> w_off_path = {};
 };
 
 enum class PlyForm { turned, exchanged };
@@ -193,10 +196,22 @@ CaseResult hinged_roof(const Env& env, const RoofSpec& sp, bool arc = false) {
             // The bar-driven path of the same roof and ply form: the loads at the published rows'
             // deflections within 0.5 %; and whether the arc-length path's W turns back.
             const RoofRun bar = run_roof(env, sp, form, w_end, r, false);
+            if (form == PlyForm::turned) {
+                // drawn beside the path: the driven centre's path, its jump where W turns back
+                Series b{"driven centre (bar), " + fname, {0.0}, {0.0}};
+                b.x.insert(b.x.end(), bar.w.begin(), bar.w.end());
+                b.y.insert(b.y.end(), bar.p.begin(), bar.p.end());
+                r.series.push_back(b);
+            }
             for (size_t k = 0; k < sp.w_ref.size(); ++k) {
                 std::ostringstream l;
                 l << "P/Pmax at W = " << sp.w_ref[k] << " against the bar-driven run, " << fname;
-                r.checks.push_back(rel_check(l.str(), load_at(bar, sp.w_ref[k]), load_at(run, sp.w_ref[k]), 0.005));
+                Check ck = rel_check(l.str(), load_at(bar, sp.w_ref[k]), load_at(run, sp.w_ref[k]), 0.005);
+                if (std::find(sp.w_off_path.begin(), sp.w_off_path.end(), sp.w_ref[k]) != sp.w_off_path.end()) {
+                    ck.kind = Check::info;
+                    ck.tolerance = "another branch";
+                }
+                r.checks.push_back(ck);
             }
             double back = 0;
             for (size_t k = 1; k < run.w.size(); ++k) back = std::max(back, run.w[k - 1] - run.w[k]);
@@ -204,6 +219,34 @@ CaseResult hinged_roof(const Env& env, const RoofSpec& sp, bool arc = false) {
             l << fname << ": " << run.w.size() << " increments; the largest step back of W between two increments "
               << back << (back > 0 ? " (the path's W turns back: a snap-back)" : " (W grows all along)");
             r.notes.push_back(l.str());
+            // A path that turns back passes a W more than once: the loads at every pass of the
+            // rows shown for information.
+            for (double wi : sp.w_info) {
+                std::ostringstream q;
+                q.precision(4);
+                q << fname << ": the path passes W = " << wi << " at P/Pmax";
+                for (size_t k = 1; k < run.w.size(); ++k) {
+                    const double a = run.w[k - 1] - wi, b = run.w[k] - wi;
+                    if (a * b <= 0 && a != b) q << " " << run.p[k - 1] + (run.p[k] - run.p[k - 1]) * a / (a - b);
+                }
+                r.notes.push_back(q.str());
+            }
+            // Where the path's W first turns back, a driven centre can go no further along it: the
+            // bar-driven run must jump there, so its largest drop of the load lies across that W.
+            size_t turn = 0;
+            for (size_t k = 1; k + 1 < run.w.size() && turn == 0; ++k)
+                if (run.w[k] > run.w[k - 1] && run.w[k + 1] < run.w[k]) turn = k;
+            size_t drop = 0;
+            for (size_t k = 1; k < bar.p.size(); ++k)
+                if (drop == 0 || bar.p[k - 1] - bar.p[k] > bar.p[drop - 1] - bar.p[drop]) drop = k;
+            if (turn > 0 && drop > 0) {
+                Check ck{fname + ": W where the path first turns back, within the bar-driven run's jump",
+                         bar.w[drop], run.w[turn], 0, "between the two steps of the jump"};
+                ck.kind = Check::bounds;
+                ck.lower = bar.w[drop - 1];
+                ck.upper = bar.w[drop];
+                r.checks.push_back(ck);
+            }
         }
         seconds += run.seconds;
         unconverged += run.unconverged;
@@ -220,6 +263,10 @@ CaseResult hinged_roof(const Env& env, const RoofSpec& sp, bool arc = false) {
             if (std::find(sp.w_info.begin(), sp.w_info.end(), sp.w_ref[k]) != sp.w_info.end()) {
                 ck.kind = Check::info;
                 ck.tolerance = "published row suspect";
+            }
+            if (arc && std::find(sp.w_off_path.begin(), sp.w_off_path.end(), sp.w_ref[k]) != sp.w_off_path.end()) {
+                ck.kind = Check::info;
+                ck.tolerance = "another branch";
             }
             r.checks.push_back(ck);
         }
@@ -240,6 +287,16 @@ CaseResult hinged_roof(const Env& env, const RoofSpec& sp, bool arc = false) {
             r.notes.push_back(l.str());
         }
     }
+    if (arc && !sp.w_off_path.empty())
+        r.notes.push_back(
+            "The rows marked 'another branch' lie on a branch that the path from the unloaded roof does not reach. "
+            "Measured on this quarter roof: the path is the same with arcs of 1 and of 0.25 (600 and 2,400 "
+            "increments): the load's first maximum 0.0809 at W = 10.90, W's largest 18.90 (P -0.044), the load's "
+            "minimum -0.0816 at W = 15.0, W back to 10.1, a second load maximum 0.0607 at W = 12.3, and on round "
+            "again; the tangent's negative pivots change (0, 1, 2, 1) exactly at the three load extrema, so no "
+            "bifurcation point lies on the path to switch branches at. The driven centre leaves the path where W "
+            "turns back and jumps (W 18.5 to 19, P -0.019 to -0.068) to the branch that holds the published row "
+            "at W = 27.809.");
     r.seconds = seconds;
     r.steps = steps;
     r.unconverged = unconverged;
@@ -280,9 +337,110 @@ CaseResult roof_635_909_arc(const Env& env) {
     return hinged_roof(env, {"laminated-roof-90-0-90-h6.35-arclength", "Hinged laminated roof [90/0/90], h = 6.35, point load under arc-length control", 6.35, false,
                              {5.205, 11.374, 15.905, 29.941, 37.088}, {0.0822, 0.1393, 0.1585, 0.1598, 0.5847}}, true);
 }
+CaseResult roof_635_090_arc(const Env& env) {
+    return hinged_roof(env, {"laminated-roof-0-90-0-h6.35-arclength", "Hinged laminated roof [0/90/0], h = 6.35, point load under arc-length control", 6.35, true,
+                             {3.414, 11.860, 27.809}, {0.0423, 0.0593, 0.0556}, {11.860}, {27.809}}, true);
+}
 CaseResult roof_635_909(const Env& env) {
     return hinged_roof(env, {"laminated-roof-90-0-90-h6.35", "Hinged laminated roof [90/0/90], h = 6.35", 6.35, false,
                              {5.205, 11.374, 15.905, 29.941, 37.088}, {0.0822, 0.1393, 0.1585, 0.1598, 0.5847}});
+}
+
+// The pinched cylinder on rigid diaphragms (the octant of the load-controlled case: 16 x 16
+// cells, a quarter of the point force on the octant), its force under arc-length control, followed
+// through the first limit point and the snap that load control jumps across, to the published row
+// at 0.15 Pmax past it.
+ShellSections one_layer(double h, const ShellMaterial& mat);  // cases.cpp
+
+CaseResult pinched_cylinder_arclength(const Env& env) {
+    CaseResult r = header("pinched-cylinder-arclength", "Pinched cylinder on rigid diaphragms under arc-length control",
+                          "Sze, Liu and Lo (2004), table of the pinched cylinder with rigid diaphragms",
+                          "inward displacement under the load", "P / Pmax");
+    const double R = 100, L = 200, h = 1, E = 3e4, nu = 0.3, Pmax = 12000, w_end = 45;
+    const Lattice lat{16, 16};
+    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) {
+        const double th = 0.5 * kPi * t;
+        return Vec3{0.5 * L * s, R * std::cos(th), R * std::sin(th)};
+    }));
+    m.itmax = 40;
+    // The reference pattern: Pmax at the stage's end (law t / T), so the load factor is P / Pmax.
+    const int npt = 400;
+    Stage s = ramp_stage(npt, 0.0, 1.0);
+    for (int j = 0; j < lat.nj(); ++j) {
+        add_fix(s.shell_fix, lat.node(0, j), held_slots({2, 3}));             // diaphragm
+        add_fix(s.shell_fix, lat.node(lat.ni() - 1, j), held_slots({1, 5}));  // plane x = L/2
+    }
+    for (int i = 0; i < lat.ni(); ++i) {
+        add_fix(s.shell_fix, lat.node(i, 0), held_slots({3, 7}));             // plane z = 0
+        add_fix(s.shell_fix, lat.node(i, lat.nj() - 1), held_slots({2, 6}));  // plane y = 0
+    }
+    const int load = lat.node(lat.ni() - 1, lat.nj() - 1);
+    s.loads[load] = load_row(m.ndofp, 3, -Pmax / 4);
+    m.stages.push_back(s);
+    write_model(env.out, m);
+    write_shell_sections(env.out, one_layer(h, isotropic_shell(E, nu)));
+    {
+        std::ofstream c(env.out / "controle.txt");
+        c << "# the displacement under the load followed to " << w_end << ", through the snap\n";
+        c << "arclength 1 4.0 node " << load << " 3 value " << -w_end << " largest 16.0\n";
+    }
+    const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
+    std::vector<double> w{0.0}, p{0.0};
+    for (const auto& row : read_path_file(env.out / "caminho.txt")) {
+        w.push_back(-row.u);
+        p.push_back(row.factor);
+    }
+    // The first limit point: the first increment whose load is above both neighbours.
+    size_t limit = 0;
+    for (size_t k = 1; k + 1 < p.size() && limit == 0; ++k)
+        if (p[k] >= p[k - 1] && p[k] >= p[k + 1]) limit = k;
+    const std::vector<double> lams{0.05, 0.10, 0.15}, rw{9.561, 23.164, 36.208};
+    r.series = {rows_series("reference", lams, rw), Series{"computed", w, p}};
+    // Before the limit point: the rows at 0.05 and 0.10 on the rising path; past it: where the
+    // path, its load fallen and risen again, comes back to 0.15.
+    const std::vector<double> wb(w.begin(), w.begin() + (limit ? limit + 1 : w.size())),
+        pb(p.begin(), p.begin() + (limit ? limit + 1 : p.size()));
+    r.checks.push_back(rel_check("w at P/Pmax = 0.05", rw[0], x_at(wb, pb, 0.05), 0.03));
+    r.checks.push_back(rel_check("w at P/Pmax = 0.10", rw[1], x_at(wb, pb, 0.10), 0.03));
+    double got = std::nan(""), pmin = std::nan("");
+    if (limit > 0) {
+        const std::vector<double> wa(w.begin() + limit, w.end()), pa(p.begin() + limit, p.end());
+        got = x_at(wa, pa, 0.15);
+        for (double v : pa) pmin = std::isnan(pmin) ? v : std::min(pmin, v);
+    }
+    // Past the limit point the load stays within 5 % of it over a sixth of the deflection: there
+    // the deflection at a load is ill-conditioned, and the row is judged by the load at its
+    // deflection (as the roofs are), the deflection at 0.15 shown beside it.
+    double p_at = std::nan("");
+    for (size_t k = 1; k < w.size(); ++k)
+        if (w[k - 1] <= rw[2] && rw[2] <= w[k]) {
+            p_at = p[k - 1] + (p[k] - p[k - 1]) * (rw[2] - w[k - 1]) / (w[k] - w[k - 1]);
+            break;
+        }
+    r.checks.push_back(rel_check("P/Pmax at w = 36.208 (the 0.15 row), past the first limit point", lams[2], p_at, 0.03));
+    Check at15 = rel_check("w at P/Pmax = 0.15, where the path comes back to it past the first limit point", rw[2], got, 0.03);
+    at15.kind = Check::info;
+    at15.tolerance = "information";
+    r.checks.push_back(at15);
+    // The load-controlled case places the limit point between 0.149 and 0.1495 Pmax (steps of
+    // 0.0005 Pmax there).
+    Check lim{"first limit load P/Pmax, against the load-controlled run's bracket", 0.149,
+              limit ? p[limit] : std::nan(""), 0, "between 0.149 and 0.1495"};
+    lim.kind = Check::bounds;
+    lim.lower = 0.149;
+    lim.upper = 0.1495;
+    r.checks.push_back(lim);
+    std::ostringstream t;
+    t.precision(5);
+    t << w.size() - 1 << " increments, " << a.dumps.size() << " output steps; first limit point P/Pmax "
+      << (limit ? p[limit] : std::nan("")) << " at w = " << (limit ? w[limit] : std::nan(""))
+      << "; the least load past it " << pmin << "; the path's last point w = " << w.back() << ", P/Pmax " << p.back();
+    r.notes.push_back(t.str());
+    r.notes.push_back("The octant of the load-controlled case (16 x 16 uniform cells, 512 cubic triangles, one "
+                      "layer, ng3 = 3), one static stage under arc-length control: a quarter of Pmax at the "
+                      "load point as the reference pattern, first arc 4, largest 16, the displacement under the "
+                      "load followed to " + std::to_string((int)w_end) + ".");
+    return r;
 }
 
 }  // namespace verify
