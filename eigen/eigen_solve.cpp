@@ -184,7 +184,6 @@ SymmetricRows::SymmetricRows(int order, long nz, const int* irn, const int* icn,
 }
 
 void SymmetricRows::multiply(const double* x, double* y) const {
-#pragma omp parallel for schedule(static)
     for (int i = 0; i < n; ++i) {
         double s = 0.0;
         for (long k = start[i]; k < start[i + 1]; ++k) s += val[k] * x[col[k]];
@@ -230,7 +229,7 @@ ModeSet vibration_modes(BorrowedSolver& f, const AssembledMatrix& K, const MassM
     ncv = ncv > count ? std::min(ncv, dim) : krylov_size(count, dim);
     ShiftInvertOp op(K, M, f);
     // The products with M, the Lanczos iterations' inner products, on its rows (entries not 0
-    // only), on every core.
+    // only).
     const SymmetricRows& Mnz = M.rows;
     ProductOp<SymmetricRows> mop(Mnz, 1.0, &out.seconds_mass_products);
     using Solver =

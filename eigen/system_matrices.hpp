@@ -52,9 +52,8 @@ struct AssembledMatrix {
 AssembledMatrix assembled_matrix(Ctx& c);
 
 // A symmetric sparse matrix by its rows, both triangles (built from the entries of a
-// SymmetricTriplets that are not 0), for products on several threads: each row's sum is taken over
-// its entries in one fixed order, whichever thread takes the row, so y = A x is the same bits at
-// any thread count.
+// SymmetricTriplets that are not 0), for products that read x and write y in row order (twice as
+// fast as the triplets' scatter); each row's sum is taken over its entries in one fixed order.
 struct SymmetricRows {
     int n = 0;
     std::vector<long> start;  // row i: entries start[i] .. start[i + 1] - 1 (0-based rows)
