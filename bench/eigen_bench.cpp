@@ -23,9 +23,12 @@
 
 #include "bench/peak_memory.hpp"
 #include "bench/plate_run.hpp"
+#include "driver/pass_threads.hpp"
 #include "eigen/eigen_analysis.hpp"
 
 int main(int argc, char** argv) {
+    // The thread settings of the analysis program (idle threads sleep, unless the environment says).
+    driver::default_thread_settings(argv);
     int cells = 40;
     std::vector<int> counts = {10};
     std::vector<int> ncvs;  // Lanczos basis sizes to compare (empty: the program's rule)
@@ -74,12 +77,11 @@ int main(int argc, char** argv) {
                         std::sqrt(r.eigenvalue(r.nmodes)) / 6.283185307179586, peak_mb(),
                         peak_mb() - run_peak, r.seconds_assembly, r.seconds_eigensolver, r.seconds_output);
             std::printf("           eigensolver: analysis %.2f s, factorisation %.2f s, solves %.2f s (%.1f ms each), "
-                        "Lanczos iterations %.2f s of which products with M %.2f s and Lanczos's own work %.2f s; "
+                        "Lanczos iterations %.2f s (their solves and products with M included; the products %.2f s); "
                         "ncv %d\n",
                         r.seconds_analysing, r.seconds_factorising, r.seconds_solving,
                         1000 * r.seconds_solving / std::max(1, r.operator_solves), r.seconds_iterations,
-                        r.seconds_mass_products, r.seconds_iterations - r.seconds_solving - r.seconds_mass_products,
-                        r.krylov_size);
+                        r.seconds_mass_products, r.krylov_size);
         }
     }
     return 0;
