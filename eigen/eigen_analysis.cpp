@@ -159,7 +159,7 @@ ModeSet buckling_problem(Ctx& c, const fort::Arr1<double>& q, int count) {
     // tangent is a polynomial in the positions, whose even terms the central difference removes.
     const double e = 1e-7 * size / umax;
     SymmetricTriplets Kd = assemble_stiffness(c, shifted(u, e));
-    const SymmetricTriplets Km = assemble_stiffness(c, shifted(u, -e));
+    const AssembledMatrix Km = assemble_stiffness_in_place(c, shifted(u, -e));  // read where assembled
     for (std::size_t k = 0; k < Kd.val.size(); ++k) Kd.val[k] = (Kd.val[k] - Km.val[k]) / (2 * e);
     return buckling_modes(f, K0, Kd, count);
 }
