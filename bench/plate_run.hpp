@@ -171,6 +171,10 @@ inline std::unique_ptr<PlateRun> run_plate(const shelltest::Model& model, void (
                                      {64, "esfport1.txt"}, {63, "esfport2.txt"}})
         c.io.open_out(unit, name);
     c.mdl.nfc = stages;
+    // The tolerance is out of reach on purpose (the step runs its itmax + 1 iterations): the
+    // stage accepts its steps at the iteration limit instead of cutting them back.
+    c.drv.cutback_on.allocate(stages);
+    c.drv.cutback_on.fill(0);
     if (setup) setup(c);
     install_timers(c, p->times);
     const auto t0 = detail::clk::now();

@@ -2,6 +2,7 @@
 
 #include <cholmod.h>
 #include <dmumps_c.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "driver/parallel_blas.hpp"
 #include "driver/pass_threads.hpp"
 #include "driver/supernodal_cholesky.hpp"
+#include "driver/supernodal_solve.hpp"
 
 namespace driver {
 
@@ -161,6 +163,7 @@ struct SparseSolver::Cholmod {
     cholmod_sparse* A = nullptr;  // lower triangle of P A P' by columns, pattern of the analysis
     cholmod_factor* L = nullptr;  // analysis, and the factors once factorised
     SupernodalCholesky numeric;   // the plan of the numeric factorisation, from L's analysis
+    SupernodalSolve threaded;     // the plan of the solves on several threads, made at their first
     cholmod_dense *X = nullptr, *Y = nullptr, *E = nullptr;  // solution and work of the solves
     // Place in A's values of each entry of the combined list (caller's entries, then diagonals).
     std::vector<int> slot;
@@ -203,6 +206,7 @@ struct SparseSolver::Cholmod {
         api->free_factor(&L, &cm);
         api->free_sparse(&A, &cm);
         numeric.clear();
+        threaded.clear();
         api->free_dense(&X, &cm);
         api->free_dense(&Y, &cm);
         api->free_dense(&E, &cm);
@@ -501,6 +505,7 @@ bool SparseSolver::cholmod_analyse_as(bool wide) {
     if (!c.L || c.cm.status < CHOLMOD_OK) return failed();
     if (!c.L->is_super) throw fort::FatalStop(cholmod_failure_text("analysis", c.cm.status));
     c.numeric.plan(*c.L, wide);
+    c.threaded.clear();
     c.work.assign(n, 0.0);
     // Without a list of the solver's own, the triangle each entry was given in, to form the list
     // again exactly when the indefinite path needs it.
@@ -800,6 +805,27 @@ void SparseSolver::solve(double* rhs) {
     id.icntl[20] = 0;  // solution returned in rhs
     mumps_run(kJobSolve);
     id.rhs = nullptr;
+}
+
+void SparseSolver::solve_on_threads(double* rhs) {
+    if (path_ != Path::cholesky || !factorised_ || n_ <= 0) {
+        solve(rhs);
+        return;
+    }
+    const AddTime timer(sec_solve_);
+    Cholmod& c = *ch_;
+    if (!c.threaded.planned()) c.threaded.plan(*c.L, c.wide);
+    if (!c.threaded.planned()) {
+        solve(rhs);
+        return;
+    }
+    for (int i : empty_) rhs[i] = 0.0;
+    for (int k = 0; k < n_; ++k) c.work[k] = rhs[c.perm[k]];
+    // The solves call no BLAS: every thread the program's OpenMP setting gives (or the count set
+    // for the factorisation), at most one per processor.
+    const int threads = std::min(chol_threads_ > 0 ? chol_threads_ : omp_get_max_threads(), omp_get_num_procs());
+    c.threaded.solve(*c.L, c.work.data(), threads);
+    for (int k = 0; k < n_; ++k) rhs[c.perm[k]] = c.work[k];
 }
 
 long SparseSolver::factor_entries() const {

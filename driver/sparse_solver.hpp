@@ -96,6 +96,19 @@ public:
     // The caller's step counter: a value other than the last one starts a new step, whose first
     // factorisation tries Cholesky again.
     void begin_step(long step);
+    // The step's memory (the caller's step counter, whether the step fell back to the indefinite
+    // path), for a caller that borrows the solver between two steps of the solution loop (the
+    // eigen-analyses factorise their own matrices on the loop's analysis) and hands it back so
+    // that the loop's next factorisation takes the path it would have taken.
+    struct StepMemory {
+        long step = 0;
+        bool indefinite_only = false;
+    };
+    StepMemory step_memory() const { return {step_, cholesky_barred_}; }
+    void restore_step_memory(const StepMemory& s) {
+        step_ = s.step;
+        cholesky_barred_ = s.indefinite_only;
+    }
 
     // Analyses the pattern: order n, nz entries at 1-based (irn[k], icn[k]), one triangle with the
     // diagonal (a position may appear more than once: its values add up). The pattern is
@@ -114,6 +127,11 @@ public:
     // Solves with the last factors; rhs[0..n-1] is replaced by the solution (0 at the equations
     // without entries of the last factorisation).
     void solve(double* rhs);
+    // Solves as solve does, with a Cholesky factorisation on the program's OpenMP threads (or the
+    // count set by set_factorisation_threads), at most one per processor
+    // (driver/supernodal_solve.hpp): the same bits at any thread count, equal to solve's to
+    // rounding, not to the bit (the solution loop keeps solve). The indefinite path solves as solve.
+    void solve_on_threads(double* rhs);
     // Equations without entries in the last factorisation (0-based).
     const std::vector<int>& empty_equations() const { return empty_; }
 

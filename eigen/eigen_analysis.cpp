@@ -144,12 +144,11 @@ ModeSet buckling_problem(Ctx& c, const fort::Arr1<double>& q, int count) {
         for (long i = 1; i <= ndof; ++i)
             if (free_equation(c, i)) p[static_cast<std::size_t>(i - 1)] -= (fa[i - 1] - fb[i - 1]) / (2 * d);
     }
-    // The linear response to the pattern.
-    driver::SparseSolver s;
-    s.analyse(K0.n, K0.entries(), K0.irn.data(), K0.icn.data());
-    s.factorise(K0.val.data());
-    std::vector<double> u = p;
-    s.solve(u.data());
+    // The linear response to the pattern, with the factors of K0 that the eigen-problem uses.
+    BorrowedSolver f(c.drv.sps, K0);
+    f.factorise(K0.val.data());
+    std::vector<double> u(p.size());
+    f.solve(p.data(), u.data());
     for (long i = 1; i <= ndof; ++i)
         if (!free_equation(c, i)) u[static_cast<std::size_t>(i - 1)] = up[static_cast<std::size_t>(i - 1)];
     const double umax = largest_translation(c, u);
@@ -160,11 +159,9 @@ ModeSet buckling_problem(Ctx& c, const fort::Arr1<double>& q, int count) {
     // tangent is a polynomial in the positions, whose even terms the central difference removes.
     const double e = 1e-7 * size / umax;
     SymmetricTriplets Kd = assemble_stiffness(c, shifted(u, e));
-    const SymmetricTriplets Km = assemble_stiffness(c, shifted(u, -e));
+    const AssembledMatrix Km = assemble_stiffness_in_place(c, shifted(u, -e));  // read where assembled
     for (std::size_t k = 0; k < Kd.val.size(); ++k) Kd.val[k] = (Kd.val[k] - Km.val[k]) / (2 * e);
-    ModeSet ms = buckling_modes(K0, Kd, count);
-    ms.factorisations += 1;
-    return ms;
+    return buckling_modes(f, K0, Kd, count);
 }
 
 }  // namespace
@@ -177,7 +174,7 @@ std::string request_title(const EigenRequest& r) {
            (r.problem == Problem::buckling ? " and load" : "") + " of stage " + std::to_string(r.stage);
 }
 
-void effective_masses(const Ctx& c, const SymmetricTriplets& M, EigenResult& r) {
+void effective_masses(const Ctx& c, const SymmetricRows& M, EigenResult& r) {
     const auto& m = c.mdl;
     r.modal_mass.allocate(std::max(r.nmodes, 0), 3);
     std::vector<double> dir(static_cast<std::size_t>(m.ndof)), md(dir.size());
@@ -209,18 +206,20 @@ const EigenResult& run_analysis(Ctx& c, const EigenRequest& q) {
     r.request = q;
     const fort::Arr1<double> x = state_positions(c, q);
     ModeSet ms;
-    SymmetricTriplets M;  // the mass matrix of a vibration problem, kept for the modal masses
+    MassMatrix M;  // the mass matrix of a vibration problem, kept for the modal masses
     using clock = std::chrono::steady_clock;
     auto since = [](clock::time_point t) { return std::chrono::duration<double>(clock::now() - t).count(); };
     auto t0 = clock::now();
     try {
         if (q.problem == Problem::frequencies) {
-            const SymmetricTriplets K = assemble_stiffness(c, x);
+            // The mass first: the stiffness then stays where its assembly leaves it.
             M = assemble_mass(c);
+            const AssembledMatrix K = assemble_stiffness_in_place(c, x);
             r.seconds_assembly = since(t0);
             t0 = clock::now();
             const double w = kTwoPi * q.near_hz;
-            ms = vibration_modes(K, M, q.count, q.near ? w * w : 0.0);
+            BorrowedSolver f(c.drv.sps, K);
+            ms = vibration_modes(f, K, M, q.count, q.near ? w * w : 0.0, q.krylov);
             r.seconds_eigensolver = since(t0);
         } else {
             ms = buckling_problem(c, x, q.count);
@@ -243,6 +242,12 @@ const EigenResult& run_analysis(Ctx& c, const EigenRequest& q) {
     r.shift = ms.shift;
     r.factorisations = ms.factorisations;
     r.operator_solves = static_cast<int>(ms.solves);
+    r.seconds_analysing = ms.seconds_analysing;
+    r.seconds_factorising = ms.seconds_factorising;
+    r.seconds_solving = ms.seconds_solving;
+    r.seconds_iterations = ms.seconds_iterations;
+    r.seconds_mass_products = ms.seconds_mass_products;
+    r.krylov_size = ms.krylov_size;
     r.eigenvalue.allocate(std::max(r.nmodes, 0));
     r.modes.allocate(m.ndof, std::max(r.nmodes, 0));
     for (int k = 1; k <= r.nmodes; ++k) {
@@ -253,7 +258,7 @@ const EigenResult& run_analysis(Ctx& c, const EigenRequest& q) {
         for (long i = 1; i <= m.ndof; ++i) r.modes(i, k) = v[static_cast<std::size_t>(i - 1)] / (s > 0 ? s : 1.0);
     }
     t0 = clock::now();
-    if (q.problem == Problem::frequencies) effective_masses(c, M, r);
+    if (q.problem == Problem::frequencies) effective_masses(c, M.rows, r);
     print_lines(c, result_table(c, r));
     output::write_mode_file(c, r);
     vtkout::write_mode_collection(c, r, x);

@@ -28,7 +28,7 @@ const EigenResult& run_analysis(Ctx& c, const EigenRequest& r);
 // The effective modal masses of a result's modes along x, y, z and the mass of the free
 // translations (filled into r.modal_mass and r.total_mass), from the products of the mass matrix M
 // of the problem (assemble_mass).
-void effective_masses(const Ctx& c, const SymmetricTriplets& M, EigenResult& r);
+void effective_masses(const Ctx& c, const SymmetricRows& M, EigenResult& r);
 
 // One line describing the state and the problem of a request, e.g. "natural frequencies at the
 // reference positions, restraints of stage 1".

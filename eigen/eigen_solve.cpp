@@ -10,6 +10,7 @@
 #include <Spectra/SymGEigsSolver.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -43,7 +44,7 @@ std::vector<char> diagonal_entries(const SymmetricTriplets& A) {
 }
 
 void check_same_pattern(const SymmetricTriplets& A, const SymmetricTriplets& B) {
-    if (A.n != B.n || A.irn != B.irn || A.icn != B.icn)
+    if (A.n != B.n || A.entries() != B.entries() || A.irn != B.irn || A.icn != B.icn)
         throw fort::FatalStop("eigen-analysis: the two matrices of the problem are not on one pattern");
 }
 
@@ -57,66 +58,62 @@ void fix_sign(std::vector<double>& v) {
         for (double& x : v) x = -x;
 }
 
-// The factors of a matrix on the pattern of A, solved on demand: the operators below share them.
-struct Factors {
-    driver::SparseSolver solver;
-    long solves = 0;
-    int factorisations = 0;
-    explicit Factors(const SymmetricTriplets& A) { solver.analyse(A.n, A.entries(), A.irn.data(), A.icn.data()); }
-    void factorise(const std::vector<double>& vals) {
-        solver.begin_step(++factorisations);
-        solver.factorise(vals.data());
-    }
-    void solve(const double* x, double* y) {
-        std::copy(x, x + solver.order(), y);
-        solver.solve(y);
-        ++solves;
-    }
-};
-
-// (K - sigma M)^-1 x, factorised at each shift.
+// (K - sigma M)^-1 x, factorised at each shift. K - sigma M is formed in K's own values, at M's
+// places only, which are put back to K's after the factorisation (kept exactly, not recomputed).
 class ShiftInvertOp {
 public:
     using Scalar = double;
-    ShiftInvertOp(const SymmetricTriplets& K, const SymmetricTriplets& M, Factors& f) : K_(K), M_(M), f_(f) {}
+    ShiftInvertOp(const AssembledMatrix& K, const MassMatrix& M, BorrowedSolver& f) : K_(K), M_(M), f_(f) {}
     Eigen::Index rows() const { return K_.n; }
     Eigen::Index cols() const { return K_.n; }
     void set_shift(double sigma) {
-        std::vector<double> v(K_.val.size());
-        for (std::size_t k = 0; k < v.size(); ++k) v[k] = K_.val[k] - sigma * M_.val[k];
-        f_.factorise(v);
+        const std::size_t m = M_.place.size();
+        std::vector<double> kept(m);
+        for (std::size_t k = 0; k < m; ++k) kept[k] = K_.val[M_.place[k]];
+        for (std::size_t k = 0; k < m; ++k) K_.val[M_.place[k]] = kept[k] - sigma * M_.value[k];
+        try {
+            f_.factorise(K_.val);
+        } catch (...) {
+            for (std::size_t k = 0; k < m; ++k) K_.val[M_.place[k]] = kept[k];
+            throw;
+        }
+        for (std::size_t k = 0; k < m; ++k) K_.val[M_.place[k]] = kept[k];
     }
     void perform_op(const double* x, double* y) const { f_.solve(x, y); }
 
 private:
-    const SymmetricTriplets& K_;
-    const SymmetricTriplets& M_;
-    Factors& f_;
+    const AssembledMatrix& K_;
+    const MassMatrix& M_;
+    BorrowedSolver& f_;
 };
 
-// y = s A x for a symmetric matrix A (s = -1 gives -A).
+// y = s A x for a symmetric matrix A (s = -1 gives -A), held as triplets or by rows.
+template <class Matrix>
 class ProductOp {
 public:
     using Scalar = double;
-    ProductOp(const SymmetricTriplets& A, double s) : A_(A), s_(s) {}
+    ProductOp(const Matrix& A, double s, double* seconds = nullptr) : A_(A), s_(s), seconds_(seconds) {}
     Eigen::Index rows() const { return A_.n; }
     Eigen::Index cols() const { return A_.n; }
     void perform_op(const double* x, double* y) const {
+        const auto t0 = std::chrono::steady_clock::now();
         A_.multiply(x, y);
         if (s_ != 1.0)
             for (int i = 0; i < A_.n; ++i) y[i] *= s_;
+        if (seconds_) *seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
 
 private:
-    const SymmetricTriplets& A_;
+    const Matrix& A_;
     double s_;
+    double* seconds_;  // time of the products, added up when not null
 };
 
 // B x and B^-1 x for the positive definite B of the buckling problem (B = K0).
 class InverseOp {
 public:
     using Scalar = double;
-    InverseOp(const SymmetricTriplets& B, Factors& f) : B_(B), f_(f) {}
+    InverseOp(const SymmetricTriplets& B, BorrowedSolver& f) : B_(B), f_(f) {}
     Eigen::Index rows() const { return B_.n; }
     Eigen::Index cols() const { return B_.n; }
     void perform_op(const double* x, double* y) const { B_.multiply(x, y); }
@@ -124,55 +121,119 @@ public:
 
 private:
     const SymmetricTriplets& B_;
-    Factors& f_;
+    BorrowedSolver& f_;
 };
 
-// The entries of A that are not 0.
-SymmetricTriplets nonzero_entries(const SymmetricTriplets& A) {
-    SymmetricTriplets z;
-    z.n = A.n;
-    for (long k = 0; k < A.entries(); ++k)
-        if (A.val[k] != 0.0) {
-            z.irn.push_back(A.irn[k]);
-            z.icn.push_back(A.icn[k]);
-            z.val.push_back(A.val[k]);
-        }
-    return z;
-}
-
-// Krylov dimension for `count` eigenvalues in a space of `dim` active equations.
-int krylov_size(int count, int dim) { return std::min(std::max(2 * count + 1, count + 20), dim); }
 
 constexpr double kTolerance = 1e-10;
 constexpr int kMaxRestarts = 1000;
 
 }  // namespace
 
-void SymmetricTriplets::multiply(const double* x, double* y) const {
+int krylov_size(int count, int dim) { return std::min(std::max(2 * count + 1, count + 20), dim); }
+
+BorrowedSolver::BorrowedSolver(driver::SparseSolver& s, int n, long nz, const int* irn, const int* icn)
+    : solver(s), memory_(s.step_memory()), analysing0_(s.seconds_analysing()),
+      factorising0_(s.seconds_factorising()), solving0_(s.seconds_solving()) {
+    // The solution loop analyses these positions before its first factorisation (and keeps the
+    // analysis while they stay): an analysis made here is the one it would make.
+    if (!s.same_pattern(n, nz, irn, icn)) s.analyse(n, nz, irn, icn);
+}
+
+BorrowedSolver::~BorrowedSolver() { solver.restore_step_memory(memory_); }
+
+void BorrowedSolver::factorise(const double* values) {
+    // A step number of its own: every factorisation tries Cholesky first.
+    solver.begin_step(memory_.step + 1 + ++factorisations);
+    solver.factorise(values);
+}
+
+void BorrowedSolver::solve(const double* x, double* y) {
+    std::copy(x, x + solver.order(), y);
+    // The Lanczos iterations run one solve after another: each on every core.
+    solver.solve_on_threads(y);
+    ++solves;
+}
+
+double BorrowedSolver::seconds_analysing() const { return solver.seconds_analysing() - analysing0_; }
+double BorrowedSolver::seconds_factorising() const { return solver.seconds_factorising() - factorising0_; }
+double BorrowedSolver::seconds_solving() const { return solver.seconds_solving() - solving0_; }
+
+SymmetricRows::SymmetricRows(int order, long nz, const int* irn, const int* icn, const double* values) : n(order) {
+    start.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (long k = 0; k < nz; ++k) {
+        if (values[k] == 0.0) continue;
+        ++start[irn[k]];
+        if (irn[k] != icn[k]) ++start[icn[k]];
+    }
+    for (int i = 0; i < n; ++i) start[i + 1] += start[i];
+    col.resize(static_cast<std::size_t>(start[n]));
+    val.resize(col.size());
+    std::vector<long> next(start.begin(), start.end() - 1);
+    for (long k = 0; k < nz; ++k) {
+        const double v = values[k];
+        if (v == 0.0) continue;
+        const int i = irn[k] - 1, j = icn[k] - 1;
+        col[next[i]] = j;
+        val[next[i]++] = v;
+        if (i != j) {
+            col[next[j]] = i;
+            val[next[j]++] = v;
+        }
+    }
+}
+
+void SymmetricRows::multiply(const double* x, double* y) const {
+    for (int i = 0; i < n; ++i) {
+        double s = 0.0;
+        for (long k = start[i]; k < start[i + 1]; ++k) s += val[k] * x[col[k]];
+        y[i] = s;
+    }
+}
+
+void AssembledMatrix::multiply(const double* x, double* y) const {
     std::fill(y, y + n, 0.0);
-    for (std::size_t k = 0; k < val.size(); ++k) {
+    for (long k = 0; k < nz; ++k) {
         const int i = irn[k] - 1, j = icn[k] - 1;
         y[i] += val[k] * x[j];
         if (i != j) y[j] += val[k] * x[i];
     }
 }
 
-ModeSet vibration_modes(const SymmetricTriplets& K, const SymmetricTriplets& M, int count, double sigma) {
-    check_same_pattern(K, M);
+void SymmetricTriplets::multiply(const double* x, double* y) const {
+    std::fill(y, y + n, 0.0);
+    for (std::size_t k = 0; k < val.size(); ++k) {
+        const long kk = static_cast<long>(k);
+        const int i = irn[kk] - 1, j = icn[kk] - 1;
+        y[i] += val[k] * x[j];
+        if (i != j) y[j] += val[k] * x[i];
+    }
+}
+
+ModeSet vibration_modes(BorrowedSolver& f, const AssembledMatrix& K, const MassMatrix& M, int count, double sigma,
+                        int ncv) {
+    if (M.rows.n != K.n) throw fort::FatalStop("eigen-analysis: the two matrices of the problem are not of one order");
     ModeSet out;
-    const std::vector<char> active = diagonal_entries(M);
+    // The equations that carry mass, and the diagonal of M.
+    std::vector<char> active(static_cast<std::size_t>(K.n), 0);
+    std::vector<double> mdiag(active.size(), 0.0);
+    for (int i = 0; i < M.rows.n; ++i)
+        for (long k = M.rows.start[i]; k < M.rows.start[i + 1]; ++k)
+            if (M.rows.col[k] == i) {
+                active[i] = 1;
+                mdiag[i] += M.rows.val[k];
+            }
     const int dim = static_cast<int>(std::count(active.begin(), active.end(), 1));
     count = std::min(count, dim - 1);
     if (count < 1) return out;
-    const int ncv = krylov_size(count, dim);
-    Factors f(K);
+    ncv = ncv > count ? std::min(ncv, dim) : krylov_size(count, dim);
     ShiftInvertOp op(K, M, f);
-    // The products with M, the Lanczos iterations' inner products, on its non-zero entries only: a
-    // consistent mass couples only like components (a shell element's, 1,200 of its 4,900
-    // entries), so most of the assembly's positions hold 0 in M.
-    const SymmetricTriplets Mnz = nonzero_entries(M);
-    ProductOp mop(Mnz, 1.0);
-    using Solver = Spectra::SymGEigsShiftSolver<ShiftInvertOp, ProductOp, Spectra::GEigsMode::ShiftInvert>;
+    // The products with M, the Lanczos iterations' inner products, on its rows (entries not 0
+    // only).
+    const SymmetricRows& Mnz = M.rows;
+    ProductOp<SymmetricRows> mop(Mnz, 1.0, &out.seconds_mass_products);
+    using Solver =
+        Spectra::SymGEigsShiftSolver<ShiftInvertOp, ProductOp<SymmetricRows>, Spectra::GEigsMode::ShiftInvert>;
     auto make = [&](double s) { return std::make_unique<Solver>(op, mop, count, ncv, s); };
     std::unique_ptr<Solver> eigs;
     bool singular = false;
@@ -191,10 +252,9 @@ ModeSet vibration_modes(const SymmetricTriplets& K, const SymmetricTriplets& M, 
         // Where some are negative, those nearest the shift are found, as negative omega^2.
         double kd = 0, md = 0;
         for (long k = 0; k < K.entries(); ++k)
-            if (K.irn[k] == K.icn[k] && active[static_cast<std::size_t>(K.irn[k] - 1)]) {
-                kd += std::fabs(K.val[k]);
-                md += std::fabs(M.val[k]);
-            }
+            if (K.irn[k] == K.icn[k] && active[static_cast<std::size_t>(K.irn[k] - 1)])
+                kd += std::fabs(K.val[static_cast<std::size_t>(k)]);
+        for (std::size_t i = 0; i < mdiag.size(); ++i) md += std::fabs(mdiag[i]);
         sigma = -1e-6 * kd / md;
         eigs = make(sigma);
     }
@@ -206,7 +266,10 @@ ModeSet vibration_modes(const SymmetricTriplets& K, const SymmetricTriplets& M, 
     Mnz.multiply(r.data(), mr.data());
     op.perform_op(mr.data(), v0.data());
     eigs->init(v0.data());
+    const auto t0 = std::chrono::steady_clock::now();
     eigs->compute(Spectra::SortRule::LargestMagn, kMaxRestarts, kTolerance);
+    out.seconds_iterations = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    out.krylov_size = ncv;
     const Eigen::VectorXd lam = eigs->eigenvalues();
     const Eigen::MatrixXd vec = eigs->eigenvectors();
     std::vector<int> order(static_cast<std::size_t>(lam.size()));
@@ -242,18 +305,20 @@ ModeSet vibration_modes(const SymmetricTriplets& K, const SymmetricTriplets& M, 
     }
     out.factorisations = f.factorisations;
     out.solves = f.solves;
+    out.seconds_analysing = f.seconds_analysing();
+    out.seconds_factorising = f.seconds_factorising();
+    out.seconds_solving = f.seconds_solving();
     return out;
 }
 
-ModeSet buckling_modes(const SymmetricTriplets& K0, const SymmetricTriplets& Kd, int count) {
+ModeSet buckling_modes(BorrowedSolver& f, const SymmetricTriplets& K0, const SymmetricTriplets& Kd, int count) {
     check_same_pattern(K0, Kd);
     ModeSet out;
     const std::vector<char> active = diagonal_entries(K0);
     const int dim = static_cast<int>(std::count(active.begin(), active.end(), 1));
     count = std::min(count, dim - 1);
     if (count < 1) return out;
-    Factors f(K0);
-    f.factorise(K0.val);
+    if (f.factorisations == 0) f.factorise(K0.val.data());
     if (f.solver.last_path() == driver::SparseSolver::Path::indefinite) {
         out.negative_pivots = f.solver.negative_pivots();
         throw fort::FatalStop("the tangent stiffness of the state is not positive definite (" +
@@ -262,10 +327,10 @@ ModeSet buckling_modes(const SymmetricTriplets& K0, const SymmetricTriplets& Kd,
                               "without stiffness (a mechanism: check its supports); no buckling load factor above it "
                               "is defined");
     }
-    ProductOp aop(Kd, -1.0);
+    ProductOp<SymmetricTriplets> aop(Kd, -1.0);
     InverseOp bop(K0, f);
-    Spectra::SymGEigsSolver<ProductOp, InverseOp, Spectra::GEigsMode::RegularInverse> eigs(aop, bop, count,
-                                                                                          krylov_size(count, dim));
+    Spectra::SymGEigsSolver<ProductOp<SymmetricTriplets>, InverseOp, Spectra::GEigsMode::RegularInverse> eigs(
+        aop, bop, count, krylov_size(count, dim));
     const std::vector<double> r = start_vector(active);
     std::vector<double> t(r.size()), v0(r.size());
     aop.perform_op(r.data(), t.data());
@@ -296,6 +361,9 @@ ModeSet buckling_modes(const SymmetricTriplets& K0, const SymmetricTriplets& Kd,
     }
     out.factorisations = f.factorisations;
     out.solves = f.solves;
+    out.seconds_analysing = f.seconds_analysing();
+    out.seconds_factorising = f.seconds_factorising();
+    out.seconds_solving = f.seconds_solving();
     return out;
 }
 

@@ -22,6 +22,7 @@ struct EigenRequest {
     double near_hz = 0.0;     // frequency the eigenvalues are sought around, Hz
     long line = 0;            // line of the record in the control file, for messages
     std::string file;         // name of the result file the analysis writes
+    int krylov = 0;           // Lanczos basis size: 0 the program's rule (krylov_size); benchmarks set others
 };
 
 // What one analysis found, in ascending order of its eigenvalues.
@@ -39,6 +40,12 @@ struct EigenResult {
     // Wall-clock seconds (figures for benchmarks): assembling the matrices, the eigensolver
     // (factorisations, Lanczos iterations, the modes' last solve), the modal masses and the file.
     double seconds_assembly = 0, seconds_eigensolver = 0, seconds_output = 0;
+    // Within the eigensolver: the sparse solver's analysis (0 where the solution loop's was used),
+    // factorisations and solves, the Lanczos iterations (Spectra's compute, its solves and
+    // products included) and the products with M in them; the Lanczos basis size.
+    double seconds_analysing = 0, seconds_factorising = 0, seconds_solving = 0;
+    double seconds_iterations = 0, seconds_mass_products = 0;
+    int krylov_size = 0;
 };
 
 // A stage that starts from the reference positions plus an amplitude times a mode.

@@ -55,13 +55,13 @@ private:
     int ia_;
 };
 
-// The stored entries of the assembly (irn, icn, a27 over NZ entries, order N).
+// The stored entries of the assembly (a27 over NZ entries, order N) on its positions (irn, icn).
 SymmetricTriplets stored_entries(const Ctx& c) {
     const auto& d = c.drv;
     SymmetricTriplets t;
     t.n = d.N;
-    t.irn.assign(d.irn.data(), d.irn.data() + d.NZ);
-    t.icn.assign(d.icn.data(), d.icn.data() + d.NZ);
+    t.irn = d.irn.data();
+    t.icn = d.icn.data();
     t.val.assign(d.a27.data(), d.a27.data() + d.NZ);
     return t;
 }
@@ -82,6 +82,27 @@ void frame_mass_block(const FrameContext& c) {
 
 }  // namespace
 
+AssembledMatrix assembled_matrix(Ctx& c) {
+    auto& d = c.drv;
+    AssembledMatrix a;
+    a.n = d.N;
+    a.nz = d.NZ;
+    a.irn = d.irn.data();
+    a.icn = d.icn.data();
+    a.val = d.a27.data();
+    return a;
+}
+
+AssembledMatrix assemble_stiffness_in_place(Ctx& c, const fort::Arr1<double>& q) {
+    RunStateKeeper keep(c);
+    for (long i = 1; i <= c.mdl.ndof; ++i) c.drv.qcur(i) = q(i);
+    if (c.drv.rt.assemble)
+        c.drv.rt.assemble(c);
+    else
+        driver::montag(c);
+    return assembled_matrix(c);
+}
+
 SymmetricTriplets assemble_stiffness(Ctx& c, const fort::Arr1<double>& q, std::vector<double>* fint) {
     RunStateKeeper keep(c);
     for (long i = 1; i <= c.mdl.ndof; ++i) c.drv.qcur(i) = q(i);
@@ -94,7 +115,7 @@ SymmetricTriplets assemble_stiffness(Ctx& c, const fort::Arr1<double>& q, std::v
     return stored_entries(c);
 }
 
-SymmetricTriplets assemble_mass(Ctx& c) {
+MassMatrix assemble_mass(Ctx& c) {
     RunStateKeeper keep(c);
     auto& rt = c.drv.rt;
     rt.shell.elcas = shell_mass_block;
@@ -103,7 +124,21 @@ SymmetricTriplets assemble_mass(Ctx& c) {
     rt.joints.monlig = nullptr;
     driver::element_pass(c);
     driver::assemble_rows(c);
-    return stored_entries(c);
+    // Read where the assembly left it (no copy of the whole list of entries).
+    const auto& d = c.drv;
+    const double* a = d.a27.data();
+    MassMatrix m;
+    m.rows = SymmetricRows(d.N, d.NZ, d.irn.data(), d.icn.data(), a);
+    long nonzero = 0;
+    for (long k = 0; k < d.NZ; ++k) nonzero += a[k] != 0.0;
+    m.place.reserve(static_cast<std::size_t>(nonzero));
+    m.value.reserve(static_cast<std::size_t>(nonzero));
+    for (long k = 0; k < d.NZ; ++k)
+        if (a[k] != 0.0) {
+            m.place.push_back(k);
+            m.value.push_back(a[k]);
+        }
+    return m;
 }
 
 std::vector<double> stage_end_load(Ctx& c) {
