@@ -10,6 +10,7 @@
 
 #include "common/fatal.hpp"
 #include "eigen/eigen_solve.hpp"
+#include "eigen/imperfect_geometry.hpp"
 #include "eigen/system_matrices.hpp"
 #include "output/mode_files.hpp"
 #include "output/vtk/vtk_output.hpp"
@@ -293,6 +294,18 @@ void apply_imperfection(Ctx& c, const Imperfection& im) {
     const double big = largest_translation(c, v);
     if (!(big > 0)) throw fort::FatalStop(where + "mode " + std::to_string(im.mode) + " has no translation");
     const double s = im.amplitude / big;
+    // The first stage of a run from the model's own positions, before any step: the geometry
+    // itself is moved, unstressed (the reference of every later strain).
+    if (im.stage == 1 && !im.displaced && m.querler == 0 && d.passo == 0) {
+        std::vector<double> u(v.size(), 0.0);
+        for (long i = 1; i <= m.ndof; ++i)
+            if (free_equation(c, i)) u[static_cast<std::size_t>(i - 1)] = s * v[static_cast<std::size_t>(i - 1)];
+        move_reference_geometry(c, u);
+        print_lines(c, {"stage 1 starts on a geometry moved by " + fmt("%g", im.amplitude) + " times mode " +
+                        std::to_string(im.mode) + " of " + from->request.file +
+                        " (its largest translation scaled to the amplitude), unstressed"});
+        return;
+    }
     // A vibration mode of the state starts with the acceleration that its displacement gives,
     // -omega^2 times it: a free vibration in that mode from rest.
     const double w2 = im.from == Problem::frequencies ? from->eigenvalue(im.mode) : 0.0;

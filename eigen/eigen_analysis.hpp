@@ -16,9 +16,11 @@ void at_stage_start(Ctx& c, int stage);
 // When the stage's last step has converged: the analyses of that state.
 void at_stage_end(Ctx& c, int stage);
 
-// Adds the imperfection's amplitude times its mode (scaled to a largest translation of 1) to the
-// positions of the free equations; for a vibration mode, also -omega^2 times that displacement to
-// the accelerations (the motion then starts as a free vibration in that mode).
+// The imperfection's amplitude times its mode (scaled to a largest translation of 1) at the free
+// equations. For stage 1 of a run from the model's own positions (not 'displaced'): a stress-free
+// change of the reference geometry (move_reference_geometry). Otherwise added to the positions of
+// the start; for a vibration mode, also -omega^2 times that displacement to the accelerations (the
+// motion then starts as a free vibration in that mode).
 void apply_imperfection(Ctx& c, const Imperfection& im);
 
 // Runs one analysis on the run's present restraints and loads, stores its result in c.eig.results

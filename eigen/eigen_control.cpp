@@ -69,7 +69,8 @@ void take(Ctx& c, const driver::ControlRecord& r, Problem problem) {
 void take_frequencies(Ctx& c, const driver::ControlRecord& r) { take(c, r, Problem::frequencies); }
 
 void take_imperfection(Ctx& c, const driver::ControlRecord& r) {
-    r.expect_count(4, 4, "a stage, frequencies or buckling, a mode number and an amplitude");
+    // Then, optional, 'displaced': a start displaced from the unchanged geometry.
+    r.expect_count(4, 5, "a stage, frequencies or buckling, a mode number and an amplitude");
     Imperfection im;
     im.line = r.line;
     im.stage = r.integer(1, "the stage number");
@@ -83,6 +84,11 @@ void take_imperfection(Ctx& c, const driver::ControlRecord& r) {
     im.from = kind == "frequencies" ? Problem::frequencies : Problem::buckling;
     im.mode = r.integer(3, "the mode number");
     im.amplitude = r.real(4, "the amplitude (a length)");
+    if (r.count() == 5) {
+        if (r.option(5, "displaced") != "displaced")
+            r.fail("expected displaced (or nothing) as value 5, found '" + r.values[4] + "'");
+        im.displaced = true;
+    }
     // The analysis whose mode it takes runs before the stage starts: at the start of this stage or
     // of an earlier one, or at the end of an earlier one.
     int most = 0;

@@ -48,13 +48,16 @@ struct EigenResult {
     int krylov_size = 0;
 };
 
-// A stage that starts from the reference positions plus an amplitude times a mode.
+// A stage that starts from the reference positions plus an amplitude times a mode: for the first
+// stage of a run from the model's own positions a stress-free change of the geometry (the reference
+// itself moves), otherwise, or when `displaced` is asked for, a start displaced from it.
 struct Imperfection {
     int stage = 1;            // the stage it applies at
     Problem from = Problem::buckling;  // which kind of analysis the mode comes from
     int mode = 1;             // mode number of that analysis (in ascending order)
     double amplitude = 0.0;   // largest translation of the added shape, a length
     long line = 0;            // line of the record in the control file
+    bool displaced = false;   // asked to start displaced from the unchanged geometry ('displaced')
 };
 
 struct EigenState {

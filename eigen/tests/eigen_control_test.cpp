@@ -55,6 +55,7 @@ TEST(EigenControl, RecordsSetTheRequests) {
     EXPECT_EQ(im.mode, 2);
     EXPECT_DOUBLE_EQ(im.amplitude, -0.5);
     EXPECT_EQ(im.line, 6);
+    EXPECT_FALSE(im.displaced);  // a stage after the first starts displaced all the same
 }
 
 TEST(EigenControl, BadRecordsStopAtTheirLine) {
@@ -79,6 +80,7 @@ TEST(EigenControl, BadRecordsStopAtTheirLine) {
         {"buckling 2\nimperfection 2 buckling 3 0.01\n", "mode 3 is not among the 2 modes"},
         {"frequencies 2\nimperfection 2 modes 1 0.01\n", "expected frequencies or buckling as value 2, found 'modes'"},
         {"frequencies 2\nimperfection 4 frequencies 1 0.01\n", "stage 4 does not exist"},
+        {"frequencies 2\nimperfection 1 frequencies 1 0.1 stressed\n", "expected displaced (or nothing) as value 5, found 'stressed'"},
         {"frequencies 2\nimperfection 2 frequencies 1\n", "expected a stage, frequencies or buckling, a mode number and an "
                                                         "amplitude after the keyword, found 3 values"},
         {"frequencies 2\nimperfection 2 frequencies 1 0.1\nimperfection 2 frequencies 2 0.1\n",

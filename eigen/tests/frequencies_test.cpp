@@ -160,7 +160,8 @@ TEST(Frequencies, CantileverMemberAgainstBeamTheory) {
     }
 }
 
-// A stage that starts displaced by the first vibration mode (`imperfection`) and runs without load
+// A stage that starts displaced by the first vibration mode (`imperfection ... displaced`: from the
+// unchanged geometry, so stressed) and runs without load
 // oscillates in that mode at its frequency: the centre of the plate starts at the amplitude and
 // crosses zero at the quarter periods of the computed frequency, the trapezoidal rule's period
 // elongation removed (w' dt / 2 = atan(w dt / 2)).
@@ -180,7 +181,7 @@ TEST(Frequencies, FreeVibrationFromTheFirstMode) {
     verify::write_model(d.p, m);
     verify::write_shell_sections(d.p, verify::ShellSections{{{verify::ShellLayer{h, 0.0, 1}}},
                                                             {verify::isotropic_shell(E, nu, rho)}});
-    write_control(d.p, "frequencies 1\nimperfection 1 frequencies 1 " + std::to_string(amp) + "\n");
+    write_control(d.p, "frequencies 1\nimperfection 1 frequencies 1 " + std::to_string(amp) + " displaced\n");
     run(d.p);
     const auto modes = read_modes(d.p / "modes.txt");
     ASSERT_EQ(modes.size(), 1u);

@@ -484,6 +484,9 @@ void massp(Ctx& c) {
     auto& m = c.mdl;
     const int e = pw.iel, notp = m.notp, nd = m.ndofp;
     const int is = m.isecp(e);
+    // The blocks are summed below from zero: a moved reference geometry forms them again.
+    for (int i = 1; i <= 3 * notp; ++i)
+        for (int j = 1; j <= 3 * notp; ++j) c.frm.mlp(i, j, e) = 0.0;
     // Per axial point: the density moments of the section (integrals of rho f_a f_b with
     // f = (1, x1, x2)), then spread over the node pairs with L_i L_j.
     for (int ig = 1; ig <= m.ng1; ++ig) {

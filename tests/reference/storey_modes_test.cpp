@@ -87,7 +87,7 @@ TEST(GeneratorSamples, StoreyFrequenciesAndAFreeVibrationInItsFirstMode) {
         for (const auto& l : lines) out << l << "\n";
     }
     const double amp = 1e-4;
-    std::ofstream(dir.p / "controle.txt") << "frequencies 1\nimperfection 1 frequencies 1 " << amp << "\n";
+    std::ofstream(dir.p / "controle.txt") << "frequencies 1\nimperfection 1 frequencies 1 " << amp << " displaced\n";
     ASSERT_EQ(testfiles::run_child(dir.p, SOLVER_EXE).status, 0) << testfiles::read_text(dir.p / "console.err");
     const auto shape = verify::read_modes(dir.p / "modes.txt");
     ASSERT_EQ(shape.size(), 1u);
