@@ -157,3 +157,55 @@ TEST(Imperfection, UnloadedImperfectPlateIsStressFree) {
         EXPECT_NEAR(w, displaced ? 0.0 : amp, (displaced ? 1e-6 : 1e-9) * amp) << displaced;
     }
 }
+
+// An imperfect simply supported square plate under uniaxial compression N: with the crookedness
+// of its first buckling mode (amplitude w0 at the centre) its centre deflects w0 / (1 - N / Ncr),
+// the plate's counterpart of the column's amplification (Timoshenko and Gere, sec. 9.2), with Ncr
+// from the buckling analysis of the same run. The quarter plate a / 2 on 6 x 6 cells, a = 50 h: deflection, thickness parameter
+// and normal director component held along the two real edges, the symmetry conditions along the
+// centre lines; the load on the edge x = 0 in the consistent shares of the cubic element sides,
+// growing to alpha times the Kirchhoff plate's 4 pi^2 D / a^2 in 8 static steps. w0 = h / 1000 keeps the membrane
+// stretching of the deflection (of the order (w / h)^2) out of the comparison. Both the moved
+// directors and the masses and load integrals formed again take part here.
+TEST(Imperfection, CompressedImperfectPlateAgainstTheAmplificationFactor) {
+    const double a = 10, h = 0.2, E = 1e7, nu = 0.3, w0 = h / 1000;
+    const double D = E * h * h * h / (12 * (1 - nu * nu)), Nk = 4 * kPi * kPi * D / (a * a);
+    const int cells = 6;
+    for (const double alpha : {0.5, 0.8}) {
+        TempDir d;
+        const verify::Lattice lat{cells, cells};
+        verify::Model m = eigentest::lattice_shell_model(
+            lat, verify::lattice_nodes(lat, [&](double s, double t) { return verify::Vec3{s * a / 2, t * a / 2, 0}; }));
+        m.tol = 1e-10;
+        m.itmax = 40;
+        verify::Stage s = eigentest::static_ramp(8, alpha);
+        for (int k = 0; k < lat.ni(); ++k) {
+            verify::add_fix(s.shell_fix, lat.node(0, k), eigentest::held({3, 4, 7}, 7));
+            verify::add_fix(s.shell_fix, lat.node(k, 0), eigentest::held({3, 4, 7}, 7));
+            verify::add_fix(s.shell_fix, lat.node(lat.ni() - 1, k), eigentest::held({1, 5}, 7));
+            verify::add_fix(s.shell_fix, lat.node(k, lat.nj() - 1), eigentest::held({2, 6}, 7));
+        }
+        const double side = a / 2 / cells;  // one element side along the loaded edge
+        for (int j = 0; j < lat.nj(); ++j) {
+            const int r = j % 3;
+            const double share = r == 0 ? (j == 0 || j == lat.nj() - 1 ? 1.0 / 8 : 2.0 / 8) : 3.0 / 8;
+            s.loads[lat.node(0, j)] = std::vector<double>(static_cast<std::size_t>(m.ndofp), 0.0);
+            s.loads[lat.node(0, j)][0] = Nk * share * side;
+        }
+        m.stages.push_back(s);
+        verify::write_model(d.p, m);
+        verify::write_shell_sections(d.p, verify::ShellSections{{{verify::ShellLayer{h, 0.0, 1}}},
+                                                                {verify::isotropic_shell(E, nu, 1.0)}});
+        write_control(d.p, "buckling 1\nimperfection 1 buckling 1 " + std::to_string(w0) + "\n");
+        run(d.p);
+        const auto modes = read_modes(d.p / "buckling_1.txt");
+        ASSERT_EQ(modes.size(), 1u);
+        const double ratio = 1.0 / modes[0].load_factor;  // N / Ncr at the last step
+        const auto dumps = verify::read_dumps(d.p / "saida", (int)m.nodes.size());
+        ASSERT_EQ(dumps.size(), 8u) << alpha;
+        const int centre = lat.node(lat.ni() - 1, lat.nj() - 1);
+        const double w = std::fabs(dumps.back().values[static_cast<std::size_t>(centre - 1)][2]);
+        EXPECT_NEAR(w / (w0 / (1 - ratio)), 1.0, 0.01) << alpha;
+        EXPECT_NEAR((w - w0) / (w0 * ratio / (1 - ratio)), 1.0, 0.01) << alpha;
+    }
+}
