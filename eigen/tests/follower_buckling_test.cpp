@@ -124,3 +124,71 @@ TEST(FollowerBuckling, RingUnderExternalPressure) {
         }
     }
 }
+
+namespace {
+
+// A ring of ne cubic frame elements around a circle of radius R in the x-y plane, the key point at
+// the centre: the section vector vm points to the centre, vn along z. Section b (radial, along vm)
+// by d (along z). Kept in its plane: z, the x and y parts of vn and the z part of vm held at every
+// node; y held at 0 and 180 degrees, x at 90 and 270. One static step: the follower load q per unit
+// length along the current vm of every element (control records frame_pressure, law cncons = t).
+struct FrameRing {
+    double R = 1.0, b = 0.01, d = 0.05, E = 1e7;
+    int ne = 16;
+    double EI() const { return E * d * b * b * b / 12; }
+};
+
+void write_frame_ring(const fs::path& dir, const FrameRing& r, double q) {
+    verify::Model m;
+    m.ndofp = 12;
+    m.itmax = 40;
+    m.keys = {verify::Vec3{0, 0, 0}};
+    const int nn = 3 * r.ne;
+    for (int i = 0; i < nn; ++i) {
+        const double th = 2 * kPi * i / nn;
+        m.nodes.push_back(verify::Vec3{r.R * std::cos(th), r.R * std::sin(th), 0});
+    }
+    for (int e = 0; e < r.ne; ++e) {
+        verify::FrameElement f;
+        for (int a = 0; a < 4; ++a) f.nodes[static_cast<std::size_t>(a)] = (3 * e + a) % nn + 1;
+        m.frames.push_back(f);
+    }
+    verify::Stage s = eigentest::static_ramp(1, 1.0);
+    for (int i = 0; i < nn; ++i) {
+        std::vector<int> slots = {3, 5, 6, 11};
+        if (i == 0 || i == nn / 2) slots.push_back(2);
+        if (i == nn / 4 || i == 3 * nn / 4) slots.push_back(1);
+        std::vector<int> codes(12, 0);
+        for (int k : slots) codes[static_cast<std::size_t>(k - 1)] = 1;
+        s.frame_fix[i + 1] = codes;
+    }
+    s.cncons[1] = 1.0;
+    m.stages.push_back(s);
+    m.cube_half = 1e3;
+    verify::write_model(dir, m);
+    verify::write_frame_sections(dir, {verify::FrameSection{r.b, r.d, 1, 2, r.E, 0.0}});
+    verify::write_springs(dir, {});
+    std::ostringstream c;
+    c.precision(17);
+    for (int e = 1; e <= r.ne; ++e) c << "frame_pressure 1 " << e << " vm " << q << " " << q << "\n";
+    c << "buckling 1\nbuckling 1 end 1\n";
+    write_control(dir, c.str());
+}
+
+}  // namespace
+
+// A ring of frame elements under a load that stays normal to its deformed axis: the same 3 EI / R^3.
+// The stage carries q = 0.2 EI / R^3: factor 15 within 1 %, at the reference and at the end.
+TEST(FollowerBuckling, FrameRingUnderFollowerLoad) {
+    const FrameRing ring;
+    const double q = 0.2 * ring.EI() / (ring.R * ring.R * ring.R);
+    TempDir d;
+    write_frame_ring(d.p, ring, q);
+    const verify::RunOutcome o = verify::run_solver(SOLVER_EXE, d.p);
+    ASSERT_EQ(o.status, 0) << o.console;
+    for (const char* file : {"buckling_1.txt", "buckling_end_1.txt"}) {
+        const auto modes = read_modes(d.p / file);
+        ASSERT_EQ(modes.size(), 1u) << file;
+        EXPECT_NEAR(modes[0].load_factor / 15.0, 1.0, 0.01) << file << ": " << modes[0].load_factor;
+    }
+}
