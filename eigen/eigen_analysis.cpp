@@ -221,6 +221,8 @@ const EigenResult& run_analysis(Ctx& c, const EigenRequest& q) {
     auto t0 = clock::now();
     try {
         if (q.problem == Problem::frequencies) {
+            // Follower loads in the tangent as the state carries them (none at the reference).
+            const FollowerAtState follower_state(c, q.at_end);
             // The mass first: the stiffness then stays where its assembly leaves it.
             M = assemble_mass(c);
             const AssembledMatrix K = assemble_stiffness_in_place(c, x);

@@ -39,7 +39,7 @@ struct Ring {
 // every node; y held at 0 and 180 degrees, x at 90 and 270 (the rigid motions, leaving the
 // ovalisation free). One static step to the pressure p (law f = t): along the current surface
 // (follower) or radial at the reference and of fixed direction.
-void write_ring(const fs::path& dir, const Ring& r, double p, bool follower) {
+void write_ring(const fs::path& dir, const Ring& r, double p, bool follower, double rho = 0.0) {
     verify::Model m;
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < r.ni(); ++i) {
@@ -88,7 +88,7 @@ void write_ring(const fs::path& dir, const Ring& r, double p, bool follower) {
     m.stages.push_back(s);
     verify::write_model(dir, m);
     verify::write_shell_sections(dir, verify::ShellSections{{{verify::ShellLayer{r.h, 0.0, 1}}},
-                                                            {verify::isotropic_shell(r.E, 0.0)}});
+                                                            {verify::isotropic_shell(r.E, 0.0, rho)}});
 }
 
 }  // namespace
@@ -122,6 +122,39 @@ TEST(FollowerBuckling, RingUnderExternalPressure) {
             EXPECT_GT(std::fabs(n0[0]), 0.5) << tc.name << " " << file;
             EXPECT_NEAR(n90[1] / n0[0], -1.0, 0.02) << tc.name << " " << file;
         }
+    }
+}
+
+// The frequencies of the loaded ring: its ovalisation mode (n = 2) vibrates at omega_0^2 = EI n^2
+// (n^2 - 1)^2 / (rho h R^4 (n^2 + 1)) = 7.2 EI / (rho h R^4) unloaded (the inextensional ring, with
+// its tangential inertia: Love, Mathematical Theory of Elasticity, 1927, art. 293), and under the
+// pressure p at omega^2 = omega_0^2 (1 - p / p_cr), falling to 0 at the buckling load of its kind
+// (the stiffness of the mode less p times its geometric term, which vanish together at p_cr). At
+// p = 1.5 EI / R^3: 0.5 of omega_0^2 (follower, p_cr = 3 EI / R^3), 0.625 (fixed direction, 4 EI /
+// R^3). The tangent of the loaded state holds the follower load's stiffness at the stage's last
+// step, and the mass does not.
+TEST(FollowerBuckling, LoadedRingFrequencies) {
+    const Ring ring;
+    const double rho = 1000, p = 1.5 * ring.EI() / (ring.R * ring.R * ring.R);
+    const double w0 = 7.2 * ring.EI() / (rho * ring.h * std::pow(ring.R, 4));
+    struct Case {
+        const char* name;
+        bool follower;
+        double ratio;
+    };
+    for (const Case& tc : {Case{"follower", true, 0.5}, Case{"fixed direction", false, 0.625}}) {
+        TempDir d;
+        write_ring(d.p, ring, p, tc.follower, rho);
+        write_control(d.p, "frequencies 1\nfrequencies 1 end 1\n");
+        const verify::RunOutcome o = verify::run_solver(SOLVER_EXE, d.p);
+        ASSERT_EQ(o.status, 0) << o.console;
+        const auto unloaded = read_modes(d.p / "modes.txt");
+        const auto loaded = read_modes(d.p / "modes_end_1.txt");
+        ASSERT_EQ(unloaded.size(), 1u) << tc.name;
+        ASSERT_EQ(loaded.size(), 1u) << tc.name;
+        EXPECT_NEAR(unloaded[0].omega2 / w0, 1.0, 0.01) << tc.name << ": " << unloaded[0].omega2 / w0;
+        EXPECT_NEAR(loaded[0].omega2 / unloaded[0].omega2 / tc.ratio, 1.0, 0.01)
+            << tc.name << ": " << loaded[0].omega2 / unloaded[0].omega2;
     }
 }
 
