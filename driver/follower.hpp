@@ -93,6 +93,24 @@ void follower_load_stiffness(const Ctx& c, Add add) {
             for (int q = 0; q < 6; ++q)
                 if (k[r * 6 + q] != 0.0) add(m.dof(n, slot[r]), m.dof(n, slot[q]), k[r * 6 + q]);
     }
+    // Frame elements loaded along their length: forces on the positions of element node i against
+    // the loaded section vector of element node j.
+    const int np = m.notp;
+    const std::size_t nf = static_cast<std::size_t>(3 * (np > 0 ? np : 0));
+    for (std::size_t s = 0; s < fl.frame_loaded.size(); ++s) {
+        const auto& fp = fl.frame_pressures[static_cast<std::size_t>(fl.frame_loaded[s])];
+        const int e = fp.element, first = fp.vector == 1 ? 5 : 9;
+        const double* k = fl.frame_k.data() + s * nf * nf;
+        for (int i = 1; i <= np; ++i)
+            for (int j = 1; j <= np; ++j) {
+                const int ni = m.incp(e, i), nj = m.incp(e, j), sj = m.nodpos(nj, e);
+                for (int a = 0; a < 3; ++a)
+                    for (int b = 0; b < 3; ++b) {
+                        const double v = k[static_cast<std::size_t>(3 * (i - 1) + a) * nf + static_cast<std::size_t>(3 * (j - 1) + b)];
+                        if (v != 0.0) add(m.dof(ni, a + 1), m.dof(nj, m.nodtab(nj, sj, first + b)), v);
+                    }
+            }
+    }
 }
 
 // The stage's follower loads read and kept, before the first step of the stage: the lists of

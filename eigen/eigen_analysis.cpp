@@ -10,6 +10,7 @@
 
 #include "common/fatal.hpp"
 #include "eigen/eigen_solve.hpp"
+#include "eigen/follower_pattern.hpp"
 #include "eigen/imperfect_geometry.hpp"
 #include "eigen/system_matrices.hpp"
 #include "output/mode_files.hpp"
@@ -123,10 +124,17 @@ std::vector<std::string> result_table(const Ctx& c, const EigenResult& r) {
 // The buckling problem of the present stage at state q: K0 the tangent there, Kd the derivative
 // of the tangent along the linear response u to the stage's load pattern (K0 u = P, with the
 // prescribed displacements' share), by central differences of the assembled tangent.
-ModeSet buckling_problem(Ctx& c, const fort::Arr1<double>& q, int count) {
+// Follower loads of the stage join the pattern with their nodal vector at q, and their load
+// stiffness K_L joins Kd (see follower_pattern.hpp); the tangents are those of the state at the
+// load factor the analysis counts from (FollowerAtState).
+ModeSet buckling_problem(Ctx& c, const fort::Arr1<double>& q, int count, bool at_end) {
     const long ndof = c.mdl.ndof;
+    const FollowerPattern follower = follower_pattern(c, q);
+    const FollowerAtState state(c, at_end);
     SymmetricTriplets K0 = assemble_stiffness(c, q);
     std::vector<double> p = stage_end_load(c);
+    if (follower.active)
+        for (long i = 1; i <= ndof; ++i) p[static_cast<std::size_t>(i - 1)] += follower.load[static_cast<std::size_t>(i - 1)];
     const std::vector<double> up = stage_end_settlements(c);
     const double size = model_size(c);
     const double upmax = largest_translation(c, up);
@@ -162,6 +170,7 @@ ModeSet buckling_problem(Ctx& c, const fort::Arr1<double>& q, int count) {
     SymmetricTriplets Kd = assemble_stiffness(c, shifted(u, e));
     const AssembledMatrix Km = assemble_stiffness_in_place(c, shifted(u, -e));  // read where assembled
     for (std::size_t k = 0; k < Kd.val.size(); ++k) Kd.val[k] = (Kd.val[k] - Km.val[k]) / (2 * e);
+    add_load_stiffness(follower, Kd.entries(), Kd.irn, Kd.icn, Kd.val.data());
     return buckling_modes(f, K0, Kd, count);
 }
 
@@ -213,6 +222,8 @@ const EigenResult& run_analysis(Ctx& c, const EigenRequest& q) {
     auto t0 = clock::now();
     try {
         if (q.problem == Problem::frequencies) {
+            // Follower loads in the tangent as the state carries them (none at the reference).
+            const FollowerAtState follower_state(c, q.at_end);
             // The mass first: the stiffness then stays where its assembly leaves it.
             M = assemble_mass(c);
             const AssembledMatrix K = assemble_stiffness_in_place(c, x);
@@ -223,7 +234,7 @@ const EigenResult& run_analysis(Ctx& c, const EigenRequest& q) {
             ms = vibration_modes(f, K, M, q.count, q.near ? w * w : 0.0, q.krylov);
             r.seconds_eigensolver = since(t0);
         } else {
-            ms = buckling_problem(c, x, q.count);
+            ms = buckling_problem(c, x, q.count, q.at_end);
             r.seconds_eigensolver = since(t0);
             // At the end of a stage the state carries the stage's load already: the factors count
             // from there.

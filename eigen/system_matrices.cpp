@@ -122,8 +122,17 @@ MassMatrix assemble_mass(Ctx& c) {
     rt.frame.elport = frame_mass_block;
     rt.joints.ligang = nullptr;
     rt.joints.monlig = nullptr;
-    driver::element_pass(c);
-    driver::assemble_rows(c);
+    // Nor the load stiffness of follower loads, which the node walk would add to the rows.
+    const bool follower = c.drv.follower.active;
+    c.drv.follower.active = false;
+    try {
+        driver::element_pass(c);
+        driver::assemble_rows(c);
+    } catch (...) {
+        c.drv.follower.active = follower;
+        throw;
+    }
+    c.drv.follower.active = follower;
     // Read where the assembly left it (no copy of the whole list of entries).
     const auto& d = c.drv;
     const double* a = d.a27.data();
