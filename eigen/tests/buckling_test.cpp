@@ -20,10 +20,7 @@ struct TempDir : testfiles::TempDir {
     TempDir() : testfiles::TempDir("buckling_test") {}
 };
 
-void run(const fs::path& dir) {
-    const verify::RunOutcome o = verify::run_solver(SOLVER_EXE, dir);
-    ASSERT_EQ(o.status, 0) << o.console;
-}
+using eigentest::run;
 
 // A column of 8 cubic frame elements along z, L = 10, section 0.1 (x1) by 0.3, E = 1e7, under a dead
 // load along -z at its top of `factor` times Pe = pi^2 E I1 / L^2 (I1 the weak moment of area) at

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "common/tests/test_files.hpp"
 #include "verification/model_files.hpp"
 #include "verification/mode_reader.hpp"
@@ -17,6 +19,13 @@ namespace eigentest {
 
 using verify::Mode;
 using verify::read_modes;
+
+// Runs the analysis program (SOLVER_EXE) in dir; a run that does not end with status 0 fails the
+// test with its console.
+inline void run(const std::filesystem::path& dir) {
+    const verify::RunOutcome o = verify::run_solver(SOLVER_EXE, dir);
+    ASSERT_EQ(o.status, 0) << o.console;
+}
 
 // The models of the tests, on the model-file writer of the verification suite.
 

@@ -22,11 +22,7 @@ struct TempDir : testfiles::TempDir {
     TempDir() : testfiles::TempDir("eigen_test") {}
 };
 
-// Runs the solver in dir; the console on failure.
-void run(const fs::path& dir) {
-    const verify::RunOutcome o = verify::run_solver(SOLVER_EXE, dir);
-    ASSERT_EQ(o.status, 0) << o.console;
-}
+using eigentest::run;
 
 // The computed frequency nearest f.
 double nearest(const std::vector<Mode>& modes, double f) {

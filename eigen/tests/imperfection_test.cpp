@@ -20,10 +20,7 @@ struct TempDir : testfiles::TempDir {
     TempDir() : testfiles::TempDir("imperfection_test") {}
 };
 
-void run(const fs::path& dir) {
-    const verify::RunOutcome o = verify::run_solver(SOLVER_EXE, dir);
-    ASSERT_EQ(o.status, 0) << o.console;
-}
+using eigentest::run;
 
 // A pinned column of 8 cubic frame elements along z, L = 10, section 0.1 (x1) by 0.3, E = 1e7,
 // nu = 0: positions held at the base (and its twist), the lateral positions at the top. One static
