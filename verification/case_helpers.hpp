@@ -36,6 +36,14 @@ ShellSections one_layer(double h, const ShellMaterial& mat);
 
 // A shell model on a lattice, one section type for every element.
 Model shell_model(const Lattice& lat, const std::vector<Vec3>& nodes);
+// The octant of the pinched cylinder on rigid diaphragms (radius R, length L): lat's cells from
+// the diaphragm (x = 0) to the loaded section (x = L / 2) and over a quarter turn from the y axis
+// to the z axis, itmax 40, no stage.
+Model pinched_cylinder_octant(const Lattice& lat, double R, double L);
+// Its supports added to stage s: the diaphragm (y, z held) and the planes of symmetry x = L / 2,
+// z = 0 and y = 0 (the position across each and the director's turn out of it). Returns the load
+// point's node, on two planes of symmetry (the octant carries a quarter of the force).
+int hold_cylinder_octant(const Lattice& lat, Stage& s);
 
 // A load row of ndofp values with `value` at parameter `slot` (1-based).
 std::vector<double> load_row(int ndofp, int slot, double value);

@@ -445,6 +445,28 @@ Analysis analyse_to_limit(const Env& env, int nnos, double tol, CaseResult& r, s
     }
 }
 
+Model pinched_cylinder_octant(const Lattice& lat, double R, double L) {
+    // s from the diaphragm (x = 0) to the loaded section (x = L/2), t from the y axis to the z axis.
+    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) {
+        const double th = 0.5 * kPi * t;
+        return Vec3{0.5 * L * s, R * std::cos(th), R * std::sin(th)};
+    }));
+    m.itmax = 40;
+    return m;
+}
+
+int hold_cylinder_octant(const Lattice& lat, Stage& s) {
+    for (int j = 0; j < lat.nj(); ++j) {
+        add_fix(s.shell_fix, lat.node(0, j), held_slots({2, 3}));             // diaphragm
+        add_fix(s.shell_fix, lat.node(lat.ni() - 1, j), held_slots({1, 5}));  // plane x = L/2
+    }
+    for (int i = 0; i < lat.ni(); ++i) {
+        add_fix(s.shell_fix, lat.node(i, 0), held_slots({3, 7}));             // plane z = 0
+        add_fix(s.shell_fix, lat.node(i, lat.nj() - 1), held_slots({2, 6}));  // plane y = 0
+    }
+    return lat.node(lat.ni() - 1, lat.nj() - 1);
+}
+
 namespace {
 
 CaseResult pinched_cylinder(const Env& env) {
@@ -453,26 +475,13 @@ CaseResult pinched_cylinder(const Env& env) {
                           "inward displacement under the load", "P / Pmax");
     const double R = 100, L = 200, h = 1, E = 3e4, nu = 0.3, Pmax = 12000;
     const Lattice lat{16, 16};
-    // s from the diaphragm (x = 0) to the loaded section (x = L/2), t from the y axis to the z axis.
-    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) {
-        const double th = 0.5 * kPi * t;
-        return Vec3{0.5 * L * s, R * std::cos(th), R * std::sin(th)};
-    }));
-    m.itmax = 40;
+    Model m = pinched_cylinder_octant(lat, R, L);
     // Steps of 0.005 Pmax to 0.145 Pmax (the rows 0.05 and 0.10 at steps 10 and 20), then of
     // 0.0005 Pmax to 0.15 Pmax, fine enough to place the first limit point if it comes first.
     const int n1 = 29, n2 = 10;
     const double lam1 = 0.145, lam2 = 0.15;
     Stage s = ramp_stage(n1, 0.0, lam1);
-    for (int j = 0; j < lat.nj(); ++j) {
-        add_fix(s.shell_fix, lat.node(0, j), held_slots({2, 3}));           // diaphragm
-        add_fix(s.shell_fix, lat.node(lat.ni() - 1, j), held_slots({1, 5}));  // plane x = L/2
-    }
-    for (int i = 0; i < lat.ni(); ++i) {
-        add_fix(s.shell_fix, lat.node(i, 0), held_slots({3, 7}));           // plane z = 0
-        add_fix(s.shell_fix, lat.node(i, lat.nj() - 1), held_slots({2, 6}));  // plane y = 0
-    }
-    const int load = lat.node(lat.ni() - 1, lat.nj() - 1);
+    const int load = hold_cylinder_octant(lat, s);
     // The load point lies on two symmetry planes: the octant carries a quarter of the force.
     s.loads[load] = load_row(m.ndofp, 3, -Pmax / 4);
     m.stages.push_back(s);

@@ -350,7 +350,6 @@ CaseResult roof_635_909(const Env& env) {
 // cells, a quarter of the point force on the octant), its force under arc-length control, followed
 // through the first limit point and the snap that load control jumps across, to the published row
 // at 0.15 Pmax past it.
-ShellSections one_layer(double h, const ShellMaterial& mat);  // cases.cpp
 
 CaseResult pinched_cylinder_arclength(const Env& env) {
     CaseResult r = header("pinched-cylinder-arclength", "Pinched cylinder on rigid diaphragms under arc-length control",
@@ -358,23 +357,11 @@ CaseResult pinched_cylinder_arclength(const Env& env) {
                           "inward displacement under the load", "P / Pmax");
     const double R = 100, L = 200, h = 1, E = 3e4, nu = 0.3, Pmax = 12000, w_end = 45;
     const Lattice lat{16, 16};
-    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) {
-        const double th = 0.5 * kPi * t;
-        return Vec3{0.5 * L * s, R * std::cos(th), R * std::sin(th)};
-    }));
-    m.itmax = 40;
+    Model m = pinched_cylinder_octant(lat, R, L);
     // The reference pattern: Pmax at the stage's end (law t / T), so the load factor is P / Pmax.
     const int npt = 400;
     Stage s = ramp_stage(npt, 0.0, 1.0);
-    for (int j = 0; j < lat.nj(); ++j) {
-        add_fix(s.shell_fix, lat.node(0, j), held_slots({2, 3}));             // diaphragm
-        add_fix(s.shell_fix, lat.node(lat.ni() - 1, j), held_slots({1, 5}));  // plane x = L/2
-    }
-    for (int i = 0; i < lat.ni(); ++i) {
-        add_fix(s.shell_fix, lat.node(i, 0), held_slots({3, 7}));             // plane z = 0
-        add_fix(s.shell_fix, lat.node(i, lat.nj() - 1), held_slots({2, 6}));  // plane y = 0
-    }
-    const int load = lat.node(lat.ni() - 1, lat.nj() - 1);
+    const int load = hold_cylinder_octant(lat, s);
     s.loads[load] = load_row(m.ndofp, 3, -Pmax / 4);
     m.stages.push_back(s);
     write_model(env.out, m);
