@@ -48,9 +48,6 @@ struct RoofSpec {
     // Published rows shown for information, not judged: a row that disagrees with the rest of its
     // own curve beyond what the mesh, the ply form and the shear rule move (see verification/README.md).
     std::vector<double> w_info = {};
-    // Published rows that lie on another branch than the path from the unloaded roof, shown for
-    // information in the arc-length case (the driven centre reaches them by a jump).
-    std::vector<double> w_off_path = {};
 };
 
 enum class PlyForm { turned, exchanged };
@@ -58,12 +55,16 @@ enum class PlyForm { turned, exchanged };
 struct RoofRun {
     std::vector<double> w, p;  // centre deflection and P / Pmax at every step
     std::vector<int> iterations;
+    std::vector<int> unstable;  // arc length: the increments that ended on a tangent not positive definite
     int unconverged = 0;
     double seconds = 0;
     std::string error;
 };
 
 constexpr double kRadius = 2540, kLength = 508, kHalfAngle = 0.1, kPmax = 3000, kStep = 0.5;
+// The most increments of an arc-length run, which stops at the centre's deflection: enough for a
+// path that winds round before it goes on to large W (the h = 6.35 [0/90/0] roof needs about 770).
+constexpr int kArcIncrements = 2000;
 
 // Runs the quarter roof of `sp` with its 90-degree plies written in `form`, the centre driven down
 // in steps of kStep to `w_end`.
@@ -139,7 +140,8 @@ RoofRun run_roof(const Env& env, const RoofSpec& sp, PlyForm form, double w_end,
         write_springs(e.out, {});
     } else {
         std::ofstream c(e.out / "controle.txt");
-        c << "arclength 1 0.5 node " << centre << " 3 value " << -w_end << " largest 1.0\n";
+        c << "arclength 1 0.5 node " << centre << " 3 value " << -w_end << " largest 1.0 increments " << kArcIncrements
+          << "\n";
     }
 
     RoofRun out;
@@ -155,6 +157,7 @@ RoofRun run_roof(const Env& env, const RoofSpec& sp, PlyForm form, double w_end,
                 out.p.push_back(row.factor);
             }
             for (const auto& d : a.dumps) out.iterations.push_back(d.iterations);
+            out.unstable = a.progress.unstable_steps;
             return out;
         }
         for (const auto& d : a.dumps) {
@@ -171,8 +174,9 @@ RoofRun run_roof(const Env& env, const RoofSpec& sp, PlyForm form, double w_end,
     return out;
 }
 
-// P at deflection w0 on the computed path, linear between the two steps around it (the driven
-// deflection grows monotonically); NaN outside the path.
+// P at deflection w0 on the computed path, linear between the two steps around it: the first pass
+// with W growing (the driven deflection grows monotonically; an arc-length path that turns back
+// may pass w0 again); NaN outside the path.
 double load_at(const RoofRun& run, double w0) {
     for (size_t k = 1; k < run.w.size(); ++k)
         if (run.w[k - 1] <= w0 && w0 <= run.w[k])
@@ -206,12 +210,7 @@ CaseResult hinged_roof(const Env& env, const RoofSpec& sp, bool arc = false) {
             for (size_t k = 0; k < sp.w_ref.size(); ++k) {
                 std::ostringstream l;
                 l << "P/Pmax at W = " << sp.w_ref[k] << " against the bar-driven run, " << fname;
-                Check ck = rel_check(l.str(), load_at(bar, sp.w_ref[k]), load_at(run, sp.w_ref[k]), 0.005);
-                if (std::find(sp.w_off_path.begin(), sp.w_off_path.end(), sp.w_ref[k]) != sp.w_off_path.end()) {
-                    ck.kind = Check::info;
-                    ck.tolerance = "another branch";
-                }
-                r.checks.push_back(ck);
+                r.checks.push_back(rel_check(l.str(), load_at(bar, sp.w_ref[k]), load_at(run, sp.w_ref[k]), 0.005));
             }
             double back = 0;
             for (size_t k = 1; k < run.w.size(); ++k) back = std::max(back, run.w[k - 1] - run.w[k]);
@@ -219,6 +218,41 @@ CaseResult hinged_roof(const Env& env, const RoofSpec& sp, bool arc = false) {
             l << fname << ": " << run.w.size() << " increments; the largest step back of W between two increments "
               << back << (back > 0 ? " (the path's W turns back: a snap-back)" : " (W grows all along)");
             r.notes.push_back(l.str());
+            // The path's turning points: the load's extrema (limit points) and W's (where the path
+            // turns back), with the increment and whether its tangent is positive definite there.
+            {
+                std::ostringstream q;
+                q.precision(4);
+                q << fname << ": the path's turning points (increment: W, P/Pmax):";
+                auto stable = [&](size_t k) {
+                    return std::find(run.unstable.begin(), run.unstable.end(), (int)k + 1) == run.unstable.end();
+                };
+                int turns = 0;
+                for (size_t k = 1; k + 1 < run.w.size(); ++k) {
+                    const bool pmax = run.p[k] > run.p[k - 1] && run.p[k] >= run.p[k + 1],
+                               pmin = run.p[k] < run.p[k - 1] && run.p[k] <= run.p[k + 1],
+                               wmax = run.w[k] > run.w[k - 1] && run.w[k] >= run.w[k + 1],
+                               wmin = run.w[k] < run.w[k - 1] && run.w[k] <= run.w[k + 1];
+                    if (!(pmax || pmin || wmax || wmin)) continue;
+                    ++turns;
+                    q << (turns > 1 ? ";" : "") << " " << (pmax ? "load maximum" : pmin ? "load minimum" : wmax ? "W's largest" : "W's least")
+                      << " " << k + 1 << ": " << run.w[k] << ", " << run.p[k];
+                }
+                if (turns == 0) q << " none";
+                // the published rows: the increment that first passes each with W growing, and
+                // whether its state is stable
+                q << ". At the published rows (first pass with W growing):";
+                q.precision(6);
+                const char* sep = " ";
+                for (double wr : sp.w_ref)
+                    for (size_t k = 1; k < run.w.size(); ++k)
+                        if (run.w[k - 1] <= wr && wr <= run.w[k]) {
+                            q << sep << "W = " << wr << " increment " << k + 1 << (stable(k) ? " (stable)" : " (unstable)");
+                            sep = ", ";
+                            break;
+                        }
+                r.notes.push_back(q.str());
+            }
             // A path that turns back passes a W more than once: the loads at every pass of the
             // rows shown for information.
             for (double wi : sp.w_info) {
@@ -264,10 +298,6 @@ CaseResult hinged_roof(const Env& env, const RoofSpec& sp, bool arc = false) {
                 ck.kind = Check::info;
                 ck.tolerance = "published row suspect";
             }
-            if (arc && std::find(sp.w_off_path.begin(), sp.w_off_path.end(), sp.w_ref[k]) != sp.w_off_path.end()) {
-                ck.kind = Check::info;
-                ck.tolerance = "another branch";
-            }
             r.checks.push_back(ck);
         }
         // The step of most iterations, and the largest drop of the load between two steps (the
@@ -287,16 +317,6 @@ CaseResult hinged_roof(const Env& env, const RoofSpec& sp, bool arc = false) {
             r.notes.push_back(l.str());
         }
     }
-    if (arc && !sp.w_off_path.empty())
-        r.notes.push_back(
-            "The rows marked 'another branch' lie on a branch that the path from the unloaded roof does not reach. "
-            "Measured on this quarter roof: the path is the same with arcs of 1 and of 0.25 (600 and 2,400 "
-            "increments): the load's first maximum 0.0809 at W = 10.90, W's largest 18.90 (P -0.044), the load's "
-            "minimum -0.0816 at W = 15.0, W back to 10.1, a second load maximum 0.0607 at W = 12.3, and on round "
-            "again; the tangent's negative pivots change (0, 1, 2, 1) exactly at the three load extrema, so no "
-            "bifurcation point lies on the path to switch branches at. The driven centre leaves the path where W "
-            "turns back and jumps (W 18.5 to 19, P -0.019 to -0.068) to the branch that holds the published row "
-            "at W = 27.809.");
     r.seconds = seconds;
     r.steps = steps;
     r.unconverged = unconverged;
@@ -339,7 +359,7 @@ CaseResult roof_635_909_arc(const Env& env) {
 }
 CaseResult roof_635_090_arc(const Env& env) {
     return hinged_roof(env, {"laminated-roof-0-90-0-h6.35-arclength", "Hinged laminated roof [0/90/0], h = 6.35, point load under arc-length control", 6.35, true,
-                             {3.414, 11.860, 27.809}, {0.0423, 0.0593, 0.0556}, {11.860}, {27.809}}, true);
+                             {3.414, 11.860, 27.809}, {0.0423, 0.0593, 0.0556}, {11.860}}, true);
 }
 CaseResult roof_635_909(const Env& env) {
     return hinged_roof(env, {"laminated-roof-90-0-90-h6.35", "Hinged laminated roof [90/0/90], h = 6.35", 6.35, false,
