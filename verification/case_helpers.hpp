@@ -114,6 +114,7 @@ CaseResult roof_1270_090_arc(const Env& env);
 CaseResult roof_1270_909_arc(const Env& env);
 CaseResult roof_635_909_arc(const Env& env);
 CaseResult roof_635_090_arc(const Env& env);
+CaseResult roof_635_090_whole_arc(const Env& env);
 CaseResult pinched_cylinder_arclength(const Env& env);
 CaseResult roof_1270_909(const Env& env);
 CaseResult roof_635_090(const Env& env);

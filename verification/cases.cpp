@@ -1838,6 +1838,7 @@ const std::vector<CaseDef>& all_cases() {
         {"laminated-roof-90-0-90-h12.7-arclength", "the roof [90/0/90], h = 12.7, point load, arc length", false, roof_1270_909_arc},
         {"laminated-roof-90-0-90-h6.35-arclength", "the roof [90/0/90], h = 6.35, point load, arc length", false, roof_635_909_arc},
         {"laminated-roof-0-90-0-h6.35-arclength", "the roof [0/90/0], h = 6.35, point load, arc length", false, roof_635_090_arc},
+        {"laminated-roof-0-90-0-h6.35-whole-arclength", "the whole roof [0/90/0], h = 6.35, seeded with its buckling mode, arc length", false, roof_635_090_whole_arc},
         {"thick-laminate", "thick cross-ply laminate against the exact elasticity solution", true, thick_laminate},
         {"thick-laminate-0-90", "thick unsymmetric cross-ply against the exact elasticity solution", false,
          thick_laminate_0_90},

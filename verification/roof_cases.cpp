@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "verification/case_helpers.hpp"
+#include "verification/mode_reader.hpp"
 
 namespace verify {
 
@@ -48,9 +49,6 @@ struct RoofSpec {
     // Published rows shown for information, not judged: a row that disagrees with the rest of its
     // own curve beyond what the mesh, the ply form and the shear rule move (see verification/README.md).
     std::vector<double> w_info = {};
-    // Published rows that lie on another branch than the path from the unloaded roof, shown for
-    // information in the arc-length case (the driven centre reaches them by a jump).
-    std::vector<double> w_off_path = {};
 };
 
 enum class PlyForm { turned, exchanged };
@@ -58,12 +56,16 @@ enum class PlyForm { turned, exchanged };
 struct RoofRun {
     std::vector<double> w, p;  // centre deflection and P / Pmax at every step
     std::vector<int> iterations;
+    std::vector<int> unstable;  // arc length: the increments that ended on a tangent not positive definite
     int unconverged = 0;
     double seconds = 0;
     std::string error;
 };
 
 constexpr double kRadius = 2540, kLength = 508, kHalfAngle = 0.1, kPmax = 3000, kStep = 0.5;
+// The most increments of an arc-length run, which stops at the centre's deflection: enough for a
+// path that winds round before it goes on to large W (the h = 6.35 [0/90/0] roof needs about 770).
+constexpr int kArcIncrements = 2000;
 
 // Runs the quarter roof of `sp` with its 90-degree plies written in `form`, the centre driven down
 // in steps of kStep to `w_end`.
@@ -139,7 +141,8 @@ RoofRun run_roof(const Env& env, const RoofSpec& sp, PlyForm form, double w_end,
         write_springs(e.out, {});
     } else {
         std::ofstream c(e.out / "controle.txt");
-        c << "arclength 1 0.5 node " << centre << " 3 value " << -w_end << " largest 1.0\n";
+        c << "arclength 1 0.5 node " << centre << " 3 value " << -w_end << " largest 1.0 increments " << kArcIncrements
+          << "\n";
     }
 
     RoofRun out;
@@ -155,6 +158,7 @@ RoofRun run_roof(const Env& env, const RoofSpec& sp, PlyForm form, double w_end,
                 out.p.push_back(row.factor);
             }
             for (const auto& d : a.dumps) out.iterations.push_back(d.iterations);
+            out.unstable = a.progress.unstable_steps;
             return out;
         }
         for (const auto& d : a.dumps) {
@@ -171,8 +175,9 @@ RoofRun run_roof(const Env& env, const RoofSpec& sp, PlyForm form, double w_end,
     return out;
 }
 
-// P at deflection w0 on the computed path, linear between the two steps around it (the driven
-// deflection grows monotonically); NaN outside the path.
+// P at deflection w0 on the computed path, linear between the two steps around it: the first pass
+// with W growing (the driven deflection grows monotonically; an arc-length path that turns back
+// may pass w0 again); NaN outside the path.
 double load_at(const RoofRun& run, double w0) {
     for (size_t k = 1; k < run.w.size(); ++k)
         if (run.w[k - 1] <= w0 && w0 <= run.w[k])
@@ -206,12 +211,7 @@ CaseResult hinged_roof(const Env& env, const RoofSpec& sp, bool arc = false) {
             for (size_t k = 0; k < sp.w_ref.size(); ++k) {
                 std::ostringstream l;
                 l << "P/Pmax at W = " << sp.w_ref[k] << " against the bar-driven run, " << fname;
-                Check ck = rel_check(l.str(), load_at(bar, sp.w_ref[k]), load_at(run, sp.w_ref[k]), 0.005);
-                if (std::find(sp.w_off_path.begin(), sp.w_off_path.end(), sp.w_ref[k]) != sp.w_off_path.end()) {
-                    ck.kind = Check::info;
-                    ck.tolerance = "another branch";
-                }
-                r.checks.push_back(ck);
+                r.checks.push_back(rel_check(l.str(), load_at(bar, sp.w_ref[k]), load_at(run, sp.w_ref[k]), 0.005));
             }
             double back = 0;
             for (size_t k = 1; k < run.w.size(); ++k) back = std::max(back, run.w[k - 1] - run.w[k]);
@@ -219,6 +219,41 @@ CaseResult hinged_roof(const Env& env, const RoofSpec& sp, bool arc = false) {
             l << fname << ": " << run.w.size() << " increments; the largest step back of W between two increments "
               << back << (back > 0 ? " (the path's W turns back: a snap-back)" : " (W grows all along)");
             r.notes.push_back(l.str());
+            // The path's turning points: the load's extrema (limit points) and W's (where the path
+            // turns back), with the increment and whether its tangent is positive definite there.
+            {
+                std::ostringstream q;
+                q.precision(4);
+                q << fname << ": the path's turning points (increment: W, P/Pmax):";
+                auto stable = [&](size_t k) {
+                    return std::find(run.unstable.begin(), run.unstable.end(), (int)k + 1) == run.unstable.end();
+                };
+                int turns = 0;
+                for (size_t k = 1; k + 1 < run.w.size(); ++k) {
+                    const bool pmax = run.p[k] > run.p[k - 1] && run.p[k] >= run.p[k + 1],
+                               pmin = run.p[k] < run.p[k - 1] && run.p[k] <= run.p[k + 1],
+                               wmax = run.w[k] > run.w[k - 1] && run.w[k] >= run.w[k + 1],
+                               wmin = run.w[k] < run.w[k - 1] && run.w[k] <= run.w[k + 1];
+                    if (!(pmax || pmin || wmax || wmin)) continue;
+                    ++turns;
+                    q << (turns > 1 ? ";" : "") << " " << (pmax ? "load maximum" : pmin ? "load minimum" : wmax ? "W's largest" : "W's least")
+                      << " " << k + 1 << ": " << run.w[k] << ", " << run.p[k];
+                }
+                if (turns == 0) q << " none";
+                // the published rows: the increment that first passes each with W growing, and
+                // whether its state is stable
+                q << ". At the published rows (first pass with W growing):";
+                q.precision(6);
+                const char* sep = " ";
+                for (double wr : sp.w_ref)
+                    for (size_t k = 1; k < run.w.size(); ++k)
+                        if (run.w[k - 1] <= wr && wr <= run.w[k]) {
+                            q << sep << "W = " << wr << " increment " << k + 1 << (stable(k) ? " (stable)" : " (unstable)");
+                            sep = ", ";
+                            break;
+                        }
+                r.notes.push_back(q.str());
+            }
             // A path that turns back passes a W more than once: the loads at every pass of the
             // rows shown for information.
             for (double wi : sp.w_info) {
@@ -264,10 +299,6 @@ CaseResult hinged_roof(const Env& env, const RoofSpec& sp, bool arc = false) {
                 ck.kind = Check::info;
                 ck.tolerance = "published row suspect";
             }
-            if (arc && std::find(sp.w_off_path.begin(), sp.w_off_path.end(), sp.w_ref[k]) != sp.w_off_path.end()) {
-                ck.kind = Check::info;
-                ck.tolerance = "another branch";
-            }
             r.checks.push_back(ck);
         }
         // The step of most iterations, and the largest drop of the load between two steps (the
@@ -287,16 +318,6 @@ CaseResult hinged_roof(const Env& env, const RoofSpec& sp, bool arc = false) {
             r.notes.push_back(l.str());
         }
     }
-    if (arc && !sp.w_off_path.empty())
-        r.notes.push_back(
-            "The rows marked 'another branch' lie on a branch that the path from the unloaded roof does not reach. "
-            "Measured on this quarter roof: the path is the same with arcs of 1 and of 0.25 (600 and 2,400 "
-            "increments): the load's first maximum 0.0809 at W = 10.90, W's largest 18.90 (P -0.044), the load's "
-            "minimum -0.0816 at W = 15.0, W back to 10.1, a second load maximum 0.0607 at W = 12.3, and on round "
-            "again; the tangent's negative pivots change (0, 1, 2, 1) exactly at the three load extrema, so no "
-            "bifurcation point lies on the path to switch branches at. The driven centre leaves the path where W "
-            "turns back and jumps (W 18.5 to 19, P -0.019 to -0.068) to the branch that holds the published row "
-            "at W = 27.809.");
     r.seconds = seconds;
     r.steps = steps;
     r.unconverged = unconverged;
@@ -339,11 +360,188 @@ CaseResult roof_635_909_arc(const Env& env) {
 }
 CaseResult roof_635_090_arc(const Env& env) {
     return hinged_roof(env, {"laminated-roof-0-90-0-h6.35-arclength", "Hinged laminated roof [0/90/0], h = 6.35, point load under arc-length control", 6.35, true,
-                             {3.414, 11.860, 27.809}, {0.0423, 0.0593, 0.0556}, {11.860}, {27.809}}, true);
+                             {3.414, 11.860, 27.809}, {0.0423, 0.0593, 0.0556}, {11.860}}, true);
 }
 CaseResult roof_635_909(const Env& env) {
     return hinged_roof(env, {"laminated-roof-90-0-90-h6.35", "Hinged laminated roof [90/0/90], h = 6.35", 6.35, false,
                              {5.205, 11.374, 15.905, 29.941, 37.088}, {0.0822, 0.1393, 0.1585, 0.1598, 0.5847}});
+}
+
+// The whole [0/90/0] roof of h = 6.35, without the quarter's symmetry planes, seeded with its first
+// buckling mode (antisymmetric around the arc) and followed under arc-length control: it leaves the
+// symmetric path at a bifurcation point before the symmetric limit point, and its branch comes back
+// to the symmetric path before the published row at W = 27.809.
+CaseResult roof_635_090_whole_arc(const Env& env) {
+    CaseResult r = header("laminated-roof-0-90-0-h6.35-whole-arclength",
+                          "Whole hinged laminated roof [0/90/0], h = 6.35, seeded with its first buckling mode, arc length",
+                          "Sze, Liu and Lo, Finite Elements in Analysis and Design 40 (2004) 1551-1569, "
+                          "laminated hinged cylindrical roofs",
+                          "centre deflection W", "P / Pmax");
+    const double h = 6.35, seed = h / 1000;
+    const std::vector<double> w_ref{3.414, 11.860, 27.809}, p_ref{0.0423, 0.0593, 0.0556};
+    const double w_end = w_ref.back() + 1.0;
+    // s along the axis, t around the arc, both from one edge to the other.
+    const Lattice lat{12, 12};
+    Model m = shell_model(lat, lattice_nodes(lat, [&](double s, double t) {
+        const double th = (2 * t - 1) * kHalfAngle;
+        return Vec3{(2 * s - 1) * kLength / 2, kRadius * std::sin(th), kRadius * std::cos(th)};
+    }));
+    m.ng3 = 3;
+    m.itmax = 100;
+    m.tol = 1e-10;
+    m.ndofp = 10;
+    m.nprint = 10;  // the shapes of every tenth increment (the path file holds every one)
+    m.keys.clear();
+    const int ci = lat.ni() / 2, cj = lat.nj() / 2, centre = lat.node(ci, cj);
+    Stage st;
+    st.npt = 600;
+    st.gama = 1.0;
+    st.dt = 1.0;
+    for (int i = 0; i < lat.ni(); ++i)
+        for (int j : {0, lat.nj() - 1}) add_fix(st.shell_fix, lat.node(i, j), held_slots({1, 2, 3}));  // hinged
+    // P_max at the centre, its law f(t) = t / T: the load factor is P / P_max.
+    st.loads[centre] = load_row(m.ndofp, 3, -kPmax);
+    st.ccarga[1] = 1.0 / st.npt;
+    m.stages.push_back(st);
+    const double E1 = 3300, E2 = 1100, G = 660, nu = 0.25;
+    ShellMaterial zero{E1, E2, E2, nu, nu, nu, 0.0, G, G, G, Vec3{1, 0, 0}}, ninety = zero;
+    ninety.dir = Vec3{0, 1, 0};
+    ShellSections sec;
+    sec.materials = {zero, ninety};
+    const double t = h / 3;
+    sec.types = {{ShellLayer{t, -t, 1}, ShellLayer{t, 0.0, 2}, ShellLayer{t, t, 1}}};
+    write_model(env.out, m);
+    write_shell_sections(env.out, sec);
+    {
+        std::ofstream c(env.out / "controle.txt");
+        c << "# the first two buckling modes of the centre load; the geometry moved by the first, h / 1000\n"
+          << "buckling 2\nimperfection 1 buckling 1 " << seed << "\n"
+          << "arclength 1 1.0 node " << centre << " 3 value " << -w_end << " largest 2.0 increments " << kArcIncrements
+          << "\n";
+    }
+    const auto a = analyse(env, (int)m.nodes.size(), m.tol, r);
+    RoofRun run;
+    for (const auto& row : read_path_file(env.out / "caminho.txt")) {
+        run.w.push_back(-row.u);
+        run.p.push_back(row.factor);
+    }
+    r.series = {rows_series("published", p_ref, w_ref)};
+    Series c{"whole roof, seeded", {0.0}, {0.0}};
+    c.x.insert(c.x.end(), run.w.begin(), run.w.end());
+    c.y.insert(c.y.end(), run.p.begin(), run.p.end());
+    r.series.push_back(c);
+
+    // The modes' symmetry around the arc: the correlation of the normal component with its mirror
+    // image in the plane through the axis (1: symmetric, -1: antisymmetric).
+    auto mirror_correlation = [&](auto normal_at) {
+        double sm = 0, ss = 0;
+        for (int i = 0; i < lat.ni(); ++i)
+            for (int j = 0; j < lat.nj(); ++j) {
+                const double a0 = normal_at(i, j), a1 = normal_at(i, lat.nj() - 1 - j);
+                sm += a0 * a1;
+                ss += a0 * a0;
+            }
+        return ss > 0 ? sm / ss : std::nan("");
+    };
+    const auto modes = read_modes(env.out / "buckling_1.txt");
+    const char* kind[] = {"first buckling mode, antisymmetric around the arc", "second buckling mode, symmetric"};
+    for (size_t k = 0; k < 2; ++k) {
+        double corr = std::nan("");
+        if (k < modes.size() && (int)modes[k].nodes.size() == lat.ni() * lat.nj())
+            corr = mirror_correlation([&](int i, int j) {
+                // the mode's translation along the reference normal (radial) at node (i, j)
+                const auto& v = modes[k].nodes[lat.node(i, j) - 1];
+                const double th = (2.0 * j / (lat.nj() - 1) - 1) * kHalfAngle;
+                return v[1] * std::sin(th) + v[2] * std::cos(th);
+            });
+        Check ck{std::string(kind[k]) + ": correlation with its mirror image around the arc", k == 0 ? -1.0 : 1.0, corr, 0,
+                 k == 0 ? "between -1 and -0.99" : "between 0.99 and 1"};
+        ck.kind = Check::bounds;
+        ck.lower = k == 0 ? -1.0 - 1e-9 : 0.99;
+        ck.upper = k == 0 ? -0.99 : 1.0 + 1e-9;
+        r.checks.push_back(ck);
+        if (k < modes.size()) {
+            Check f{std::string(kind[k]) + ": load factor (P / Pmax, linearised at the reference)", std::nan(""),
+                    modes[k].load_factor, 0, "information"};
+            f.kind = Check::info;
+            r.checks.push_back(f);
+        }
+    }
+    for (size_t k = 0; k < w_ref.size(); ++k) {
+        std::ostringstream l;
+        l << "P/Pmax at W = " << w_ref[k] << ", whole roof seeded";
+        Check ck = rel_check(l.str(), p_ref[k], load_at(run, w_ref[k]), 0.02);
+        if (w_ref[k] == 11.860) {
+            ck.kind = Check::info;
+            ck.tolerance = "published row suspect";
+        }
+        r.checks.push_back(ck);
+    }
+    // The shape's part antisymmetric around the arc, against its symmetric part (rms of the radial
+    // displacement over the nodes), at every dump: it grows past the bifurcation point and is gone
+    // again where the branch has come back to the symmetric path.
+    double largest = 0, w_largest = 0, last = std::nan(""), w_last = 0;
+    for (const auto& d : a.dumps) {
+        auto radial = [&](int i, int j) {
+            const auto& x = d.values[lat.node(i, j) - 1];
+            return kRadius - std::hypot(x[1], x[2]);
+        };
+        double anti = 0, sym = 0;
+        for (int i = 0; i < lat.ni(); ++i)
+            for (int j = 0; j < lat.nj(); ++j) {
+                const double u0 = radial(i, j), u1 = radial(i, lat.nj() - 1 - j);
+                anti += (u0 - u1) * (u0 - u1) / 4;
+                sym += (u0 + u1) * (u0 + u1) / 4;
+            }
+        const double ratio = sym > 0 ? std::sqrt(anti / sym) : 0;
+        if (ratio > largest) {
+            largest = ratio;
+            w_largest = radial(ci, cj);
+        }
+        last = ratio;
+        w_last = radial(ci, cj);
+    }
+    {
+        Check ck{"antisymmetric over symmetric part of the shape at the last written increment (W = " +
+                     std::to_string(w_last).substr(0, 5) + "): back on the symmetric path",
+                 0, last, 0, "below 1e-3"};
+        ck.kind = Check::bounds;
+        ck.lower = 0;
+        ck.upper = 1e-3;
+        r.checks.push_back(ck);
+        Check big{"its largest along the path (W = " + std::to_string(w_largest).substr(0, 5) + ")", std::nan(""), largest, 0,
+                  "information"};
+        big.kind = Check::info;
+        r.checks.push_back(big);
+    }
+    r.seconds = a.seconds;
+    r.steps = (int)run.w.size();
+    Check conv{"steps ending above the Newton tolerance", 0, double(r.unconverged), 0, "none"};
+    r.checks.push_back(conv);
+    std::ostringstream q;
+    q.precision(4);
+    // the load's first maximum, and its least value after it
+    size_t top = 0, low = 0;
+    while (top + 1 < run.p.size() && run.p[top + 1] > run.p[top]) ++top;
+    for (size_t k = top; k < run.p.size(); ++k)
+        if (k == top || run.p[k] < run.p[low]) low = k;
+    double back = 0;
+    for (size_t k = 1; k < run.w.size(); ++k) back = std::max(back, run.w[k - 1] - run.w[k]);
+    const auto& un = a.progress.unstable_steps;
+    q << run.w.size() << " increments, " << a.seconds << " s; the load's first maximum " << (run.p.empty() ? 0.0 : run.p[top])
+      << " at W = " << (run.w.empty() ? 0.0 : run.w[top]) << ", its least after it " << (run.p.empty() ? 0.0 : run.p[low]) << " at W = "
+      << (run.w.empty() ? 0.0 : run.w[low]) << "; the largest step back of W " << back << "; increments on a tangent not positive "
+      << "definite: " << un.size();
+    if (!un.empty()) q << ", the first " << un.front() << ", the last " << un.back();
+    r.notes.push_back(q.str());
+    r.notes.push_back(
+        "Whole roof, 12 x 12 cells of one diagonal pattern (288 cubic triangles), turned ply, three plies of ng3 = 3, "
+        "tol 1e-10, itmax 100; both straight edges hinged and held (positions), nothing else held; P_max at the "
+        "centre as the reference pattern; the geometry moved stress-free by the first buckling mode of the centre "
+        "load at the reference, its largest translation h / 1000; arc 1 to 2, the centre's deflection followed to "
+        "W = 28.809. Unseeded, the same model follows the quarter's symmetric path, its tangent gaining a negative "
+        "pivot at W = 7.28, P/Pmax = 0.0690, with the load still rising (see verification/README.md).");
+    return r;
 }
 
 // The pinched cylinder on rigid diaphragms (the octant of the load-controlled case: 16 x 16
