@@ -117,7 +117,9 @@ CaseResult dynamic_snap_cutback(const Env& env) {
     const TrussRun off = run_truss(env, "steps-of-2-cutback-off", P, npt, dt, nprint, itmax, false, "cutback all off");
     const TrussRun on = run_truss(env, "steps-of-2-cutback-on", P, npt, dt, nprint, itmax, false, "");
     const TrussRun small = run_truss(env, "steps-of-1-16", P, npt * fine, dt / fine, nprint * fine, 30, false, "");
-    const TrussRun stat = run_truss(env, "static-step", P, 1, 1.0, 1, itmax, true, "");
+    // The same load in one static step, with the fewest iterations a step runs (4): the step is cut
+    // back, its jump divided among the sub-steps.
+    const TrussRun stat = run_truss(env, "static-step", P, 1, 1.0, 1, 4, true, "");
     const double w_far = h - equilibrium_height(P, -2 * h, -h);
     const double w_near = h - equilibrium_height(P, h / std::sqrt(3.0), h);
 
@@ -127,8 +129,12 @@ CaseResult dynamic_snap_cutback(const Env& env) {
     r.checks.push_back(s_off);
     r.checks.push_back(Check{"exit status, steps of 2 with cut-back", 0, double(on.status), 0, "exact"});
     r.checks.push_back(Check{"exit status, steps of 1/16", 0, double(small.status), 0, "exact"});
-    r.checks.push_back(Check{"exit status, the load applied in one static step (its jump divided among sub-steps)", 0,
-                             double(stat.status), 0, "exact"});
+    r.checks.push_back(Check{"exit status, the load in one static step of itmax 4 (its jump divided among sub-steps)",
+                             0, double(stat.status), 0, "exact"});
+    Check stat_cut{"static step cut back", 0, double(stat.cut_steps), 0, "1"};
+    stat_cut.kind = Check::bounds;
+    stat_cut.lower = stat_cut.upper = 1;
+    r.checks.push_back(stat_cut);
     Check cuts{"steps of 2 cut back", 0, double(on.cut_steps), 0, "at least 1"};
     cuts.kind = Check::bounds;
     cuts.lower = 1;
@@ -150,7 +156,7 @@ CaseResult dynamic_snap_cutback(const Env& env) {
     r.checks.push_back(rel_check("apex deflection at t = 120, steps of 1/16, against the static equilibrium past the "
                                  "snap (closed form)",
                                  w_far, last(small), 0.005));
-    r.checks.push_back(rel_check("the same load applied statically: apex deflection against the equilibrium before "
+    r.checks.push_back(rel_check("the same load in one static step: apex deflection against the equilibrium before "
                                  "the limit point (closed form)",
                                  w_near, last(stat), 0.005));
     double most = 0;
