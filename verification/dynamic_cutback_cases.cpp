@@ -46,6 +46,7 @@ double equilibrium_height(double P, double y_lo, double y_hi) {
 struct TrussRun {
     int status = -1;
     int cut_steps = 0;
+    double seconds = 0;            // the solver's wall time
     std::vector<int> steps;        // output steps of saida's position dumps
     std::vector<double> t, w;      // their times and the apex's deflections
 };
@@ -93,6 +94,7 @@ TrussRun run_truss(const Env& env, const std::string& sub, double P, int npt, do
     const RunOutcome o = run_solver(env.solver, dir);
     TrussRun r;
     r.status = o.status;
+    r.seconds = o.seconds;
     std::istringstream in(o.console);
     for (std::string line; std::getline(in, line);)
         if (line.find(" cut back to sub-steps of 1/2 of the stage's step (") != std::string::npos) ++r.cut_steps;
@@ -177,6 +179,7 @@ CaseResult dynamic_snap_cutback(const Env& env) {
       << " under the damping c = 0.1 (amplitudes decay as exp(-0.05 t)). Newmark beta 0.3025, gama 0.6, "
          "itmax 8. Runs: steps of 2 with the cut-back off (" << off.status << "), on (" << on.status << ", "
       << on.cut_steps << " steps cut back), steps of 1/16 from the start (" << small.status << ").";
+    r.seconds = off.seconds + on.seconds + small.seconds + stat.seconds;
     r.notes.push_back(n.str());
     r.notes.push_back("During the snap the runs part (steps of 2 against a period of about 3.7 of the truss's "
                       "lowest mode, and the sub-steps where the steps of 2 were cut): the state they settle in, "
