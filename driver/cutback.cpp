@@ -79,6 +79,42 @@ void StepStart::put_back(Ctx& c) const {
     d.singular_tangent_gain = singular_tangent_gain;
 }
 
+StepJump step_jump(Ctx& c, const fort::Arr1<double>& start_load, const fort::Arr1<double>& start_qcur,
+                   double stage_dt) {
+    auto& d = c.drv;
+    const long ndof = c.mdl.ndof;
+    const bool was_sub = d.in_sub_step;
+    const double was_time = d.time, was_stage_dt = d.stage_dt;
+    // What the time laws give at the step's start: the predictor at that time (it also refreshes
+    // qn and rn, which the sub-step's own predictor forms again).
+    d.in_sub_step = true;
+    d.stage_dt = stage_dt;
+    d.time = (d.ipasso - 1) * stage_dt;
+    predictor(c);
+    d.in_sub_step = was_sub;
+    d.time = was_time;
+    d.stage_dt = was_stage_dt;
+    StepJump j;
+    j.load.allocate(ndof);
+    j.position.allocate(ndof);
+    for (long i = 1; i <= ndof; ++i) {
+        j.load(i) = start_load(i) - d.fext(i);
+        j.position(i) = start_qcur(i) - d.qcur(i);
+        j.any = j.any || j.load(i) != 0.0 || j.position(i) != 0.0;
+    }
+    return j;
+}
+
+void ramp_jump(Ctx& c, const StepJump& j, double s) {
+    if (!j.any) return;
+    auto& d = c.drv;
+    const double rest = 1.0 - s;
+    for (long i = 1; i <= c.mdl.ndof; ++i) {
+        d.fext(i) += rest * j.load(i);
+        d.qcur(i) += rest * j.position(i);
+    }
+}
+
 void start_stage_steps(Ctx& c) {
     c.drv.step_fraction = 1.0;
     c.drv.easy_sub_steps = 0;
@@ -98,6 +134,11 @@ void solve_step(Ctx& c, int stage) {
     start.take(c);
     const double stage_dt = d.dt;
     const int ipasso = d.ipasso;
+    // A static step's sub-steps take its loads from those in equilibrium at its start (the last
+    // step's) to those of its end: the loads of the step's start are kept for that.
+    const bool static_steps = d.gama == 1.0;
+    fort::Arr1<double> start_load;
+    if (static_steps) start_load = d.fext;
 
     if (d.step_fraction >= 1.0) {
         // The whole step first: with no cut needed, exactly the predictor, the iterations and
@@ -117,6 +158,18 @@ void solve_step(Ctx& c, int stage) {
         start.put_back(c);
     }
 
+    // A static step's load jump (the time laws of a new stage that start away from the last
+    // stage's end) is divided among the sub-steps like the rest of the step's change. Static steps
+    // find the equilibrium at the step's end loads: the loads on the way there are a path for
+    // Newton, not results, and a proportional ramp of the step's change is the path the
+    // established codes take within a static step. A dynamic step's jump is a load suddenly
+    // applied in time, and stays whole from the sub-step at the jump on.
+    StepJump jump;
+    if (static_steps) {
+        jump = step_jump(c, start_load, start.qcur, stage_dt);
+        start.put_back(c);
+    }
+
     // Sub-steps from the step's start to its end.
     d.cut_steps += 1;
     d.easy_sub_steps = 0;
@@ -133,12 +186,13 @@ void solve_step(Ctx& c, int stage) {
         d.may_retry = true;
         d.step_failure = 0;
         predictor(c);
+        if (static_steps) ramp_jump(c, jump, reached + h);
         newton_iterations(c);
         d.may_retry = false;
         if (d.runaway_step != 0) break;  // a runaway that a retry cannot help: the run ends as without cut-back
         if (d.step_failure != 0 && 0.5 * h < smallest) {
-            // Even the smallest sub-step fails: sub-steps cannot rescue this step (a load that jumps
-            // at the stage's start, for one, is whole in every sub-step). Going on in sub-steps of
+            // Even the smallest sub-step fails: sub-steps cannot rescue this step (a load that a
+            // dynamic stage applies suddenly, for one, is whole in every sub-step). Going on in sub-steps of
             // that size, each accepted at the iteration limit, would cost up to 1/smallest times
             // the iterations of the whole step; the step is taken whole from its start instead,
             // exactly as without cut-back (accepted at the limit, or the run ends).

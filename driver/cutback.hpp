@@ -30,6 +30,27 @@ struct StepStart {
     void put_back(Ctx& c) const;
 };
 
+// The jump of a static step's loads at its start: the loads of the loaded equations (fext) and the
+// parameters (qcur, where prescribed) in equilibrium at the step's start, less what the stage's
+// time laws give at the step's start time. Zero, to the bit, where the laws go on from the last
+// step; not zero where they jump, as at the start of a stage whose laws differ from the last one's.
+struct StepJump {
+    fort::Arr1<double> load, position;
+    bool any = false;  // some entry is not zero
+};
+
+// Forms the jump of step ipasso of a stage of step stage_dt from the loads start_load and the
+// parameters start_qcur in equilibrium at the step's start. It runs the predictor at the step's
+// start time: qcur's prescribed entries and fext are left as there, the caller puts the step's
+// start back.
+StepJump step_jump(Ctx& c, const fort::Arr1<double>& start_load, const fort::Arr1<double>& start_qcur,
+                   double stage_dt);
+
+// After the predictor of a static sub-step that ends at the fraction s of its step: adds (1 - s)
+// times the jump to the loads and prescribed parameters the time laws gave, so that a jump is
+// taken in parts like the rest of the step's change, and is whole at the step's end (s = 1).
+void ramp_jump(Ctx& c, const StepJump& j, double s);
+
 // Whether stage `stage` cuts its steps back, and the smallest fraction of its step.
 bool stage_cuts_back(const Ctx& c, int stage);
 double stage_smallest_fraction(const Ctx& c, int stage);
@@ -41,7 +62,8 @@ void start_stage_steps(Ctx& c);
 // Newton iterations and the corrector. In a stage that cuts back, a step that fails (the
 // iteration limit, or iterations that run away: see newton_iterations) is taken again from its
 // start in sub-steps of half its size, each at the time and time step of the sub-step (the time
-// laws at the sub-step's end, Newmark's terms with the sub-step's size); a sub-step that fails is
+// laws at the sub-step's end, Newmark's terms with the sub-step's size; in a static stage, plus
+// the part of the step's load jump still to come, see ramp_jump); a sub-step that fails is
 // halved in turn, down to the stage's smallest fraction, where a sub-step that still fails is
 // handled as in a stage that does not cut back (accepted at the iteration limit, or ending the
 // run). Every cut has a line on the console and in saida. After two sub-steps in a row that

@@ -140,6 +140,8 @@ struct EndMomentStrip {
 Model end_moment_model(const EndMomentStrip& st, int cells, int N, bool held_across);
 // The end-moment case's scan of stage counts and meshes (end_moment_scan_cases.cpp).
 const std::vector<CaseDef>& end_moment_scan_cases();
+// The dynamic snap-through whose steps are cut back (dynamic_cutback_cases.cpp).
+const std::vector<CaseDef>& dynamic_cutback_cases();
 
 // Cases of the eigen-analyses (verification/eigen_cases.cpp).
 CaseResult plate_modes(const Env& env);

@@ -110,7 +110,9 @@ CaseResult end_moment_scan(const Env& env) {
     r.series = {s24, s48};
     r.notes.push_back(table.str());
     r.notes.push_back("Each run: the end-moment case's model (dead director couple lined up with the exact end normal, "
-                      "one static step a stage) without the hold across the strip, cut-back on (the default). "
+                      "one static step a stage) without the hold across the strip, cut-back on (the default): the "
+                      "couple jumps at each stage's start, and the static sub-steps of a step that is cut back "
+                      "divide that jump, from the last stage's couple to the stage's own. "
                       "'Follows the arc': status 0, every stage written, every stage's tip within 1 % of L of the "
                       "exact arc.");
     return r;

@@ -217,7 +217,11 @@ void write_model(const fs::path& dir, const Model& m) {
         o << "shell section type and damping\nelement, section type, damping\n";
         for (int e = 0; e < nel; ++e) o << e + 1 << " " << m.shell_section.at(e) << " 0.0\n";
         o << "frame section type and damping\nelement, section type, damping\n";
-        for (int e = 0; e < nelp; ++e) o << e + 1 << " " << m.frames[e].section << " 0.0\n";
+        for (int e = 0; e < nelp; ++e) {
+            o << e + 1 << " " << m.frames[e].section << " ";
+            if (m.frames[e].damping == 0.0) o << "0.0\n";
+            else o << m.frames[e].damping << "\n";
+        }
         o << "nodes with initial velocity\n" << m.initial_velocity.size() << "\n";
         o << "node, then one velocity per parameter of the node\n";
         for (const auto& [n, v] : m.initial_velocity) {

@@ -47,6 +47,7 @@ struct FrameElement {
     // connection codes at the first and last node, spring materials at the first and last node
     std::array<int, 4> ends{1, 1, 0, 0};
     int section = 1;
+    double damping = 0.0;  // mass-proportional damping coefficient c (C = c M), in 1/time
 };
 
 struct Model {

@@ -94,9 +94,67 @@ TEST(CutBack, DynamicStepsTooLargeForTheirIterationLimit) {
 #endif
 
 #ifdef SOLVER_EXE
-// A step that sub-steps cannot rescue: 0.9 P_max applied whole at the stage's start (a constant
-// law), so that every sub-step, at its own time, carries the whole load, with an iteration limit of
-// 6. Every halving fails alike; when the smallest sub-step fails too, the step is taken whole from
+// 0.9 P_max applied whole at the stage's start (a constant law) in one static step with an
+// iteration limit of 6: the load jumps from the unloaded state. Without cut-back the step ends at
+// the limit; with it, the static sub-steps take the jump in parts (from the load in equilibrium at
+// the step's start, none, to the whole load) and the step ends converged at the deflection of
+// the closed form and of 20 steps of a growing law.
+TEST(CutBack, StaticLoadJumpIsDividedAmongSubSteps) {
+    const double P = 0.9 * Pmax, w = deflection_at(P);
+    TrussStage jump;
+    jump.npt = 1;
+    jump.itmax = 6;
+    jump.own_law = true;
+    jump.law = {1.0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    TrussStage twenty;
+    twenty.npt = 20;
+    const testfiles::TempDir d1("cutback_test"), d2("cutback_test"), d3("cutback_test");
+    const Path off = run_truss(d1.p, "cutback all off", P / 2, jump);
+    const Path on = run_truss(d2.p, "", P / 2, jump);
+    const Path small = run_truss(d3.p, "", P / 2, twenty);
+    EXPECT_EQ(off.status, fort::unconverged_exit_status);
+    ASSERT_EQ(on.status, 0) << on.console.substr(on.console.size() > 3000 ? on.console.size() - 3000 : 0);
+    ASSERT_EQ(small.status, 0);
+    EXPECT_TRUE(testfiles::has(on.console, "step 1 cut back to sub-steps of 1/2 of the stage's step (the iteration limit"))
+        << on.console;
+    EXPECT_TRUE(testfiles::has(on.console, "step 1 completed in ")) << on.console;
+    EXPECT_NEAR(on.last_w, w, 0.005 * w);
+    EXPECT_NEAR(on.last_w, small.last_w, 0.005 * small.last_w);
+}
+#endif
+
+#ifdef SOLVER_EXE
+// The same jump from a loaded state: a first static stage takes the truss to 0.45 P_max in 10
+// steps, a second one holds the whole 0.9 P_max from its start (a constant law) in one step, with
+// an iteration limit of 4. The second stage's sub-steps go from 0.45 P_max (the equilibrium the
+// first stage left) to 0.9 P_max: status 0 and the deflection of the closed form, where the run
+// without cut-back accepts the step at the limit.
+TEST(CutBack, LoadJumpAtALaterStageStartIsDividedFromTheLastStagesLoad) {
+    const double P = 0.9 * Pmax, w = deflection_at(P);
+    TrussStage jump;
+    jump.npt = 1;
+    jump.itmax = 4;
+    jump.own_law = true;
+    jump.law = {1.0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    jump.first_npt = 10;
+    jump.first_end = 0.5;
+    const testfiles::TempDir d1("cutback_test"), d2("cutback_test");
+    const Path off = run_truss(d1.p, "cutback all off", P / 2, jump);
+    const Path on = run_truss(d2.p, "", P / 2, jump);
+    EXPECT_EQ(off.status, fort::unconverged_exit_status) << off.console;
+    ASSERT_EQ(on.status, 0) << on.console.substr(on.console.size() > 3000 ? on.console.size() - 3000 : 0);
+    EXPECT_TRUE(testfiles::has(on.console, "step 11 cut back to sub-steps of 1/2 of the stage's step (the iteration limit"))
+        << on.console;
+    EXPECT_FALSE(testfiles::has(on.console, "step 10 cut back")) << on.console;
+    EXPECT_NEAR(on.last_w, w, 0.005 * w);
+}
+#endif
+
+#ifdef SOLVER_EXE
+// A step that sub-steps cannot rescue: 0.9 P_max applied whole at the start of a dynamic stage (a
+// constant law: a load suddenly applied, which a dynamic stage's sub-steps keep whole) on bars
+// without mass, so that every sub-step, at its own time, carries the whole load with nothing to
+// hold it back, with an iteration limit of 6. Every halving fails alike; when the smallest sub-step fails too, the step is taken whole from
 // its start as without cut-back: the same state to the bit and the same status as the run without
 // it, in at most (halvings + 2) times the iterations of the step rather than one run of iterations
 // for each of 1024 sub-steps.
@@ -105,6 +163,9 @@ TEST(CutBack, StepThatSubStepsCannotRescueIsTakenWhole) {
     TrussStage jump;
     jump.npt = 1;
     jump.itmax = 6;
+    jump.beta = 0.3025;
+    jump.gama = 0.6;
+    jump.rho = 0.0;
     jump.own_law = true;
     jump.law = {1.0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const testfiles::TempDir d1("cutback_test"), d2("cutback_test");

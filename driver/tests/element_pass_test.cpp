@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <memory>
 #include <string>
@@ -84,16 +85,20 @@ shelltest::Model yielding_strip() {
 
 // The same run with the element pass on one thread and on three: every result file byte for byte
 // the same. Cases: shells and frames together, frames with spring joints, and a shell strip whose
-// points yield (material histories and damage updated in the pass).
+// points yield (material histories and damage updated in the pass), its settlement applied whole
+// in the first step (a constant law): once with its steps accepted at the iteration limit
+// (`cutback all off`), once cut back into sub-steps that divide the settlement.
 TEST(ElementPass, WholeRunsGiveTheSameFilesOnOneAndThreeThreads) {
     struct Case {
         std::string name;
-        fs::path input;  // folder of input files, or empty for the yielding strip
+        fs::path input;       // folder of input files, or empty for the yielding strip
+        std::string control;  // the strip's control file record (none: cut-back on)
     };
     const fs::path src(SOURCE_DIR);
-    const std::vector<Case> cases = {{"mixed-cantilever", src / "tests" / "regression" / "cases" / "mixed-cantilever" / "input"},
-                                     {"frame-spring", src / "examples" / "frame-spring"},
-                                     {"yielding strip", {}}};
+    const std::vector<Case> cases = {{"mixed-cantilever", src / "tests" / "regression" / "cases" / "mixed-cantilever" / "input", ""},
+                                     {"frame-spring", src / "examples" / "frame-spring", ""},
+                                     {"yielding strip", {}, "cutback all off"},
+                                     {"yielding strip, cut back", {}, ""}};
     for (const auto& cs : cases) {
         std::vector<std::pair<std::string, std::string>> files[2];
         int status[2] = {-1, -1};
@@ -103,6 +108,7 @@ TEST(ElementPass, WholeRunsGiveTheSameFilesOnOneAndThreeThreads) {
             WholeRun r;
             if (cs.input.empty()) {
                 shelltest::write_model(yielding_strip(), r.dir.p);
+                if (!cs.control.empty()) std::ofstream(r.dir.p / "controle.txt") << cs.control << "\n";
             } else {
                 for (const auto& f : fs::directory_iterator(cs.input))
                     if (f.path().extension() == ".txt") fs::copy_file(f.path(), r.dir.p / f.path().filename());
@@ -113,9 +119,11 @@ TEST(ElementPass, WholeRunsGiveTheSameFilesOnOneAndThreeThreads) {
             if (cs.input.empty())
                 for (double v : r.c->mat.hisc2.raw()) damage += std::fabs(v);
         }
-        // The yielding strip accepts steps at the iteration limit (its points yield from the third
-        // iteration on): a complete run with its own status; the other cases converge.
-        EXPECT_EQ(status[0], cs.input.empty() ? fort::unconverged_exit_status : 0) << cs.name;
+        // The yielding strip without cut-back accepts steps at the iteration limit (its points
+        // yield from the third iteration on): a complete run with its own status; cut back, and
+        // the other cases, converge.
+        const bool at_limit = cs.input.empty() && !cs.control.empty();
+        EXPECT_EQ(status[0], at_limit ? fort::unconverged_exit_status : 0) << cs.name;
         EXPECT_EQ(status[1], status[0]) << cs.name;
         ASSERT_EQ(files[0].size(), files[1].size()) << cs.name;
         EXPECT_GE(files[0].size(), 5u) << cs.name;

@@ -52,6 +52,10 @@ struct TrussStage {
     double beta = 0.25, gama = 1.0, dt = 1.0, rho = 0.0;
     std::array<double, 11> law{};
     bool own_law = false;
+    // first_npt > 0: a static stage of first_npt steps of 1 before this one, under the same loads
+    // with the law first_end t / first_npt (first_end of them at its end).
+    int first_npt = 0;
+    double first_end = 0;
 };
 
 inline Path run_truss(const fs::path& dir, const std::string& control, double pref_half, TrussStage ts = {}) {
@@ -85,6 +89,15 @@ inline Path run_truss(const fs::path& dir, const std::string& control, double pr
     s.loads[nn] = load;
     s.ccarga = {0.0, 1.0 / (s.npt * s.dt), 0, 0, 0, 0, 0, 0, 0, 0, 0};  // f(t) = t / T: 1 at the stage's end
     if (ts.own_law) s.ccarga = ts.law;
+    if (ts.first_npt > 0) {
+        Stage first = s;
+        first.npt = ts.first_npt;
+        first.beta = 0.25;
+        first.gama = 1.0;
+        first.dt = 1.0;
+        first.ccarga = {0.0, ts.first_end / ts.first_npt, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        m.stages.push_back(first);
+    }
     m.stages.push_back(s);
     m.cube_half = 1e6;
     write_model(dir, m);
