@@ -1,21 +1,22 @@
 #!/usr/bin/env python3
 """Input deck of CalculiX (ccx), a different finite-element program used only as a measuring stick
 for the pinched cylinder on rigid diaphragms (R = 100, L = 200, h = 1, E = 3e4, nu = 0.3,
-Pmax = 12000): the octant as 20-node bricks (C3D20R), one through the thickness, nonlinear
+Pmax = 12000): the octant as 20-node bricks (C3D20R), B through the thickness, nonlinear
 geometry. Nothing of the analysis program reads or needs it; the figures it gave are quoted in the
 notes of the verification cases pinched-cylinder-arclength and pinched-cylinder-patch.
 
-  python3 bench/ccx_pinched_cylinder_deck.py deck N point W  > job.inp   # point force, w driven to W
-  python3 bench/ccx_pinched_cylinder_deck.py deck N patch F  > job.inp   # patch load, F ramped
+  python3 bench/ccx_pinched_cylinder_deck.py deck N point W [B] > job.inp   # point force, w driven to W
+  python3 bench/ccx_pinched_cylinder_deck.py deck N patch F [B] > job.inp   # patch load, F ramped
   OMP_NUM_THREADS=1 ccx -i job
-  python3 bench/ccx_pinched_cylinder_deck.py read job.dat point|patch F  # w, P/Pmax per increment
+  python3 bench/ccx_pinched_cylinder_deck.py read job.dat point|patch F [B]  # w, P/Pmax per increment
 
-N x N cells of the octant (axial x circumferential), N a multiple of 16 for the patch.
+N x N cells of the octant (axial x circumferential), N a multiple of 16 for the patch; B bricks
+through the thickness (1 when not given).
 - Supports: the diaphragm (x = 0) holds y and z at every node of the section (the director's turn
   within the diaphragm's plane held as well, which the shell model leaves free: its effect was
   measured below 0.01 % on the shell model); the three planes of symmetry hold the displacement
   across them at every node.
-- point: the load point's fibre (inner, middle and outer node) is moved inward along z by W as
+- point: the load point's fibre (its nodes from the inner to the outer face) is moved inward along z by W as
   one (its z displacements tied), so the path passes limit points; the load is the fibre's
   reaction, four times for the whole cylinder. w is that of the middle node (the mid-surface).
 - patch: a dead load along -z of F (a quarter of the cylinder's force) spread uniformly over the
@@ -31,23 +32,24 @@ import sys
 R, L, H, E, NU, PMAX = 100.0, 200.0, 1.0, 3e4, 0.3, 12000.0
 
 
-def deck(n, kind, value):
+def deck(n, kind, value, nl=1):
     ga = gc = 2 * n + 1
+    NK = 2 * nl + 1
 
     def nid(i, j, k):
         return k * ga * gc + j * ga + i + 1
 
     def exists(i, j, k):
-        return (i % 2 == 0 or j % 2 == 0) if k != 1 else (i % 2 == 0 and j % 2 == 0)
+        return (i % 2 == 0 or j % 2 == 0) if k % 2 == 0 else (i % 2 == 0 and j % 2 == 0)
 
     def pos(i, j, k):
         th = 0.5 * math.pi * j / (gc - 1)
-        r = R + (k - 1) * 0.5 * H
+        r = R + (k - nl) * H / (2 * nl)
         return (0.5 * L * i / (ga - 1), r * math.cos(th), r * math.sin(th))
 
     o = ["** Pinched cylinder on rigid diaphragms, octant of C3D20R (bench/ccx_pinched_cylinder_deck.py)",
          "*NODE, NSET=NALL"]
-    for k in range(3):
+    for k in range(NK):
         for j in range(gc):
             for i in range(ga):
                 if exists(i, j, k):
@@ -59,15 +61,17 @@ def deck(n, kind, value):
             i, j = 2 * ci, 2 * cj
             c = [(i, j), (i, j + 2), (i + 2, j + 2), (i + 2, j)]  # inner face, then outer face
             m = [(i, j + 1), (i + 1, j + 2), (i + 2, j + 1), (i + 1, j)]
-            nodes = ([nid(a, b, 0) for a, b in c] + [nid(a, b, 2) for a, b in c] + [nid(a, b, 0) for a, b in m] +
-                     [nid(a, b, 2) for a, b in m] + [nid(a, b, 1) for a, b in c])
-            e += 1
-            o.append("%d, " % e + ", ".join(str(v) for v in nodes[:15]) + ",")
-            o.append(", ".join(str(v) for v in nodes[15:]))
+            for L_ in range(nl):
+                k0 = 2 * L_
+                nodes = ([nid(a, b, k0) for a, b in c] + [nid(a, b, k0 + 2) for a, b in c] + [nid(a, b, k0) for a, b in m] +
+                         [nid(a, b, k0 + 2) for a, b in m] + [nid(a, b, k0 + 1) for a, b in c])
+                e += 1
+                o.append("%d, " % e + ", ".join(str(v) for v in nodes[:15]) + ",")
+                o.append(", ".join(str(v) for v in nodes[15:]))
 
     def nset(name, pred):
         o.append("*NSET, NSET=%s" % name)
-        for k in range(3):
+        for k in range(NK):
             for j in range(gc):
                 for i in range(ga):
                     if exists(i, j, k) and pred(i, j):
@@ -77,12 +81,16 @@ def deck(n, kind, value):
     nset("SYMX", lambda i, j: i == ga - 1)
     nset("SYMZ", lambda i, j: j == 0)
     nset("SYMY", lambda i, j: j == gc - 1)
-    a, b, c = nid(ga - 1, gc - 1, 0), nid(ga - 1, gc - 1, 1), nid(ga - 1, gc - 1, 2)
-    o += ["*NSET, NSET=MID", "%d," % b, "*NSET, NSET=FIB", "%d, %d, %d" % (a, b, c),
+    fib = [nid(ga - 1, gc - 1, k) for k in range(NK)]
+    a, b, c = fib[0], fib[nl], fib[-1]
+    o += ["*NSET, NSET=MID", "%d," % b, "*NSET, NSET=FIB", ", ".join(str(v) for v in fib),
           "*MATERIAL, NAME=M", "*ELASTIC", "%g, %g" % (E, NU), "*SOLID SECTION, ELSET=EALL, MATERIAL=M",
           "*BOUNDARY", "DIAPH, 2, 3", "SYMX, 1, 1", "SYMZ, 3, 3", "SYMY, 2, 2"]
     if kind == "point":
-        o += ["*EQUATION", "2", "%d, 3, 1., %d, 3, -1." % (a, b), "2", "%d, 3, 1., %d, 3, -1." % (c, b)]
+        o += ["*EQUATION"]
+        for v in fib:
+            if v != b:
+                o += ["2", "%d, 3, 1., %d, 3, -1." % (v, b)]
     o += ["*STEP, NLGEOM, INC=5000", "*STATIC", "0.004, 1.0, 1e-8, 0.01"]
     if kind == "point":
         o += ["*BOUNDARY", "MID, 3, 3, %.12g" % (-value)]
@@ -96,15 +104,16 @@ def deck(n, kind, value):
             i, j = 2 * ci, 2 * cj
             fe = value / len(cells)
             for a_, b_ in [(i, j), (i + 2, j), (i, j + 2), (i + 2, j + 2)]:
-                f[nid(a_, b_, 2)] = f.get(nid(a_, b_, 2), 0.0) - fe / 12
+                f[nid(a_, b_, NK - 1)] = f.get(nid(a_, b_, NK - 1), 0.0) - fe / 12
             for a_, b_ in [(i + 1, j), (i, j + 1), (i + 2, j + 1), (i + 1, j + 2)]:
-                f[nid(a_, b_, 2)] = f.get(nid(a_, b_, 2), 0.0) + fe / 3
+                f[nid(a_, b_, NK - 1)] = f.get(nid(a_, b_, NK - 1), 0.0) + fe / 3
         o += ["*CLOAD"] + ["%d, 3, %.12g" % (k, -v) for k, v in sorted(f.items())]
     o += ["*NODE PRINT, NSET=FIB", "U, RF", "*END STEP"]
     return "\n".join(o)
 
 
-def read(dat, kind, value):
+def read(dat, kind, value, layers=1):
+    nf = 2 * layers + 1  # nodes of the load point's fibre
     # Per increment: the middle node's inward displacement and P / Pmax (point: four times the
     # fibre's summed reaction; patch: four times the ramped quarter force).
     lines = open(dat).read().split("\n")
@@ -113,15 +122,16 @@ def read(dat, kind, value):
         if "displacements" in line:
             cur = {"t": float(line.split()[-1]), "u": float(lines[k + 3].split()[3])}
         if "forces" in line:
-            rf = sum(float(lines[k + 2 + q].split()[3]) for q in range(3))
+            rf = sum(float(lines[k + 2 + q].split()[3]) for q in range(nf))
             p = 4 * abs(rf) if kind == "point" else 4 * value * cur["t"]
             print("%.5f %.6f" % (-cur["u"], p / PMAX))
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 5 and sys.argv[1] == "deck":
-        print(deck(int(sys.argv[2]), sys.argv[3], float(sys.argv[4])))
+    if len(sys.argv) >= 5 and sys.argv[1] == "deck":
+        print(deck(int(sys.argv[2]), sys.argv[3], float(sys.argv[4]), int(sys.argv[5]) if len(sys.argv) > 5 else 1))
     elif len(sys.argv) >= 4 and sys.argv[1] == "read":
-        read(sys.argv[2], sys.argv[3], float(sys.argv[4]) if len(sys.argv) > 4 else 0.0)
+        read(sys.argv[2], sys.argv[3], float(sys.argv[4]) if len(sys.argv) > 4 else 0.0,
+             int(sys.argv[5]) if len(sys.argv) > 5 else 1)
     else:
         sys.exit(__doc__)
