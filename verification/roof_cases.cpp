@@ -475,10 +475,12 @@ CaseResult pinched_cylinder_arclength(const Env& env) {
     r.notes.push_back(
         "Conclusion: the 0.15 row fails by a difference between this shell and the three-dimensional model that "
         "both meshes keep (1.2 % more deflection at 0.10 Pmax and 3 % less load at w = 36.208, where the path is "
-        "nearly flat), not by the point force. Its cause is not found; candidates are the transverse shear of the "
-        "shell under the dent (transverse shear moduli doubled or tripled stiffen this path by 0.5 to 0.7 % at "
-        "0.10 and lift it above the 0.15 row, see pinched-cylinder) and the one-brick thickness of the "
-        "three-dimensional model.");
+        "nearly flat), not by the point force. Its cause is not found. The one-brick thickness of the "
+        "three-dimensional model explains a part: with two bricks through the thickness (36 cells) it gives 9.611 / "
+        "23.471 / 0.14869 against one brick's 9.596 / 23.405 / 0.14948 (0.3 % more deflection at 0.10, 0.5 % less "
+        "load at w = 36.208), and the gap to this shell on the same 73 nodes a side stays 1.2 % and 3.0 %. Left to "
+        "examine: the transverse shear of the shell under the dent (transverse shear moduli doubled or tripled "
+        "stiffen this path by 0.5 to 0.7 % at 0.10 and lift it above the 0.15 row, see pinched-cylinder).");
     return r;
 }
 
