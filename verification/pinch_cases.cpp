@@ -125,8 +125,9 @@ CaseResult pinched_cylinder_patch(const Env& env) {
         "CalculiX (C3D20R, one brick through the thickness, the patch's load on the outer face with the consistent "
         "shares of the 8-node face, force-controlled) on 16 / 32 / 48 cells: w 9.410 / 9.425 / 9.426 at 0.05 Pmax, "
         "22.754 / 22.989 / 23.028 at 0.10 Pmax, P/Pmax 0.15101 / 0.15043 at w = 36.208 on 32 / 48 cells (16 cells: a "
-        "limit point at 0.1583, w = 34.6, where load control stops). This shell's converged path is 0.6 % more "
-        "flexible at 0.10 Pmax and carries 3.5 % less load at w = 36.208 than that model, as under the point force "
+        "limit point at 0.1583, w = 34.6, where load control stops). This shell's converged path is 0.74 % more "
+        "flexible at 0.10 Pmax and carries 3.8 % less load at w = 36.208 than that model's 48 x 48 cells (about 0.6 "
+        "and 3.5 % against its values extrapolated to a fine mesh), as under the point force "
         "(pinched-cylinder-arclength): the difference is not the point force's.");
     return r;
 }
