@@ -99,14 +99,16 @@ std::string pct(const Check& c) {
 
 const char* verdict(const Check& c, const char* fail) { return c.kind == Check::info ? "info" : c.pass() ? "pass" : fail; }
 
-bool have_gnuplot() { return std::system("gnuplot --version >/dev/null 2>&1") == 0; }
+bool have_gnuplot() { return run_program("gnuplot", {"--version"}, fs::current_path(), "/dev/null").status == 0; }
 
 // Data files and a gnuplot script for one case; returns the picture's file name when drawn.
 std::string plot(const fs::path& out, const CaseResult& r, bool draw) {
     const fs::path dir = out / r.name;
     std::ofstream gp(dir / "plot.gp");
     gp << "set terminal pngcairo size 900,620 font ',11'\n";
-    gp << "set output '" << (out / (r.name + ".png")).string() << "'\n";
+    // gnuplot runs in the case's folder: names relative to it keep the script valid whatever the
+    // output folder is called.
+    gp << "set output '../" << r.name << ".png'\n";
     gp << "set title \"" << r.title << "\"\nset xlabel \"" << r.xlabel << "\"\nset ylabel \"" << r.ylabel << "\"\n";
     gp << "set key left top\nset grid\n";
     gp << "plot ";
@@ -118,7 +120,7 @@ std::string plot(const fs::path& out, const CaseResult& r, bool draw) {
         std::ofstream d(dir / file);
         d.precision(10);
         for (size_t i = 0; i < s.x.size(); ++i) d << s.x[i] << " " << s.y[i] << "\n";
-        gp << (k ? ", " : "") << "'" << (dir / file).string() << "' using 1:2 ";
+        gp << (k ? ", " : "") << "'" << file << "' using 1:2 ";
         if (s.style == Series::curve)
             gp << "with lines lw 2 lc rgb '" << colours[(ref_k++) % 4] << "'";
         else if (s.style == Series::rows)
@@ -130,8 +132,7 @@ std::string plot(const fs::path& out, const CaseResult& r, bool draw) {
     gp << "\n";
     gp.close();
     if (!draw) return "";
-    const std::string cmd = "gnuplot '" + (dir / "plot.gp").string() + "' >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0 ? r.name + ".png" : "";
+    return run_program("gnuplot", {(dir / "plot.gp").string()}, dir, "/dev/null").status == 0 ? r.name + ".png" : "";
 }
 
 void usage() {

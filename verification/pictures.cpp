@@ -3,6 +3,8 @@
 // length of the displacement.
 #include "verification/pictures.hpp"
 
+#include "verification/run.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <regex>
@@ -24,10 +26,11 @@ std::string draw_deformed_shape(const std::filesystem::path& out, const std::str
     // The last step of the last run folder (names sort as the runs and steps do).
     std::sort(files.begin(), files.end());
     const std::string png = name + "-shape.png";
-    const std::string cmd = "/usr/bin/python3 '" + (fs::path(SOURCE_DIR) / "scripts/render_picture.py").string() + "' '" +
-                            files.back().string() + "' '" + (out / png).string() + "' --title '" + name + ": " +
-                            files.back().filename().string() + ", coloured by the length of the displacement' >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0 ? png : "";
+    const std::vector<std::string> args{(fs::path(SOURCE_DIR) / "scripts/render_picture.py").string(), files.back().string(),
+                                        (out / png).string(), "--title",
+                                        name + ": " + files.back().filename().string() +
+                                            ", coloured by the length of the displacement"};
+    return run_program("/usr/bin/python3", args, out, "/dev/null").status == 0 ? png : "";
 }
 
 }  // namespace verify

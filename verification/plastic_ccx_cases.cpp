@@ -3,8 +3,6 @@
 // bilinear curve, NLGEOM) of the same structure, runs ccx on it in its own folder (one thread) on
 // two meshes, and compares its displacements with those of the shell or frame model. Where ccx is
 // not installed the case says so and compares nothing.
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 
 #include "verification/case_helpers.hpp"
 #include "verification/plane_stress_j2.hpp"
+#include "verification/run.hpp"
 #include "verification/viewer_file.hpp"
 
 namespace verify {
@@ -46,25 +45,10 @@ fs::path find_ccx() {
 // of the console when the job does not finish.
 double run_ccx(const fs::path& ccx, const fs::path& dir, const std::string& job) {
     const fs::path log = dir / (job + "-console.txt");
-    const auto t0 = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("cannot start " + ccx.string());
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0) _exit(126);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        close(fd);
-        for (const char* v : {"OMP_NUM_THREADS", "CCX_NPROC_EQUATION_SOLVER", "CCX_NPROC_RESULTS", "CCX_NPROC_STIFFNESS"})
-            setenv(v, "1", 1);
-        execl(ccx.c_str(), ccx.c_str(), "-i", job.c_str(), (char*)nullptr);
-        _exit(127);
-    }
-    int st = 0;
-    while (waitpid(pid, &st, 0) < 0) {
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const ProgramEnd end = run_program(ccx, {"-i", job}, dir, log,
+                                       {"OMP_NUM_THREADS=1", "CCX_NPROC_EQUATION_SOLVER=1", "CCX_NPROC_RESULTS=1",
+                                        "CCX_NPROC_STIFFNESS=1"});
+    const double seconds = end.seconds;
     std::ifstream f(log);
     std::vector<std::string> lines;
     bool finished = false;
@@ -72,7 +56,7 @@ double run_ccx(const fs::path& ccx, const fs::path& dir, const std::string& job)
         if (l.find("Job finished") != std::string::npos) finished = true;
         if (!l.empty()) lines.push_back(l);
     }
-    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0 || !finished) {
+    if (end.status != 0 || !finished) {
         std::string tail;
         for (std::size_t k = lines.size() > 3 ? lines.size() - 3 : 0; k < lines.size(); ++k) tail += " | " + lines[k];
         throw std::runtime_error("ccx did not finish the job " + (dir / job).string() + tail);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -16,21 +17,33 @@ namespace verify {
 
 namespace fs = std::filesystem;
 
-RunOutcome run_solver(const fs::path& solver, const fs::path& dir) {
-    RunOutcome out;
-    const fs::path log = dir / "console.txt";
+ProgramEnd run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir,
+                       const fs::path& log, const std::vector<std::string>& env) {
+    // Everything the child needs is made before the fork: between fork and exec only system calls.
+    const std::string prog = program.string(), folder = dir.string(), log_name = log.string();
+    std::vector<std::string> argv_text{prog};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env_text(env);
+    for (char** e = environ; *e; ++e) env_text.emplace_back(*e);  // the first of a name counts
+    std::vector<char*> envp;
+    for (auto& v : env_text) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::fflush(nullptr);  // nothing buffered for the child to write again
+    ProgramEnd out;
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("cannot start " + solver.string());
+    if (pid < 0) throw std::runtime_error("cannot start " + prog);
     if (pid == 0) {
-        // Child: the program works on the fixed file names of its current folder.
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        const int fd = open(log_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0) _exit(126);
         dup2(fd, 1);
         dup2(fd, 2);
         close(fd);
-        execl(solver.c_str(), solver.c_str(), (char*)nullptr);
+        execvpe(prog.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     int st = 0;
@@ -38,7 +51,16 @@ RunOutcome run_solver(const fs::path& solver, const fs::path& dir) {
     }
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     out.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream f(log);
+    return out;
+}
+
+RunOutcome run_solver(const fs::path& solver, const fs::path& dir) {
+    // The program works on the fixed file names of its current folder.
+    const ProgramEnd end = run_program(solver, {}, dir, dir / "console.txt");
+    RunOutcome out;
+    out.seconds = end.seconds;
+    out.status = end.status;
+    std::ifstream f(dir / "console.txt");
     std::stringstream ss;
     ss << f.rdbuf();
     out.console = ss.str();

@@ -30,6 +30,20 @@ struct RunOutcome {
     std::string console; // console output (stdout and stderr)
 };
 
+// How a program started by run_program ended.
+struct ProgramEnd {
+    int status = -1;     // exit status (-1: did not start, or ended by a signal)
+    double seconds = 0;  // wall time
+};
+
+// Runs `program` (a path, or a name looked up on the PATH) with the arguments `args`, no shell in
+// between (a folder or title with quotes or spaces stays one argument), in the working folder `dir`,
+// its console and error console into `log` (absolute, or relative to dir; "/dev/null" to drop
+// them), with the variables `env` ("NAME=value") added to its environment.
+ProgramEnd run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
+                       const std::filesystem::path& dir, const std::filesystem::path& log,
+                       const std::vector<std::string>& env = {});
+
 // Runs `solver` with `dir` as its working folder, console into dir/console.txt.
 RunOutcome run_solver(const std::filesystem::path& solver, const std::filesystem::path& dir);
 

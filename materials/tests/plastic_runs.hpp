@@ -13,50 +13,13 @@
 #include "common/tests/test_files.hpp"
 #include "driver/analise.hpp"
 #include "model/context.hpp"
+#include "verification/viewer_file.hpp"
 
 namespace plasticruns {
 
-// Node coordinates and the lists of a viewer file.
-struct ViewerFile {
-    std::vector<std::array<double, 3>> nodes;
-    // The values (4th column) of the list `title` written at step `step`; empty when there is none.
-    std::vector<double> list(const std::string& title, int step) const {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            std::istringstream h(lines[i]);
-            std::string t;
-            int s = 0;
-            if (!(h >> t >> s) || t != title || s != step) continue;
-            std::vector<double> v;
-            for (std::size_t k = 1; k <= nodes.size(); ++k) {
-                std::istringstream row(lines.at(i + k));
-                double x[4];
-                row >> x[0] >> x[1] >> x[2] >> x[3];
-                v.push_back(x[3]);
-            }
-            return v;
-        }
-        return {};
-    }
-    std::vector<std::string> lines;
-};
-
-inline ViewerFile read_viewer(const std::filesystem::path& p) {
-    ViewerFile f;
-    f.lines = testfiles::read_lines(p);
-    std::size_t i = 0;
-    while (i < f.lines.size() && f.lines[i].find("nnos nelem nlistas") == std::string::npos) ++i;
-    i += 2;  // the "#" line, then the counts
-    long nn = 0;
-    std::istringstream(f.lines.at(i)) >> nn;
-    i += 4;  // blank, caption, "#"
-    for (long k = 0; k < nn; ++k) {
-        std::istringstream row(f.lines.at(i + static_cast<std::size_t>(k)));
-        std::array<double, 3> x{};
-        row >> x[0] >> x[1] >> x[2];
-        f.nodes.push_back(x);
-    }
-    return f;
-}
+// The viewer files' reader of the verification suite.
+using ViewerFile = verify::Viewer;
+using verify::read_viewer;
 
 // Newton iterations of each step, from the console lines "numero de iteracoes ia passo".
 inline std::vector<int> iterations(const std::filesystem::path& console) {
