@@ -116,6 +116,8 @@ CaseResult roof_635_909_arc(const Env& env);
 CaseResult roof_635_090_arc(const Env& env);
 CaseResult roof_635_090_whole_arc(const Env& env);
 CaseResult pinched_cylinder_arclength(const Env& env);
+// The pinched cylinder with its force spread over a patch (pinch_cases.cpp).
+const std::vector<CaseDef>& pinch_cases();
 CaseResult roof_1270_909(const Env& env);
 CaseResult roof_635_090(const Env& env);
 CaseResult roof_635_909(const Env& env);

@@ -1809,6 +1809,7 @@ std::vector<CaseDef> with_topic_cases(std::vector<CaseDef> v) {
     for (const auto& c : dynamic_cutback_cases()) v.push_back(c);
     for (const auto& c : plastic_ccx_cases()) v.push_back(c);
     for (const auto& c : plastic_frame_cases()) v.push_back(c);
+    for (const auto& c : pinch_cases()) v.push_back(c);
     return v;
 }
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "verification/case_helpers.hpp"
 #include "verification/mode_reader.hpp"
@@ -580,7 +581,20 @@ CaseResult pinched_cylinder_arclength(const Env& env) {
     for (size_t k = 1; k + 1 < p.size() && limit == 0; ++k)
         if (p[k] >= p[k - 1] && p[k] >= p[k + 1]) limit = k;
     const std::vector<double> lams{0.05, 0.10, 0.15}, rw{9.561, 23.164, 36.208};
-    r.series = {rows_series("reference", lams, rw), Series{"computed", w, p}};
+    // An independent computation of the same octant and point force: CalculiX, 48 x 48 cells of
+    // 20-node bricks (C3D20R) one through the thickness, nonlinear geometry, the load point's
+    // fibre driven inward (bench/ccx_pinched_cylinder_deck.py deck 48 point 45); every third
+    // increment, w and P / Pmax.
+    const Series ccx{"CalculiX C3D20R, 48 x 48 cells",
+                     {0.0, 0.180, 0.630, 1.935, 3.285, 4.635, 5.985, 7.335, 8.685, 10.035, 11.385, 12.735, 14.085,
+                      15.435, 16.785, 18.135, 19.485, 20.835, 22.185, 23.535, 24.885, 26.235, 27.585, 28.935, 30.285,
+                      31.635, 32.985, 34.335, 35.685, 37.035, 38.385, 39.735, 41.085, 42.435, 43.785, 45.000},
+                     {0.0, 0.00260, 0.00799, 0.01705, 0.02228, 0.02744, 0.03315, 0.03927, 0.04563, 0.05203, 0.05818,
+                      0.06380, 0.06885, 0.07351, 0.07796, 0.08232, 0.08666, 0.09106, 0.09559, 0.10032, 0.10529, 0.11056,
+                      0.11616, 0.12209, 0.12817, 0.13403, 0.13932, 0.14389, 0.14770, 0.15084, 0.15345, 0.15573, 0.15787,
+                      0.16011, 0.16265, 0.16530},
+                     Series::curve};
+    r.series = {rows_series("reference", lams, rw), ccx, Series{"computed", w, p}};
     // Before the limit point: the rows at 0.05 and 0.10 on the rising path; past it: where the
     // path, its load fallen and risen again, comes back to 0.15.
     const std::vector<double> wb(w.begin(), w.begin() + (limit ? limit + 1 : w.size())),
@@ -615,6 +629,18 @@ CaseResult pinched_cylinder_arclength(const Env& env) {
     lim.lower = 0.149;
     lim.upper = 0.1495;
     r.checks.push_back(lim);
+    // The same rows on the independent computation's path (its figures from the full run of the
+    // deck: w 9.606 and 23.446 at 0.05 and 0.10, 0.14898 at w = 36.208), for information: the gap
+    // between this shell and the three-dimensional model, not a tolerance of its own.
+    for (const auto& [label, ref, got] : std::vector<std::tuple<std::string, double, double>>{
+             {"w at P/Pmax = 0.05, against CalculiX C3D20R 48 x 48", 9.606, x_at(wb, pb, 0.05)},
+             {"w at P/Pmax = 0.10, against CalculiX C3D20R 48 x 48", 23.446, x_at(wb, pb, 0.10)},
+             {"P/Pmax at w = 36.208, against CalculiX C3D20R 48 x 48", 0.14898, p_at}}) {
+        Check c = rel_check(label, ref, got, 0.03);
+        c.kind = Check::info;
+        c.tolerance = "information";
+        r.checks.push_back(c);
+    }
     std::ostringstream t;
     t.precision(5);
     t << w.size() - 1 << " increments, " << a.dumps.size() << " output steps; first limit point P/Pmax "
@@ -625,6 +651,34 @@ CaseResult pinched_cylinder_arclength(const Env& env) {
                       "layer, ng3 = 3), one static stage under arc-length control: a quarter of Pmax at the "
                       "load point as the reference pattern, first arc 4, largest 16, the displacement under the "
                       "load followed to " + std::to_string((int)w_end) + ".");
+    r.notes.push_back(
+        "Where w is measured: the load node's position (the mid-surface). The faces under the load move with it "
+        "to within 0.005 at w = 35 (the thickness there grows by 0.3 %): the force acts on the mid-surface "
+        "position, which carries the whole fibre, so nothing squeezes the thickness under the load.");
+    r.notes.push_back(
+        "The independent computation, refined (CalculiX C3D20R, one brick through the thickness, the load point's "
+        "fibre driven; 24 / 36 / 48 cells, 49 / 73 / 97 nodes a side against this case's 49): w at 0.05 Pmax 9.577 "
+        "/ 9.596 / 9.606, at 0.10 Pmax 23.289 / 23.405 / 23.446, P/Pmax at w = 36.208 0.15266 / 0.14948 / "
+        "0.14898; a limit point (0.1561 at w = 37.9) on 24 cells, none on 36 and 48. Its differences shrink as the "
+        "square of the cell size (extrapolated: 23.50 at 0.10, 0.1483 at w = 36.208, +1.45 % and -1.1 % from the "
+        "rows): under the point force the path converges, and the published rows lie within 1.5 % of the "
+        "three-dimensional model's.");
+    r.notes.push_back(
+        "This shell, refined: 16 / 24 cells give 9.621 / 9.635 at 0.05, 23.714 / 23.759 at 0.10, 0.14517 / "
+        "0.14425 at w = 36.208; first limit 0.14916 at w = 34.9 / 0.14678 at w = 37.8, the load falling past it "
+        "by 4 % / 0.3 % before it rises again. The fall shrinks with the cells (an artefact of the mesh, like the "
+        "three-dimensional model's on 24 cells) while the path moves little (0.2 % at 0.10). The same force "
+        "spread over a patch (pinched-cylinder-patch) gives 0.14495 / 0.14467 at w = 36.208 on 16 / 32 cells, "
+        "within 0.4 % of the point force's path: the point force's singularity does not explain the 0.15 row.");
+    r.notes.push_back(
+        "Conclusion: the 0.15 row fails by a difference between this shell and the three-dimensional model that "
+        "both meshes keep (1.2 % more deflection at 0.10 Pmax and 3 % less load at w = 36.208, where the path is "
+        "nearly flat), not by the point force. Its cause is not found. The one-brick thickness of the "
+        "three-dimensional model explains a part: with two bricks through the thickness (36 cells) it gives 9.611 / "
+        "23.471 / 0.14869 against one brick's 9.596 / 23.405 / 0.14948 (0.3 % more deflection at 0.10, 0.5 % less "
+        "load at w = 36.208), and the gap to this shell on the same 73 nodes a side stays 1.2 % and 3.0 %. Left to "
+        "examine: the transverse shear of the shell under the dent (transverse shear moduli doubled or tripled "
+        "stiffen this path by 0.5 to 0.7 % at 0.10 and lift it above the 0.15 row, see pinched-cylinder).");
     return r;
 }
 
