@@ -309,6 +309,17 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
         h.alpha = h.alpha_n;
     }
     if (h.dano) *h.dano = h.alpha;
+    // Frames: the first iteration of a step evaluates the point at the state the last step accepted
+    // (its last correction aside: the step's start is the last evaluated iterate), unless the step
+    // starts by moving prescribed parameters. There the return's trial lies on the surface within
+    // the size of that correction: the return is at its kink, where the elastic tangent (that of a
+    // nil increment, whose multiplier vanishes) is as much its tangent as the plastic one. The
+    // elastic one lets a point unload in the step's first correction; the plastic tangent of the
+    // last step would over-predict a reversal many times over, into yielding the other way, and
+    // Newton on a response stiff in the middle and soft on both sides does not come back from
+    // there. A trial a thousandth of the threshold beyond the surface is no longer at the kink (a
+    // prescribed jump): the return's own tangent.
+    if (frame && c.drv.ia == 0 && phi_tr - s.scale * hn.Y <= 1e-3 * s.X) return;
     // The tangent with the free strains condensed out: Dep_RR - Dep_RT Dep_TT^-1 Dep_TR on the
     // other components. Across the section the point keeps a millionth of its elastic stiffness,
     // so that a section all of whose points yield leaves no free motion: its stress there stays

@@ -179,5 +179,7 @@ double cantilever_closed_form(double P);
 
 // Cases against CalculiX runs of decks the cases write (plastic_ccx_cases.cpp).
 const std::vector<CaseDef>& plastic_ccx_cases();
+// Elastic-plastic frame cases (plastic_frame_cases.cpp).
+const std::vector<CaseDef>& plastic_frame_cases();
 
 }  // namespace verify

@@ -1807,6 +1807,7 @@ std::vector<CaseDef> with_topic_cases(std::vector<CaseDef> v) {
     for (const auto& c : ground_motion_cases()) v.push_back(c);
     for (const auto& c : end_moment_scan_cases()) v.push_back(c);
     for (const auto& c : plastic_ccx_cases()) v.push_back(c);
+    for (const auto& c : plastic_frame_cases()) v.push_back(c);
     return v;
 }
 

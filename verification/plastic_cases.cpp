@@ -301,9 +301,7 @@ CaseResult plastic_frame_cantilever(const Env& env) {
     CantileverOut fine;
     double total = 0;
     std::vector<std::pair<int, CantileverOut>> runs;
-    // (With 1, 2 and 10 steps a leg, steps of the unloading leg end at the iteration limit: see the
-    // notes. The figures of 5 and 80 steps are checked.)
-    for (int n : {5, 80}) {
+    for (int n : {1, 2, 5, 10, 80}) {
         const auto o = cantilever_run(env, n, r);
         total += o.seconds;
         runs.emplace_back(n, o);
@@ -336,8 +334,8 @@ CaseResult plastic_frame_cantilever(const Env& env) {
                       "triangles, 8 cubic elements, ng1 = 3; E = 2e11, nu = 0, yield 2e7, tangent modulus E / 20; "
                       "Pc = Mp / L = " + std::to_string(cPc) + ". Tip load along x1 to 1.15 Pc in n steps, back to 0 in n steps; "
                       "controle.txt: plasticity return-mapping.");
-    r.notes.push_back("Not yet met: with 1, 2 and 10 steps a leg one to five steps of the unloading leg end at "
-                      "the iteration limit (30), though the peak figures agree with 80 steps a leg within 0.01 %.");
+    r.notes.push_back("The first iteration of a step takes the elastic tangent at points whose trial lies on the "
+                      "surface within the last correction: the unloading leg is elastic from its first correction.");
     r.notes.push_back("Total analysis time of the runs: " + std::to_string(total) + " s.");
     return r;
 }
