@@ -208,9 +208,16 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
     // keeps the elastic matrix (ddet zero), the path of every point that never yields.
     double nn[6], qq;
     const double phi_tr = plastic::criterion(s, Str, nn, qq);
-    // Frames: the same for a point that has yielded before (below). Shells: their thickness
-    // parameter follows the thickness strain, and an elastic step takes the kinematic one.
-    if (phi_tr - s.scale * hn.Y <= plastic::yield_tolerance * s.X) {
+    // Frames: the same for a point that has yielded before (their flow keeps the strains across
+    // the member). Shells: a point that has yielded takes the plane-stress path below in its
+    // elastic steps too, so that its stress is one continuous function of its strain across the
+    // switch between elastic and plastic steps.
+    bool has_yielded = false;
+    if (!frame) {
+        has_yielded = h.alpha_n != 0.0;
+        for (int j = 1; j <= 6; ++j) has_yielded = has_yielded || h.epn(j) != 0.0;
+    }
+    if (!has_yielded && phi_tr - s.scale * hn.Y <= plastic::yield_tolerance * s.X) {
         h.seq = phi_tr / s.scale;
         for (int j = 1; j <= 6; ++j) h.ep(j) = h.epn(j);
         h.alpha = h.alpha_n;
@@ -218,13 +225,28 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
         return;
     }
 
-    // Yielding. Shells: the element's kinematics fix the strain through the thickness (33) by the
-    // section's motion, which cannot follow the plastic flow point by point (it keeps the volume);
-    // the stress there is that of a free surface. The return is solved with that strain free at
-    // the point and its stress zero (Newton on it with the returned tangent). Frames, whose flow
-    // keeps the strains across the member (above), return once with the section's own strains.
+    // Yielding (or a shell point that has yielded before). Shells: the element's kinematics fix
+    // the strain through the thickness (33) by the section's motion: the plane-stress strain of an
+    // elastic layer (the Poisson coupling of the in-plane strain) plus the stretch of the element's
+    // thickness parameter. The plastic flow keeps the volume, not the Poisson ratio, and varies
+    // through the thickness, which that motion cannot follow point by point. So the point splits
+    // its strain as an elastic layer's energy splits exactly: the plane-stress part, whose return is
+    // solved with the strain through the thickness free at the point and its stress zero (Newton on
+    // it with the returned tangent), and the stretch s = (D e)_33 / D_33 of the kinematic strain,
+    // which adds D_33 s times the column (D_i3 / D_33) to the stress, elastically, as it does in an
+    // elastic point: its strain through the thickness is the free one plus s. At no stretch the
+    // stress is the plane-stress return's; the stretch keeps the elastic stiffness of the layer,
+    // so that the thickness parameter stays where no load moves it (at no stretch) whether the
+    // points have yielded or not, and a point's stress is the same function of its strain in
+    // elastic and plastic steps. Frames, whose flow keeps the strains across the member (above),
+    // return once with the section's own strains.
     if (!plastic::detail::invert6(s.D, s.C))
         c.stop_run(point_name(w, frame) + ": the elastic matrix of the material is not positive definite");
+    double stretch = 0.0;
+    if (!frame) {
+        for (int j = 0; j < 6; ++j) stretch += s.D[2][j] * ev[j];
+        stretch /= s.D[2][2];
+    }
     const int tset_frame[3] = {1, 2, 5}, tset_shell[1] = {2};
     const int* T = frame ? tset_frame : tset_shell;
     // Frames do not flow across (above): their return is one, with the section's own strains.
@@ -261,8 +283,10 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
     plastic::Result res;
     bool ok = false, failed = false;
     double st_prev = 0.0, dlt[3] = {0.0, 0.0, 0.0};
+    double phi_start = phi_tr;  // the criterion of the trial the return starts from
     for (int it = 0; it < 60; ++it) {
         trial();
+        if (it == 0 && nt > 0) phi_start = plastic::criterion(s, Str, nn, qq);
         if (!plastic::return_map(s, Str, h.alpha_n, hardening, res)) {
             failed = true;
             break;
@@ -300,6 +324,7 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
     }
     // The strains the point took across (through) the section: the stress about them is free there.
     for (int a = 0; a < nt; ++a) w.epsgl(T[a] + 1) = ev[T[a]] * (T[a] < 3 ? 1.0 : 0.5);
+    if (!frame) w.epsgl(3) += stretch;
     h.seq = plastic::criterion(s, res.S, nn, qq) / s.scale;
     if (res.yielded) {
         for (int j = 0; j < 6; ++j) h.ep(j + 1) = h.epn(j + 1) + res.dlambda * res.n[j] * (j < 3 ? 1.0 : 0.5);
@@ -309,7 +334,7 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
         h.alpha = h.alpha_n;
     }
     if (h.dano) *h.dano = h.alpha;
-    // Frames: the first iteration of a step evaluates the point at the state the last step accepted
+    // Frames, and shells on the trial of their plane-stress part: the first iteration of a step evaluates the point at the state the last step accepted
     // (its last correction aside: the step's start is the last evaluated iterate), unless the step
     // starts by moving prescribed parameters. There the return's trial lies on the surface within
     // the size of that correction: the return is at its kink, where the elastic tangent (that of a
@@ -319,11 +344,9 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
     // Newton on a response stiff in the middle and soft on both sides does not come back from
     // there. A trial a thousandth of the threshold beyond the surface is no longer at the kink (a
     // prescribed jump): the return's own tangent.
-    if (frame && c.drv.ia == 0 && phi_tr - s.scale * hn.Y <= 1e-3 * s.X) return;
+    if (c.drv.ia == 0 && phi_start - s.scale * hn.Y <= 1e-3 * s.X) return;
     // The tangent with the free strains condensed out: Dep_RR - Dep_RT Dep_TT^-1 Dep_TR on the
-    // other components. Across the section the point keeps a millionth of its elastic stiffness,
-    // so that a section all of whose points yield leaves no free motion: its stress there stays
-    // zero whatever that strain, so the converged state does not depend on it.
+    // other components; shells add the stretch's elastic stiffness (below).
     bool inT[6] = {};
     for (int a = 0; a < nt; ++a) inT[T[a]] = true;
     double Dc[6][6];
@@ -354,6 +377,11 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
                     for (int b = 0; b < nt; ++b) v -= res.Dep[i][T[a]] * I[a][b] * res.Dep[T[b]][j];
                 Dc[i][j] = v;
             }
+        // Shells: the stretch's elastic stiffness D_33 u u^T, u = D_i3 / D_33 (u_3 = 1), in place of
+        // the millionth through the thickness.
+        if (!frame)
+            for (int i = 0; i < 6; ++i)
+                for (int j = 0; j < 6; ++j) Dc[i][j] = (inT[i] && inT[j] ? 0.0 : Dc[i][j]) + s.D[i][2] * s.D[2][j] / s.D[2][2];
         // Symmetric to rounding: the elements store one triangle.
         for (int i = 0; i < 6; ++i)
             for (int j = i + 1; j < 6; ++j) Dc[i][j] = Dc[j][i] = 0.5 * (Dc[i][j] + Dc[j][i]);

@@ -350,7 +350,12 @@ TEST_P(DamageUpdate, PointSequenceFormsStrainStressAndTangent) {
     // 100 degrees above the middle of the range: thermal strain 1e-3 on the normal components.
     p.evaluate_set_point(1, green, 410.0);
     auto& mt = p.mat();
-    const double want[6] = {0.001, 0.0, -0.001, 0.0005, 0.0, 0.0};
+    // A shell point that has yielded takes, in its elastic steps too, the plane-stress part of its
+    // strain (the strain through the thickness free, its stress zero) plus the stretch
+    // (D e)_33 / D_33 of the kinematic strain: through the thickness e33 + D_31 ep11 / D_33, so
+    // that its plastic strain leaves no stress there at no stretch.
+    const double e33 = p.fam == Kind::Shell ? -0.001 + mt.dmat1(3, 1) * e0 / mt.dmat1(3, 3) : -0.001;
+    const double want[6] = {0.001, 0.0, e33, 0.0005, 0.0, 0.0};
     for (int j = 1; j <= 6; ++j) EXPECT_NEAR(mt.epsgl(j), want[j - 1], 1e-18);
     EXPECT_EQ(c.pw().imat, 1);
     if (p.fam == Kind::Shell) {
@@ -359,12 +364,27 @@ TEST_P(DamageUpdate, PointSequenceFormsStrainStressAndTangent) {
     } else {
         EXPECT_EQ(c.pw().tptp, 410.0);
     }
-    double d[10] = {0, 0.001 - e0, 0, -0.001, 0.0005, 0, 0, 0.0005, 0, 0};
+    double d[10] = {0, 0.001 - e0, 0, e33, 0.0005, 0, 0, 0.0005, 0, 0};
+    // The tangent as the elements gather it (repeated shears summed): the elastic one; the frame's
+    // entry by entry.
+    auto gathered = [](const auto& M, int r, int j) {
+        double v = 0;
+        for (int a : {r, r > 3 ? r + 3 : 0})
+            for (int b : {j, j > 3 ? j + 3 : 0})
+                if (a > 0 && b > 0) v += M(a, b);
+        return v;
+    };
     for (int r = 1; r <= 9; ++r) {
         double s = 0;
         for (int j = 1; j <= 9; ++j) s += mt.dmat1(r, j) * d[j];
         EXPECT_NEAR(mt.tens(r), s, 1e-12 * E * 1e-3);
-        for (int j = 1; j <= 9; ++j) EXPECT_EQ(mt.dtan(r, j), mt.dmat1(r, j));
+        if (p.fam != Kind::Shell) {
+            for (int j = 1; j <= 9; ++j) EXPECT_EQ(mt.dtan(r, j), mt.dmat1(r, j));
+        }
+    }
+    if (p.fam == Kind::Shell) {
+        for (int r = 1; r <= 6; ++r)
+            for (int j = 1; j <= 6; ++j) EXPECT_NEAR(gathered(mt.dtan, r, j), gathered(mt.dmat1, r, j), 1e-12 * E) << r << " " << j;
     }
     // Beyond yield the return runs from the first iteration of the step on (the damage update waits for
     // the third).
