@@ -283,8 +283,10 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
     plastic::Result res;
     bool ok = false, failed = false;
     double st_prev = 0.0, dlt[3] = {0.0, 0.0, 0.0};
+    double phi_start = phi_tr;  // the criterion of the trial the return starts from
     for (int it = 0; it < 60; ++it) {
         trial();
+        if (it == 0 && nt > 0) phi_start = plastic::criterion(s, Str, nn, qq);
         if (!plastic::return_map(s, Str, h.alpha_n, hardening, res)) {
             failed = true;
             break;
@@ -332,7 +334,7 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
         h.alpha = h.alpha_n;
     }
     if (h.dano) *h.dano = h.alpha;
-    // Frames: the first iteration of a step evaluates the point at the state the last step accepted
+    // Frames, and shells on the trial of their plane-stress part: the first iteration of a step evaluates the point at the state the last step accepted
     // (its last correction aside: the step's start is the last evaluated iterate), unless the step
     // starts by moving prescribed parameters. There the return's trial lies on the surface within
     // the size of that correction: the return is at its kink, where the elastic tangent (that of a
@@ -342,7 +344,7 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
     // Newton on a response stiff in the middle and soft on both sides does not come back from
     // there. A trial a thousandth of the threshold beyond the surface is no longer at the kink (a
     // prescribed jump): the return's own tangent.
-    if (frame && c.drv.ia == 0 && phi_tr - s.scale * hn.Y <= 1e-3 * s.X) return;
+    if (c.drv.ia == 0 && phi_start - s.scale * hn.Y <= 1e-3 * s.X) return;
     // The tangent with the free strains condensed out: Dep_RR - Dep_RT Dep_TT^-1 Dep_TR on the
     // other components; shells add the stretch's elastic stiffness (below).
     bool inT[6] = {};

@@ -25,7 +25,7 @@ const double M0 = 2 / std::sqrt(3.0) * SY * H * H / 4, PEAK = 1.3;
 struct StripSteps {
     double peak = NAN, set = NAN;  // curvature at the peak and after unloading
     std::vector<int> iterations;
-    bool limit = false;  // a step ended at the iteration limit
+    bool limit = false;  // a step reached the iteration limit (and was cut back)
 };
 
 // The strip x in [0, L] of symmetry plane x = 0 (held along x, its mid-surface in z), every node
@@ -73,6 +73,8 @@ StripSteps run_plane_strain_strip(int n, const std::string& name) {
     StripSteps r;
     r.iterations = plasticruns::iterations(tmp.p / "console.txt");
     for (int it : r.iterations) r.limit = r.limit || it >= m.itmax;
+    // A step that reaches the limit is cut back into sub-steps, each of which prints its count.
+    for (const auto& l : testfiles::read_lines(tmp.p / "console.txt")) r.limit = r.limit || l.find("cut back") != std::string::npos;
     const auto dumps = verify::read_dumps(tmp.p / "saida", static_cast<int>(m.nodes.size()));
     auto kappa = [&](int step) {
         for (const auto& d : dumps) {
@@ -96,7 +98,9 @@ StripSteps run_plane_strain_strip(int n, const std::string& name) {
 
 // Before points that had yielded took the plane-stress path in their elastic steps, 40 steps a
 // leg did not converge (most steps at the iteration limit, the error stuck at 1.3e-5): a yielded
-// point's stress jumped where it crossed between elastic and plastic. The answers' step error is
+// point's stress jumped where it crossed between elastic and plastic. The first unloading step
+// converges because its first iteration takes the elastic tangent at points on the surface. The
+// answers' step error is
 // that of the backward-Euler return on a stress path that turns along the yield surface (first
 // order in the step); the deflections of the dumps carry about 6 digits.
 TEST(ShellPlasticSteps, PlaneStrainStripConvergesWithAnyStepCount) {
@@ -111,10 +115,9 @@ TEST(ShellPlasticSteps, PlaneStrainStripConvergesWithAnyStepCount) {
         int most;       // most Newton iterations allowed in a step
         double within;  // peak curvature and set within this fraction of 40 steps a leg
     };
-    // One or two steps a leg take 7 iterations in the step that spreads the plastic zone over most
-    // of the depth, ten steps 9 in the first unloading step (its first iterates cross back over
-    // the yield surface); see the report of the branch.
-    const Row rows[] = {{1, 7, 5e-3}, {2, 7, 5e-3}, {5, 6, 3e-3}, {10, 9, 1.5e-3}};
+    // One or two steps a leg take 7 iterations in the step that spreads the plastic zone from
+    // none to most of the depth.
+    const Row rows[] = {{1, 7, 5e-3}, {2, 7, 5e-3}, {5, 6, 3e-3}, {10, 6, 1.5e-3}};
     for (const auto& row : rows) {
         const auto r = run_plane_strain_strip(row.n, "shell_plastic_steps_" + std::to_string(row.n));
         std::string its;
