@@ -334,8 +334,9 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
         h.alpha = h.alpha_n;
     }
     if (h.dano) *h.dano = h.alpha;
-    // Frames, and shells on the trial of their plane-stress part: the first iteration of a step evaluates the point at the state the last step accepted
-    // (its last correction aside: the step's start is the last evaluated iterate), unless the step
+    // Frames, and shells on the trial of their plane-stress part: the first iteration of a step
+    // evaluates the point at the state the last step accepted (its last correction aside: the
+    // step's start is the last evaluated iterate), unless the step
     // starts by moving prescribed parameters. There the return's trial lies on the surface within
     // the size of that correction: the return is at its kink, where the elastic tangent (that of a
     // nil increment, whose multiplier vanishes) is as much its tangent as the plastic one. The
