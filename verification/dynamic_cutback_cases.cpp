@@ -126,7 +126,7 @@ CaseResult dynamic_snap_cutback(const Env& env) {
     const double w_near = h - equilibrium_height(P, h / std::sqrt(3.0), h);
 
     auto last = [](const TrussRun& x) { return x.w.empty() ? std::nan("") : x.w.back(); };
-    Check s_off{"exit status, steps of 2 without cut-back (3: steps accepted at the iteration limit)", 3,
+    Check s_off{"exit status, steps of 2 without cut-back (3: a step that did not converge)", 3,
                 double(off.status), 0, "exact"};
     r.checks.push_back(s_off);
     r.checks.push_back(Check{"exit status, steps of 2 with cut-back", 0, double(on.status), 0, "exact"});
@@ -143,9 +143,10 @@ CaseResult dynamic_snap_cutback(const Env& env) {
     cuts.upper = npt;
     r.checks.push_back(cuts);
     // The output records: those of the stage's own output steps (the first step and every
-    // nprint-th), as in the run without cut-back, at the times of the run in small steps (every
-    // 64th of its steps; its first record is its own first step).
-    bool same_steps = on.steps == off.steps && on.steps.size() == std::size_t(npt / nprint + 1);
+    // nprint-th), as a run that needs no cut writes them, at the times of the run in small steps
+    // (every 64th of its steps; its first record is its own first step). The run without cut-back
+    // is no measure of them: its iterations may run away in the snap's step and end it there.
+    bool same_steps = on.steps.size() == std::size_t(npt / nprint + 1);
     for (std::size_t k = 0; same_steps && k < on.steps.size(); ++k)
         same_steps = on.steps[k] == (k == 0 ? 1 : int(k) * nprint);
     bool same_times = on.t.size() == small.t.size();
