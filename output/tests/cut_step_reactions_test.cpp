@@ -184,3 +184,40 @@ TEST(CutStepReactions, GroundRecordKeepsItsAccelerationThroughCutSteps) {
     std::printf("support: largest difference of acceleration %.3g, velocity %.3g\n", worst_a, worst_v);
 }
 #endif
+
+#ifdef SOLVER_EXE
+// A dynamic run in which no step needs a cut gives the same bits with the cut-back on (the
+// default) as with it off: the reactions, the frame force lists, the ParaView files (positions,
+// velocities, accelerations, reactions) and the position dumps. The truss under a tenth of its
+// limit load, its support shaken by a ground acceleration record (the supports' motion of a
+// record is formed apart in the steps that are cut), in steps of 1/2.
+TEST(CutStepReactions, DynamicRunWithoutCutsIsTheSameWithCutBackOnAndOff) {
+    std::vector<std::string> ground;
+    for (int i = 0; i <= 20; ++i) {
+        char l[64];
+        std::snprintf(l, sizeof l, "%d %.17g", i, 2.0 * std::sin(2 * M_PI * i / 10.0));
+        ground.push_back(l);
+    }
+    const double P_half = 0.1 * Pmax / 2;
+    const testfiles::TempDir on("no_cut_on"), off("no_cut_off");
+    const TrussRun r_on = run_truss(on.p, P_half, 40, 0.5, "vtk all", ground);
+    const TrussRun r_off = run_truss(off.p, P_half, 40, 0.5, "vtk all\ncutback all off", ground);
+    ASSERT_EQ(r_on.status, 0) << r_on.console;
+    ASSERT_EQ(r_off.status, 0) << r_off.console;
+    EXPECT_EQ(count(r_on.console, "cut back"), 0) << r_on.console;
+    std::vector<std::string> files = {"reacoes.txt", "esfport1.txt", "esfport2.txt"};
+    for (int step = 1; step <= 40; ++step) {
+        char name[40];
+        std::snprintf(name, sizeof name, "results/step_%06d.vtu", step);
+        files.push_back(name);
+    }
+    for (const auto& f : files) {
+        ASSERT_TRUE(fs::exists(on.p / f)) << f;
+        EXPECT_TRUE(testfiles::read_text(on.p / f) == testfiles::read_text(off.p / f)) << f;
+    }
+    const auto d_on = read_dumps(on.p / "saida", nn), d_off = read_dumps(off.p / "saida", nn);
+    ASSERT_EQ(d_on.size(), 40u);
+    ASSERT_EQ(d_on.size(), d_off.size());
+    for (std::size_t k = 0; k < d_on.size(); ++k) EXPECT_EQ(d_on[k].values, d_off[k].values) << "dump " << k;
+}
+#endif
