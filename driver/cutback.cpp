@@ -8,6 +8,7 @@
 
 #include "driver/newmark.hpp"
 #include "driver/newton.hpp"
+#include "driver/time_tables.hpp"
 
 namespace driver {
 
@@ -240,6 +241,9 @@ void solve_step(Ctx& c, int stage) {
     // The step's change, for what reads it after the step, from the step's start.
     d.xprev = start.qcur;
     if (d.runaway_step != 0) return;
+    // Supports that follow a ground record end the step in the record's state, as a whole step
+    // leaves them.
+    if (!static_steps) ground_state_after_cut_step(c);
     log_line(c, "step " + std::to_string(d.passo) + " completed in " + std::to_string(taken) +
                     " sub-steps, the smallest " + fraction_text(least) + " of the stage's step");
 }

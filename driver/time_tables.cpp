@@ -1,5 +1,6 @@
 #include "driver/time_tables.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "common/fatal.hpp"
 #include "driver/control_file.hpp"
 #include "driver/newmark.hpp"
+#include "driver/skew.hpp"
 #include "model/context.hpp"
 
 namespace driver {
@@ -38,17 +40,20 @@ const TimeTable* find_table(const Ctx& c, LawFamily f) {
     return it == tabs.end() ? nullptr : &it->second;
 }
 
-// Newmark response at the last sample of accelerations a_0..a_n (a_0 taken as given) from rest.
+// Newmark response at the last sample of accelerations a_0..a_n (a_0 taken as given) from rest;
+// the displacements and velocities at every sample when asked for.
 void integrate(const std::vector<double>& a, double beta, double gama, double dt, std::vector<double>* u_out,
-               double& u_end, double& v_end) {
+               double& u_end, double& v_end, std::vector<double>* v_out = nullptr) {
     double u = 0.0, v = 0.0;
     if (u_out) u_out->assign(a.size(), 0.0);
+    if (v_out) v_out->assign(a.size(), 0.0);
     for (std::size_t i = 0; i + 1 < a.size(); ++i) {
         const double un = u + dt * v + dt * dt * ((0.5 - beta) * a[i] + beta * a[i + 1]);
         const double vn = v + dt * ((1.0 - gama) * a[i] + gama * a[i + 1]);
         u = un;
         v = vn;
         if (u_out) (*u_out)[i + 1] = u;
+        if (v_out) (*v_out)[i + 1] = v;
     }
     u_end = u;
     v_end = v;
@@ -99,7 +104,7 @@ TimeTable read_time_table(const std::string& path, const std::string& name) {
     return tab;
 }
 
-std::vector<double> base_displacements(const TimeTable& tab, double beta, double gama, double dt, int npt) {
+GroundMotion base_motion(const TimeTable& tab, double beta, double gama, double dt, int npt) {
     const std::size_t n = static_cast<std::size_t>(std::max(npt, 0)) + 1;
     std::vector<double> a(n), b1(n), b2(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -122,10 +127,15 @@ std::vector<double> base_displacements(const TimeTable& tab, double beta, double
         c2 = (u1 * va - ua * v1) / det;
     }
     for (std::size_t i = 0; i < n; ++i) a[i] -= c1 * b1[i] + c2 * b2[i];
-    std::vector<double> u;
+    GroundMotion g;
     double ue, ve;
-    integrate(a, beta, gama, dt, &u, ue, ve);
-    return u;
+    integrate(a, beta, gama, dt, &g.u, ue, ve, &g.v);
+    g.a = a;
+    return g;
+}
+
+std::vector<double> base_displacements(const TimeTable& tab, double beta, double gama, double dt, int npt) {
+    return base_motion(tab, beta, gama, dt, npt).u;
 }
 
 bool stage_has_table(const Ctx& c, LawFamily family) { return find_table(c, family) != nullptr; }
@@ -139,17 +149,84 @@ double stage_law_value(Ctx& c, LawFamily family, double t) {
     // The stage's own step, also while a step runs in sub-steps of a smaller dt.
     const double dt = d.in_sub_step ? d.stage_dt : d.dt;
     if (st.disp_stage != d.stages_read) {
-        st.disp = base_displacements(*tab, d.beta, d.gama, dt, d.npt);
+        GroundMotion g = base_motion(*tab, d.beta, d.gama, dt, d.npt);
+        st.disp = std::move(g.u);
+        st.vel = std::move(g.v);
+        st.acc = std::move(g.a);
         st.disp_stage = d.stages_read;
     }
-    // t = i dt at the steps; between them (a step cut into parts) linear.
+    // t = i dt at the steps (up to the rounding of t / dt, linear there); between them, in the
+    // sub-steps of a step cut into parts, see below.
     const double x = t / dt;
     if (x <= 0.0) return 0.0;
     const double last = static_cast<double>(st.disp.size() - 1);
     if (x >= last) return st.disp.back();
     const std::size_t i = static_cast<std::size_t>(std::floor(x));
     const double s = x - static_cast<double>(i);
-    return s == 0.0 ? st.disp[i] : st.disp[i] + s * (st.disp[i + 1] - st.disp[i]);
+    if (s == 0.0) return st.disp[i];
+    if (d.gama == 1.0 || !d.in_sub_step) return st.disp[i] + s * (st.disp[i + 1] - st.disp[i]);
+    // Inside a dynamic step: one Newmark step of the record from the step's start to t, with the
+    // record's acceleration linear over the step. The ground moves on from its velocity and
+    // acceleration at the step's start, as the record has it, to the step's end displacement
+    // (the same expression at s = 1); a displacement linear between the steps would be a ground
+    // that moves at constant speed over the step, and its sub-steps' accelerations would not be
+    // the record's.
+    const double tau = s * dt;
+    const double at = st.acc[i] + s * (st.acc[i + 1] - st.acc[i]);
+    return st.disp[i] + tau * st.vel[i] + tau * tau * ((0.5 - d.beta) * st.acc[i] + d.beta * at);
+}
+
+void ground_state_after_cut_step(Ctx& c) {
+    const auto& m = c.mdl;
+    auto& d = c.drv;
+    if (d.gama == 1.0) return;
+    const TimeTable* tab = find_table(c, LawFamily::base);
+    if (tab == nullptr || !tab->acceleration) return;
+    auto& st = c.drv.tables;
+    if (st.disp_stage != d.stages_read || st.acc.empty()) return;
+    const long step = std::min<long>(d.ipasso, static_cast<long>(st.acc.size()) - 1);
+    if (step < 0) return;
+    const double vg = st.vel[static_cast<std::size_t>(step)], ag = st.acc[static_cast<std::size_t>(step)];
+    for (int n = 1; n <= m.nnos; ++n) {
+        const bool skew = m.nbc > 0 && d.nbcnode.allocated() && n <= d.nbcnode.extent(1) && d.nbcnode(n) != 0;
+        int first[3] = {0, 0, 0};
+        const int nt = skew ? skew_triples(c, n, first) : 0;
+        for (int k = 1; k <= m.ndofn(n); ++k) {
+            bool in_triple = false;
+            for (int t = 0; t < nt; ++t) in_triple = in_triple || (k >= first[t] && k < first[t] + 3);
+            const int e = m.dof(n, k);
+            if (in_triple || d.dof_fixed(e) != 1) continue;
+            d.vcur(e) = d.urec(e) * vg;
+            d.acel(e) = d.urec(e) * ag;
+            d.acelnew(e) = d.acel(e);
+        }
+        // A skew support's triple: the global vectors turned into the local axes, where the
+        // prescribed components take the ground's state and the free ones keep theirs.
+        for (int t = 0; t < nt; ++t) {
+            int e[3];
+            double v[3], a[3], pv[3], pa[3];
+            for (int k = 0; k < 3; ++k) {
+                e[k] = m.dof(n, first[t] + k);
+                v[k] = d.vcur(e[k]);
+                a[k] = d.acel(e[k]);
+                pv[k] = d.urec(e[k]) * vg;
+                pa[k] = d.urec(e[k]) * ag;
+            }
+            skew_node_to_local(c, n, v);
+            skew_node_to_local(c, n, a);
+            skew_node_to_local(c, n, pv);
+            skew_node_to_local(c, n, pa);
+            for (int k = 0; k < 3; ++k)
+                if (d.dof_fixed(e[k]) == 1) v[k] = pv[k], a[k] = pa[k];
+            skew_node_to_global(c, n, v);
+            skew_node_to_global(c, n, a);
+            for (int k = 0; k < 3; ++k) {
+                d.vcur(e[k]) = v[k];
+                d.acel(e[k]) = a[k];
+                d.acelnew(e[k]) = a[k];
+            }
+        }
+    }
 }
 
 void take_table_record(Ctx& c, const ControlRecord& r) {

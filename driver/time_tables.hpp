@@ -34,6 +34,8 @@ struct TimeTableState {
     // t = i dt, i = 0..npt, for stage disp_stage (0: none formed).
     int disp_stage = 0;
     std::vector<double> disp;
+    // The ground's velocity and (baseline-corrected) acceleration at the same steps.
+    std::vector<double> vel, acc;
 };
 
 // The value of a table at time t: linear between its times, held at the first and last values
@@ -54,6 +56,21 @@ TimeTable read_time_table(const std::string& path, const std::string& name);
 // displacements returned are those the supports follow, so that the corrector of the analysis
 // gives them back the corrected accelerations at every step.
 std::vector<double> base_displacements(const TimeTable& tab, double beta, double gama, double dt, int npt);
+
+// The same integration's displacements, velocities and corrected accelerations at t_i = i dt.
+struct GroundMotion {
+    std::vector<double> u, v, a;
+};
+GroundMotion base_motion(const TimeTable& tab, double beta, double gama, double dt, int npt);
+
+// After a dynamic step taken in sub-steps, in a stage whose supports follow a record of ground
+// accelerations: the prescribed equations take the ground's velocity and acceleration at the
+// step's end (times their settlement amplitudes; at a skew support the prescribed local
+// components), those of the record integrated with the stage's own step. The sub-steps' Newmark
+// terms of the supports are those of smaller steps; left as they are, the next whole steps would
+// carry their difference on (an undamped scheme never forgets it), and the ground would no longer
+// move with the record's accelerations.
+void ground_state_after_cut_step(Ctx& c);
 
 // The law of `family` in the current stage at time t (since the stage's start): its table when
 // the control file gives one, else its 11-coefficient formula.

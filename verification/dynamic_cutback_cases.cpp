@@ -5,11 +5,14 @@
 // ends.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "driver/tests/reactions_file.hpp"
+#include "output/vtk/tests/vtu_arrays.hpp"
 #include "verification/case_helpers.hpp"
 #include "verification/model_files.hpp"
 #include "verification/run.hpp"
@@ -117,7 +120,7 @@ CaseResult dynamic_snap_cutback(const Env& env) {
     const double T = 120.0, dt = 2.0;
     const int npt = 60, nprint = 2, fine = 32, itmax = 8;
     const TrussRun off = run_truss(env, "steps-of-2-cutback-off", P, npt, dt, nprint, itmax, false, "cutback all off");
-    const TrussRun on = run_truss(env, "steps-of-2-cutback-on", P, npt, dt, nprint, itmax, false, "");
+    const TrussRun on = run_truss(env, "steps-of-2-cutback-on", P, npt, dt, nprint, itmax, false, "vtk all");
     const TrussRun small = run_truss(env, "steps-of-1-16", P, npt * fine, dt / fine, nprint * fine, 30, false, "");
     // The same load in one static step, with the fewest iterations a step runs (4): the step is cut
     // back, its jump divided among the sub-steps.
@@ -162,6 +165,40 @@ CaseResult dynamic_snap_cutback(const Env& env) {
     r.checks.push_back(rel_check("the same load in one static step: apex deflection against the equilibrium before "
                                  "the limit point (closed form)",
                                  w_near, last(stat), 0.005));
+    // The balance of the whole truss along z at every output step of the cut-back run, those
+    // reached through sub-steps among them: the support's reaction (reacoes.txt) equals the sum of
+    // the nodes' masses times their accelerations plus c times their velocities, less the load at
+    // the apex (the elements' internal forces cancel in the sum). A node's mass along a position
+    // is the integral of rho A over its shape function, the column sum of the consistent mass
+    // (exact with the elements' three axial points): rho A Le (1, 3, 3, 1) / 8 at the nodes of a
+    // cubic element of length Le = L0 / 2. The accelerations and velocities are those the run wrote
+    // (its ParaView files), the state each step, or its last sub-step, ended in. A check that needs
+    // no one-step recurrence of the integration, as the average-acceleration identity does.
+    double imbalance = 0, inertia_peak = 0;
+    int balanced = 0;
+    {
+        const auto dir = env.out / "steps-of-2-cutback-on";
+        const double weight[7] = {1, 3, 3, 2, 3, 3, 1};
+        for (const auto& bl : reactions_file::read(dir / "reacoes.txt")) {
+            char name[40];
+            std::snprintf(name, sizeof name, "results/step_%06ld.vtu", bl.step);
+            const auto acc = vtu_arrays::read_doubles(dir / name, "Acceleration");
+            const auto vel = vtu_arrays::read_doubles(dir / name, "Velocity");
+            double inertia = 0;
+            for (int n = 0; n < 7; ++n)
+                inertia += rho * A * L0 / 16 * weight[n] * (acc[3 * std::size_t(n) + 2] + damping * vel[3 * std::size_t(n) + 2]);
+            inertia_peak = std::max(inertia_peak, std::fabs(inertia));
+            imbalance = std::max(imbalance, std::fabs(bl.sum[2] - (inertia + P / 2)));
+            ++balanced;
+        }
+    }
+    r.checks.push_back(Check{"cut-back run: output steps whose reactions are balanced", double(on.steps.size()),
+                             double(balanced), 0, "exact"});
+    r.checks.push_back(abs_check("cut-back run: largest |support reaction - (inertia + damping - load)| along z / (P/2), "
+                                 "every output step",
+                                 0.0, imbalance / (P / 2), 1e-5, "1e-5"));
+    r.checks.push_back(Check{"cut-back run: largest inertia and damping force along z / (P/2), info", 0.0,
+                             inertia_peak / (P / 2), 0.0, "", Check::info});
     double most = 0;
     for (std::size_t k = 0; k < std::min(on.w.size(), small.w.size()); ++k)
         most = std::max(most, std::fabs(on.w[k] - small.w[k]));

@@ -5,8 +5,10 @@
 // of its first (sway) mode from the eigen-analysis's frequency and modal participation.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -257,7 +259,16 @@ CaseResult storey_record(const Env& env) {
     Series rel{"roof x relative to the base (mm), node " + std::to_string(roof), {}, {}},
         vb{"base shear along x (MN)", {}, {}};
     double worst = 0, peak = 0;
-    int compared = 0;
+    int compared = 0, next_to_cut = 0;
+    // The steps taken in sub-steps: the console's "step <n> cut back to sub-steps ..." lines.
+    std::set<int> cut;
+    {
+        for (const std::string& l : file_lines(er.out / "console.txt")) {
+            int n = 0;
+            char rest[32] = {0};
+            if (std::sscanf(l.c_str(), " step %d cut back to sub-step%31s", &n, rest) == 2) cut.insert(n);
+        }
+    }
     for (const auto& d : a.dumps) {
         const double t = d.step * dt;
         rel.x.push_back(t);
@@ -268,6 +279,12 @@ CaseResult storey_record(const Env& env) {
         // (V(i-1) + 2 V(i) + V(i+1)) / 4 = sum of m (x(i+1) - 2 x(i) + x(i-1)) / dt^2
         const int i = d.step;
         if (!dump_at.count(i - 1) || !dump_at.count(i + 1) || !shear.count(i - 1) || !shear.count(i + 1)) continue;
+        // The identity is the recurrence of one step of dt after another: a step taken in
+        // sub-steps (cut back) has other relations between its ends' positions and accelerations.
+        if (cut.count(i) || cut.count(i + 1)) {
+            ++next_to_cut;
+            continue;
+        }
         double inertia = 0;
         for (int n = 1; n <= s.nnos; ++n)
             inertia += mass[n] * (node_of(*dump_at[i + 1], n)[0] - 2 * node_of(d, n)[0] + node_of(*dump_at[i - 1], n)[0]);
@@ -276,7 +293,10 @@ CaseResult storey_record(const Env& env) {
         worst = std::max(worst, std::fabs(avg - inertia));
         ++compared;
     }
-    r.checks.push_back(Check{"output steps compared", double(a.dumps.size() - 2), double(compared), 0.0, "all but the ends"});
+    r.checks.push_back(Check{"output steps compared", double(a.dumps.size() - 2 - next_to_cut), double(compared), 0.0,
+                             "all but the ends and those next to a step cut back"});
+    r.checks.push_back(Check{"output steps next to a step cut back, not compared, info", 0.0, double(next_to_cut), 0.0, "",
+                             Check::info});
     r.checks.push_back(abs_check("base shear less inertia, largest / peak shear", 0.0, worst / peak, 1e-4, "1e-4"));
     r.checks.push_back(Check{"peak base shear (N), info", 0.0, peak, 0.0, "", Check::info});
     double relpeak = 0;
