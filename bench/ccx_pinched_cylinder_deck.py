@@ -5,17 +5,22 @@ Pmax = 12000): the octant as 20-node bricks (C3D20R), B through the thickness, n
 geometry. Nothing of the analysis program reads or needs it; the figures it gave are quoted in the
 notes of the verification cases pinched-cylinder-arclength and pinched-cylinder-patch.
 
-  python3 bench/ccx_pinched_cylinder_deck.py deck N point W [B] > job.inp   # point force, w driven to W
-  python3 bench/ccx_pinched_cylinder_deck.py deck N patch F [B] > job.inp   # patch load, F ramped
+  python3 bench/ccx_pinched_cylinder_deck.py deck N point W [B [mid]] > job.inp   # point force, w driven to W
+  python3 bench/ccx_pinched_cylinder_deck.py deck N patch F [B [mid]] > job.inp   # patch load, F ramped
   OMP_NUM_THREADS=1 ccx -i job
   python3 bench/ccx_pinched_cylinder_deck.py read job.dat point|patch F [B]  # w, P/Pmax per increment
 
 N x N cells of the octant (axial x circumferential), N a multiple of 16 for the patch; B bricks
 through the thickness (1 when not given).
-- Supports: the diaphragm (x = 0) holds y and z at every node of the section (the director's turn
-  within the diaphragm's plane held as well, which the shell model leaves free: its effect was
-  measured below 0.01 % on the shell model); the three planes of symmetry hold the displacement
-  across them at every node.
+- Supports: the diaphragm (x = 0) holds y and z at every node of the end section (the whole section
+  held in the diaphragm's plane: its fibres may turn along the axis only by lengthening); the
+  shell model holds the same with the y and z of the mid-surface position and of the director. With
+  "mid" the diaphragm holds y and z of the section's mid-surface nodes and only the circumferential
+  displacement of its face nodes: the fibres turn freely along the axis (the shell model's
+  mid-surface support with the director's circumferential component held). At deflections of a
+  third of the radius the two differ by 3.5 % in load (w = 36.208, 24 cells; see the notes of
+  pinched-cylinder-arclength); at small loads by less than 0.05 %. The three planes of symmetry hold the displacement across
+  them at every node.
 - point: the load point's fibre (its nodes from the inner to the outer face) is moved inward along z by W as
   one (its z displacements tied), so the path passes limit points; the load is the fibre's
   reaction, four times for the whole cylinder. w is that of the middle node (the mid-surface).
@@ -32,7 +37,7 @@ import sys
 R, L, H, E, NU, PMAX = 100.0, 200.0, 1.0, 3e4, 0.3, 12000.0
 
 
-def deck(n, kind, value, nl=1):
+def deck(n, kind, value, nl=1, diaphragm="section"):
     ga = gc = 2 * n + 1
     NK = 2 * nl + 1
 
@@ -78,6 +83,8 @@ def deck(n, kind, value, nl=1):
                         o.append("%d," % nid(i, j, k))
 
     nset("DIAPH", lambda i, j: i == 0)
+    o.append("*NSET, NSET=DIAPHMID")
+    o += ["%d," % nid(0, j, nl) for j in range(gc) if exists(0, j, nl)]
     nset("SYMX", lambda i, j: i == ga - 1)
     nset("SYMZ", lambda i, j: j == 0)
     nset("SYMY", lambda i, j: j == gc - 1)
@@ -85,7 +92,17 @@ def deck(n, kind, value, nl=1):
     a, b, c = fib[0], fib[nl], fib[-1]
     o += ["*NSET, NSET=MID", "%d," % b, "*NSET, NSET=FIB", ", ".join(str(v) for v in fib),
           "*MATERIAL, NAME=M", "*ELASTIC", "%g, %g" % (E, NU), "*SOLID SECTION, ELSET=EALL, MATERIAL=M",
-          "*BOUNDARY", "DIAPH, 2, 3", "SYMX, 1, 1", "SYMZ, 3, 3", "SYMY, 2, 2"]
+          "*BOUNDARY", "DIAPH, 2, 3" if diaphragm == "section" else "DIAPHMID, 2, 3",
+          "SYMX, 1, 1", "SYMZ, 3, 3", "SYMY, 2, 2"]
+    if diaphragm != "section":
+        # the face nodes of the end section: circumferential displacement held, radial free (the two
+        # end nodes of the arc hold it through their planes of symmetry)
+        o += ["*EQUATION"]
+        for k in range(NK):
+            for j in range(1, gc - 1):
+                if k != nl and exists(0, j, k):
+                    th = 0.5 * math.pi * j / (gc - 1)
+                    o += ["2", "%d, 2, %.15g, %d, 3, %.15g" % (nid(0, j, k), -math.sin(th), nid(0, j, k), math.cos(th))]
     if kind == "point":
         o += ["*EQUATION"]
         for v in fib:
@@ -129,7 +146,8 @@ def read(dat, kind, value, layers=1):
 
 if __name__ == "__main__":
     if len(sys.argv) >= 5 and sys.argv[1] == "deck":
-        print(deck(int(sys.argv[2]), sys.argv[3], float(sys.argv[4]), int(sys.argv[5]) if len(sys.argv) > 5 else 1))
+        print(deck(int(sys.argv[2]), sys.argv[3], float(sys.argv[4]), int(sys.argv[5]) if len(sys.argv) > 5 else 1,
+                   "mid" if len(sys.argv) > 6 and sys.argv[6] == "mid" else "section"))
     elif len(sys.argv) >= 4 and sys.argv[1] == "read":
         read(sys.argv[2], sys.argv[3], float(sys.argv[4]) if len(sys.argv) > 4 else 0.0,
              int(sys.argv[5]) if len(sys.argv) > 5 else 1)

@@ -128,7 +128,9 @@ CaseResult pinched_cylinder_patch(const Env& env) {
         "limit point at 0.1583, w = 34.6, where load control stops). This shell's converged path is 0.74 % more "
         "flexible at 0.10 Pmax and carries 3.8 % less load at w = 36.208 than that model's 48 x 48 cells (about 0.6 "
         "and 3.5 % against its values extrapolated to a fine mesh), as under the point force "
-        "(pinched-cylinder-arclength): the difference is not the point force's.");
+        "(pinched-cylinder-arclength): the difference is not the point force's. It is the diaphragm: CalculiX "
+        "holds its end section whole in the diaphragm's plane, this shell the mid-surface (see "
+        "pinched-cylinder-arclength).");
     return r;
 }
 

@@ -585,7 +585,7 @@ CaseResult pinched_cylinder_arclength(const Env& env) {
     // 20-node bricks (C3D20R) one through the thickness, nonlinear geometry, the load point's
     // fibre driven inward (bench/ccx_pinched_cylinder_deck.py deck 48 point 45); every third
     // increment, w and P / Pmax.
-    const Series ccx{"CalculiX C3D20R, 48 x 48 cells",
+    const Series ccx{"CalculiX C3D20R, 48 x 48 cells, end section held whole",
                      {0.0, 0.180, 0.630, 1.935, 3.285, 4.635, 5.985, 7.335, 8.685, 10.035, 11.385, 12.735, 14.085,
                       15.435, 16.785, 18.135, 19.485, 20.835, 22.185, 23.535, 24.885, 26.235, 27.585, 28.935, 30.285,
                       31.635, 32.985, 34.335, 35.685, 37.035, 38.385, 39.735, 41.085, 42.435, 43.785, 45.000},
@@ -594,7 +594,20 @@ CaseResult pinched_cylinder_arclength(const Env& env) {
                       0.11616, 0.12209, 0.12817, 0.13403, 0.13932, 0.14389, 0.14770, 0.15084, 0.15345, 0.15573, 0.15787,
                       0.16011, 0.16265, 0.16530},
                      Series::curve};
-    r.series = {rows_series("reference", lams, rw), ccx, Series{"computed", w, p}};
+    // The same deck with the diaphragm on the end section's mid-surface, the support this case's
+    // shell has (deck 48 point 40 1 mid): every third increment, w and P / Pmax.
+    const Series ccx_mid{"CalculiX C3D20R, 48 x 48 cells, end section held on its mid-surface",
+                         {0.000, 0.160, 0.920, 2.120, 3.320, 4.520, 5.720, 6.920, 8.120, 9.320, 10.520,
+                          11.720, 12.920, 14.120, 15.320, 16.520, 17.720, 18.920, 20.120, 21.320,
+                          22.520, 23.720, 24.920, 26.120, 27.320, 28.520, 29.720, 30.920, 32.120,
+                          33.320, 34.520, 35.720, 36.920, 38.120, 39.320, 40.000},
+                         {0.00000, 0.00232, 0.01072, 0.01786, 0.02241, 0.02698, 0.03199, 0.03735,
+                          0.04294, 0.04863, 0.05426, 0.05959, 0.06447, 0.06889, 0.07299, 0.07692,
+                          0.08074, 0.08451, 0.08828, 0.09211, 0.09603, 0.10009, 0.10433, 0.10877,
+                          0.11343, 0.11832, 0.12338, 0.12836, 0.13297, 0.13703, 0.14044, 0.14319,
+                          0.14536, 0.14703, 0.14831, 0.14894},
+                         Series::curve};
+    r.series = {rows_series("reference", lams, rw), ccx, ccx_mid, Series{"computed", w, p}};
     // Before the limit point: the rows at 0.05 and 0.10 on the rising path; past it: where the
     // path, its load fallen and risen again, comes back to 0.15.
     const std::vector<double> wb(w.begin(), w.begin() + (limit ? limit + 1 : w.size())),
@@ -635,7 +648,11 @@ CaseResult pinched_cylinder_arclength(const Env& env) {
     for (const auto& [label, ref, got] : std::vector<std::tuple<std::string, double, double>>{
              {"w at P/Pmax = 0.05, against CalculiX C3D20R 48 x 48", 9.606, x_at(wb, pb, 0.05)},
              {"w at P/Pmax = 0.10, against CalculiX C3D20R 48 x 48", 23.446, x_at(wb, pb, 0.10)},
-             {"P/Pmax at w = 36.208, against CalculiX C3D20R 48 x 48", 0.14898, p_at}}) {
+             {"P/Pmax at w = 36.208, against CalculiX C3D20R 48 x 48", 0.14898, p_at},
+             // the deck on this case's diaphragm (option mid; 48 cells: 9.609, 23.693, 0.14414)
+             {"w at P/Pmax = 0.05, against CalculiX 48 x 48 on the mid-surface diaphragm", 9.609, x_at(wb, pb, 0.05)},
+             {"w at P/Pmax = 0.10, against CalculiX 48 x 48 on the mid-surface diaphragm", 23.693, x_at(wb, pb, 0.10)},
+             {"P/Pmax at w = 36.208, against CalculiX 48 x 48 on the mid-surface diaphragm", 0.14414, p_at}}) {
         Check c = rel_check(label, ref, got, 0.03);
         c.kind = Check::info;
         c.tolerance = "information";
@@ -671,14 +688,35 @@ CaseResult pinched_cylinder_arclength(const Env& env) {
         "spread over a patch (pinched-cylinder-patch) gives 0.14495 / 0.14467 at w = 36.208 on 16 / 32 cells, "
         "within 0.4 % of the point force's path: the point force's singularity does not explain the 0.15 row.");
     r.notes.push_back(
-        "Conclusion: the 0.15 row fails by a difference between this shell and the three-dimensional model that "
-        "both meshes keep (1.2 % more deflection at 0.10 Pmax and 3 % less load at w = 36.208, where the path is "
-        "nearly flat), not by the point force. Its cause is not found. The one-brick thickness of the "
-        "three-dimensional model explains a part: with two bricks through the thickness (36 cells) it gives 9.611 / "
-        "23.471 / 0.14869 against one brick's 9.596 / 23.405 / 0.14948 (0.3 % more deflection at 0.10, 0.5 % less "
-        "load at w = 36.208), and the gap to this shell on the same 73 nodes a side stays 1.2 % and 3.0 %. Left to "
-        "examine: the transverse shear of the shell under the dent (transverse shear moduli doubled or tripled "
-        "stiffen this path by 0.5 to 0.7 % at 0.10 and lift it above the 0.15 row, see pinched-cylinder).");
+        "The gap to the three-dimensional model is its diaphragm: the deck holds y and z at every node of the end "
+        "section, so its end fibres can turn along the axis only by lengthening, a restraint of the second order in "
+        "their turn (nothing at small loads, an axial bending moment at the diaphragm past w = 30). This case's "
+        "diaphragm holds the mid-surface (the classical rigid diaphragm: v = w = 0 and no axial moment at the end), "
+        "the director free. With the same diaphragm in both the paths agree: the shell holding also the "
+        "director's y and z there gives 23.442 at 0.10 Pmax and 0.15019 at w = 36.208 on 24 cells (bricks, 48 "
+        "cells: 23.446 and 0.14898), and 0.15143 on this case's 16 cells (the 0.15 row then within 1 %); the bricks "
+        "held on the mid-surface of their end section only (the faces' circumferential displacement held, deck "
+        "option mid) give 0.14731 at w = 36.208 on 24 cells, 3.5 % below their whole-section figure, as this "
+        "shell with its director's circumferential component held there (0.14490 on 24 cells); on 48 cells "
+        "9.609 / 23.693 at 0.05 / 0.10 Pmax and 0.14414 at w = 36.208, against this case's 9.621 / 23.714 / "
+        "0.14517 (+0.1 / +0.1 / +0.7 %; 24 / 32 cells 0.14425 / 0.14277).");
+    r.notes.push_back(
+        "How the cause was found (octant, arc length to w = 40, the load at w = 5 ... 40 compared). The gap stays "
+        "with nu = 0 (h = 2, 16 cells of shell against 24 cells of bricks: -0.2 % at w = 10, -4.3 % at w = 40; "
+        "with nu = 0.3 -0.5 / -4.9 %): not the Poisson or thickness-stretch treatment. Not the transverse shear: "
+        "its moduli ten times larger lift this shell by 1.2 % at w = 40 and the bricks by 3.3 % (h = 2). The "
+        "fold's curvature converges (largest turn rate of the director at w = 36.2: 0.126 / 0.134 / 0.138 on 16 / "
+        "24 / 32 cells, bending strain 7 %), and the loaded section's shape agrees with the bricks' to 0.03 at w = "
+        "36.2. Holding the director's y and z at the diaphragm lifts this shell by 4.3 % at w = 40 (h = 2) and "
+        "brings it within 0.5 % of the bricks (36 and 48 cells) from w = 5 to 40; holding its circumferential "
+        "component alone (the section's turn about the axis, skew supports) lifts it by 0.4 %.");
+    r.notes.push_back(
+        "So the 0.15 row: this shell on the classical diaphragm carries 3.2 % less load than the published row at "
+        "its deflection (16 cells; 24 / 32 cells 0.14425 / 0.14277), and so do the bricks on the same diaphragm "
+        "(48 cells: 3.9 % less); "
+        "the published rows agree within 1.3 % with both models when the end section is held whole. Which "
+        "diaphragm the reference's four-node shells had, and how converged their mesh was past the limit point, "
+        "is not known here; the row stays compared at 3 % and fails.");
     return r;
 }
 
