@@ -15,7 +15,7 @@ void HistoryCopy::each(S& s, F&& move) const {
                     move(s.dano(e_, a, b, c));
                     for (int j = 1; j <= 6; ++j) move(s.eref_c(e_, a, b, c, j));
                     if (s.epn_c.allocated()) {
-                        for (int j = 1; j <= 6; ++j) move(s.epn_c(e_, a, b, c, j));
+                        for (int j = 1; j <= s.epn_c.extent(5); ++j) move(s.epn_c(e_, a, b, c, j));
                         move(s.alfn_c(e_, a, b, c));
                         move(s.passo_c(e_, a, b, c));
                     }

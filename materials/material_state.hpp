@@ -19,7 +19,7 @@ struct MaterialState {
     // The state a step starts from, which the return mapping of every iteration of the step
     // starts from: taken from the point's last evaluation when the point is first evaluated in a
     // new step (the step number is kept beside it).
-    fort::Arr5<double> epn_c;         // (nel, maxcam, 10, ng3, 6): plastic strain at the step's start, shell point
+    fort::Arr5<double> epn_c;         // (nel, maxcam, 10, ng3, 18): plastic strain at the step's start (1 .. 6), kinematic strain of the last evaluation (7 .. 12) and of the step's start (13 .. 18), shell point
     fort::Arr4<double> alfn_c;        // (nel, maxcam, 10, ng3): accumulated equivalent plastic strain at the step's start
     fort::Arr4<double> passo_c;       // (nel, maxcam, 10, ng3): the step whose start epn_c, alfn_c hold
     fort::Arr5<double> epn_p;         // (nelp, maxtri, ng1, npga, 6): the same for each frame point

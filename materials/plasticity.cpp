@@ -111,6 +111,10 @@ struct History {
     double& passo_n;        // the step whose start epn, alpha_n hold
     double& seq;            // equivalent stress of the last evaluation
     double* dano;           // shells: the accumulated plastic strain again (the damage lists read it)
+    // Shells whose store holds them (18 components a point): the kinematic strain of the last
+    // evaluation (7 .. 12) and the same at the step's start (13 .. 18), tensor shears; false
+    // otherwise (the step is then returned in one part). They follow the plastic strain in epn.
+    bool strain_slots;
 };
 
 void update(const ElementContext& c, MaterialFamily& f, int n, const History& h, bool frame) {
@@ -120,7 +124,11 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
         for (int j = 1; j <= 6; ++j) h.epn(j) = h.ep(j);
         h.alpha_n = h.alpha;
         h.passo_n = passo;
+        if (h.strain_slots)
+            for (int j = 0; j < 6; ++j) h.epn(13 + j) = h.epn(7 + j);
     }
+    if (h.strain_slots)
+        for (int j = 0; j < 6; ++j) h.epn(7 + j) = w.epsgl(j + 1);
 
     plastic::Surface s{};
     // Frames: the section's motion fixes the strains across the member (22, 33, 23); the plastic
@@ -275,19 +283,25 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
         }
     };
     // Start: the strains across that free the trial stress there (elastic condensation).
-    {
-        double dlt[3];
-        solve_t(s.D, Str, dlt);
-        for (int a = 0; a < nt; ++a) ev[T[a]] -= dlt[a];
-    }
+    auto condense_trial = [&]() {
+        double dlt0[3];
+        solve_t(s.D, Str, dlt0);
+        for (int a = 0; a < nt; ++a) ev[T[a]] -= dlt0[a];
+    };
+    condense_trial();
     plastic::Result res;
     bool ok = false, failed = false;
-    double st_prev = 0.0, dlt[3] = {0.0, 0.0, 0.0};
     double phi_start = phi_tr;  // the criterion of the trial the return starts from
+    if (nt > 0) {
+        trial();
+        phi_start = plastic::criterion(s, Str, nn, qq);
+    }
+    // The return with the strains across free, from the plastic strain epv and alpha0.
+    auto return_across = [&](double alpha0) {
+    double st_prev = 0.0, dlt[3] = {0.0, 0.0, 0.0};
     for (int it = 0; it < 60; ++it) {
         trial();
-        if (it == 0 && nt > 0) phi_start = plastic::criterion(s, Str, nn, qq);
-        if (!plastic::return_map(s, Str, h.alpha_n, hardening, res)) {
+        if (!plastic::return_map(s, Str, alpha0, hardening, res)) {
             failed = true;
             break;
         }
@@ -311,6 +325,91 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
         solve_t(res.Dep, res.S, dlt);
         for (int a = 0; a < nt; ++a) ev[T[a]] -= dlt[a];
     }
+    };
+    // Shells: backward Euler in one step errs where the stress path turns along the surface, by
+    // the square of the angle it turns through, which grows with the trial's overshoot of the
+    // surface. The plane-stress part is therefore returned in equal parts of the step's in-plane
+    // strain increment, each a full return from the state the part before left, so many that each
+    // part's trial lies beyond the surface by at most the fraction substep_overshoot of the yield
+    // stress: the criterion is convex and of degree one, so the first part's trial (from a start
+    // on or inside the surface) overshoots by at most the whole step's overshoot over the number
+    // of parts, and a part that follows a plastic one starts on the surface with the same elastic
+    // increment. A trial within that fraction is returned in one part, as a step that is small or
+    // elastic always was.
+    constexpr double substep_overshoot = 0.02;
+    constexpr int max_parts = 2000;
+    // A step that the driver cuts back keeps the step's start state through its sub-steps, so its
+    // points return the sum of the sub-steps so far at every iterate: those return in one part,
+    // as before, which keeps a rescue that may take hundreds of sub-steps at its former cost.
+    int parts = 1;
+    if (nt > 0 && h.strain_slots && !c.drv.in_sub_step) {
+        const double over = (phi_start - s.scale * hn.Y) / (substep_overshoot * s.scale * hn.Y);
+        if (over > 1.0) parts = over < max_parts ? static_cast<int>(std::ceil(over)) : max_parts;
+    }
+    // Chained tangent of the parts: d ep / d e and d alpha / d e against the step's final in-plane
+    // strain (columns of the components the kinematics fix; the one across stays zero).
+    double Jep[6][6] = {}, Ja[6] = {}, dS[6][6] = {};
+    double ep_acc[6], alpha_acc = h.alpha_n;
+    bool any_yield = false;
+    if (parts == 1) {
+        return_across(h.alpha_n);
+    } else {
+        double e_end[6], e_start[6];
+        for (int j = 0; j < 6; ++j) {
+            e_end[j] = (j < 3 ? 1.0 : 2.0) * w.epsgl(j + 1);
+            e_start[j] = (j < 3 ? 1.0 : 2.0) * h.epn(13 + j);
+            ep_acc[j] = epv[j];
+        }
+        for (int k = 1; k <= parts && !failed; ++k) {
+            const double t = static_cast<double>(k) / parts;
+            for (int j = 0; j < 6; ++j) {
+                ev[j] = k == parts ? e_end[j] : e_start[j] + t * (e_end[j] - e_start[j]);
+                epv[j] = ep_acc[j];
+            }
+            trial();
+            condense_trial();
+            return_across(alpha_acc);
+            if (failed) break;
+            // This part's sensitivities: the trial strain's change de_k - d ep_{k-1}, its
+            // component across fixed by the stress across staying zero.
+            double de[6][6];
+            for (int i = 0; i < 6; ++i)
+                for (int j = 0; j < 6; ++j) de[i][j] = (i == 2 || j == 2) ? 0.0 : (i == j ? t : 0.0);
+            for (int j = 0; j < 6; ++j) {
+                if (j == 2) continue;
+                double v = res.dS_dalpha[2] * Ja[j];
+                for (int i = 0; i < 6; ++i)
+                    if (i != 2) v += res.Dep[2][i] * (de[i][j] - Jep[i][j]);
+                de[2][j] = Jep[2][j] - v / res.Dep[2][2];
+            }
+            double Ja_new[6], Jep_new[6][6];
+            for (int j = 0; j < 6; ++j) {
+                double dl = res.dl_dalpha * Ja[j];
+                for (int i = 0; i < 6; ++i) {
+                    double v = res.dS_dalpha[i] * Ja[j];
+                    for (int l = 0; l < 6; ++l) v += res.Dep[i][l] * (de[l][j] - Jep[l][j]);
+                    dS[i][j] = v;
+                    dl += res.dl_de[i] * (de[i][j] - Jep[i][j]);
+                }
+                Ja_new[j] = Ja[j] + s.scale * dl;
+            }
+            for (int i = 0; i < 6; ++i)
+                for (int j = 0; j < 6; ++j) {
+                    double v = de[i][j];
+                    for (int l = 0; l < 6; ++l) v -= s.C[i][l] * dS[l][j];
+                    Jep_new[i][j] = v;
+                }
+            for (int j = 0; j < 6; ++j) {
+                Ja[j] = Ja_new[j];
+                for (int i = 0; i < 6; ++i) Jep[i][j] = Jep_new[i][j];
+            }
+            if (res.yielded) {
+                any_yield = true;
+                for (int j = 0; j < 6; ++j) ep_acc[j] += res.dlambda * res.n[j];
+                alpha_acc += s.scale * res.dlambda;
+            }
+        }
+    }
     // A return with no solution stops the run. Strains across the section that do not settle in
     // the iterations (a runaway iterate) keep the last state: the structure's iterations decide.
     (void)ok;
@@ -326,7 +425,11 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
     for (int a = 0; a < nt; ++a) w.epsgl(T[a] + 1) = ev[T[a]] * (T[a] < 3 ? 1.0 : 0.5);
     if (!frame) w.epsgl(3) += stretch;
     h.seq = plastic::criterion(s, res.S, nn, qq) / s.scale;
-    if (res.yielded) {
+    if (parts > 1) {
+        // Voigt plastic strain of the parts, back to tensor shears.
+        for (int j = 0; j < 6; ++j) h.ep(j + 1) = any_yield ? ep_acc[j] * (j < 3 ? 1.0 : 0.5) : h.epn(j + 1);
+        h.alpha = alpha_acc;
+    } else if (res.yielded) {
         for (int j = 0; j < 6; ++j) h.ep(j + 1) = h.epn(j + 1) + res.dlambda * res.n[j] * (j < 3 ? 1.0 : 0.5);
         h.alpha = h.alpha_n + s.scale * res.dlambda;
     } else {
@@ -373,6 +476,10 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
                     Dc[i][j] = inT[i] && inT[j] ? 1e-6 * s.D[i][j] : 0.0;
                     continue;
                 }
+                if (parts > 1) {
+                    Dc[i][j] = dS[i][j];  // the chained parts' tangent (its column is engineering)
+                    continue;
+                }
                 double v = res.Dep[i][j];
                 for (int a = 0; a < nt; ++a)
                     for (int b = 0; b < nt; ++b) v -= res.Dep[i][T[a]] * I[a][b] * res.Dep[T[b]][j];
@@ -403,7 +510,8 @@ void plastic_update_shell(const ShellContext& c) {
     auto& o = c.own;
     update(c, f, c.scs.npts(w.imat), History{detail::shell_point_strain(c), PointStrain(o.epn_c, i2, i3, i4), o.hisc2(i2, i3, i4),
                                              o.alfn_c(i2, i3, i4), o.passo_c(i2, i3, i4), o.hisc1(i2, i3, i4),
-                                             &o.dano(i2, i3, i4)},
+                                             &o.dano(i2, i3, i4),
+                                             o.epn_c.extent(5) >= 18},
            false);
 }
 
@@ -413,7 +521,7 @@ void plastic_update_frame(const FrameContext& c) {
     const int i2 = w.icam, i3 = w.igaxial, i4 = w.igauss;
     auto& o = c.own;
     update(c, f, c.fcs.npcurv(w.imat), History{detail::frame_point_strain(c), PointStrain(o.epn_p, i2, i3, i4), o.hisp2(i2, i3, i4),
-                                               o.alfn_p(i2, i3, i4), o.passo_p(i2, i3, i4), o.hisp1(i2, i3, i4), nullptr},
+                                               o.alfn_p(i2, i3, i4), o.passo_p(i2, i3, i4), o.hisp1(i2, i3, i4), nullptr, false},
            true);
 }
 

@@ -44,6 +44,11 @@ struct Result {
     double dlambda;     // plastic multiplier of the step (0: elastic)
     double n[6];        // flow direction at S (plastic steps; zero in the components that do not flow)
     double Dep[6][6];   // consistent tangent dS/de (D on elastic steps)
+    // The sensitivities to the start's accumulated plastic strain and of the multiplier, for a
+    // caller that chains returns (zero on elastic steps and on a kept first step):
+    double dS_dalpha[6];  // dS / d alpha_n at fixed trial strain
+    double dl_de[6];      // d dlambda / d e at fixed alpha_n
+    double dl_dalpha;     // d dlambda / d alpha_n at fixed trial strain
     int iterations;     // local Newton iterations (0: elastic)
     bool yielded;
 };
@@ -75,6 +80,8 @@ bool return_map(const Surface& s, const double Str[6], double alpha_n, Hardening
     out.dlambda = 0.0;
     out.iterations = 0;
     out.yielded = false;
+    out.dl_dalpha = 0.0;
+    for (int i = 0; i < 6; ++i) out.dS_dalpha[i] = out.dl_de[i] = 0.0;
     if (f <= yield_tolerance * s.X) {
         for (int i = 0; i < 6; ++i)
             for (int j = 0; j < 6; ++j) out.Dep[i][j] = s.D[i][j];
@@ -176,7 +183,13 @@ bool return_map(const Surface& s, const double Str[6], double alpha_n, Hardening
             // keeps it symmetric: exact while the strains that do not flow keep their values.)
             for (int i = 0; i < 6; ++i)
                 for (int j = 0; j < 6; ++j) out.Dep[i][j] = Xi[i][j] - xn[i] * xn[j] / den;
-            (void)yn;
+            // The linearised yield condition n dS - h dl = scale H d alpha_n gives the multiplier's
+            // change; the stress follows it along -Xi P n.
+            for (int i = 0; i < 6; ++i) {
+                out.dS_dalpha[i] = xn[i] * s.scale * hv.H / den;
+                out.dl_de[i] = yn[i] / den;
+            }
+            out.dl_dalpha = -s.scale * hv.H / den;
             (void)masked;
             for (int i = 0; i < 6; ++i) out.n[i] = s.no_flow[i] ? 0.0 : n[i];
             out.dlambda = lam;

@@ -57,6 +57,7 @@ public:
         else
             return (*a_)(i..., e_);
     }
+    long extent(int dim) const { return a_->extent(dim); }
     // The element's entries, contiguous where the element index is the last.
     SlotSpan span() const
         requires(!ElementFirst)
@@ -109,7 +110,7 @@ struct ShellSlots {
     ElementSlice<3, true> xcasc, qcas, qncas, rncas;    // (7, 10): gathered parameters
     ElementSlice<4, true> hisc1, hisc2, dano;           // (maxcam, 10, ng3): point histories
     ElementSlice<5, true> eref_c;                       // (maxcam, 10, ng3, 6)
-    ElementSlice<5, true> epn_c;                        // (maxcam, 10, ng3, 6): plastic strain at the step's start
+    ElementSlice<5, true> epn_c;                        // (maxcam, 10, ng3, 18): plastic strain at the step's start, then the strains of the sub-steps
     ElementSlice<4, true> alfn_c, passo_c;              // (maxcam, 10, ng3): its accumulated plastic strain, its step
 
 private:

@@ -56,7 +56,7 @@ void allocate_state(Ctx& c) try {
     c.mat.hisp1.allocate(nelp, ncapt, ng1, nptp);
     c.mat.hisp2.allocate(nelp, ncapt, ng1, nptp);
     c.mat.eref_p.allocate(nelp, ncapt, ng1, nptp, 6);
-    c.mat.epn_c.allocate(nel, ncapc, nptc, ng3, 6);
+    c.mat.epn_c.allocate(nel, ncapc, nptc, ng3, 18);
     c.mat.alfn_c.allocate(nel, ncapc, nptc, ng3);
     c.mat.passo_c.allocate(nel, ncapc, nptc, ng3);
     c.mat.epn_p.allocate(nelp, ncapt, ng1, nptp, 6);

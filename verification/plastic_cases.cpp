@@ -225,13 +225,13 @@ CaseResult plastic_membrane_patch(const Env& env) {
         double a11, a22;
         bool tri;
     };
-    // Proportional paths: the backward-Euler return is exact on them whatever the step. (Uniaxial
-    // strain, whose stress turns towards equibiaxial as the flow goes on, is left out: the return's
-    // error of one step there grows with the step, 12 % of the peak stress at 2 steps a leg and
-    // 3.5 % at 10, bilinear or trilinear alike.)
+    // Proportional paths, on which the backward-Euler return is exact whatever the step, and
+    // uniaxial strain, whose stress turns towards equibiaxial as the flow goes on: the return in
+    // parts follows that turn at any step count.
     const Kind kinds[] = {{"equibiaxial strain", 1, 1, false},
                           {"pure shear (principal strains e, -e)", 1, -1, false},
-                          {"equibiaxial strain, trilinear curve", 1, 1, true}};
+                          {"equibiaxial strain, trilinear curve", 1, 1, true},
+                          {"uniaxial strain", 1, 0, false}};
     double total = 0;
     int worst_iter = 0, unconverged = 0;
     for (double nu : {0.0, 0.3}) {
@@ -240,7 +240,8 @@ CaseResult plastic_membrane_patch(const Env& env) {
             std::vector<double> ep, sg;
             hardening_points(curve, ep, sg);
             const std::string tag = std::string(k.name) + ", nu = " + (nu == 0 ? "0" : "0.3");
-            for (int n : {2, 10}) {
+            const std::vector<int> counts = k.a22 == 0 ? std::vector<int>{1, 2, 5, 10} : std::vector<int>{2, 10};
+            for (int n : counts) {
                 const std::string sub = std::string(k.tri ? "tri" : "bi") + "-" + std::to_string(int(k.a22 + 1)) + "-nu" +
                                         std::to_string(int(nu * 10)) + "-n" + std::to_string(n);
                 const auto o = patch_run(env, sub, nu, k.a11, k.a22, curve, n);

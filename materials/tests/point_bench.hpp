@@ -109,7 +109,7 @@ public:
             c.mat.hisc2.allocate(1, 200, 10, md.ng3);
             c.mat.dano.allocate(1, 200, 10, md.ng3);
             c.mat.eref_c.allocate(1, 200, 10, md.ng3, 6);
-            c.mat.epn_c.allocate(1, 200, 10, md.ng3, 6);
+            c.mat.epn_c.allocate(1, 200, 10, md.ng3, 18);
             c.mat.alfn_c.allocate(1, 200, 10, md.ng3);
             c.mat.passo_c.allocate(1, 200, 10, md.ng3);
         } else {

@@ -100,9 +100,7 @@ StripSteps run_plane_strain_strip(int n, const std::string& name) {
 // leg did not converge (most steps at the iteration limit, the error stuck at 1.3e-5): a yielded
 // point's stress jumped where it crossed between elastic and plastic. The first unloading step
 // converges because its first iteration takes the elastic tangent at points on the surface. The
-// answers' step error is
-// that of the backward-Euler return on a stress path that turns along the yield surface (first
-// order in the step); the deflections of the dumps carry about 6 digits.
+// deflections of the dumps carry about 6 digits.
 TEST(ShellPlasticSteps, PlaneStrainStripConvergesWithAnyStepCount) {
     // The run of 40 steps a leg: every step converges in a few iterations, and its answers are the
     // reference of the coarser runs (80 steps a leg move them by 0.014 % and 0.019 %).
@@ -117,7 +115,9 @@ TEST(ShellPlasticSteps, PlaneStrainStripConvergesWithAnyStepCount) {
     };
     // One or two steps a leg take 7 iterations in the step that spreads the plastic zone from
     // none to most of the depth.
-    const Row rows[] = {{1, 7, 5e-3}, {2, 7, 5e-3}, {5, 6, 3e-3}, {10, 6, 1.5e-3}};
+    // The points return a step in parts (each overshooting the surface by a small fraction of the
+    // yield stress), so the step error of the turning stress path is gone: 0.05 % at any count.
+    const Row rows[] = {{1, 7, 5e-4}, {2, 7, 5e-4}, {5, 6, 5e-4}, {10, 6, 5e-4}};
     for (const auto& row : rows) {
         const auto r = run_plane_strain_strip(row.n, "shell_plastic_steps_" + std::to_string(row.n));
         std::string its;
