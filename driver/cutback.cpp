@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/follower.hpp"
 #include "driver/newmark.hpp"
 #include "driver/newton.hpp"
 #include "driver/time_tables.hpp"
@@ -123,6 +124,10 @@ void start_stage_steps(Ctx& c) {
 
 void solve_step(Ctx& c, int stage) {
     auto& d = c.drv;
+    // At a stage's first step: whether the follower loads it starts from are its own times law
+    // values, and those values (the stage's follower loads are kept for the next stage).
+    double start_shell = 0.0, start_node = 0.0;
+    const bool follower_known = d.ipasso == 1 && follower_factor_jump(c, start_shell, start_node);
     if (!stage_cuts_back(c, stage)) {
         d.may_retry = false;
         predictor(c);
@@ -170,6 +175,16 @@ void solve_step(Ctx& c, int stage) {
         jump = step_jump(c, start_load, start.qcur, stage_dt);
         start.put_back(c);
     }
+    // The follower loads' jump at a static stage's start, where it is a change of the follower
+    // laws' values (the same follower loads as the last stage's, or none there): divided the same
+    // way, in the laws' values, so that every part of it turns with the structure. Elsewhere the
+    // follower loads are those of the laws at the sub-step's time.
+    double jump_shell = 0.0, jump_node = 0.0;
+    if (static_steps && follower_known) {
+        const double t0 = (ipasso - 1) * stage_dt;
+        jump_shell = start_shell - stage_law_value(c, LawFamily::shell_follower, t0);
+        jump_node = start_node - stage_law_value(c, LawFamily::nodal_follower, t0);
+    }
 
     // Sub-steps from the step's start to its end.
     d.cut_steps += 1;
@@ -188,7 +203,10 @@ void solve_step(Ctx& c, int stage) {
         d.step_failure = 0;
         predictor(c);
         if (static_steps) ramp_jump(c, jump, reached + h);
+        d.follower.ramp_shell = (1.0 - (reached + h)) * jump_shell;
+        d.follower.ramp_node = (1.0 - (reached + h)) * jump_node;
         newton_iterations(c);
+        d.follower.ramp_shell = d.follower.ramp_node = 0.0;
         d.may_retry = false;
         if (d.runaway_step != 0) break;  // a runaway that a retry cannot help: the run ends as without cut-back
         if (d.step_failure != 0 && 0.5 * h < smallest) {

@@ -63,7 +63,8 @@ void start_stage_steps(Ctx& c);
 // iteration limit, or iterations that run away: see newton_iterations) is taken again from its
 // start in sub-steps of half its size, each at the time and time step of the sub-step (the time
 // laws at the sub-step's end, Newmark's terms with the sub-step's size; in a static stage, plus
-// the part of the step's load jump still to come, see ramp_jump); a sub-step that fails is
+// the part of the step's load jump still to come, see ramp_jump, and at a stage's start the part
+// of the follower laws' jump, see follower_factor_jump); a sub-step that fails is
 // halved in turn, down to the stage's smallest fraction, where a sub-step that still fails is
 // handled as in a stage that does not cut back (accepted at the iteration limit, or ending the
 // run). Every cut has a line on the console and in saida. After two sub-steps in a row that

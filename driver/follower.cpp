@@ -297,6 +297,9 @@ void follower_pass(Ctx& c) {
     const double t = step_time(d);  // the sub-step's time when a step is cut back
     fl.fshell = stage_law_value(c, LawFamily::shell_follower, t);
     fl.fnode = stage_law_value(c, LawFamily::nodal_follower, t);
+    // a static sub-step's share of the laws' jump at the stage's start (see solve_step)
+    if (fl.ramp_shell != 0.0) fl.fshell += fl.ramp_shell;
+    if (fl.ramp_node != 0.0) fl.fnode += fl.ramp_node;
     for (const double f : {fl.fshell, fl.fnode})
         if (!std::isfinite(f))
             throw fort::FatalStop("the follower load laws (cdistnc, cncons) of stage " + std::to_string(d.stages_read) +
@@ -475,6 +478,69 @@ void take_frame_pressure(Ctx& c, const ControlRecord& r) {
     for (int j = 0; j < m.notp; ++j) fp.q[static_cast<std::size_t>(j)] = q1 + (q2 - q1) * j / std::max(1, m.notp - 1);
     fp.line = r.line;
     c.drv.follower.frame_pressures.push_back(std::move(fp));
+}
+
+}  // namespace driver
+
+namespace driver {
+
+namespace {
+
+// The follower loads of the current stage's data: qnc element by element, pncons by equation,
+// the stage's frame_pressure records as (element, vector, intensities).
+void stage_follower_loads(const Ctx& c, std::vector<double>& qnc, std::vector<double>& pncons,
+                          std::vector<double>& pressures) {
+    const auto& m = c.mdl;
+    const auto& d = c.drv;
+    qnc.clear();
+    pncons.clear();
+    pressures.clear();
+    if (m.qnc.allocated())
+        for (int e = 1; e <= m.qnc.extent(1); ++e)
+            for (int j = 1; j <= m.qnc.extent(2); ++j) qnc.push_back(m.qnc(e, j));
+    if (d.pncons.allocated())
+        for (long i = 1; i <= d.pncons.extent(1); ++i) pncons.push_back(d.pncons(i));
+    for (const auto& fp : d.follower.frame_pressures) {
+        if (fp.stage != d.stages_read) continue;
+        pressures.push_back(fp.element);
+        pressures.push_back(fp.vector);
+        pressures.insert(pressures.end(), fp.q.begin(), fp.q.end());
+    }
+}
+
+bool all_zero(const std::vector<double>& v) {
+    for (const double x : v)
+        if (x != 0.0) return false;
+    return true;
+}
+
+}  // namespace
+
+bool follower_factor_jump(Ctx& c, double& shell, double& node) {
+    auto& d = c.drv;
+    auto& fl = d.follower;
+    std::vector<double> qnc, pncons, pressures;
+    stage_follower_loads(c, qnc, pncons, pressures);
+    // The last stage's follower lists and values are those of its last pass only when no pass of
+    // this stage has run yet and the last stage is the one whose loads were kept.
+    const bool known = fl.kept_stage == d.stages_read - 1 && fl.stage == fl.kept_stage;
+    bool ok = false;
+    shell = node = 0.0;
+    if (known) {
+        const bool none_before = !fl.active || (all_zero(fl.kept_qnc) && all_zero(fl.kept_pncons) && fl.kept_pressures.empty());
+        if (none_before) {
+            ok = true;
+        } else if (qnc == fl.kept_qnc && pncons == fl.kept_pncons && pressures == fl.kept_pressures) {
+            shell = fl.fshell;
+            node = fl.fnode;
+            ok = true;
+        }
+    }
+    fl.kept_stage = d.stages_read;
+    fl.kept_qnc = std::move(qnc);
+    fl.kept_pncons = std::move(pncons);
+    fl.kept_pressures = std::move(pressures);
+    return ok;
 }
 
 }  // namespace driver

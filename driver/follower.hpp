@@ -41,6 +41,15 @@ void cargnnc(Ctx& c);
 // follower moment in a plane has the potential M theta and a symmetric load stiffness.
 void follower_pass(Ctx& c);
 
+// At the first step of a stage, before its first pass (the follower lists and values of the last
+// stage still in place): whether the follower loads in equilibrium at the stage's start are the
+// stage's own follower loads times law values, and those values (shell, node): 0 and 0 after a
+// stage without follower loads (or at the first stage); the last stage's law values at its last
+// pass when its follower loads (qnc, pncons and frame_pressure records) are the same as this
+// stage's. False when they differ (or a stage between ran no steps of this kind): the jump is then
+// no change of law values. Keeps this stage's follower loads for the next stage's start.
+bool follower_factor_jump(Ctx& c, double& shell, double& node);
+
 // The pressure of one shell element: nodal forces F (30: force component a of element node i at
 // 3 i + a) and their derivatives K (30 x 30, row by row) with respect to the node positions x,
 // for the nodal intensities q, the law value f and np surface points with shape functions sf and

@@ -51,6 +51,16 @@ struct FollowerState {
     std::vector<double> sf, dsf1, dsf2;
     // Warnings already given (one each a run): follower values on nodes without section vectors.
     bool warned_shell_node = false;
+    // The follower loads of the stage kept_stage as they stood at its first step (the shell
+    // intensities qnc element by element, the frame nodes' values pncons by equation, its
+    // frame_pressure records as element, vector and intensities): compared at the next stage's
+    // start with that stage's, to tell whether a change of the follower laws' values alone leads
+    // from the one to the other (see follower_factor_jump).
+    int kept_stage = 0;
+    std::vector<double> kept_qnc, kept_pncons, kept_pressures;
+    // In a static sub-step of a step cut back: the part of the follower laws' jump at the stage's
+    // start still to come, added to the shell and the nodal follower laws' values (0 otherwise).
+    double ramp_shell = 0.0, ramp_node = 0.0;
 };
 
 }  // namespace driver
