@@ -12,6 +12,7 @@
 #include "eigen/eigen_control.hpp"
 #include "materials/materials.hpp"
 #include "driver/cutback.hpp"
+#include "driver/line_search.hpp"
 #include "driver/path_control.hpp"
 #include "model/context.hpp"
 #include "output/vtk/vtk_output.hpp"
@@ -145,6 +146,7 @@ const std::vector<ControlKeyword>& control_keywords() {
         {"plasticity", materials::take_plasticity, "the law of the shell and frame material points"},
         {"arclength", take_arclength, "arc-length control of a static stage: its first arc and where it stops"},
         {"cutback", take_cutback, "whether a stage cuts back steps that fail, and its smallest sub-step"},
+        {"line-search", take_line_search, "whether the Newton iterations scale a correction that falls far short or beyond"},
     };
     return table;
 }

@@ -6,6 +6,7 @@
 
 #include "common/farray.hpp"
 #include "driver/follower_state.hpp"
+#include "driver/line_search_state.hpp"
 #include "driver/routine_table.hpp"
 #include "driver/sparse_solver.hpp"
 #include "driver/time_tables.hpp"
@@ -129,6 +130,8 @@ struct DriverState {
 
     // Newton iterations: increment norm of the last iteration.
     double erro = 0;
+    // The line search along the Newton corrections (driver/line_search.hpp).
+    LineSearchState line_search;
     // Steps of the run whose iterations reached the limit without meeting the tolerance.
     int unconverged_steps = 0;
     // Whether the current step starts from the state of a step that ended above the tolerance

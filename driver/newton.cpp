@@ -10,6 +10,7 @@
 #include "driver/analise.hpp"
 #include "driver/impact.hpp"
 #include "driver/interrupt.hpp"
+#include "driver/line_search.hpp"
 #include "driver/skew.hpp"
 #include "model/incid.hpp"
 
@@ -208,13 +209,16 @@ void newton_iterations(Ctx& c) {
     d.ia = 0;
     d.erro = 1e9;
     for (long i = 1; i <= m.ndof; ++i) c.drv.xprev(i) = c.drv.qcur(i);
+    line_search_start(c);
     do {
         try {
             d.rt.assemble(c);
             skew_qcur_to_local(c);
             residuo(c);
+            line_search_judge(c);
             d.rt.solve(c);
             erroit(c);
+            line_search_keep(c);
         } catch (const fort::FatalStop& e) {
             // The configuration of iteration ia is an iterate once an increment has been added
             // in this step, or when the step starts from the state of one that did not converge.

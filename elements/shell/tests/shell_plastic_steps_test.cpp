@@ -113,11 +113,12 @@ TEST(ShellPlasticSteps, PlaneStrainStripConvergesWithAnyStepCount) {
         int most;       // most Newton iterations allowed in a step
         double within;  // peak curvature and set within this fraction of 40 steps a leg
     };
-    // One or two steps a leg take 7 iterations in the step that spreads the plastic zone from
-    // none to most of the depth.
+    // The step that spreads the plastic zone from none to most of the depth softens the section
+    // many times over: Newton's corrections from the elastic tangent fall short (7 iterations at
+    // 1 and 2 steps a leg without the line search); the line search scales them.
     // The points return a step in parts (each overshooting the surface by a small fraction of the
     // yield stress), so the step error of the turning stress path is gone: 0.05 % at any count.
-    const Row rows[] = {{1, 7, 5e-4}, {2, 7, 5e-4}, {5, 6, 5e-4}, {10, 6, 5e-4}};
+    const Row rows[] = {{1, 6, 5e-4}, {2, 6, 5e-4}, {5, 6, 5e-4}, {10, 6, 5e-4}};
     for (const auto& row : rows) {
         const auto r = run_plane_strain_strip(row.n, "shell_plastic_steps_" + std::to_string(row.n));
         std::string its;
