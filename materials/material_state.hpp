@@ -25,10 +25,10 @@ struct MaterialState {
     fort::Arr5<double> epn_p;         // (nelp, maxtri, ng1, npga, 6): the same for each frame point
     fort::Arr4<double> alfn_p, passo_p;
     bool first_yield_seen = false;    // a shell point has yielded in this run (its section was checked for thin layers)
-    // The law of the points: 0 the damage update (reference strain along the elastic strain of
-    // the stress, from the third iteration of a step on); 1 the return mapping (controle.txt
-    // "plasticity return-mapping").
-    int law = 0;
+    // The law of the points: 1 the return mapping (the default); 0 the damage update (reference
+    // strain along the elastic strain of the stress, from the third iteration of a step on;
+    // controle.txt "plasticity damage-update").
+    int law = 1;
 };
 
 // Whether a point of shell element e (frame element e) has yielded: a plastic (reference) strain

@@ -129,6 +129,10 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
     }
     if (h.strain_slots)
         for (int j = 0; j < 6; ++j) h.epn(7 + j) = w.epsgl(j + 1);
+    // Whether the point is elastic at the state its iterations start from: no plastic strain at
+    // the step's start nor at its last evaluation (within a step cut back, the sub-step's start).
+    bool starts_elastic = h.alpha == 0.0 && h.alpha_n == 0.0;
+    for (int j = 1; j <= 6; ++j) starts_elastic = starts_elastic && h.ep(j) == 0.0 && h.epn(j) == 0.0;
 
     plastic::Surface s{};
     // Frames: the section's motion fixes the strains across the member (22, 33, 23); the plastic
@@ -195,6 +199,29 @@ void update(const ElementContext& c, MaterialFamily& f, int n, const History& h,
     };
     const plastic::HardeningValue hn = hardening(h.alpha_n);
 
+    // The first iteration of a step evaluates a point that is elastic at the step's start
+    // elastically, whatever its strain. That iteration's configuration is the accepted state with
+    // the step's prescribed increments applied at their own nodes only (the free nodes follow in
+    // its correction): next to a moved support its strain is the support's jump over the first
+    // elements, a state no equilibrium iterate passes through (the storey on its moving base: a
+    // thousand times the strain of equilibrium, past yield at every step of the record). The
+    // elastic law there is the point's linearisation about the step's start, where it is elastic,
+    // so the first correction spreads the prescribed motion through the structure with the
+    // tangent of the accepted state, as an elastic model's first correction does. From the next
+    // iteration on the point returns from the step's start as always: the step's converged answer
+    // is the backward-Euler step of its final strain and does not depend on this. A return at that
+    // configuration would yield the points next to the support by the jump, and the correction
+    // with their plastic tangent swings them past yield the other way: Newton cycles on a response
+    // stiff in the middle and soft on both sides. Without prescribed increments the first
+    // iteration is at the accepted state, inside the surface for a point that has not yielded.
+    if (c.drv.ia == 0 && starts_elastic) {
+        double n0[6], q0;
+        h.seq = plastic::criterion(s, Str, n0, q0) / s.scale;
+        for (int j = 1; j <= 6; ++j) h.ep(j) = h.epn(j);
+        h.alpha = h.alpha_n;
+        if (h.dano) *h.dano = h.alpha;
+        return;
+    }
     // Release (unequal tensile and compressive curves): the linear part of the criterion alone
     // beyond the threshold reached. The point gives its stress up: its plastic strain becomes its
     // strain, and it keeps a hundredth of its stiffness.

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "common/exit_status.hpp"
@@ -99,6 +100,10 @@ TEST(RunawayStep, ColumnBeyondItsEulerLoadEndsAsANonConvergedStep) {
         SCOPED_TRACE("column to " + std::to_string(factor) + " times its Euler load");
         const testfiles::TempDir d("runaway_step_test");
         write_column(d.p, factor);
+        // Iterations that run away are the subject: the damage update, elastic in a step's first
+        // iterations, lets the buckling column's iterations run away; under the return mapping its
+        // yielding section stops the step at the iteration limit instead.
+        std::ofstream(d.p / "controle.txt") << "plasticity damage-update\n";
         const testfiles::ChildEnd e = testfiles::run_child(d.p, SOLVER_EXE);
         EXPECT_EQ(e.signal, 0);
         EXPECT_EQ(e.status, fort::unconverged_exit_status) << testfiles::read_text(d.p / "console.err");

@@ -180,15 +180,30 @@ TEST_P(MaterialPoint, UniaxialPointPastYieldMatchesTheHandCalculation) {
     // The point: the Green strain holds the thermal strain of 50 degrees above the middle.
     const double theta = DIL * 50;
     const double green[6] = {q[0] + theta, q[1] + theta, q[2] + theta, 0, 0, 0};
-    c.drv.ia = 0;
     c.drv.passo = 1;
     c.mat.law = 1;  // the return mapping
-    if (k.casca)
-        materials::evaluate_shell_point(c, 1, 1, 1, 1, 360.0, green);
-    else
-        materials::evaluate_frame_point(c, 1, 1, 1, 1, 360.0, green);
-
+    auto evaluate = [&]() {
+        if (k.casca)
+            materials::evaluate_shell_point(c, 1, 1, 1, 1, 360.0, green);
+        else
+            materials::evaluate_frame_point(c, 1, 1, 1, 1, 360.0, green);
+    };
     auto& mt = c.pw();
+    // The step's first iteration: the point, elastic at the step's start, is evaluated
+    // elastically (that iteration's strain next to a moved support is not one the step passes
+    // through): the uniaxial trial stress itself, the elastic tangent, no plastic strain.
+    c.drv.ia = 0;
+    evaluate();
+    EXPECT_NEAR(mt.tens(1), s, 1e-9 * std::fabs(s));
+    for (int j = 2; j <= 9; ++j) EXPECT_NEAR(mt.tens(j), 0.0, 1e-9 * std::fabs(s)) << j;
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) EXPECT_NEAR(mt.dtan(i, j), D3[i - 1][j - 1], 1e-9 * E1) << i << j;
+    for (int j = 1; j <= 6; ++j) EXPECT_EQ(k.casca ? c.mat.eref_c(1, 1, 1, 1, j) : c.mat.eref_p(1, 1, 1, 1, j), 0.0) << j;
+    EXPECT_EQ(k.casca ? c.mat.hisc2(1, 1, 1, 1) : c.mat.hisp2(1, 1, 1, 1), 0.0);
+    // The next iteration at the same strain returns from the step's start.
+    c.drv.ia = 1;
+    evaluate();
+
     const double tol = 1e-9 * std::fabs(s);
     double S[3], ep[3];
     for (int j = 1; j <= 3; ++j) {

@@ -44,8 +44,10 @@ struct FrameModel {
     std::vector<Stage> stages;
     int itmax = 30;
     double tol = 1e-9;
+    std::string control;  // the control file controle.txt, written when not empty
 
     void write(const std::filesystem::path& dir) const {
+        if (!control.empty()) std::ofstream(dir / "controle.txt") << control;
         std::ostringstream p;
         const auto nn = nodes.size(), ne = elements.size();
         p << "rdat1, rdat2\n0.0 1.0\nquer ler, itmax, itcasca, itport, temperaturamax, tempmin\n0 " << itmax

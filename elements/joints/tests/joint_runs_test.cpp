@@ -222,6 +222,12 @@ TEST(JointRuns, JointTurnedPastOneRevolutionStaysContinuous) {
     s.restraints = {{1, all_held()}, {4, all_held()}};
     s.loads = {};
     fm.stages = {s};
+    // The column's section is perfectly plastic. Under the return mapping every step's first
+    // correction, a linearised turn of 0.063 rad, stretches it past its yield strain, so each step
+    // is cut back and its last correction is a few 1e-9 rad, which the recorded joint angle lags
+    // by; this test is about the angle's continuity past a revolution, taken on the damage update,
+    // which is elastic in a step's first iterations and takes every step whole here.
+    fm.control = "plasticity damage-update\n";
     ModelRun r(fm);
     ASSERT_EQ(r.status, 0);
     ASSERT_EQ(r.steps.size(), 150u);
