@@ -32,8 +32,9 @@ TEST(LineSearch, FollowsTheLawOfThePointsUnlessTheRecordSetsIt) {
         bool on;
     };
     const Case cases[] = {
-        {"", false},                                               // the damage update
-        {"plasticity return-mapping\n", true},                     // the return mapping
+        {"", true},                                                // the return mapping (default)
+        {"plasticity damage-update\n", false},                     // the damage update
+        {"plasticity return-mapping\n", true},
         {"plasticity return-mapping\nline-search off\n", false},
         {"line-search OFF\nplasticity return-mapping\n", false},   // in any order
         {"line-search on\nplasticity return-mapping\n", true},
@@ -64,7 +65,7 @@ TEST(LineSearch, BadRecordsStopAtTheirLine) {
     // "on" under the damage update (whose points change at every evaluation of the residual)
     // stops when the iterations start, naming the record's line.
     Ctx c;
-    take(c, "# the damage update\n\nline-search on\n");
+    take(c, "# the damage update\nplasticity damage-update\nline-search on\n");
     try {
         driver::line_search_start(c);
         FAIL() << "line-search on under the damage update";
