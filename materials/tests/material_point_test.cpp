@@ -18,6 +18,7 @@
 
 #include "common/tests/test_files.hpp"
 #include "materials/materials.hpp"
+#include "materials/tests/shell_point_histories.hpp"
 #include "model/numerics.hpp"
 #include "sections/frame/frame_sections.hpp"
 #include "sections/shell/casca.hpp"
@@ -135,13 +136,7 @@ TEST_P(MaterialPoint, UniaxialPointPastYieldMatchesTheHandCalculation) {
         shellsec::lecasca(c);
         md.isec.allocate(1);
         md.isec(1) = 1;
-        c.mat.hisc1.allocate(1, 200, 10, md.ng3);
-        c.mat.hisc2.allocate(1, 200, 10, md.ng3);
-        c.mat.dano.allocate(1, 200, 10, md.ng3);
-        c.mat.eref_c.allocate(1, 200, 10, md.ng3, 6);
-        c.mat.epn_c.allocate(1, 200, 10, md.ng3, 6);
-        c.mat.alfn_c.allocate(1, 200, 10, md.ng3);
-        c.mat.passo_c.allocate(1, 200, 10, md.ng3);
+        allocate_shell_point_histories(c, 6);
     } else {
         std::ofstream(pasta.p / "sec_portico.txt") << frame_section_text();
         c.io.open_in(31, "sec_portico.txt");

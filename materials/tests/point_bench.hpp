@@ -12,6 +12,7 @@
 
 #include "materials/family.hpp"
 #include "materials/materials.hpp"
+#include "materials/tests/shell_point_histories.hpp"
 
 namespace pointbench {
 
@@ -105,13 +106,7 @@ public:
             for (auto* a : {&c.pw().curc1, &c.pw().curc2, &c.pw().curc3, &c.pw().curc4, &c.pw().curc5, &c.pw().curc6, &c.pw().curc7})
                 a->allocate(2, npmax + 2);
             for (auto* a : {&c.pw().curv1, &c.pw().curv2, &c.pw().curv3, &c.pw().curv4, &c.pw().curv5, &c.pw().curv6}) a->allocate(npmax + 2);
-            c.mat.hisc1.allocate(1, 200, 10, md.ng3);
-            c.mat.hisc2.allocate(1, 200, 10, md.ng3);
-            c.mat.dano.allocate(1, 200, 10, md.ng3);
-            c.mat.eref_c.allocate(1, 200, 10, md.ng3, 6);
-            c.mat.epn_c.allocate(1, 200, 10, md.ng3, 18);
-            c.mat.alfn_c.allocate(1, 200, 10, md.ng3);
-            c.mat.passo_c.allocate(1, 200, 10, md.ng3);
+            allocate_shell_point_histories(c, 18);
         } else {
             md.nelp = 1;
             md.isecp.allocate(1);

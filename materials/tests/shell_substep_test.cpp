@@ -14,6 +14,7 @@
 
 #include "common/tests/test_files.hpp"
 #include "materials/materials.hpp"
+#include "materials/tests/shell_point_histories.hpp"
 #include "model/numerics.hpp"
 #include "sections/shell/casca.hpp"
 
@@ -60,13 +61,7 @@ struct Point {
         shellsec::lecasca(c);
         md.isec.allocate(1);
         md.isec(1) = 1;
-        c.mat.hisc1.allocate(1, 200, 10, md.ng3);
-        c.mat.hisc2.allocate(1, 200, 10, md.ng3);
-        c.mat.dano.allocate(1, 200, 10, md.ng3);
-        c.mat.eref_c.allocate(1, 200, 10, md.ng3, 6);
-        c.mat.epn_c.allocate(1, 200, 10, md.ng3, 18);
-        c.mat.alfn_c.allocate(1, 200, 10, md.ng3);
-        c.mat.passo_c.allocate(1, 200, 10, md.ng3);
+        allocate_shell_point_histories(c, 18);
         c.mat.law = 1;
     }
     // The point's stress (11, 22, 12) at the Green strain g (tensor shears) in step passo,
