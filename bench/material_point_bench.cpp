@@ -1,7 +1,10 @@
 // Speed of the material point update: the whole evaluation of one shell point and one frame point
 // (elastic matrices, curves, criterion, plastic update, stress and tangent) at an elastic strain and
 // at a plastic strain, against the damage update (constitutive update and damage update at the
-// third iteration). Prints microseconds per evaluation.
+// third iteration). Prints microseconds per evaluation. The plastic states: a trial 1 % past the
+// yield stress (an ordinary step: a shell point returns it in one part) and a virgin point given
+// three times the yield stress at once (a shell point returns it in parts, one per 2 % of the
+// yield stress it overshoots: 100).
 #include <chrono>
 #include <cstdio>
 
@@ -54,15 +57,19 @@ int main() {
     std::printf("material point update, microseconds per evaluation (%d evaluations each)\n", calls);
     std::printf("%-6s %-8s %15s %15s\n", "family", "state", "return mapping", "damage update");
     for (Kind f : {Kind::Shell, Kind::Frame}) {
-        for (int plastic = 0; plastic <= 1; ++plastic) {
-            const double s = plastic ? 3 * sy : 0.5 * sy;
+        const struct {
+            const char* name;
+            double trial;  // the trial stress over the yield stress
+        } states[] = {{"elastic", 0.5}, {"yield+1%", 1.01}, {"3 sy", 3.0}};
+        for (const auto& st : states) {
+            const double s = st.trial * sy;
             const auto g = pointbench::uniaxial(s, E, nu);
             PointBench a(f), b(f);
             a.material(mat);
             b.material(mat);
             const double ours = per_call_us(a, g, false, calls);
             const double parts = per_call_us(b, g, true, calls);
-            std::printf("%-6s %-8s %15.3f %15.3f\n", pointbench::kind_name(f), plastic ? "plastic" : "elastic", ours, parts);
+            std::printf("%-6s %-8s %15.3f %15.3f\n", pointbench::kind_name(f), st.name, ours, parts);
         }
     }
     return 0;
