@@ -103,8 +103,15 @@ TEST(SolverGeometryStops, NameTheLikelyCauseBesideTheSymptom) {
          [](const TempDir& d) { restart_plate(d, {{6, {2.5, 2.5, 0.0}}}); },
          "node 7: the normals of its shell elements cancel",
          "the positions are those of the restart file posicaoatual.txt, which fold the elements there"},
+        // Under the damage update, whose first iterations are elastic, the first correction from the
+        // folded positions turns an element inside out. Under the return mapping the fold's strains
+        // yield the plate, the line search shortens the corrections and the run ends at the
+        // iteration limit (status 3) instead, without reaching the fold this case is about.
         {"restart positions that fold an element", "shell-plate",
-         [](const TempDir& d) { restart_plate(d, {{6, {1.0, 1.0, 0.5}}, {7, {2.0, 1.0, -0.5}}}); },
+         [](const TempDir& d) {
+             restart_plate(d, {{6, {1.0, 1.0, 0.5}}, {7, {2.0, 1.0, -0.5}}});
+             write_lines(d.p / "controle.txt", {"plasticity damage-update"});
+         },
          "the determinant of the deformation gradient",
          "likely cause: step 1 starts from the positions of the restart file posicaoatual.txt, which may fold an "
          "element: check its node lines"},

@@ -172,6 +172,7 @@ TEST(ShellRecovery, NodeLayerStressesOfAYieldedElementComeFromItsOwnPoints) {
             for (int n = 1; n <= 10; ++n) set_param(c, n, 1, (1.0 + e) * c.mdl.xcas(1, 1, n));
         };
         c.drv.passo = 1;
+        c.drv.ia = 1;  // an iterate after the step's first, where a point that never yielded is elastic
         stretch(eps);
         compute(c);
         if (plastic) {
