@@ -17,30 +17,21 @@
 #include "materials/tests/shell_point_histories.hpp"
 #include "model/numerics.hpp"
 #include "sections/shell/casca.hpp"
+#include "verification/model_files.hpp"
 
 namespace {
 
 const double kE = 200000, kNu = 0.3, kSy = 250;
 
-std::string section_text() {
-    const char* curve = "250 0.00125 250 0.00125\n300 0.02125 300 0.02125\n";
-    std::ostringstream o;
-    o << "ntsc\n1\n"
-         "camadas do tipo de secao\ntipo de secao, numero de camadas\n1 1\n"
-         "tipo de camada de cada camada\ntipo de secao, tipos\n1 1\n"
-         "nexc\n1\n"
-         "tipo, espessura, excentricidade\n1 10.0 0.0\n"
-         "material de cada camada\ntipo de secao, materiais\n1 1\n"
-         "nmat\n1\n"
-         "mate,ex,ey,ez,mix,miy,miz,ro,dilatacao\n"
-      << "1 " << kE << " " << kE << " " << kE << " " << kNu << " " << kNu << " " << kNu << " 7.85e-9 0\n"
-      << "mate,rgixy,rgixz,rgiyz\n"
-      << "1 " << kE / 2.6 << " " << kE / 2.6 << " " << kE / 2.6 << "\n"
-      << "mate,n1,n2,n3\n1 1.0 0.0 0.0\n"
-         "pontos das curvas\nmaterial\n1\nnumero de segmentos\n1\n"
-         "material\n1\ncurva x\n"
-      << curve << "curva y\n" << curve << "curva z\n" << curve;
-    return o.str();
+// One layer 10 thick of the isotropic material whose curve is bilinear: yield kSy at kSy / kE, then
+// 300 at 0.02125 (the tangent modulus kE / 80), the same in x, y, z, tension and compression.
+void write_section(const std::filesystem::path& dir) {
+    verify::ShellSections sec;
+    auto mat = verify::isotropic_shell(kE, kNu);
+    mat.curve = {{kSy, kSy / kE}, {300.0, 0.02125}};
+    sec.materials = {mat};
+    sec.types = {{verify::ShellLayer{10.0, 0.0, 1}}};
+    verify::write_shell_sections(dir, sec);
 }
 
 struct Point {
@@ -55,7 +46,7 @@ struct Point {
         md.tempmin = 20;
         md.ng3 = 2;
         md.ng1 = 2;
-        std::ofstream(dir.p / "sec_casca.txt") << section_text();
+        write_section(dir.p);
         c.io.open_in(30, "sec_casca.txt");
         md.nel = 1;
         shellsec::lecasca(c);
